@@ -1,0 +1,144 @@
+#include "command_handler.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "desktop_project.h"
+#include "json_writer.h"
+#include "project_files.h"
+#include "project_listing.h"
+#include "records.h"
+#include "utf8.h"
+
+namespace {
+
+// Takes the page's arguments by key, in the command's order. The first key that cannot
+// be taken ends the call: later keys are not looked at.
+class Args {
+ public:
+  Args(std::string_view command, const CommandPayload& payload)
+      : command_(command), payload_(payload) {}
+
+  std::optional<std::string> take(const char* key) {
+    if (payload_.kind == CommandPayload::Kind::Bytes) {
+      fail(key, "cannot be taken from a bytes payload");
+      return std::nullopt;
+    }
+    if (!parsed_) {
+      parsed_ = true;
+      value_ = nlohmann::json::parse(payload_.data, nullptr, /*allow_exceptions=*/false);
+    }
+    if (!value_.is_object()) {
+      fail(key, "is missing");
+      return std::nullopt;
+    }
+    auto it = value_.find(key);
+    if (it == value_.end()) {
+      fail(key, "is missing");
+      return std::nullopt;
+    }
+    if (!it->is_string()) {
+      fail(key, "must hold a string");
+      return std::nullopt;
+    }
+    return it->get<std::string>();
+  }
+
+  CommandReply rejection() const { return {CommandReply::Kind::Rejected, json_string(error_)}; }
+
+ private:
+  void fail(const char* key, const char* what) {
+    error_ = "invalid arguments for command \"" + std::string(command_) + "\": the required key \"" +
+             key + "\" " + what;
+  }
+
+  std::string_view command_;
+  const CommandPayload& payload_;
+  bool parsed_ = false;
+  nlohmann::json value_;
+  std::string error_;
+};
+
+CommandReply resolved(std::string json) { return {CommandReply::Kind::Resolved, std::move(json)}; }
+
+CommandReply rejected(const CommandError& e) {
+  return {CommandReply::Kind::Rejected, json_string(e.message)};
+}
+
+template <typename T, typename ToJson>
+CommandReply reply(const Result<T>& r, ToJson to_json_text) {
+  if (!r) return rejected(r.error());
+  return resolved(to_json_text(r.value()));
+}
+
+CommandReply reply(const Status& s) { return s ? resolved("null") : rejected(s.error()); }
+
+using Handler = CommandReply (*)(Args&, AppHandle&, ServerStore&);
+
+struct Command {
+  std::string_view name;
+  Handler run;
+};
+
+const Command kCommands[] = {
+    {"create_desktop_project",
+     [](Args& args, AppHandle& app, ServerStore&) {
+       auto name = args.take("projectName");
+       if (!name) return args.rejection();
+       return reply(create_desktop_project(app, *name),
+                    [](const CreatedProject& p) { return to_json(p); });
+     }},
+    {"list_project_files",
+     [](Args& args, AppHandle&, ServerStore&) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       return reply(list_project_files(*folder),
+                    [](const std::vector<ProjectFileEntry>& e) { return to_json(e); });
+     }},
+    {"write_project_file",
+     [](Args& args, AppHandle&, ServerStore&) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       auto file = args.take("filePath");
+       if (!file) return args.rejection();
+       auto content = args.take("content");
+       if (!content) return args.rejection();
+       return reply(write_project_file(*folder, *file, *content));
+     }},
+    {"rename_project_file",
+     [](Args& args, AppHandle&, ServerStore&) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       auto from = args.take("oldFilePath");
+       if (!from) return args.rejection();
+       auto to = args.take("newFilePath");
+       if (!to) return args.rejection();
+       return reply(rename_project_file(*folder, *from, *to));
+     }},
+    {"delete_project_file",
+     [](Args& args, AppHandle&, ServerStore&) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       auto file = args.take("filePath");
+       if (!file) return args.rejection();
+       return reply(delete_project_file(*folder, *file));
+     }},
+};
+
+}  // namespace
+
+CommandReply invoke_handler(std::string_view command, const CommandPayload& payload,
+                            AppHandle& app, ServerStore& store) {
+  // Exact, byte-for-byte and case-sensitive: no trimming or normalisation.
+  for (const Command& c : kCommands) {
+    if (c.name == command) {
+      Args args(c.name, payload);
+      return c.run(args, app, store);
+    }
+  }
+  return {};
+}
+
+std::string unknown_command_text(std::string_view command) {
+  return "command \"" + to_valid_utf8(command) + "\" not found";
+}

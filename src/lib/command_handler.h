@@ -1,0 +1,37 @@
+// The page-to-native command interface: routes a call by its exact name, takes each
+// argument by its key and answers with JSON text or one rejection value.
+// Threading: called on the thread that delivers the page's call (the UI thread); every
+// command runs to completion there before the call is answered.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+#include "server_store.h"
+
+// What the page sent as the command's arguments.
+struct CommandPayload {
+  enum class Kind { Json, Bytes };
+  Kind kind = Kind::Json;
+  std::string_view data;  // JSON text, or the raw bytes
+
+  static CommandPayload json(std::string_view text) { return {Kind::Json, text}; }
+  static CommandPayload bytes(std::string_view raw) { return {Kind::Bytes, raw}; }
+};
+
+struct CommandReply {
+  enum class Kind {
+    NotHandled,  // not one of our commands; the call is left to the shell
+    Resolved,    // json holds the result as JSON text
+    Rejected,    // json holds the rejection value as JSON text (always a string)
+  };
+  Kind kind = Kind::NotHandled;
+  std::string json;
+};
+
+CommandReply invoke_handler(std::string_view command, const CommandPayload& payload,
+                            AppHandle& app, ServerStore& store);
+
+// The shell's rejection text for a name that no command has.
+std::string unknown_command_text(std::string_view command);

@@ -1,0 +1,247 @@
+#include "fs.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+namespace fs {
+namespace {
+
+bool has_nul(std::string_view p) { return p.find('\0') != std::string_view::npos; }
+
+int write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size() > (1 << 30) ? (1 << 30) : data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int real_path(std::string_view path, std::string* out) {
+  if (path.empty() || has_nul(path)) return ENOENT;
+  std::unique_ptr<char, decltype(&free)> resolved(::realpath(std::string(path).c_str(), nullptr),
+                                                  &free);
+  if (!resolved) return errno;
+  *out = resolved.get();
+  return 0;
+}
+
+int entry_kind(std::string_view path, bool follow, EntryKind* kind) {
+  if (has_nul(path)) return EINVAL;
+  struct stat st;
+  const std::string p(path);
+  int rc = follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st);
+  if (rc != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      *kind = EntryKind::Missing;
+      return 0;
+    }
+    return errno;
+  }
+  if (S_ISLNK(st.st_mode)) *kind = EntryKind::Link;
+  else if (S_ISDIR(st.st_mode)) *kind = EntryKind::Folder;
+  else if (S_ISREG(st.st_mode)) *kind = EntryKind::File;
+  else *kind = EntryKind::Other;
+  return 0;
+}
+
+int make_folder(std::string_view path) {
+  if (has_nul(path)) return EINVAL;
+  return ::mkdir(std::string(path).c_str(), 0777) == 0 ? 0 : errno;
+}
+
+int make_folders(std::string_view path) {
+  if (has_nul(path)) return EINVAL;
+  EntryKind kind;
+  if (int rc = entry_kind(path, true, &kind); rc != 0) return rc;
+  if (kind == EntryKind::Folder) return 0;
+  if (kind != EntryKind::Missing) return EEXIST;
+  const std::string parent = parent_of(path);
+  if (!parent.empty() && parent != path) {
+    if (int rc = make_folders(parent); rc != 0) return rc;
+  }
+  if (::mkdir(std::string(path).c_str(), 0777) != 0) {
+    // Someone else may have made it meanwhile; that is as good.
+    if (errno == EEXIST && entry_kind(path, true, &kind) == 0 && kind == EntryKind::Folder) {
+      return 0;
+    }
+    return errno;
+  }
+  return 0;
+}
+
+int replace_file(std::string_view path, std::string_view content) {
+  if (has_nul(path)) return EINVAL;
+  const std::string target(path);
+  // Writing into an existing folder must fail as a save would, before any temporary
+  // file is made.
+  struct stat st;
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+
+  std::string temp = join(parent_of(target), ".ovelin-save-XXXXXX");
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return errno;
+  int rc = write_all(fd, content);
+  // An existing file keeps its permissions; a new one gets the usual 0666 less umask.
+  if (rc == 0) {
+    mode_t mode;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) rc = errno;
+  }
+  if (rc == 0 && ::fsync(fd) != 0) rc = errno;
+  if (::close(fd) != 0 && rc == 0) rc = errno;
+  if (rc == 0 && ::rename(temp.c_str(), target.c_str()) != 0) rc = errno;
+  if (rc != 0) ::unlink(temp.c_str());
+  return rc;
+}
+
+// Reads an open file whole; a non-regular file is refused so that a FIFO or a device
+// named like a lesson file cannot hang or flood the caller.
+int read_fd(int fd, std::string* out) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  out->clear();
+  out->resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  for (;;) {
+    if (got == out->size()) out->resize(out->size() + 65536);  // the file grew
+    ssize_t n = ::read(fd, out->data() + got, out->size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out->resize(got);
+  return 0;
+}
+
+int read_file(std::string_view path, std::string* out) {
+  if (has_nul(path)) return EINVAL;
+  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno;
+  int rc = read_fd(fd, out);
+  ::close(fd);
+  return rc;
+}
+
+DirReader::~DirReader() {
+  if (dir_) ::closedir(static_cast<DIR*>(dir_));
+}
+
+int DirReader::open(std::string_view path) {
+  if (has_nul(path)) return EINVAL;
+  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  dir_ = d;
+  return 0;
+}
+
+int DirReader::open_child(const DirReader& parent, std::string_view name) {
+  if (has_nul(name)) return EINVAL;
+  int fd = ::openat(::dirfd(static_cast<DIR*>(parent.dir_)), std::string(name).c_str(),
+                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  dir_ = d;
+  return 0;
+}
+
+bool DirReader::next(DirEntry* entry, int* err) {
+  DIR* d = static_cast<DIR*>(dir_);
+  for (;;) {
+    errno = 0;
+    struct dirent* e = ::readdir(d);
+    if (!e) {
+      *err = errno;
+      return false;
+    }
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    entry->name = e->d_name;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      // Some file systems leave the type out; ask for it without following links.
+      struct stat st;
+      if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        *err = errno;
+        return false;
+      }
+      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    }
+    entry->kind = type == DT_LNK   ? EntryKind::Link
+                  : type == DT_DIR ? EntryKind::Folder
+                                   : EntryKind::File;
+    *err = 0;
+    return true;
+  }
+}
+
+int DirReader::read_file(std::string_view name, std::string* out) const {
+  if (has_nul(name)) return EINVAL;
+  int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), std::string(name).c_str(),
+                    O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return errno;
+  int rc = read_fd(fd, out);
+  ::close(fd);
+  return rc;
+}
+
+int remove_file(std::string_view path) {
+  if (has_nul(path)) return EINVAL;
+  return ::unlink(std::string(path).c_str()) == 0 ? 0 : errno;
+}
+
+int rename_entry(std::string_view from, std::string_view to) {
+  if (has_nul(from) || has_nul(to)) return EINVAL;
+  return ::rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
+}
+
+std::string parent_of(std::string_view path) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  size_t slash = path.rfind('/', end - 1);
+  if (slash == std::string_view::npos) return ".";
+  while (slash > 0 && path[slash - 1] == '/') --slash;
+  return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
+std::string join(std::string_view base, std::string_view name) {
+  std::string out(base);
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+}  // namespace fs
