@@ -1,0 +1,15 @@
+// Phones and tablets cannot install the desktop app. iPadOS reports itself as
+// a desktop Mac ("MacIntel"), so a Mac platform with more than one touch point
+// counts as a tablet.
+const MOBILE_USER_AGENT = /android|ipad|iphone|ipod/i;
+
+export function detectMobileOperatingSystem({ userAgent = '', platform = '', maxTouchPoints = 0 } = {}) {
+  return MOBILE_USER_AGENT.test(userAgent) || (platform === 'MacIntel' && maxTouchPoints > 1);
+}
+
+// Evaluated once, when the script loads.
+const mobileOperatingSystem = detectMobileOperatingSystem(globalThis.navigator);
+
+export function isMobileOperatingSystem() {
+  return mobileOperatingSystem;
+}

@@ -1,0 +1,7 @@
+// Module-level state of the site script: one instance per page.
+export const siteState = {
+  // The open desktop-app notice overlay, or null while none is open.
+  noticeOverlay: null,
+  // The link whose press opened the notice; it gets the focus back on close.
+  noticeLink: null,
+};

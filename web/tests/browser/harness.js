@@ -1,0 +1,84 @@
+// Browser test harness: Debian's Chromium, headless, driven by playwright-core,
+// against the built front-end (web/dist) on a loopback server of our own.
+// Every request to another host is aborted, so no test depends on the network.
+//
+// A test file uses it like this:
+//   const site = useSite();                 // one browser and server per file
+//   test('...', async () => {
+//     const page = await site.newPage();    // fresh context: empty storage
+//     await page.goto(site.url('guide.html'));
+//   });
+// Build first (scripts/web-build); the harness refuses to run without a build.
+import { existsSync } from 'node:fs';
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { serveDirectory } from './server.js';
+
+export const DIST = fileURLToPath(new URL('../../dist', import.meta.url));
+export const CHROMIUM = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
+const CHROMIUM_FLAGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+];
+
+export const STATIC_PAGES = ['basics.html', 'guide.html', 'download.html', 'privacy.html'];
+export const PAGES = ['index.html', 'learn.html', ...STATIC_PAGES];
+
+// A phone: the site script looks at the user agent; touch and isMobile make
+// the context behave like one.
+export const PHONE = {
+  userAgent:
+    'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Mobile Safari/537.36',
+  viewport: { width: 412, height: 915 },
+  deviceScaleFactor: 2,
+  isMobile: true,
+  hasTouch: true,
+};
+
+export async function launchChromium() {
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+}
+
+export function useSite() {
+  const site = {
+    browser: null,
+    server: null,
+    url(path = '') {
+      return `${site.server.origin}/${path}`;
+    },
+    // Opens a page in a new browser context with the given context options.
+    // Requests to any other origin are aborted; `page.blocked` lists them.
+    async newPage(options = {}) {
+      const context = await site.browser.newContext({ viewport: { width: 1200, height: 900 }, ...options });
+      const blocked = [];
+      await context.route('**/*', (route) => {
+        const url = route.request().url();
+        if (url.startsWith(site.server.origin + '/') || url.startsWith('data:') || url.startsWith('blob:')) {
+          return route.continue();
+        }
+        blocked.push(url);
+        return route.abort('blockedbyclient');
+      });
+      const page = await context.newPage();
+      page.blocked = blocked;
+      page.errors = [];
+      page.on('pageerror', (error) => page.errors.push(error));
+      return page;
+    },
+  };
+  before(async () => {
+    if (!existsSync(`${DIST}/index.html`)) throw new Error(`no build in ${DIST}: run scripts/web-build first`);
+    site.server = await serveDirectory(DIST);
+    site.browser = await launchChromium();
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.close();
+  });
+  return site;
+}
