@@ -48,8 +48,8 @@ class Args {
 
  private:
   void fail(const char* key, const char* what) {
-    error_ = "invalid arguments for command \"" + std::string(command_) + "\": the required key \"" +
-             key + "\" " + what;
+    error_ = "invalid arguments for command `" + std::string(command_) + "`: the required key `" +
+             key + "` " + what;
   }
 
   std::string_view command_;
@@ -140,5 +140,5 @@ CommandReply invoke_handler(std::string_view command, const CommandPayload& payl
 }
 
 std::string unknown_command_text(std::string_view command) {
-  return "command \"" + to_valid_utf8(command) + "\" not found";
+  return "command `" + to_valid_utf8(command) + "` not found";
 }

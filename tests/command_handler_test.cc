@@ -1,0 +1,123 @@
+#include "command_handler.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct CommandHandler : ::testing::Test {
+  TempDir dir;
+  FakeApp app;
+  ServerStore store;
+
+  CommandReply call(std::string_view command, std::string_view json) {
+    return invoke_handler(command, CommandPayload::json(json), app.handle, store);
+  }
+  // JSON-quotes a path for building argument text.
+  std::string q(const std::string& s) { return "\"" + s + "\""; }
+};
+
+TEST_F(CommandHandler, UnknownNamesAreNotHandled) {
+  for (const char* name : {"", "List_project_files", "list_project_files ", " open_project_url",
+                           "list_project_file", "LIST_PROJECT_FILES", "get_project"}) {
+    auto r = call(name, "{}");
+    EXPECT_EQ(r.kind, CommandReply::Kind::NotHandled) << name;
+  }
+  EXPECT_EQ(unknown_command_text("x\xff"), "command `x\xEF\xBF\xBD` not found");
+}
+
+TEST_F(CommandHandler, ArgumentExtraction) {
+  const std::string folder = q(dir.path());
+  struct Case {
+    const char* command;
+    std::string args;
+    std::string want;  // the rejection text
+  } cases[] = {
+      {"write_project_file", "{\"folderPath\":" + folder + "}",
+       "invalid arguments for command `write_project_file`: the required key `filePath` is missing"},
+      {"write_project_file", "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":null}",
+       "invalid arguments for command `write_project_file`: the required key `content` must hold a string"},
+      {"write_project_file", "{\"folderPath\":1,\"filePath\":2}",
+       "invalid arguments for command `write_project_file`: the required key `folderPath` must hold a string"},
+      {"list_project_files", "{\"folderPath\":[\"a\"]}",
+       "invalid arguments for command `list_project_files`: the required key `folderPath` must hold a string"},
+      {"list_project_files", "{\"folderPath\":{}}",
+       "invalid arguments for command `list_project_files`: the required key `folderPath` must hold a string"},
+      {"list_project_files", "{\"FolderPath\":\"x\"}",
+       "invalid arguments for command `list_project_files`: the required key `folderPath` is missing"},
+      {"list_project_files", "[]",
+       "invalid arguments for command `list_project_files`: the required key `folderPath` is missing"},
+      {"list_project_files", "not json",
+       "invalid arguments for command `list_project_files`: the required key `folderPath` is missing"},
+      {"rename_project_file", "{\"folderPath\":\"x\",\"newFilePath\":true}",
+       "invalid arguments for command `rename_project_file`: the required key `oldFilePath` is missing"},
+      {"create_desktop_project", "{\"projectName\":false}",
+       "invalid arguments for command `create_desktop_project`: the required key `projectName` must hold a string"},
+  };
+  for (const auto& c : cases) {
+    auto r = call(c.command, c.args);
+    ASSERT_EQ(r.kind, CommandReply::Kind::Rejected) << c.args;
+    EXPECT_EQ(r.json, "\"" + c.want + "\"") << c.args;
+  }
+  EXPECT_FALSE(exists_no_follow(dir.at("a.html")));
+
+  auto bytes = invoke_handler("delete_project_file", CommandPayload::bytes("\x01\x02"), app.handle, store);
+  ASSERT_EQ(bytes.kind, CommandReply::Kind::Rejected);
+  EXPECT_EQ(bytes.json,
+            "\"invalid arguments for command `delete_project_file`: the required key "
+            "`folderPath` cannot be taken from a bytes payload\"");
+}
+
+TEST_F(CommandHandler, EmptyStringIsAValidArgument) {
+  auto r = call("create_desktop_project", "{\"projectName\":\"\"}");
+  ASSERT_EQ(r.kind, CommandReply::Kind::Rejected);
+  EXPECT_EQ(r.json, "\"프로젝트 이름을 적어 주세요.\"");
+}
+
+TEST_F(CommandHandler, ReplyForms) {
+  app.paths.desktop = dir.path();
+  auto created = call("create_desktop_project", "{\"projectName\":\" 우리 반 \",\"extra\":1}");
+  ASSERT_EQ(created.kind, CommandReply::Kind::Resolved) << created.json;
+  const std::string project = dir.path() + "/오벨린 스쿨 프로젝트/우리 반";
+  EXPECT_EQ(created.json, "{\"path\":\"" + project + "\",\"name\":\"우리 반\"}");
+
+  auto wrote = call("write_project_file",
+                    "{\"folderPath\":" + q(project) + ",\"filePath\":\"index.html\",\"content\":\"\"}");
+  ASSERT_EQ(wrote.kind, CommandReply::Kind::Resolved);
+  EXPECT_EQ(wrote.json, "null");
+  call("write_project_file", "{\"folderPath\":" + q(project) +
+                                 ",\"filePath\":\"a\\\"b.txt\",\"content\":\"\\u0000\\u00ff\\n가\"}");
+
+  auto listed = call("list_project_files", "{\"folderPath\":" + q(project) + "}");
+  ASSERT_EQ(listed.kind, CommandReply::Kind::Resolved);
+  EXPECT_EQ(listed.json,
+            "[{\"path\":\"a\\\"b.txt\",\"bytes\":[0,195,191,10,234,176,128]},"
+            "{\"path\":\"index.html\",\"bytes\":[]}]");
+
+  auto missing = call("list_project_files", "{\"folderPath\":\"/no/such/folder\"}");
+  ASSERT_EQ(missing.kind, CommandReply::Kind::Rejected);
+  EXPECT_EQ(missing.json, "\"프로젝트 폴더를 찾을 수 없습니다.\"");
+}
+
+TEST_F(CommandHandler, ControlCharactersInNamesAreEscaped) {
+  dir.write("line\nbreak\x01.html", "");
+  auto listed = call("list_project_files", "{\"folderPath\":" + q(dir.path()) + "}");
+  ASSERT_EQ(listed.kind, CommandReply::Kind::Resolved);
+  EXPECT_EQ(listed.json, "[{\"path\":\"line\\nbreak\\u0001.html\",\"bytes\":[]}]");
+}
+
+TEST_F(CommandHandler, RenameAndDeleteThroughTheTable) {
+  dir.write("a.html", "x");
+  const std::string f = q(dir.path());
+  auto renamed = call("rename_project_file",
+                      "{\"folderPath\":" + f + ",\"oldFilePath\":\"a.html\",\"newFilePath\":\"b/a.html\"}");
+  EXPECT_EQ(renamed.json, "null");
+  auto deleted = call("delete_project_file", "{\"folderPath\":" + f + ",\"filePath\":\"b/a.html\"}");
+  EXPECT_EQ(deleted.json, "null");
+  auto again = call("delete_project_file", "{\"folderPath\":" + f + ",\"filePath\":\"b/a.html\"}");
+  EXPECT_EQ(again.json, "\"삭제할 파일을 찾을 수 없습니다.\"");
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "project_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(WriteProjectFile, CreatesReplacesAndEmpties) {
+  TempDir t;
+  ASSERT_TRUE(write_project_file(t.path(), "index.html", "<h1>첫 페이지</h1>\r\n"));
+  EXPECT_EQ(read_text(t.at("index.html")), "<h1>첫 페이지</h1>\r\n");
+  ASSERT_TRUE(write_project_file(t.path(), "index.html", "짧게"));
+  EXPECT_EQ(read_text(t.at("index.html")), "짧게");
+  ASSERT_TRUE(write_project_file(t.path(), "index.html", ""));
+  EXPECT_EQ(read_text(t.at("index.html")), "");
+  ASSERT_TRUE(write_project_file(t.path(), "a/b/c/page.html", "x"));
+  EXPECT_EQ(read_text(t.at("a/b/c/page.html")), "x");
+  // No temporary file is left behind.
+  size_t count = 0;
+  for (auto& e : std::filesystem::directory_iterator(t.path())) {
+    (void)e;
+    ++count;
+  }
+  EXPECT_EQ(count, 2u);  // index.html and a/
+}
+
+TEST(WriteProjectFile, KeepsPermissionsOfAnExistingFile) {
+  TempDir t;
+  t.write("page.html", "old");
+  std::filesystem::permissions(t.at("page.html"), std::filesystem::perms(0640));
+  ASSERT_TRUE(write_project_file(t.path(), "page.html", "new"));
+  EXPECT_EQ(std::filesystem::status(t.at("page.html")).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(WriteProjectFile, Failures) {
+  TempDir t;
+  t.mkdir("x.html");
+  t.write("index.html", "keep");
+  struct Case {
+    const char* file;
+    std::string want;
+  } cases[] = {
+      {"x.html", "파일을 저장할 수 없습니다: Is a directory (os error 21)"},
+      {"index.html/sub.html", "폴더를 만들 수 없습니다: File exists (os error 17)"},
+      {"notes.docx", "수업용 웹 파일만 만들거나 저장할 수 있습니다."},
+      {".env", "수업용 웹 파일만 만들거나 저장할 수 있습니다."},
+      {"node_modules/a.js", "수업용 웹 파일만 만들거나 저장할 수 있습니다."},
+  };
+  for (const auto& c : cases) {
+    auto st = write_project_file(t.path(), c.file, "new");
+    ASSERT_FALSE(st) << c.file;
+    EXPECT_EQ(st.error().message, c.want) << c.file;
+  }
+  EXPECT_FALSE(exists_no_follow(t.at("node_modules")));
+  EXPECT_EQ(read_text(t.at("index.html")), "keep");
+}
+
+// A save that fails part-way (here: the file-size limit) must keep the old content.
+TEST(WriteProjectFile, FailedSaveKeepsTheOldContent) {
+  TempDir t;
+  const std::string old_content(1000, 'o');
+  t.write("index.html", old_content);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    auto st = write_project_file(t.path(), "index.html", std::string(100000, 'n'));
+    bool right = !st && st.error().message == "파일을 저장할 수 없습니다: File too large (os error 27)";
+    _exit(right ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong message";
+  EXPECT_EQ(read_text(t.at("index.html")), old_content);
+  size_t count = 0;
+  for (auto& e : std::filesystem::directory_iterator(t.path())) {
+    (void)e;
+    ++count;
+  }
+  EXPECT_EQ(count, 1u) << "temporary file left behind";
+}
+
+TEST(WriteProjectFile, HugeContent) {
+  TempDir t;
+  const std::string big(100 << 20, 'x');
+  ASSERT_TRUE(write_project_file(t.path(), "big.txt", big));
+  EXPECT_EQ(std::filesystem::file_size(t.at("big.txt")), big.size());
+}
+
+TEST(DeleteProjectFile, RemovesOnlyFilesAndKeepsFolders) {
+  TempDir t;
+  t.write("pages/a.html");
+  t.mkdir("folder.html");
+  ASSERT_TRUE(delete_project_file(t.path(), "pages/a.html"));
+  EXPECT_FALSE(exists_no_follow(t.at("pages/a.html")));
+  EXPECT_TRUE(exists_no_follow(t.at("pages")));
+  for (const char* file : {"pages/a.html", "folder.html", "missing.css"}) {
+    auto st = delete_project_file(t.path(), file);
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.error().message, "삭제할 파일을 찾을 수 없습니다.");
+  }
+  EXPECT_TRUE(exists_no_follow(t.at("folder.html")));
+}
+
+TEST(RenameProjectFile, MovesIntoNewFolders) {
+  TempDir t;
+  t.write("a.html", "A");
+  ASSERT_TRUE(rename_project_file(t.path(), "a.html", "b.html"));
+  ASSERT_TRUE(rename_project_file(t.path(), "b.html", "pages/deep/a.txt"));
+  EXPECT_EQ(read_text(t.at("pages/deep/a.txt")), "A");
+  ASSERT_TRUE(rename_project_file(t.path(), "pages/deep/a.txt", "c.html"));
+  EXPECT_TRUE(exists_no_follow(t.at("pages/deep")));  // emptied folders stay
+}
+
+TEST(RenameProjectFile, Refusals) {
+  TempDir t;
+  t.write("a.html", "A");
+  t.write("taken.html", "T");
+  t.mkdir("dir.html");
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string want;
+  } cases[] = {
+      {"a.html", "a.html", "이미 같은 이름의 파일이 있습니다."},
+      {"a.html", "taken.html", "이미 같은 이름의 파일이 있습니다."},
+      {"a.html", "dir.html", "이미 같은 이름의 파일이 있습니다."},
+      {"missing.html", "taken.html", "이름을 바꿀 파일을 찾을 수 없습니다."},
+      {"dir.html", "new.html", "이름을 바꿀 파일을 찾을 수 없습니다."},
+      {"a.html", "a.docx", "수업용 웹 파일만 만들거나 저장할 수 있습니다."},
+      {"../a.html", "x.docx", "프로젝트 폴더 밖의 파일은 사용할 수 없습니다."},  // old path first
+      {"a.html", "taken.html/x.html", "폴더를 만들 수 없습니다: File exists (os error 17)"},
+  };
+  for (const auto& c : cases) {
+    auto st = rename_project_file(t.path(), c.from, c.to);
+    ASSERT_FALSE(st) << c.from << " -> " << c.to;
+    EXPECT_EQ(st.error().message, c.want) << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ(read_text(t.at("a.html")), "A");
+  EXPECT_EQ(read_text(t.at("taken.html")), "T");
+}
+
+}  // namespace
