@@ -9,9 +9,9 @@
 
 namespace {
 
-std::vector<std::string> paths_of(const std::vector<ProjectFileEntry>& entries) {
+std::vector<std::string> paths_of(const ProjectListing& listing) {
   std::vector<std::string> out;
-  for (const auto& e : entries) out.push_back(e.path);
+  for (const auto& e : listing.entries) out.push_back(e.path);
   return out;
 }
 
@@ -19,7 +19,7 @@ TEST(ListProjectFiles, EmptyFolderGivesEmptyList) {
   TempDir t;
   auto r = list_project_files(t.path());
   ASSERT_TRUE(r);
-  EXPECT_TRUE(r->empty());
+  EXPECT_TRUE(r->entries.empty());
 }
 
 TEST(ListProjectFiles, ListsLessonFilesInByteOrder) {
@@ -35,7 +35,7 @@ TEST(ListProjectFiles, ListsLessonFilesInByteOrder) {
             (std::vector<std::string>{"B.html", "a-b.html", "a.html", "a/b.html", "a0.html",
                                       "css/main.css", "index.html", "lesson.html/inner.js",
                                       "photo.JPG", "script.js", "style.css", "가.html"}));
-  EXPECT_EQ(r->front().bytes, "B.html");
+  EXPECT_EQ(r->entries.front().bytes, "B.html");
 }
 
 TEST(ListProjectFiles, PassesOverIgnoredOtherTypesAndLinks) {
@@ -53,7 +53,7 @@ TEST(ListProjectFiles, PassesOverIgnoredOtherTypesAndLinks) {
   auto r = list_project_files(t.path());
   ASSERT_TRUE(r) << r.error().message;
   ASSERT_EQ(paths_of(r.value()), (std::vector<std::string>{"index.html", "outside/secret.html"}));
-  EXPECT_EQ(r->front().bytes, "");
+  EXPECT_EQ(r->entries.front().bytes, "");
 }
 
 TEST(ListProjectFiles, ProjectFolderNameIsNotTested) {
@@ -99,8 +99,8 @@ TEST(ListProjectFiles, DeepTree) {
   t.write(rel + "deep.html", "bottom");
   auto r = list_project_files(t.path());
   ASSERT_TRUE(r) << r.error().message;
-  ASSERT_EQ(r->size(), 1u);
-  EXPECT_EQ(r->front().path, rel + "deep.html");
+  ASSERT_EQ(r->entries.size(), 1u);
+  EXPECT_EQ(r->entries.front().path, rel + "deep.html");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ const Command kCommands[] = {
        auto folder = args.take("folderPath");
        if (!folder) return args.rejection();
        return reply(list_project_files(*folder),
-                    [](const std::vector<ProjectFileEntry>& e) { return to_json(e); });
+                    [](const ProjectListing& l) { return to_json(l); });
      }},
     {"write_project_file",
      [](Args& args, AppHandle&, ServerStore&) {

@@ -1,5 +1,7 @@
 #include "fs.h"
 
+#include "big_buffer.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -114,21 +116,27 @@ int replace_file(std::string_view path, std::string_view content) {
   return rc;
 }
 
-// Reads an open file whole; a non-regular file is refused so that a FIFO or a device
-// named like a lesson file cannot hang or flood the caller.
-int read_fd(int fd, std::string* out) {
+// Appends an open file's whole content to out. A non-regular file is refused so that
+// a FIFO or a device named like a lesson file cannot hang or flood the caller.
+int append_fd(int fd, std::string* out) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  out->clear();
-  out->resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
+  const size_t start = out->size();
+  size_t got = start;
+  grow_big(*out, static_cast<size_t>(st.st_size));
+  out->resize(start + static_cast<size_t>(st.st_size));
   for (;;) {
-    if (got == out->size()) out->resize(out->size() + 65536);  // the file grew
+    if (got == out->size()) {  // the file grew while we read it
+      grow_big(*out, 65536);
+      out->resize(out->size() + 65536);
+    }
     ssize_t n = ::read(fd, out->data() + got, out->size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      int e = errno;
+      out->resize(start);
+      return e;
     }
     if (n == 0) break;
     got += static_cast<size_t>(n);
@@ -141,7 +149,8 @@ int read_file(std::string_view path, std::string* out) {
   if (has_nul(path)) return EINVAL;
   int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return errno;
-  int rc = read_fd(fd, out);
+  out->clear();
+  int rc = append_fd(fd, out);
   ::close(fd);
   return rc;
 }
@@ -208,12 +217,12 @@ bool DirReader::next(DirEntry* entry, int* err) {
   }
 }
 
-int DirReader::read_file(std::string_view name, std::string* out) const {
+int DirReader::append_file(std::string_view name, std::string* out) const {
   if (has_nul(name)) return EINVAL;
   int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), std::string(name).c_str(),
                     O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return errno;
-  int rc = read_fd(fd, out);
+  int rc = append_fd(fd, out);
   ::close(fd);
   return rc;
 }

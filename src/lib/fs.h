@@ -53,8 +53,9 @@ class DirReader {
   // The next entry, without "." and "..". Returns false at the end (*err = 0) or when
   // the enumeration breaks off (*err = the error).
   bool next(DirEntry* entry, int* err);
-  // Reads a regular file of this folder whole; a link or a special file is refused.
-  int read_file(std::string_view name, std::string* out) const;
+  // Appends the whole content of a regular file of this folder to out; a link or a
+  // special file is refused.
+  int append_file(std::string_view name, std::string* out) const;
 
  private:
   void* dir_ = nullptr;  // DIR*

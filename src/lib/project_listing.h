@@ -3,15 +3,14 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "records.h"
 #include "result.h"
 
 // The files sorted by the UTF-8 bytes of their paths; the whole list or one error.
-Result<std::vector<ProjectFileEntry>> list_project_files(std::string_view folder_path);
+Result<ProjectListing> list_project_files(std::string_view folder_path);
 
-// Walks folder (below root) and everything under it, appending to entries. Links are
-// never followed, ignored folders never entered.
+// Walks folder (below root) and everything under it, appending to the listing. Links
+// are never followed, ignored folders never entered.
 Status collect_project_files(const std::string& root, const std::string& folder,
-                             std::vector<ProjectFileEntry>& entries);
+                             ProjectListing& listing);

@@ -1,5 +1,6 @@
 #include "records.h"
 
+#include "big_buffer.h"
 #include "json_writer.h"
 
 std::string to_json(const CreatedProject& p) {
@@ -11,11 +12,12 @@ std::string to_json(const CreatedProject& p) {
   return out;
 }
 
-std::string to_json(const std::vector<ProjectFileEntry>& entries) {
+std::string to_json(const ProjectListing& listing) {
+  const auto& entries = listing.entries;
   size_t size = 2;
   for (const auto& e : entries) size += e.path.size() + e.bytes.size() * 4 + 32;
   std::string out;
-  out.reserve(size);
+  reserve_big(out, size);
   out += '[';
   for (const auto& e : entries) {
     if (out.size() > 1) out += ',';

@@ -1,7 +1,9 @@
 // The result records of the commands and their JSON forms (keys in declared order).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CreatedProject {
@@ -10,9 +12,16 @@ struct CreatedProject {
 };
 
 struct ProjectFileEntry {
-  std::string path;   // relative to the project folder, "/" between components
-  std::string bytes;  // the whole content of the file
+  std::string path;        // relative to the project folder, "/" between components
+  std::string_view bytes;  // the whole content of the file, inside ProjectListing::contents
+};
+
+// The files of a listing. Their contents lie back to back in one buffer rather than one
+// allocation per file: a listing of tens of megabytes is built in a few large pieces.
+struct ProjectListing {
+  std::vector<ProjectFileEntry> entries;
+  std::unique_ptr<std::string> contents = std::make_unique<std::string>();
 };
 
 std::string to_json(const CreatedProject& p);
-std::string to_json(const std::vector<ProjectFileEntry>& entries);
+std::string to_json(const ProjectListing& listing);

@@ -1,0 +1,15 @@
+// Large in-memory buffers (listing replies, whole files). Fresh memory costs one page
+// fault per 4 KiB page when first touched, which dominates building a reply of tens of
+// megabytes; asking for transparent huge pages before the first touch cuts that ~500x.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Reserves at least n bytes in s and, for large sizes, asks the kernel to back the
+// untouched buffer with huge pages. Only a hint: nothing changes when it is refused.
+void reserve_big(std::string& s, size_t n);
+
+// Makes room for n more bytes at the end of s, growing geometrically into a new buffer
+// that gets the same huge-page hint.
+void grow_big(std::string& s, size_t n);
