@@ -1,0 +1,22 @@
+// Turns the file entries of a desktop listing (path and an array of byte
+// values) into the values of the files map: a Blob typed by extension for a
+// media file, UTF-8 text for every other file.
+import { contentTypeFor } from './content-types.js';
+import { isMediaFile } from './kinds.js';
+
+// Invalid sequences become U+FFFD and a leading byte-order mark is dropped
+// (the decoder's defaults, stated here because the page relies on them).
+const utf8 = new TextDecoder('utf-8', { fatal: false, ignoreBOM: false });
+
+export function decodeFileBytes(path, bytes) {
+  const data = Uint8Array.from(bytes);
+  if (isMediaFile(path)) return new Blob([data], { type: contentTypeFor(path) });
+  return utf8.decode(data);
+}
+
+// A new files map, one entry per listed file in listing order.
+export function filesFromListing(entries) {
+  const files = Object.create(null);
+  for (const entry of entries) files[entry.path] = decodeFileBytes(entry.path, entry.bytes);
+  return files;
+}

@@ -1,0 +1,59 @@
+// Module-level state of the workspace page: one instance per page, shared by
+// every workspace module. Nothing here is stored; what must survive a reload
+// lives in IndexedDB (database.js) or in the project's own storage.
+export const state = {
+  // Where the open project's files live: 'singleFile' (no project yet),
+  // 'nativeFolder' (desktop app), 'folder' (a directory handle) or
+  // 'browserProject' (a record in IndexedDB).
+  storageMode: 'singleFile',
+  // The open project's files: project-relative path with '/' separators to
+  // text (code files) or Blob (media files). A null-prototype object keeps
+  // insertion order and cannot be confused by a file named like a built-in.
+  projectFiles: Object.create(null),
+  // The file shown in the editor area, or null.
+  openFilePath: null,
+  // Absolute path of the project folder in mode nativeFolder, else ''.
+  nativeFolderPath: '',
+  // The project's directory handle in mode folder, else null.
+  projectDirHandle: null,
+  // The id of the project's `projects` record in mode browserProject, else ''.
+  browserProjectId: '',
+  // The edit toggle, and the dirty flag that markEdited sets while it is on.
+  editingEnabled: false,
+  hasUnsavedChanges: false,
+  // The open IndexedDB connection, or null when it could not be opened.
+  projectDb: null,
+  // Read once: the browser offers the directory picker.
+  canPickFolders: typeof globalThis.showDirectoryPicker === 'function',
+  // The browser has granted persistent storage; requested at most once.
+  storagePersisted: false,
+  persistenceRequested: false,
+  // The pending 350 ms autosave of a browser project.
+  autosaveTimer: null,
+  // Whether the editor panel is shown (flipped by its hide/show button).
+  editorVisible: true,
+  // The preview switch.
+  previewEnabled: true,
+  // Console entries shown under the preview, oldest first, and the next id.
+  consoleEntries: [],
+  nextConsoleEntryId: 1,
+  // The panel chosen in the compact layout: 'files', 'code' or 'preview'.
+  mobilePanel: 'code',
+  // The browser's deferred install prompt, held until the pupil uses it.
+  installPromptEvent: null,
+  // The pending hide of the back-online banner.
+  networkBannerTimer: null,
+};
+
+// Modules read state.projectFiles at each use, so replacing the object is
+// how the map is emptied.
+export function clearProjectFiles() {
+  state.projectFiles = Object.create(null);
+}
+
+// Replaces the files map by a copy of `files` (a plain object), in its order.
+export function setProjectFiles(files) {
+  const copy = Object.create(null);
+  for (const [path, value] of Object.entries(files || {})) copy[path] = value;
+  state.projectFiles = copy;
+}
