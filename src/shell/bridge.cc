@@ -1,0 +1,119 @@
+#include "bridge.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#include "dialog_service.h"
+#include "origin.h"
+#include "page_interface.h"
+#include "page_reply.h"
+#include "shell_state.h"
+
+namespace {
+
+constexpr const char* kRefused = "this page may not call the application";
+
+struct Message {
+  std::string token;
+  std::string command;
+  bool has_bytes = false;
+  std::string data;  // JSON text of the arguments, or the raw bytes
+};
+
+bool read_string(JSCValue* object, const char* name, std::string& out) {
+  if (!jsc_value_object_has_property(object, name)) return false;
+  JSCValue* v = jsc_value_object_get_property(object, name);
+  const bool ok = jsc_value_is_string(v);
+  if (ok) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(v);
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    out.assign(data ? data : "", size);
+    g_bytes_unref(bytes);
+  }
+  g_object_unref(v);
+  return ok;
+}
+
+bool parse_message(JSCValue* value, Message& m) {
+  if (!jsc_value_is_object(value)) return false;
+  if (!read_string(value, "token", m.token) || !read_string(value, "command", m.command)) return false;
+  if (read_string(value, "args", m.data)) return true;
+  std::string b64;
+  if (!read_string(value, "bytes", b64)) return false;
+  gsize size = 0;
+  guchar* raw = g_base64_decode(b64.c_str(), &size);
+  m.data.assign(reinterpret_cast<const char*>(raw), size);
+  g_free(raw);
+  m.has_bytes = true;
+  return true;
+}
+
+// Compares without an early exit, so the time taken says nothing about the token.
+bool same_token(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+// A rejection's JSON text is always a string; the page receives the text itself.
+std::string rejection_text(const std::string& json) {
+  nlohmann::json v = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
+  return v.is_string() ? v.get<std::string>() : json;
+}
+
+gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* raw_reply,
+                 gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  auto reply = std::make_unique<PageReply>(raw_reply, jsc_value_get_context(value));
+
+  Message m;
+  const char* uri = webkit_web_view_get_uri(shell.view);
+  if (uri == nullptr || !on_origin(uri, shell.context.origin) || !parse_message(value, m) ||
+      !same_token(m.token, shell.context.call_token)) {
+    reply->reject(kRefused);
+    return TRUE;
+  }
+
+  const CommandPayload payload = m.has_bytes ? CommandPayload::bytes(m.data) : CommandPayload::json(m.data);
+  if (std::string_view(m.command).starts_with(kDialogCommandPrefix) && shell.builder.has_dialog()) {
+    call_dialog(shell, m.command.substr(kDialogCommandPrefix.size()), payload, std::move(reply));
+    return TRUE;
+  }
+
+  const CommandReply r = shell.builder.handler()(m.command, payload, shell.app, *shell.builder.store());
+  switch (r.kind) {
+    case CommandReply::Kind::Resolved:
+      reply->resolve_json(r.json);
+      break;
+    case CommandReply::Kind::Rejected:
+      reply->reject(rejection_text(r.json));
+      break;
+    case CommandReply::Kind::NotHandled:
+      reply->reject(unknown_command_text(m.command));
+      break;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void install_bridge(Shell& shell, WebKitUserContentManager* content) {
+  g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandlerName).c_str(),
+                   G_CALLBACK(on_call), &shell);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandlerName, nullptr);
+
+  if (shell.context.page_script.empty()) return;
+  // Top frame only, at document start, and only on the application origin: a foreign page
+  // that the view might show, and every frame, never gets the interface or the token.
+  const std::string allow = shell.context.origin + "/*";
+  const char* allow_list[] = {allow.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(
+      shell.context.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}

@@ -1,0 +1,15 @@
+// Page-to-native calls: the "ovelin" script message handler with reply.
+//
+// Who may call: a call is accepted only when it carries this process's call token, which
+// only the application's top frame holds (the injected script keeps it in a closure), and
+// the web view shows a page of the application origin. Frames, the preview frame that
+// runs pupils' code among them, and any other page never reach a command; they get a
+// refusal and nothing runs. Accepted calls go to the dialog service ("dialog.*", within
+// the window's capability) or to the command handler.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+struct Shell;
+
+void install_bridge(Shell& shell, WebKitUserContentManager* content);

@@ -1,0 +1,58 @@
+#include "main_window.h"
+
+#include "bridge.h"
+#include "navigation.h"
+#include "shell_state.h"
+
+namespace {
+
+GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
+  // The pixels are static data: the pixbuf only borrows them.
+  return gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                  icon.width * 4, nullptr, nullptr);
+}
+
+// WebDriver's "close window", and window.close() of the page: the window goes, and with
+// it the event loop.
+void on_view_close(WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }
+
+}  // namespace
+
+void create_main_window(Shell& shell) {
+  const app_config::WindowConfig& config = shell.context.window;
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  install_bridge(shell, content);
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context,
+                                            "user-content-manager", content, "is-controlled-by-automation",
+                                            shell.automation, nullptr));
+  g_object_unref(content);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(shell.view);
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+#ifndef NDEBUG
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+  guard_navigation(shell);
+  g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
+
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  shell.window = GTK_WIDGET(window);
+  gtk_widget_set_name(shell.window, std::string(config.label).c_str());
+  gtk_window_set_title(window, std::string(config.title).c_str());
+  gtk_window_set_default_size(window, config.width, config.height);
+  GdkGeometry hints{};
+  hints.min_width = config.min_width;
+  hints.min_height = config.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  GdkPixbuf* icon = icon_pixbuf(shell.context.icon);
+  gtk_window_set_icon(window, icon);
+  g_object_unref(icon);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  webkit_web_view_load_uri(shell.view, shell.context.start_url.c_str());
+  gtk_widget_show_all(shell.window);
+  gtk_widget_grab_focus(GTK_WIDGET(shell.view));
+}

@@ -1,0 +1,74 @@
+#include "navigation.h"
+
+#include <string>
+#include <string_view>
+
+#include "origin.h"
+#include "shell_state.h"
+
+namespace {
+
+bool is_frame_document(std::string_view uri) {
+  return uri.starts_with("about:") || uri.starts_with("data:") || uri.starts_with("blob:");
+}
+
+void open_outside(Shell& shell, const char* uri) {
+  // A failed launch has nobody to tell: the page did not ask for it as a command.
+  (void)shell.app.urls.open_url(uri);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    if (uri != nullptr && on_origin(uri, shell.context.origin)) return FALSE;
+    if (uri != nullptr && is_web_address(uri)) open_outside(shell, uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string_view address = uri ? uri : "";
+
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // One window only: outside addresses go to the browser, the application's own pages
+    // open in the window itself.
+    if (is_web_address(address)) {
+      open_outside(shell, uri);
+    } else if (on_origin(address, shell.context.origin)) {
+      webkit_web_view_load_uri(shell.view, uri);
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  if (on_origin(address, shell.context.origin) || is_frame_document(address)) return FALSE;
+  if (is_web_address(address)) {
+    const bool followed_link = webkit_navigation_action_get_navigation_type(action) ==
+                                   WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                               webkit_navigation_action_is_user_gesture(action);
+    if (!followed_link) return FALSE;  // a frame's own load; the response step guards the top
+    open_outside(shell, uri);
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// A refused or unreachable top-frame address must not replace the page with WebKit's
+// error page: the window stays where it was.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  return uri != nullptr && !on_origin(uri, shell.context.origin);
+}
+
+}  // namespace
+
+void guard_navigation(Shell& shell) {
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(shell.view, "load-failed", G_CALLBACK(on_load_failed), &shell);
+}

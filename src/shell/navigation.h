@@ -1,0 +1,14 @@
+// Keeps the top frame on the application origin.
+//
+// WebKitGTK's policy requests do not say which frame a navigation is for, so the guard
+// works in two steps: a link that the pupil follows (a click) to an http(s) address, in
+// any frame, and every new-window request to one, is handed to the default browser and
+// not loaded; then any main-frame response from outside the origin is refused (a page's
+// own script navigating the top frame away), and that address too goes to the browser.
+// Frames may load http(s) pages (a pupil's page may embed one), and data:, blob: and
+// about: documents; every other scheme is refused everywhere.
+#pragma once
+
+struct Shell;
+
+void guard_navigation(Shell& shell);

@@ -1,0 +1,78 @@
+#include "page_interface.h"
+
+namespace {
+
+// Kept small and self-contained: it runs before any script of the page, captures the
+// message handler then (so a page cannot swap it later) and freezes what it defines.
+// Arguments travel as JSON text, so functions and other values that are not JSON never
+// reach native code; byte arrays travel as base64. Every rejection is a plain string.
+constexpr std::string_view kScript = R"JS((() => {
+  'use strict';
+  const token = '@TOKEN@';
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ovelin;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+
+  const messageOf = (error) =>
+    error !== null && typeof error === 'object' && 'message' in error ? String(error.message) : String(error);
+
+  const base64Of = (data) => {
+    const bytes = data instanceof ArrayBuffer ? new Uint8Array(data)
+      : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  };
+
+  const send = async (command, args) => {
+    if (typeof command !== 'string') throw 'the command name must be a string';
+    // Object literals only: a setter on Object.prototype must never see the token.
+    let message;
+    try {
+      if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) {
+        message = { token, command, bytes: base64Of(args) };
+      } else {
+        const text = JSON.stringify(args === undefined ? {} : args);
+        message = { token, command, args: text === undefined ? 'null' : text };
+      }
+    } catch (error) {
+      throw messageOf(error);
+    }
+    let reply;
+    try {
+      reply = await post(message);
+    } catch (error) {
+      throw messageOf(error);
+    }
+    return JSON.parse(reply);
+  };
+
+  const invoke = (command, args) => send(command, args);
+  const dialogCall = (name) => (options) => send('dialog.' + name, options === undefined ? {} : options);
+
+  const internals = Object.freeze({ invoke });
+  const api = Object.freeze({
+    core: Object.freeze({ invoke }),
+    dialog: Object.freeze({
+      open: dialogCall('open'),
+      save: dialogCall('save'),
+      message: dialogCall('message'),
+      ask: dialogCall('ask'),
+      confirm: dialogCall('confirm'),
+    }),
+  });
+  Object.defineProperty(window, '__OVELIN_INTERNALS__', { value: internals, enumerable: false });
+  Object.defineProperty(window, '__OVELIN__', { value: api, enumerable: false });
+})();
+)JS";
+
+}  // namespace
+
+std::string page_interface_script(std::string_view call_token) {
+  std::string script(kScript);
+  const std::string_view mark = "@TOKEN@";
+  script.replace(script.find(mark), mark.size(), call_token);
+  return script;
+}

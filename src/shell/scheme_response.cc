@@ -1,0 +1,47 @@
+#include "scheme_response.h"
+
+#include <libsoup/soup.h>
+
+namespace {
+
+const char* reason_of(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 500: return "Internal Server Error";
+    case 504: return "Gateway Timeout";
+    default: return nullptr;  // WebKit's own reason phrase for the code
+  }
+}
+
+}  // namespace
+
+void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& media_type,
+                           std::string body, const HeaderList& headers) {
+  // The GBytes owns a heap copy of the body and frees it when WebKit is done reading.
+  auto* owner = new std::string(std::move(body));
+  const gsize size = owner->size();
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owner->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owner);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, status, reason_of(status));
+  webkit_uri_scheme_response_set_content_type(response, media_type.c_str());
+
+  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(soup_headers, "Content-Type", media_type.c_str());
+  for (const auto& [name, value] : headers) soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, soup_headers);  // takes ownership
+
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void finish_with_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  finish_scheme_request(request, status, "text/plain; charset=utf-8", text);
+}

@@ -1,0 +1,28 @@
+// The running shell: one value, created by run_shell and alive until the process ends.
+// Only the UI thread touches it.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "app_context.h"
+#include "shell.h"
+#include "url_launcher.h"
+#include "xdg_paths.h"
+
+struct Shell {
+  Shell(ShellBuilder b, AppContext c) : builder(std::move(b)), context(std::move(c)) {}
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  ShellBuilder builder;
+  AppContext context;
+  XdgPaths paths;
+  XdgOpenLauncher urls;
+  AppHandle app{paths, urls};
+
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitWebContext* web_context = nullptr;
+  bool automation = false;      // started with --automation in the automation build
+  bool dialog_open = false;     // a folder picker is showing
+};

@@ -1,0 +1,179 @@
+#include "virtual_server.h"
+
+#include <string_view>
+
+#include "origin.h"
+#include "scheme_response.h"
+#include "shell_state.h"
+
+namespace {
+
+constexpr const char* kBadAddress = "파일 주소 형식이 올바르지 않습니다.";
+constexpr const char* kNoClient = "가상 서버 클라이언트 창을 찾을 수 없습니다.";
+constexpr const char* kTimedOut = "프로젝트 파일 응답 시간이 초과되었습니다.";
+constexpr const char* kNotFound = "파일을 찾을 수 없습니다: ";
+
+// Runs in the editor page's main world, where its listener lives. Resolves with
+// { status, body (base64, for 200), error } and never rejects.
+constexpr const char* kAskPage = R"JS(
+const container = navigator.serviceWorker;
+if (!container) return { status: 404 };
+const channel = new MessageChannel();
+const replied = new Promise((resolve) => { channel.port1.onmessage = (event) => resolve(event.data); });
+const timedOutMark = {};
+let timer;
+const timedOut = new Promise((resolve) => { timer = setTimeout(() => resolve(timedOutMark), 5000); });
+container.dispatchEvent(new MessageEvent('message', {
+  data: { type: 'GET_VIRTUAL_FILE', filePath },
+  ports: [channel.port2],
+}));
+const reply = await Promise.race([replied, timedOut]);
+clearTimeout(timer);
+channel.port1.close();
+if (reply === timedOutMark) return { status: 504 };
+if (reply === null || typeof reply !== 'object') return { status: 404 };
+if (reply.status !== 200) {
+  return {
+    status: typeof reply.status === 'number' ? reply.status : 404,
+    error: reply.error === undefined ? null : String(reply.error),
+  };
+}
+const data = reply.data;
+let bytes;
+if (data instanceof Blob) bytes = new Uint8Array(await data.arrayBuffer());
+else if (data instanceof ArrayBuffer) bytes = new Uint8Array(data);
+else if (ArrayBuffer.isView(data)) bytes = new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+else bytes = new TextEncoder().encode(data === undefined || data === null ? '' : String(data));
+let binary = '';
+for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+return { status: 200, body: btoa(binary) };
+)JS";
+
+// The content types of the project's web files, the same table the service worker uses.
+const char* project_media_type(std::string_view file_path) {
+  static const std::pair<std::string_view, const char*> kTypes[] = {
+      {"html", "text/html; charset=utf-8"}, {"htm", "text/html; charset=utf-8"},
+      {"css", "text/css; charset=utf-8"},   {"js", "text/javascript; charset=utf-8"},
+      {"mjs", "text/javascript; charset=utf-8"}, {"json", "application/json; charset=utf-8"},
+      {"txt", "text/plain; charset=utf-8"}, {"md", "text/markdown; charset=utf-8"},
+      {"png", "image/png"},                 {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},               {"gif", "image/gif"},
+      {"svg", "image/svg+xml"},             {"webp", "image/webp"},
+      {"ico", "image/x-icon"},              {"mp3", "audio/mpeg"},
+      {"wav", "audio/wav"},                 {"mp4", "video/mp4"},
+      {"webm", "video/webm"},               {"woff", "font/woff"},
+      {"woff2", "font/woff2"},
+  };
+  const size_t dot = file_path.rfind('.');
+  if (dot == std::string_view::npos) return "application/octet-stream";
+  std::string ext;
+  for (char c : file_path.substr(dot + 1)) ext += g_ascii_tolower(c);
+  for (const auto& [e, type] : kTypes)
+    if (ext == e) return type;
+  return "application/octet-stream";
+}
+
+// The editor window: on the application origin, not itself a virtual-server page, and
+// its path ends with "/" or "/index.html".
+bool is_editor_page(const Shell& shell) {
+  const char* uri = webkit_web_view_get_uri(shell.view);
+  if (uri == nullptr || !on_origin(uri, shell.context.origin)) return false;
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr) return false;
+  const std::string_view path = g_uri_get_path(parsed);
+  const bool editor = path.find(kVirtualServerMark) == std::string_view::npos &&
+                      (path.ends_with("/") || path.ends_with("/index.html"));
+  g_uri_unref(parsed);
+  return editor;
+}
+
+struct Pending {
+  WebKitURISchemeRequest* request;
+  std::string file_path;
+};
+
+std::string string_property(JSCValue* object, const char* name) {
+  JSCValue* v = jsc_value_object_get_property(object, name);
+  std::string text;
+  if (jsc_value_is_string(v)) {
+    gchar* s = jsc_value_to_string(v);
+    text = s;
+    g_free(s);
+  }
+  g_object_unref(v);
+  return text;
+}
+
+bool has_string(JSCValue* object, const char* name) {
+  JSCValue* v = jsc_value_object_get_property(object, name);
+  const bool is = jsc_value_is_string(v);
+  g_object_unref(v);
+  return is;
+}
+
+void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
+  Pending* pending = static_cast<Pending*>(data);
+  WebKitURISchemeRequest* request = pending->request;
+  GError* error = nullptr;
+  JSCValue* reply = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (reply == nullptr) {
+    // The page went away or threw before it could answer.
+    finish_with_text(request, 500, error->message);
+    g_error_free(error);
+  } else {
+    JSCValue* status_value = jsc_value_object_get_property(reply, "status");
+    const int status = jsc_value_is_number(status_value) ? jsc_value_to_int32(status_value) : 404;
+    g_object_unref(status_value);
+    if (status == 200) {
+      const std::string b64 = string_property(reply, "body");
+      gsize size = 0;
+      guchar* raw = g_base64_decode(b64.c_str(), &size);
+      std::string body(reinterpret_cast<const char*>(raw), size);
+      g_free(raw);
+      finish_scheme_request(request, 200, project_media_type(pending->file_path), std::move(body),
+                            {{"Cache-Control", "no-cache, no-store, must-revalidate"},
+                             {"Pragma", "no-cache"},
+                             {"Expires", "0"}});
+    } else if (status == 504) {
+      finish_with_text(request, 504, kTimedOut);
+    } else {
+      const std::string text = has_string(reply, "error") ? string_property(reply, "error")
+                                                          : kNotFound + pending->file_path;
+      // A status outside what HTTP allows would make WebKit drop the answer.
+      finish_with_text(request, status >= 100 && status <= 599 ? status : 500, text);
+    }
+    g_object_unref(reply);
+  }
+  g_object_unref(request);
+  delete pending;
+}
+
+}  // namespace
+
+void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+  std::string encoded = path.substr(path.find(kVirtualServerMark) + std::string_view(kVirtualServerMark).size());
+  if (encoded.empty() || encoded.back() == '/') encoded += "index.html";
+
+  // The same test as decodeURIComponent: every escape complete, and UTF-8 once decoded.
+  gchar* decoded = g_uri_unescape_string(encoded.c_str(), nullptr);
+  if (decoded == nullptr || !g_utf8_validate(decoded, -1, nullptr)) {
+    g_free(decoded);
+    finish_with_text(request, 400, kBadAddress);
+    return;
+  }
+  std::string file_path = decoded;
+  g_free(decoded);
+
+  if (!is_editor_page(shell)) {
+    finish_with_text(request, 404, kNoClient);
+    return;
+  }
+
+  GVariantDict args;
+  g_variant_dict_init(&args, nullptr);
+  g_variant_dict_insert(&args, "filePath", "s", file_path.c_str());
+  auto* pending = new Pending{request, std::move(file_path)};
+  g_object_ref(request);
+  webkit_web_view_call_async_javascript_function(shell.view, kAskPage, -1, g_variant_dict_end(&args), nullptr,
+                                                 nullptr, nullptr, page_answered, pending);
+}

@@ -1,0 +1,9 @@
+// The web context: persistent web data in a fixed folder, the application scheme, the
+// web process sandbox, and, in the automation build, WebDriver support.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+struct Shell;
+
+WebKitWebContext* create_web_context(Shell& shell);
