@@ -1,0 +1,28 @@
+// Module-level state of the lesson page. One instance per page; every lesson
+// module reads and writes it here instead of keeping state of its own.
+export const learnState = {
+  // Example key to the state of that standard lab (see engine.js): layout,
+  // open file, chosen element and section, active line and demo mode. A lab
+  // whose panel is missing from the page has no entry.
+  labs: {},
+
+  // Components below the labs that follow the selected example. Each answers
+  // show(key); null while the page has none of them.
+  checkQuiz: null,
+  promptBuilder: null,
+
+  // Rebuilds the bounce game's view and starts a fresh game; null while the
+  // page has no bounce lab.
+  restartBounce: null,
+
+  // The inspect popover: its element once created, the demo part it points
+  // at, the result panel that part belongs to, the element that gets the focus
+  // back on close, and the timer that ends the code panel's attention effect.
+  popover: {
+    element: null,
+    anchor: null,
+    panel: null,
+    returnFocus: null,
+    attentionTimer: 0,
+  },
+};
