@@ -1,0 +1,125 @@
+// The page's IndexedDB database: `projects` remembers folder projects (their
+// directory handles) and holds browser projects whole; `backups` holds the
+// backup slots. Every function works without the database too, the way the
+// page must when the browser refuses it.
+import { state } from './state.js';
+
+export const DB_NAME = 'OvelinSchoolDB';
+export const DB_VERSION = 2;
+const OPEN_WARNING = 'IndexedDB를 열지 못했습니다. 최근 항목 기능이 작동하지 않습니다.';
+
+// Resolves in every case and never rejects: on success state.projectDb is
+// the connection, otherwise it stays null and a warning is logged. An open
+// that another tab blocks (it holds an older version open) would otherwise
+// wait until that tab closes, so a blocked open counts as a failure; should
+// it succeed later, the late connection is closed at once.
+export function openProjectDatabase() {
+  return new Promise((resolve) => {
+    let settled = false;
+    const fail = (error) => {
+      if (settled) return;
+      settled = true;
+      console.warn(OPEN_WARNING, error);
+      resolve(null);
+    };
+    let request;
+    try {
+      request = globalThis.indexedDB.open(DB_NAME, DB_VERSION);
+    } catch (error) {
+      fail(error);
+      return;
+    }
+    request.onupgradeneeded = () => {
+      const db = request.result;
+      for (const name of ['projects', 'backups']) {
+        if (!db.objectStoreNames.contains(name)) db.createObjectStore(name, { keyPath: 'id' });
+      }
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      if (settled) {
+        db.close();
+        return;
+      }
+      settled = true;
+      // Another tab that upgrades later asks us to let go; do so.
+      db.onversionchange = () => {
+        db.close();
+        if (state.projectDb === db) state.projectDb = null;
+      };
+      state.projectDb = db;
+      resolve(db);
+    };
+    request.onerror = () => fail(request.error);
+    request.onblocked = () => fail(new Error('blocked by another open page'));
+  });
+}
+
+function store(name, mode) {
+  return state.projectDb.transaction(name, mode).objectStore(name);
+}
+
+// Resolves with the request's result; rejects with its error, or with
+// `fallback` when the browser gives none.
+function settle(request, fallback) {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error || new Error(fallback));
+  });
+}
+
+// Puts the folder record without waiting; a failure goes unnoticed. A folder
+// record is keyed by the folder's name alone.
+export function rememberFolderProject(name, handle) {
+  if (!state.projectDb) return;
+  try {
+    store('projects', 'readwrite').put({ id: name, name, kind: 'folder', handle, updatedAt: Date.now() });
+  } catch (error) {
+    console.warn(error);
+  }
+}
+
+// Puts a browser project's whole record; resolves when the put succeeded.
+export async function putBrowserRecord(record) {
+  if (!state.projectDb) throw new Error('브라우저 저장소를 열 수 없습니다.');
+  return settle(store('projects', 'readwrite').put(record), '브라우저 프로젝트 저장 실패');
+}
+
+// Every `projects` record, newest first; records of equal time keep key order.
+export async function listRecentProjects() {
+  if (!state.projectDb) return [];
+  try {
+    const records = await settle(store('projects', 'readonly').getAll(), 'read failed');
+    return records.sort((a, b) => (b.updatedAt || 0) - (a.updatedAt || 0));
+  } catch (error) {
+    console.warn(error);
+    return [];
+  }
+}
+
+// Deletes the record without waiting; IndexedDB orders it before any later read.
+export function forgetRecentProject(id) {
+  if (!state.projectDb) return;
+  try {
+    store('projects', 'readwrite').delete(id);
+  } catch (error) {
+    console.warn(error);
+  }
+}
+
+export async function putBackupRecord(record) {
+  if (!state.projectDb) throw new Error('백업 저장소를 열 수 없습니다.');
+  return settle(store('backups', 'readwrite').put(record), '백업 저장 실패');
+}
+
+// The record of a backup slot, or null.
+export async function getBackupRecord(projectKey, slot) {
+  if (!state.projectDb) return null;
+  try {
+    const record = await settle(store('backups', 'readonly').get(`${projectKey}:slot:${slot}`), 'read failed');
+    return record ?? null;
+  } catch (error) {
+    console.warn(error);
+    return null;
+  }
+}

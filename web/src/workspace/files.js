@@ -1,0 +1,249 @@
+// The file operations of an open project, in every storage mode: creating,
+// saving, renaming and deleting files. Each operation that reaches a storage
+// reports a failure with its own fixed alert and logs the cause.
+import { disposeEditorModels, openFile, openPreferredFile } from './editor.js';
+import { refreshEditButtons } from './editing.js';
+import { createNestedFile, folderEntryAnswers, getNestedFile, removeNestedEntry, renameFolderFile, writeFileHandle } from './folder.js';
+import { isMediaFile } from './kinds.js';
+import { checkFileName } from './names.js';
+import { invokeNative } from './native.js';
+import { renderPreview } from './preview.js';
+import { reloadProjectFiles } from './project.js';
+import { state } from './state.js';
+import { hasOpenProject, saveBrowserProject, writeBrowserProjectRecord } from './storage.js';
+import { setSyncBadge } from './sync-badge.js';
+
+const NO_PROJECT_CREATE = '현재 프로젝트에서는 파일을 만들 수 없습니다. 프로젝트를 새로 만들거나 폴더를 다시 열어 주세요.';
+
+// Writes one new top-level file in the current mode. In mode folder a name
+// that the directory already answers to (say `index.html` beside `Index.html`
+// on a disk that ignores letter case) is refused before anything is written.
+export async function createFileInMode(name, text = '') {
+  if (state.storageMode === 'browserProject') {
+    state.projectFiles[name] = text;
+    await writeBrowserProjectRecord();
+  } else if (state.storageMode === 'nativeFolder') {
+    await invokeNative('write_project_file', { folderPath: state.nativeFolderPath, filePath: name, content: text });
+  } else if (state.storageMode === 'folder') {
+    if (await folderEntryAnswers(name)) throw new Error(`"${name}" 이름의 항목이 폴더에 이미 있습니다.`);
+    await writeFileHandle(await createNestedFile(name), text);
+  }
+}
+
+// Creates the starter files that the project lacks; returns true on success.
+export async function createStarterFiles(files) {
+  if (!hasOpenProject()) {
+    window.alert(NO_PROJECT_CREATE);
+    return false;
+  }
+  const names = Object.keys(files);
+  for (const name of names) {
+    const message = checkFileName(name);
+    if (message) {
+      window.alert(message);
+      return false;
+    }
+  }
+  try {
+    for (const name of names) {
+      if (name in state.projectFiles) continue;
+      // A name the folder answers to under another letter case is left as it is.
+      if (state.storageMode === 'folder' && (await folderEntryAnswers(name))) continue;
+      await createFileInMode(name, '');
+      state.projectFiles[name] = '';
+    }
+    await reloadProjectFiles();
+    const first = names.includes('index.html') && 'index.html' in state.projectFiles ? 'index.html' : names.find((name) => name in state.projectFiles);
+    if (first) await openFile(first);
+    else await openPreferredFile('index.html');
+    await renderPreview();
+    setSyncBadge('saved');
+    return true;
+  } catch (error) {
+    console.error('시작 파일 생성 실패:', error);
+    window.alert('시작 파일을 만들지 못했습니다. 폴더 접근 권한이 끊겼는지 확인해 주세요.');
+    return false;
+  }
+}
+
+export async function createNamedFile(name) {
+  if (!hasOpenProject()) {
+    window.alert(NO_PROJECT_CREATE);
+    return;
+  }
+  const message = checkFileName(name);
+  if (message) {
+    window.alert(message);
+    return;
+  }
+  if (name in state.projectFiles) {
+    window.alert(`${name} 파일이 이미 있습니다.`);
+    await openFile(name);
+    return;
+  }
+  try {
+    if (state.storageMode === 'folder' && (await folderEntryAnswers(name))) {
+      window.alert(`${name} 파일이 이미 있습니다.`);
+      return;
+    }
+    await createFileInMode(name, '');
+    state.projectFiles[name] = '';
+    await reloadProjectFiles();
+    await openFile(name);
+    await renderPreview();
+    setSyncBadge('saved');
+  } catch (error) {
+    console.error('파일 생성 실패:', error);
+    window.alert('파일을 만들지 못했습니다. 폴더 접근 권한이 끊겼는지 확인해 주세요.');
+  }
+}
+
+// The "원하는 파일명" button. The answer goes on as typed, so surrounding
+// blanks meet the file-name rule instead of being trimmed away.
+export async function promptNewFile() {
+  if (!hasOpenProject()) {
+    window.alert('현재 프로젝트에서는 새 파일을 만들 수 없습니다.');
+    return;
+  }
+  const answer = window.prompt('새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)');
+  if (answer) await createNamedFile(answer);
+}
+
+// Saves the open file; returns true when it was saved.
+export async function saveOpenFile() {
+  const path = state.openFilePath;
+  if (!path || isMediaFile(path) || !state.editingEnabled) return false;
+  setSyncBadge('saving');
+  try {
+    if (state.storageMode === 'browserProject') {
+      if (await saveBrowserProject()) return true;
+      throw new Error('브라우저 저장소에 쓰지 못했습니다.');
+    }
+    const text = String(state.projectFiles[path] ?? '');
+    if (state.storageMode === 'nativeFolder') {
+      await invokeNative('write_project_file', { folderPath: state.nativeFolderPath, filePath: path, content: text });
+    } else if (state.storageMode === 'folder') {
+      await writeFileHandle(await getNestedFile(path), text);
+    } else {
+      throw new Error('열린 프로젝트가 없습니다.');
+    }
+  } catch (error) {
+    console.error('수동 저장 오류:', error);
+    setSyncBadge('error');
+    window.alert(
+      state.storageMode === 'browserProject'
+        ? '프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.'
+        : '파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.',
+    );
+    return false;
+  }
+  state.hasUnsavedChanges = false;
+  refreshEditButtons();
+  setSyncBadge('saved');
+  console.log(`[Manual Save] "${path}" 파일이 디스크에 성공적으로 보관되었습니다.`);
+  return true;
+}
+
+// After a rename or a delete: the storage's state is what the pupil sees.
+async function afterFileSetChange(openPath) {
+  disposeEditorModels();
+  state.hasUnsavedChanges = false;
+  refreshEditButtons();
+  await reloadProjectFiles();
+  if (openPath) await openFile(openPath);
+  else await openPreferredFile('index.html');
+  await renderPreview();
+  setSyncBadge('saved');
+}
+
+export async function renameOpenFile() {
+  if (!hasOpenProject()) {
+    window.alert('현재 프로젝트에서는 파일 이름을 바꿀 수 없습니다.');
+    return;
+  }
+  const oldPath = state.openFilePath;
+  if (!oldPath) {
+    window.alert('먼저 이름을 바꿀 파일을 선택해 주세요.');
+    return;
+  }
+  if (oldPath.includes('/')) {
+    window.alert('폴더 안쪽에 들어 있는 파일은 아직 이름을 바꿀 수 없습니다. 프로젝트 폴더 바로 안의 파일부터 바꿀 수 있어요.');
+    return;
+  }
+  if (isMediaFile(oldPath)) {
+    window.alert('이미지·소리·영상·글꼴 파일 이름 바꾸기는 아직 지원하지 않습니다. 코드 파일부터 바꿀 수 있어요.');
+    return;
+  }
+  if (state.hasUnsavedChanges) {
+    if (!window.confirm('저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?')) return;
+    await saveOpenFile();
+    if (state.hasUnsavedChanges) {
+      window.alert('저장이 끝나지 않아 이름 바꾸기를 멈췄습니다. 먼저 저장 상태를 확인해 주세요.');
+      return;
+    }
+  }
+  const answer = window.prompt('새 파일 이름을 적어 주세요.', oldPath);
+  if (!answer || answer === oldPath) return;
+  const message = checkFileName(answer);
+  if (message) {
+    window.alert(message);
+    return;
+  }
+  if (answer in state.projectFiles) {
+    window.alert('이미 같은 이름의 파일이 있습니다.');
+    return;
+  }
+  try {
+    if (state.storageMode === 'folder' && (await folderEntryAnswers(answer, oldPath))) {
+      window.alert('이미 같은 이름의 파일이 있습니다.');
+      return;
+    }
+    if (state.storageMode === 'nativeFolder') {
+      await invokeNative('rename_project_file', {
+        folderPath: state.nativeFolderPath,
+        oldFilePath: oldPath,
+        newFilePath: answer,
+      });
+    } else if (state.storageMode === 'folder') {
+      await renameFolderFile(oldPath, answer);
+    }
+    // The new key takes the old one's place, keeping the file's text.
+    const text = state.projectFiles[oldPath];
+    delete state.projectFiles[oldPath];
+    state.projectFiles[answer] = text;
+    state.openFilePath = answer;
+    if (state.storageMode === 'browserProject') await writeBrowserProjectRecord();
+    await afterFileSetChange(answer);
+  } catch (error) {
+    console.error('파일 이름 바꾸기 실패:', error);
+    window.alert('파일 이름을 바꾸지 못했습니다. 같은 이름의 파일이 있거나 폴더 권한이 끊겼는지 확인해 주세요.');
+  }
+}
+
+export async function deleteOpenFile() {
+  if (!hasOpenProject()) {
+    window.alert('현재 프로젝트에서는 파일을 삭제할 수 없습니다.');
+    return;
+  }
+  const path = state.openFilePath;
+  if (!path) {
+    window.alert('먼저 삭제할 파일을 선택해 주세요.');
+    return;
+  }
+  let question = `"${path}" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.`;
+  if (path === 'index.html') question += '\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.';
+  if (!window.confirm(question)) return;
+  try {
+    if (state.storageMode === 'nativeFolder') {
+      await invokeNative('delete_project_file', { folderPath: state.nativeFolderPath, filePath: path });
+    } else if (state.storageMode === 'folder') {
+      await removeNestedEntry(path);
+    }
+    delete state.projectFiles[path];
+    if (state.storageMode === 'browserProject') await writeBrowserProjectRecord();
+    await afterFileSetChange(null);
+  } catch (error) {
+    console.error('파일 삭제 실패:', error);
+    window.alert('파일을 삭제하지 못했습니다. 폴더 권한이 끊겼거나 파일이 이미 사라졌는지 확인해 주세요.');
+  }
+}

@@ -1,0 +1,132 @@
+// The two project flows of the home view: creating a new project and
+// opening an existing one, in each of the three environments.
+import { openFile, openPreferredFile } from './editor.js';
+import { isDesktopApp } from './desktop.js';
+import { rememberFolderProject } from './database.js';
+import { renderFileList } from './file-list.js';
+import { createStarterFiles } from './files.js';
+import {
+  askOpenExisting,
+  askProjectName,
+  askStarterFiles,
+  chooseNewProjectLocation,
+  confirmFolderContents,
+  showBrowserImportNotice,
+  showProjectCreated,
+} from './modals.js';
+import { errorText, invokeNative, pickNativeFolder } from './native.js';
+import { renderPreview } from './preview.js';
+import { reloadProjectFiles, resetEditingState, useBrowserProject, useFolder, useNativeFolder } from './project.js';
+import { showView } from './screens.js';
+import { clearProjectFiles, setProjectFiles, state } from './state.js';
+import { requestPersistentStorage, saveBrowserProject, setProjectTitle } from './storage.js';
+import { setSyncBadge } from './sync-badge.js';
+
+// A new folder of that name inside the parent; an existing folder or file of
+// that name is never reused.
+export async function createProjectFolder(parent, name) {
+  try {
+    await parent.getDirectoryHandle(name);
+  } catch (error) {
+    if (error?.name === 'TypeMismatchError') {
+      throw new Error(`"${name}" 이름의 파일이 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.`);
+    }
+    if (error?.name !== 'NotFoundError') throw error;
+    return parent.getDirectoryHandle(name, { create: true });
+  }
+  throw new Error(`"${name}" 폴더가 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.`);
+}
+
+export async function createNewProject() {
+  const name = await askProjectName();
+  if (!name) return;
+  const files = await askStarterFiles('처음 사용할 빈 파일을 골라 주세요.', '2 / 2');
+  if (!files) return;
+  const fileNames = Object.keys(files);
+  try {
+    clearProjectFiles();
+    state.openFilePath = null;
+    let locationText;
+    if (!isDesktopApp() && !state.canPickFolders) {
+      useBrowserProject(`browser:${Date.now()}:${name}`);
+      setProjectFiles(files);
+      locationText = '이 브라우저 안의 작업 공간';
+      resetEditingState();
+      setProjectTitle(name);
+      showView('workspace');
+      renderFileList();
+      await openPreferredFile('index.html');
+      await renderPreview();
+      await saveBrowserProject();
+      requestPersistentStorage();
+      await showProjectCreated(name, fileNames, locationText, true);
+      return;
+    }
+    if (isDesktopApp()) {
+      state.browserProjectId = '';
+      const created = await invokeNative('create_desktop_project', { projectName: name });
+      useNativeFolder(created.path);
+      locationText = `바탕화면 > 오벨린 스쿨 프로젝트 > ${created.name}`;
+    } else {
+      state.browserProjectId = '';
+      const parent = await chooseNewProjectLocation(name);
+      if (!parent) return;
+      useFolder(await createProjectFolder(parent, name));
+      locationText = `${parent.name} > ${name}`;
+    }
+    resetEditingState();
+    setProjectTitle(name);
+    showView('workspace');
+    await reloadProjectFiles();
+    if (!(await createStarterFiles(files))) return;
+    if (state.storageMode === 'folder') rememberFolderProject(name, state.projectDirHandle);
+    await showProjectCreated(name, fileNames, locationText);
+  } catch (error) {
+    console.error('새 프로젝트 생성 실패:', error);
+    window.alert(`새 프로젝트를 만들지 못했습니다.\n\n${errorText(error).replace(/^Error:\s*/, '')}`);
+  }
+}
+
+export async function openExistingProject() {
+  if (!isDesktopApp() && !state.canPickFolders) {
+    await showBrowserImportNotice();
+    return;
+  }
+  if (!(await askOpenExisting())) return;
+  const desktop = isDesktopApp();
+  try {
+    let folderName;
+    if (desktop) {
+      const folder = await pickNativeFolder('프로젝트 폴더를 선택하세요');
+      if (!folder) return;
+      useNativeFolder(folder.path);
+      folderName = folder.name;
+    } else {
+      const handle = await window.showDirectoryPicker({ mode: 'readwrite', id: 'ovelin-existing-project' });
+      useFolder(handle);
+      folderName = handle.name;
+    }
+    resetEditingState();
+    setProjectTitle(folderName);
+    await reloadProjectFiles();
+    const paths = Object.keys(state.projectFiles);
+    if (!(await confirmFolderContents(folderName, paths))) {
+      if (desktop) state.nativeFolderPath = '';
+      else state.projectDirHandle = null;
+      clearProjectFiles();
+      renderFileList();
+      return;
+    }
+    showView('workspace');
+    const first = 'index.html' in state.projectFiles ? 'index.html' : paths[0];
+    // An empty folder shows the editor's no-file state rather than whatever
+    // the last project left in the editor's tab.
+    if (first) await openFile(first);
+    else await openPreferredFile('index.html');
+    await renderPreview();
+    if (desktop) setSyncBadge();
+    else rememberFolderProject(folderName, state.projectDirHandle);
+  } catch (error) {
+    console.warn('폴더 선택 취소 또는 오류:', error);
+  }
+}

@@ -1,0 +1,135 @@
+// A project folder reached through the File System Access API (mode folder):
+// reading and writing files through their handles, nested paths below the
+// project's directory handle, and the walk that reads the whole project.
+import { isMediaFile } from './kinds.js';
+import { isAllowedWebFile, isIgnoredName, isIgnoredPath } from './names.js';
+import { state } from './state.js';
+import { setSyncBadge } from './sync-badge.js';
+
+// A media file comes back as the File itself (a Blob typed by the browser);
+// any other as its UTF-8 text without a leading byte-order mark.
+export async function readFileHandle(handle) {
+  const file = await handle.getFile();
+  if (isMediaFile(handle.name)) return file;
+  return new TextDecoder('utf-8').decode(await file.arrayBuffer());
+}
+
+// Replaces the whole content of the file with the text, written as UTF-8.
+export async function writeFileHandle(handle, text) {
+  try {
+    const writable = await handle.createWritable();
+    try {
+      await writable.write(String(text ?? ''));
+    } catch (error) {
+      await writable.abort().catch(() => {});
+      throw error;
+    }
+    await writable.close();
+    setSyncBadge('saved');
+  } catch (error) {
+    console.error('파일 쓰기 오류:', error);
+    setSyncBadge('error');
+    throw error;
+  }
+}
+
+function segmentsOf(path) {
+  return String(path).split('/').filter((segment) => segment !== '' && segment !== '.');
+}
+
+async function parentDirectory(path, create) {
+  const segments = segmentsOf(path);
+  const name = segments.pop();
+  if (name === undefined) throw new TypeError(`not a file path: "${path}"`);
+  let dir = state.projectDirHandle;
+  for (const segment of segments) dir = await dir.getDirectoryHandle(segment, { create });
+  return { dir, name };
+}
+
+// The existing file at the path (no creation).
+export async function getNestedFile(path) {
+  const { dir, name } = await parentDirectory(path, false);
+  return dir.getFileHandle(name);
+}
+
+// The file at the path, creating missing directories and the file.
+export async function createNestedFile(path) {
+  const { dir, name } = await parentDirectory(path, true);
+  return dir.getFileHandle(name, { create: true });
+}
+
+export async function removeNestedEntry(path) {
+  const { dir, name } = await parentDirectory(path, false);
+  await dir.removeEntry(name);
+}
+
+// The entry of the directory that answers to the name, or null. On a disk
+// that ignores letter case, `Index.html` answers to `index.html`; asking the
+// directory (without creating anything) is the only way to know that before
+// a write would land on the other file.
+export async function findEntry(dir, name) {
+  for (const lookup of [dir.getFileHandle, dir.getDirectoryHandle]) {
+    try {
+      return await lookup.call(dir, name);
+    } catch (error) {
+      if (error?.name === 'NotFoundError' || error?.name === 'TypeMismatchError') continue;
+      throw error;
+    }
+  }
+  return null;
+}
+
+// Whether a top-level entry of the project folder answers to the name. For a
+// rename, `exceptPath` names the file being renamed: when the entry that
+// answers is that same file (a change of letter case only, on a disk that
+// ignores case), nothing else is in the way.
+export async function folderEntryAnswers(name, exceptPath = '') {
+  const entry = await findEntry(state.projectDirHandle, name);
+  if (!entry) return false;
+  if (!exceptPath || entry.kind !== 'file') return true;
+  return !(await entry.isSameEntry(await getNestedFile(exceptPath)));
+}
+
+// Renames a top-level file of the project folder: the text goes into the new
+// file, then the old entry is removed. When both names are one file (a change
+// of letter case on a disk that ignores case), writing the new name would
+// write onto the old file and the removal would then take it away; the text
+// is then kept in a hidden copy until the file exists under its new name.
+export async function renameFolderFile(oldName, newName) {
+  const dir = state.projectDirHandle;
+  const oldHandle = await dir.getFileHandle(oldName);
+  const text = await readFileHandle(oldHandle);
+  const answering = await findEntry(dir, newName);
+  if (answering && !(answering.kind === 'file' && (await answering.isSameEntry(oldHandle)))) {
+    throw new Error(`"${newName}" 이름의 항목이 폴더에 이미 있습니다.`);
+  }
+  if (!answering) {
+    await writeFileHandle(await dir.getFileHandle(newName, { create: true }), text);
+    await dir.removeEntry(oldName);
+    return;
+  }
+  const keepName = `.ovelin-rename-${Date.now()}.txt`;
+  await writeFileHandle(await dir.getFileHandle(keepName, { create: true }), text);
+  await dir.removeEntry(oldName);
+  await writeFileHandle(await dir.getFileHandle(newName, { create: true }), text);
+  await dir.removeEntry(keepName);
+}
+
+// Reads the whole project below state.projectDirHandle into state.projectFiles,
+// one file at a time in the order the browser yields entries. Ignored folders
+// are not entered; ignored paths and other file types are skipped. The first
+// failure ends the walk; what was read before it stays.
+export async function walkProjectFolder() {
+  async function walk(dir, prefix) {
+    for await (const entry of dir.values()) {
+      const path = prefix ? `${prefix}/${entry.name}` : entry.name;
+      if (entry.kind === 'directory') {
+        if (!isIgnoredName(entry.name)) await walk(entry, path);
+      } else if (entry.kind === 'file') {
+        if (isIgnoredPath(path) || !isAllowedWebFile(path)) continue;
+        state.projectFiles[path] = await readFileHandle(entry);
+      }
+    }
+  }
+  await walk(state.projectDirHandle, '');
+}

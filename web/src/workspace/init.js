@@ -1,0 +1,111 @@
+// Start-up of the workspace page, in its order, and the wiring of every
+// control whose behaviour the page has so far. The preview's, console's,
+// panel layout's, import's and backups' own controls are wired by their
+// modules when they come.
+import { addConsoleEntry, updateAbsolutePathNotice, updateConsoleErrorCount } from './console.js';
+import { openProjectDatabase } from './database.js';
+import { isDesktopApp } from './desktop.js';
+import { dropInstallPrompt, holdInstallPrompt, promptInstall, renderDeviceCapabilities } from './device-panel.js';
+import { connectEditor, guardedEditorHistory } from './editor.js';
+import { markEdited, refreshEditButtons, toggleEditing } from './editing.js';
+import { renderFileList } from './file-list.js';
+import { createNamedFile, deleteOpenFile, promptNewFile, renameOpenFile, saveOpenFile } from './files.js';
+import { createNewProject, openExistingProject } from './flows.js';
+import { guardUnload, refuseDrag, refuseDrop } from './guards.js';
+import { renderNewProjectLocationNote, renderPreviewGuidance } from './guidance.js';
+import { closeHelp, isHelpOpen, openHelp } from './help.js';
+import { applyResponsiveLayout, fitPreviewPanelWidth } from './layout.js';
+import { phoneWidth, wideTablet } from './media-queries.js';
+import { openInBrowser } from './native.js';
+import { updateNetworkStatus } from './network.js';
+import { applyPreviewSize, ensureVirtualServer, pageDirectory, schedulePreviewUpdate } from './preview.js';
+import { renderRecentProjects } from './recent.js';
+import { goHome } from './screens.js';
+import { checkPersistentStorage, saveOnHide, saveOnPageHide } from './storage.js';
+
+// The editor reaches the file operations, the preview and the console only
+// through these; they are handed over when the page script loads, before any
+// file can open.
+connectEditor({
+  saveOpenFile,
+  markEdited,
+  refreshEditButtons,
+  renderFileList,
+  schedulePreviewUpdate,
+  addConsoleEntry,
+  updateAbsolutePathNotice,
+  pageDirectory,
+});
+
+function onClick(id, action) {
+  document.getElementById(id)?.addEventListener('click', action);
+}
+
+function attachHandlers() {
+  window.addEventListener('beforeinstallprompt', holdInstallPrompt);
+  window.addEventListener('appinstalled', dropInstallPrompt);
+  window.addEventListener('online', () => updateNetworkStatus());
+  window.addEventListener('offline', () => updateNetworkStatus());
+  onClick('btn-install-web-app', promptInstall);
+
+  onClick('btn-help-structure', openHelp);
+  const help = document.getElementById('help-structure-modal');
+  help?.addEventListener('click', (event) => {
+    if (event.target === help || event.target.closest('[data-close-help]')) closeHelp();
+  });
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && isHelpOpen()) closeHelp();
+  });
+
+  onClick('btn-new-project', createNewProject);
+  onClick('web-start', openExistingProject);
+  onClick('btn-back-home', goHome);
+  onClick('btn-toggle-edit', toggleEditing);
+  onClick('btn-editor-undo', () => guardedEditorHistory('undo'));
+  onClick('btn-editor-redo', () => guardedEditorHistory('redo'));
+  onClick('btn-save-file', saveOpenFile);
+  onClick('btn-add-index-file', () => createNamedFile('index.html'));
+  onClick('btn-add-style-file', () => createNamedFile('style.css'));
+  onClick('btn-add-script-file', () => createNamedFile('script.js'));
+  onClick('btn-new-file', promptNewFile);
+  onClick('btn-rename-file', renameOpenFile);
+  onClick('btn-delete-file', deleteOpenFile);
+  onClick('btn-open-browser', openInBrowser);
+
+  window.addEventListener('resize', () => {
+    fitPreviewPanelWidth();
+    renderDeviceCapabilities();
+  });
+  for (const query of [wideTablet, phoneWidth]) {
+    query.addEventListener('change', () => {
+      applyResponsiveLayout();
+      renderDeviceCapabilities();
+    });
+  }
+
+  window.addEventListener('beforeunload', guardUnload);
+  document.addEventListener('visibilitychange', saveOnHide);
+  window.addEventListener('pagehide', saveOnPageHide);
+  window.addEventListener('dragover', refuseDrag);
+  window.addEventListener('drop', refuseDrop);
+}
+
+export async function initWorkspacePage() {
+  await openProjectDatabase();
+  ensureVirtualServer();
+  await renderRecentProjects();
+  await checkPersistentStorage();
+  applyPreviewSize();
+  renderDeviceCapabilities();
+  updateNetworkStatus(true);
+  if (isDesktopApp()) {
+    document.getElementById('btn-open-browser')?.classList.remove('hidden');
+    document.getElementById('btn-open-tab')?.classList.add('hidden');
+    renderPreviewGuidance();
+  }
+  renderNewProjectLocationNote();
+  attachHandlers();
+  refreshEditButtons();
+  updateConsoleErrorCount();
+  document.body.dataset.workspaceReady = 'true';
+}

@@ -1,0 +1,48 @@
+// The two views of the page: the home dashboard and the workspace.
+import { resetConsole } from './console.js';
+import { disposeEditorModels, revokeMediaObjectUrl } from './editor.js';
+import { closeMobilePreview, fitPreviewPanelWidth, isCompactLayout, showMobilePanel } from './layout.js';
+import { forgetProject, resetEditingState } from './project.js';
+import { renderRecentProjects } from './recent.js';
+import { state } from './state.js';
+import { cancelBrowserAutosave, updateModeBadge } from './storage.js';
+
+function setViewShown(name, shown) {
+  document.getElementById(name)?.classList.toggle('hidden', !shown);
+}
+
+// "home" always starts from a cleared project; "workspace" is shown by the
+// flows once they have set the project up.
+export function showView(view) {
+  if (view === 'home') {
+    closeMobilePreview();
+    cancelBrowserAutosave();
+    setViewShown('home-view', true);
+    setViewShown('workspace-view', false);
+    resetEditingState();
+    renderRecentProjects();
+    disposeEditorModels();
+    revokeMediaObjectUrl();
+    forgetProject();
+    return;
+  }
+  setViewShown('home-view', false);
+  setViewShown('workspace-view', true);
+  resetConsole();
+  updateModeBadge();
+  if (isCompactLayout()) showMobilePanel('code', { skipHistory: true });
+  requestAnimationFrame(fitPreviewPanelWidth);
+}
+
+// The home button asks first when changes are unsaved; nothing is saved.
+export function goHome() {
+  if (
+    state.hasUnsavedChanges &&
+    !window.confirm(
+      '저장되지 않은 변경 사항이 있습니다. 저장하지 않고 내 웹페이지 만들기 화면으로 돌아가시겠습니까?',
+    )
+  ) {
+    return;
+  }
+  showView('home');
+}

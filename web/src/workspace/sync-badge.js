@@ -1,0 +1,47 @@
+// The sync badge of the workspace header: whether the open file's changes
+// have reached the project's storage.
+import { state } from './state.js';
+import { uiText } from './texts.js';
+
+const BROWSER_PROJECT = {
+  saving: ['blue', 'sync_browser_saving'],
+  unsaved: ['orange', 'sync_browser_unsaved'],
+  error: ['red', 'sync_error'],
+  saved: ['green', 'sync_browser_saved'],
+  none: ['green', 'sync_browser_saved'],
+};
+const FOLDER = {
+  saved: ['green', 'sync_saved'],
+  unsaved: ['orange', 'sync_unsaved'],
+  saving: ['blue', 'sync_saving'],
+  error: ['red', 'sync_error'],
+  none: ['green', 'sync_ready'],
+};
+const BROWSER_PROJECT_TITLE =
+  '이 프로젝트는 현재 브라우저 안에 저장됩니다. 브라우저 데이터를 지우거나 기기를 바꾸기 전 ZIP으로 보관하세요.';
+const NO_PROJECT_TITLE =
+  '이 브라우저에서는 파일을 컴퓨터 폴더에 바로 저장할 수 없습니다. ZIP 압축으로 파일을 내려받아 보관해 주세요.';
+
+// The colour, text key and tooltip of a state in the current mode.
+export function syncBadgeLook(mode, syncState) {
+  const key = BROWSER_PROJECT[syncState] ? syncState : 'none';
+  if (mode === 'browserProject') return [...BROWSER_PROJECT[key], BROWSER_PROJECT_TITLE];
+  if (mode === 'folder' || mode === 'nativeFolder') return [...FOLDER[key], ''];
+  return ['orange', 'sync_browser', NO_PROJECT_TITLE];
+}
+
+// state: 'saving', 'saved', 'unsaved', 'error', or none for the mode's idle look.
+export function setSyncBadge(syncState = 'none') {
+  const badge = document.getElementById('sync-status');
+  if (!badge) return;
+  const [colour, textKey, title] = syncBadgeLook(state.storageMode, syncState);
+  badge.className = `status-badge ${colour}`;
+  badge.dataset.state = syncState || 'none';
+  badge.title = title;
+  const dot = document.createElement('span');
+  dot.className = `status-dot ${colour}`;
+  const text = document.createElement('span');
+  text.className = 'status-text';
+  text.textContent = uiText(textKey);
+  badge.replaceChildren(dot, text);
+}
