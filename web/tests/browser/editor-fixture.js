@@ -30,3 +30,17 @@ export async function routeEditorFixture(page, site) {
   });
   return site.url(FIXTURE_PATH);
 }
+
+// Opens the fixture in a fresh context of the site, with the given project
+// files in the page's state. `requests` lists every address the page asked for.
+export async function openEditorFixture(site, files, options = {}, prepare = async () => {}) {
+  const page = await site.newPage(options);
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  const address = await routeEditorFixture(page, site);
+  await prepare(page);
+  await page.goto(address);
+  await page.waitForFunction(() => window.fixture);
+  await page.evaluate((entries) => Object.assign(window.fixture.state.projectFiles, entries), files);
+  return { page, requests };
+}

@@ -3,7 +3,7 @@
 // shortcut, undo and redo, and going to a line and column.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { routeEditorFixture } from './editor-fixture.js';
+import { openEditorFixture } from './editor-fixture.js';
 import { useSite } from './harness.js';
 
 const site = useSite();
@@ -17,15 +17,7 @@ const FILES = {
   'app.js': 'console.log(1);\n',
 };
 
-async function openFixture(options) {
-  const page = await site.newPage(options);
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
-  await page.goto(await routeEditorFixture(page, site));
-  await page.waitForFunction(() => window.fixture);
-  await page.evaluate((files) => Object.assign(window.fixture.state.projectFiles, files), FILES);
-  return { page, requests };
-}
+const openFixture = (options) => openEditorFixture(site, FILES, options);
 
 const editorValue = (page) => page.evaluate(() => window.monaco.editor.getEditors()[0].getModel().getValue());
 
