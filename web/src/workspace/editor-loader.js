@@ -7,8 +7,12 @@
 export const MONACO_BASE_URL = new URL('./monaco/vs', document.baseURI).href;
 
 // The longest wait for the editor before the workspace falls back to the plain
-// text area. A loader that never answers must not leave the editor area empty.
+// text area, so that a loader that never answers cannot leave the editor area
+// empty. Only waiting counts: time in which the page's thread was busy (running
+// the editor's 4 MB of script on a slow or loaded machine) is progress, not a
+// hang, and is left out.
 export const MONACO_LOAD_TIMEOUT_MS = 10_000;
+const WATCH_TICK_MS = 250;
 
 function errorText(error) {
   if (error instanceof Error) return error.message;
@@ -17,24 +21,33 @@ function errorText(error) {
 }
 
 // Resolves with the editor namespace (the global `monaco`). Rejects when the
-// loader script fails, when the loader reports an error, or when the whole
-// load takes longer than MONACO_LOAD_TIMEOUT_MS; a late answer is ignored.
+// loader script fails, when the loader reports an error, or when the load has
+// waited MONACO_LOAD_TIMEOUT_MS; an answer after that is ignored.
 export function loadMonaco() {
   if (globalThis.monaco) return Promise.resolve(globalThis.monaco);
   return new Promise((resolve, reject) => {
     let settled = false;
-    let timer = 0;
+    let watch = 0;
     const settle = (done, value) => {
       if (settled) return;
       settled = true;
-      clearTimeout(timer);
+      clearInterval(watch);
       done(value);
     };
     const fail = (message) => settle(reject, new Error(message));
-    timer = setTimeout(
-      () => fail(`Monaco Editor 로딩 실패: ${MONACO_LOAD_TIMEOUT_MS / 1000}초 안에 응답이 없습니다.`),
-      MONACO_LOAD_TIMEOUT_MS,
-    );
+
+    // A tick that comes late found the thread busy: it counts one tick's worth
+    // of waiting at most.
+    let waited = 0;
+    let lastTick = performance.now();
+    watch = setInterval(() => {
+      const now = performance.now();
+      waited += Math.min(now - lastTick, 2 * WATCH_TICK_MS);
+      lastTick = now;
+      if (waited >= MONACO_LOAD_TIMEOUT_MS) {
+        fail(`Monaco Editor 로딩 실패: ${MONACO_LOAD_TIMEOUT_MS / 1000}초 동안 응답이 없습니다.`);
+      }
+    }, WATCH_TICK_MS);
 
     const script = document.createElement('script');
     script.src = `${MONACO_BASE_URL}/loader.js`;

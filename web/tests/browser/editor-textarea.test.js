@@ -160,23 +160,43 @@ for (const [name, breakLoad] of FAILURES) {
   });
 }
 
-test('a loader that never answers gives way to the text area after ten seconds', async () => {
+test('a loader that never answers gives way to the text area after ten seconds of waiting', async () => {
   const { page } = await openEditorFixture(site, FILES, {}, async (page) => {
     await page.clock.install();
     await page.route('**/monaco/vs/loader.js', () => {}); // never answered
   });
-  const asked = page.waitForRequest('**/monaco/vs/loader.js');
-  // The clock stands still from here on; only runFor moves it.
+  // The clock stands still from here on; only runFor and fastForward move it.
   await page.clock.pauseAt(Date.now() + 60_000);
+  const asked = page.waitForRequest('**/monaco/vs/loader.js');
   await page.evaluate(() => {
     window.opened = window.fixture.editor.openFile('index.html').then(() => 'opened');
   });
   await asked;
-  await page.clock.runFor(9_900);
-  assert.equal(await textArea(page), null, 'fell back before the limit');
-  assert.deepEqual(await page.evaluate(() => window.fixture.callsOf('addConsoleEntry')), []);
-  await page.clock.runFor(200);
+  const fellBack = async () => (await textArea(page)) !== null;
+
+  // Nine seconds in which the thread was busy (timers fire once, late) are not
+  // waiting: they count as one tick.
+  await page.clock.fastForward(9_000);
+  await page.clock.runFor(9_000);
+  assert.equal(await fellBack(), false, 'a busy thread counted as waiting');
+  await page.clock.runFor(1_000);
+  assert.equal(await fellBack(), true);
   assert.equal(await page.evaluate(() => window.opened), 'opened');
   assert.equal((await textArea(page)).value, FILES['index.html']);
   assert.deepEqual(await page.evaluate(() => window.fixture.callsOf('addConsoleEntry')), [FALLBACK_ENTRY]);
+});
+
+test('an idle wait falls back at ten seconds, not before', async () => {
+  const { page } = await openEditorFixture(site, FILES, {}, async (page) => {
+    await page.clock.install();
+    await page.route('**/monaco/vs/editor/editor.main.js', () => {}); // the loader arrives, the editor never
+  });
+  await page.clock.pauseAt(Date.now() + 60_000);
+  const asked = page.waitForRequest('**/monaco/vs/editor/editor.main.js');
+  await page.evaluate(() => void window.fixture.editor.openFile('index.html'));
+  await asked;
+  await page.clock.runFor(9_700);
+  assert.equal(await textArea(page), null, 'fell back before the limit');
+  await page.clock.runFor(600);
+  assert.equal((await textArea(page))?.value, FILES['index.html']);
 });
