@@ -9,7 +9,8 @@ const site = useSite();
 // What the page shows of its language: classes, attribute, buttons, twins.
 async function languageState(page) {
   return page.evaluate(() => {
-    const shown = (el) => el.getClientRects().length > 0;
+    // checkVisibility also sees through closed disclosures.
+    const shown = (el) => el.checkVisibility();
     const buttons = [...document.querySelectorAll('.lang-switch-btn')];
     return {
       bodyClasses: ['lang-ko', 'lang-en'].filter((name) => document.body.classList.contains(name)),
