@@ -6,6 +6,10 @@
 
 namespace {
 
+// Only scheme, host and port matter here: a path with a broken escape (which a page may
+// well request) must not make the whole address unreadable.
+constexpr GUriFlags kParseFlags = GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED);
+
 struct Parts {
   std::string scheme;
   std::string host;
@@ -14,7 +18,7 @@ struct Parts {
 
 bool parse(std::string_view text, Parts& out) {
   const std::string copy(text);
-  GUri* uri = g_uri_parse(copy.c_str(), G_URI_FLAGS_NONE, nullptr);
+  GUri* uri = g_uri_parse(copy.c_str(), kParseFlags, nullptr);
   if (uri == nullptr) return false;
   const char* scheme = g_uri_get_scheme(uri);
   const char* host = g_uri_get_host(uri);

@@ -78,7 +78,7 @@ const char* project_media_type(std::string_view file_path) {
 bool is_editor_page(const Shell& shell) {
   const char* uri = webkit_web_view_get_uri(shell.view);
   if (uri == nullptr || !on_origin(uri, shell.context.origin)) return false;
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  GUri* parsed = g_uri_parse(uri, GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
   if (parsed == nullptr) return false;
   const std::string_view path = g_uri_get_path(parsed);
   const bool editor = path.find(kVirtualServerMark) == std::string_view::npos &&

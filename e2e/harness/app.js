@@ -1,0 +1,124 @@
+// One run of the real program under WebDriver: its own WebKitWebDriver on its own port,
+// the program started by the driver (through launch-recorded) with --automation, and a
+// selenium-webdriver session on its main view.
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from 'selenium-webdriver';
+import { alive, end, start, waitUntil, withTimeout } from './processes.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const REPO = resolve(here, '..', '..');
+export const PROGRAM = process.env.OVELIN_E2E_PROGRAM || join(REPO, 'build', 'ovelin-school-launcher-automation');
+export const ORIGIN = 'ovelin://localhost';
+export const FIXTURES = `${ORIGIN}/e2e/`;
+
+let runs = 0;
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function driverReady(port) {
+  try {
+    const res = await fetch(`http://127.0.0.1:${port}/status`, { signal: AbortSignal.timeout(1000) });
+    return res.ok;
+  } catch {
+    return false;
+  }
+}
+
+// Starts the program on the given display and home. Resolves once the session drives
+// the main view and its start page has loaded.
+export async function startApp({ display, home, program = PROGRAM }) {
+  if (!existsSync(program)) throw new Error(`${program} is missing: build it first (scripts/build)`);
+  const runDir = join(home.root, `run-${++runs}`);
+  mkdirSync(runDir, { recursive: true });
+  const port = await freePort();
+  const env = { ...home.env, DISPLAY: display, OVELIN_E2E_PROGRAM: program, OVELIN_E2E_RUN: runDir };
+  const driverProcess = start('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env });
+  await waitUntil(() => driverReady(port), 15000, 100, 'WebKitWebDriver to answer');
+
+  const startedAt = Date.now();
+  const capabilities = {
+    browserName: 'ovelin-school-launcher',
+    'webkitgtk:browserOptions': { binary: join(here, 'launch-recorded'), args: ['--automation'] },
+  };
+  let driver;
+  try {
+    driver = await withTimeout(
+      new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build(),
+      30000,
+      'the WebDriver session to start',
+    );
+    await driver.manage().setTimeouts({ script: 20000, pageLoad: 20000, implicit: 0 });
+  } catch (error) {
+    await end(driverProcess.pid);
+    await endProgram(runDir);
+    throw new Error(`${error.message}\n--- driver output ---\n${driverProcess.output()}`);
+  }
+
+  const app = {
+    driver,
+    home,
+    display,
+    runDir,
+    startedAt,
+    programPid: () => readPid(runDir),
+    // The program's exit code once it has ended, else null.
+    exitCode: () => (existsSync(join(runDir, 'app.exit')) ? Number(readFileSync(join(runDir, 'app.exit'), 'utf8')) : null),
+    driverOutput: () => driverProcess.output(),
+    async stop() {
+      await withTimeout(driver.quit(), 10000, 'the WebDriver session to end').catch(() => {});
+      await end(driverProcess.pid);
+      await endProgram(runDir);
+    },
+  };
+  return app;
+}
+
+function readPid(runDir) {
+  const file = join(runDir, 'app.pid');
+  return existsSync(file) ? Number(readFileSync(file, 'utf8')) : null;
+}
+
+async function endProgram(runDir) {
+  const pid = readPid(runDir);
+  if (pid && alive(pid)) await end(pid);
+}
+
+// Runs an async function in the page and gives back { ok, value } or { ok: false, error },
+// where error is exactly what the page's promise rejected with (type included).
+export async function inPage(driver, body, ...args) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const args = Array.prototype.slice.call(arguments, 0, -1);
+     (async (...args) => { ${body} })(...args).then(
+       (value) => done({ ok: true, value: value === undefined ? null : value }),
+       (error) => done({ ok: false, error, type: typeof error }));`,
+    ...args,
+  );
+}
+
+// Calls one of the commands the way the front-end does.
+export function invoke(driver, command, args) {
+  return inPage(driver, 'return window.__OVELIN__.core.invoke(args[0], args[1]);', command, args);
+}
+
+export async function openFixture(driver, page) {
+  await driver.get(FIXTURES + page);
+  await waitUntil(
+    async () => (await driver.executeScript('return document.readyState')) === 'complete',
+    10000,
+    100,
+    `${page} to load`,
+  );
+}

@@ -1,0 +1,70 @@
+// Every process the harness starts is recorded here and ended by its id, never by name.
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+
+const started = new Set();
+
+export function start(command, args, options = {}) {
+  const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'], ...options });
+  const output = [];
+  child.stdout?.on('data', (d) => output.push(d));
+  child.stderr?.on('data', (d) => output.push(d));
+  child.exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  child.output = () => Buffer.concat(output).toString('utf8');
+  started.add(child.pid);
+  child.exited.then(() => started.delete(child.pid));
+  return child;
+}
+
+// Ends one process by its id: TERM, then KILL after a grace period.
+export async function end(pid, graceMs = 3000) {
+  if (!pid || !alive(pid)) return;
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch {
+    return;
+  }
+  if (await waitUntil(() => !alive(pid), graceMs, 50).catch(() => false)) return;
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    // gone already
+  }
+  await waitUntil(() => !alive(pid), 2000, 50).catch(() => {});
+}
+
+export async function endAllStarted() {
+  await Promise.all([...started].map((pid) => end(pid)));
+}
+
+// A process that has exited but was not reaped yet (a zombie) counts as gone.
+export function alive(pid) {
+  try {
+    process.kill(pid, 0);
+  } catch {
+    return false;
+  }
+  try {
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+}
+
+export async function waitUntil(test, timeoutMs, intervalMs = 100, what = 'condition') {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, intervalMs));
+  }
+}
+
+export function withTimeout(promise, ms, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms: ${what}`)), ms);
+  });
+  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+}

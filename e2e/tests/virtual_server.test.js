@@ -1,0 +1,77 @@
+// The shell's virtual server: requests under /virtual-server/ are answered from the
+// editor page's GET_VIRTUAL_FILE listener, with the service worker's statuses and headers.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { inPage, openFixture } from '../harness/app.js';
+import { useApp } from '../harness/run.js';
+
+const ctx = useApp();
+
+// Fetches from the editor page and gives back status, headers of interest and body text.
+function get(path) {
+  return inPage(ctx.driver, `
+    const res = await fetch(args[0]);
+    return {
+      status: res.status,
+      type: res.headers.get('content-type'),
+      cache: res.headers.get('cache-control'),
+      body: await res.text(),
+    };`, path);
+}
+
+test('a virtual-server page, its stylesheet and its image come from the page listener', async () => {
+  await openFixture(ctx.driver, 'virtual/index.html');
+  const loaded = await inPage(ctx.driver, 'return await window.loaded;');
+  assert.deepEqual(loaded.value, {
+    type: 'virtual-loaded',
+    color: 'rgb(1, 2, 3)',
+    text: '가상 서버 페이지',
+    width: 3,
+    height: 2,
+  });
+  const asked = await ctx.driver.executeScript('return window.askedPaths');
+  assert.deepEqual([...asked].sort(), ['images/dot.png', 'index.html', 'style.css']);
+});
+
+test('answers carry the worker statuses, texts and headers', async () => {
+  const cases = [
+    ['virtual-server/style.css', 200, 'text/css; charset=utf-8', 'body { background-color: rgb(1, 2, 3); }'],
+    ['virtual-server/my%20page.html', 200, 'text/html; charset=utf-8', '빈칸 이름'],
+    ['virtual-server/missing.txt', 404, 'text/plain; charset=utf-8', '파일을 찾을 수 없습니다: missing.txt'],
+    ['virtual-server/%E0%A4%A', 400, 'text/plain; charset=utf-8', '파일 주소 형식이 올바르지 않습니다.'],
+  ];
+  for (const [path, status, type, body] of cases) {
+    const r = (await get(path)).value;
+    assert.equal(r.status, status, path);
+    assert.equal(r.type, type, path);
+    assert.equal(r.body, body, path);
+    if (status === 200) assert.equal(r.cache, 'no-cache, no-store, must-revalidate', path);
+  }
+  const png = await inPage(ctx.driver, `
+    const res = await fetch('virtual-server/images/dot.png');
+    return [res.status, res.headers.get('content-type'), (await res.arrayBuffer()).byteLength];`);
+  assert.deepEqual(png.value, [200, 'image/png', 74]);
+
+  // A folder asks for its index.html.
+  await get('virtual-server/images/');
+  assert.ok((await ctx.driver.executeScript('return window.askedPaths')).includes('images/index.html'));
+
+  await ctx.driver.executeScript("window.throwOn = 'boom.html'");
+  const thrown = (await get('virtual-server/boom.html')).value;
+  assert.deepEqual([thrown.status, thrown.body], [500, '일부러 낸 오류']);
+});
+
+test('a listener that never answers times out after 5000 ms', async () => {
+  await ctx.driver.executeScript("window.silentOn = 'slow.html'");
+  const started = Date.now();
+  const r = (await get('virtual-server/slow.html')).value;
+  const took = Date.now() - started;
+  assert.deepEqual([r.status, r.body], [504, '프로젝트 파일 응답 시간이 초과되었습니다.']);
+  assert.ok(took >= 4900 && took < 15000, `answered after ${took} ms`);
+});
+
+test('a page that is not the editor gets no virtual files', async () => {
+  await openFixture(ctx.driver, 'frames.html');
+  const r = (await get('virtual-server/index.html')).value;
+  assert.deepEqual([r.status, r.body], [404, '가상 서버 클라이언트 창을 찾을 수 없습니다.']);
+});
