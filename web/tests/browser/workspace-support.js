@@ -1,0 +1,136 @@
+// Shared steps of the workspace page's browser tests: opening the page with
+// its dialogs answered from a queue, the new-project wizard, editing in
+// whichever editor the page chose, and reading what the page stored.
+
+// Opens index.html in a fresh context. `init` runs before any page script
+// (with `initArg`). Every browser dialog is recorded in page.dialogs; alerts
+// are accepted, and each confirm or prompt takes the next entry of
+// page.answers: true accepts, a text accepts a prompt with that text, false
+// or an empty queue dismisses.
+export async function openWorkspace(site, { options = {}, init = null, initArg = null, noFolderAccess = false } = {}) {
+  const page = await site.newPage(options);
+  if (noFolderAccess) {
+    await page.addInitScript(() => {
+      delete window.showDirectoryPicker;
+    });
+  }
+  if (init) await page.addInitScript(init, initArg);
+  page.dialogs = [];
+  page.answers = [];
+  page.warnings = [];
+  page.on('console', (message) => {
+    if (message.type() === 'warning' || message.type() === 'error') page.warnings.push(message.text());
+  });
+  page.on('dialog', async (dialog) => {
+    page.dialogs.push({ type: dialog.type(), message: dialog.message(), defaultValue: dialog.defaultValue() });
+    if (dialog.type() === 'alert') return dialog.accept();
+    const answer = page.answers.shift();
+    if (answer === undefined || answer === false) return dialog.dismiss();
+    if (answer === true) return dialog.accept();
+    return dialog.accept(String(answer));
+  });
+  await gotoWorkspace(page, site);
+  return page;
+}
+
+export async function gotoWorkspace(page, site) {
+  await page.goto(site.url('index.html'));
+  await page.waitForSelector('body[data-workspace-ready]');
+}
+
+// The messages of the dialogs since `from` (an index into page.dialogs).
+export function dialogsSince(page, from = 0) {
+  return page.dialogs.slice(from).map((d) => `${d.type}: ${d.message}`);
+}
+
+// Runs the wizard and answers the created-project notice. Returns the
+// notice's text.
+export async function createProject(page, name, starter = 'single') {
+  await page.click('#btn-new-project');
+  await page.fill('#new-project-name', name);
+  await page.click('#new-project-next');
+  await page.click(`[data-starter-mode="${starter}"]`);
+  const notice = await page.waitForSelector('.project-created-modal');
+  const text = await notice.innerText();
+  await page.click('.project-created-confirm');
+  await page.waitForSelector('.project-created-modal', { state: 'detached' });
+  return text;
+}
+
+export async function fileListPaths(page) {
+  return page.$$eval('#file-list .file-item', (items) => items.map((item) => item.dataset.path));
+}
+
+export async function openFileFromList(page, path) {
+  await page.click(`#file-list .file-item[data-path="${path}"]`);
+  await page.waitForFunction((p) => document.getElementById('active-tab-name').textContent === p, path);
+}
+
+export async function startEditing(page) {
+  await page.click('#btn-toggle-edit');
+  await page.waitForFunction(() => document.getElementById('btn-toggle-edit').getAttribute('aria-pressed') === 'true');
+}
+
+// Waits until the editor (code editor or text area) shows the open file.
+export async function waitForEditor(page) {
+  await page.waitForFunction(
+    () => document.querySelector('#monaco-editor-container .monaco-editor, #monaco-editor-container textarea.basic-code-editor'),
+    null,
+    { timeout: 60_000 },
+  );
+}
+
+// Replaces the open file's text the way a pupil's typing does.
+export async function typeInEditor(page, text) {
+  await waitForEditor(page);
+  if (await page.$('textarea.basic-code-editor')) {
+    await page.fill('textarea.basic-code-editor', text);
+    return;
+  }
+  await page.click('#monaco-editor-container .view-lines');
+  await page.keyboard.press('ControlOrMeta+a');
+  await page.keyboard.insertText(text);
+}
+
+export async function editorText(page) {
+  return page.evaluate(() => {
+    const area = document.querySelector('textarea.basic-code-editor');
+    if (area) return area.value;
+    return window.monaco.editor.getEditors()[0].getModel().getValue();
+  });
+}
+
+export async function syncBadge(page) {
+  return page.$eval('#sync-status', (badge) => ({ text: badge.textContent, colour: badge.className }));
+}
+
+// Every record of an object store of OvelinSchoolDB, files turned into plain text.
+export async function storedRecords(page, storeName = 'projects') {
+  return page.evaluate(
+    (name) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('OvelinSchoolDB');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const db = open.result;
+          const request = db.transaction(name, 'readonly').objectStore(name).getAll();
+          request.onsuccess = () => {
+            db.close();
+            resolve(
+              request.result.map((record) => ({
+                ...record,
+                handle: record.handle ? record.handle.name : undefined,
+                files: record.files
+                  ? Object.fromEntries(
+                      Object.entries(record.files).map(([path, value]) => [path, typeof value === 'string' ? value : `[${value.type}]`]),
+                    )
+                  : undefined,
+              })),
+            );
+          };
+          request.onerror = () => reject(request.error);
+        };
+      }),
+    storeName,
+  );
+}
