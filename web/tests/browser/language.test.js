@@ -100,16 +100,18 @@ test('a stored value other than ko and en shows Korean and stays until a press',
   assert.equal((await languageState(page)).stored, 'en');
 });
 
-test('every language button of a page follows the same state', async () => {
+test('both language buttons of the workspace page change together', async () => {
   const page = await site.newPage();
-  await page.goto(site.url('download.html'));
-  // A second button, as the workspace page has in its own navigation row.
-  await page.evaluate(() => {
-    document.querySelector('main').append(document.querySelector('.lang-switch-btn').cloneNode(true));
-  });
-  await page.click('header .lang-switch-btn');
-  const buttons = await page.$$eval('.lang-switch-btn', (all) => all.map((b) => [b.textContent, b.ariaLabel]));
-  assert.deepEqual(buttons, [['한글', '한국어로 변경'], ['한글', '한국어로 변경']]);
+  await page.goto(site.url('index.html'));
+  await page.waitForFunction(() => document.body.classList.contains('lang-ko'));
+  const labels = () => page.$$eval('.lang-switch-btn', (all) => all.map((b) => [b.textContent, b.ariaLabel]));
+  assert.equal((await labels()).length, 2, 'home header and workspace navigation');
+  await page.click('#home-view .lang-switch-btn');
+  assert.deepEqual(await labels(), [['한글', '한국어로 변경'], ['한글', '한국어로 변경']]);
+  // The workspace view is hidden on the home view, so press its button directly.
+  await page.$$eval('.lang-switch-btn', (all) => all[1].click());
+  assert.deepEqual(await labels(), [['English', 'Change to English'], ['English', 'Change to English']]);
+  assert.equal(await page.evaluate(() => localStorage.getItem('site-lang')), 'ko');
 });
 
 for (const refusal of ['getter throws', 'getItem and setItem throw']) {
