@@ -159,9 +159,7 @@ DirReader::~DirReader() {
   if (dir_) ::closedir(static_cast<DIR*>(dir_));
 }
 
-int DirReader::open(std::string_view path) {
-  if (has_nul(path)) return EINVAL;
-  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int DirReader::adopt(int fd) {
   if (fd < 0) return errno;
   DIR* d = ::fdopendir(fd);
   if (!d) {
@@ -173,19 +171,15 @@ int DirReader::open(std::string_view path) {
   return 0;
 }
 
+int DirReader::open(std::string_view path) {
+  if (has_nul(path)) return EINVAL;
+  return adopt(::open(std::string(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 int DirReader::open_child(const DirReader& parent, std::string_view name) {
   if (has_nul(name)) return EINVAL;
-  int fd = ::openat(::dirfd(static_cast<DIR*>(parent.dir_)), std::string(name).c_str(),
-                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    int e = errno;
-    ::close(fd);
-    return e;
-  }
-  dir_ = d;
-  return 0;
+  return adopt(::openat(::dirfd(static_cast<DIR*>(parent.dir_)), std::string(name).c_str(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool DirReader::next(DirEntry* entry, int* err) {

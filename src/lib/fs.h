@@ -58,6 +58,8 @@ class DirReader {
   int append_file(std::string_view name, std::string* out) const;
 
  private:
+  int adopt(int fd);  // takes an open folder descriptor (or -1 with errno set)
+
   void* dir_ = nullptr;  // DIR*
 };
 
