@@ -47,6 +47,7 @@ export async function createNewProject() {
     clearProjectFiles();
     state.openFilePath = null;
     let locationText;
+    let projectFolder = null;
     if (!isDesktopApp() && !state.canPickFolders) {
       useBrowserProject(`browser:${Date.now()}:${name}`);
       setProjectFiles(files);
@@ -71,7 +72,8 @@ export async function createNewProject() {
       state.browserProjectId = '';
       const parent = await chooseNewProjectLocation(name);
       if (!parent) return;
-      useFolder(await createProjectFolder(parent, name));
+      projectFolder = await createProjectFolder(parent, name);
+      useFolder(projectFolder);
       locationText = `${parent.name} > ${name}`;
     }
     resetEditingState();
@@ -79,7 +81,7 @@ export async function createNewProject() {
     showView('workspace');
     await reloadProjectFiles();
     if (!(await createStarterFiles(files))) return;
-    if (state.storageMode === 'folder') rememberFolderProject(name, state.projectDirHandle);
+    if (projectFolder) rememberFolderProject(name, projectFolder);
     await showProjectCreated(name, fileNames, locationText);
   } catch (error) {
     console.error('새 프로젝트 생성 실패:', error);
@@ -96,13 +98,14 @@ export async function openExistingProject() {
   const desktop = isDesktopApp();
   try {
     let folderName;
+    let handle = null;
     if (desktop) {
       const folder = await pickNativeFolder('프로젝트 폴더를 선택하세요');
       if (!folder) return;
       useNativeFolder(folder.path);
       folderName = folder.name;
     } else {
-      const handle = await window.showDirectoryPicker({ mode: 'readwrite', id: 'ovelin-existing-project' });
+      handle = await window.showDirectoryPicker({ mode: 'readwrite', id: 'ovelin-existing-project' });
       useFolder(handle);
       folderName = handle.name;
     }
@@ -118,6 +121,9 @@ export async function openExistingProject() {
       return;
     }
     showView('workspace');
+    // Remembered as soon as the pupil accepts the folder: the first file may
+    // wait for the editor to load, and the recent list should not.
+    if (!desktop) rememberFolderProject(folderName, handle);
     const first = 'index.html' in state.projectFiles ? 'index.html' : paths[0];
     // An empty folder shows the editor's no-file state rather than whatever
     // the last project left in the editor's tab.
@@ -125,7 +131,6 @@ export async function openExistingProject() {
     else await openPreferredFile('index.html');
     await renderPreview();
     if (desktop) setSyncBadge();
-    else rememberFolderProject(folderName, state.projectDirHandle);
   } catch (error) {
     console.warn('폴더 선택 취소 또는 오류:', error);
   }

@@ -23,11 +23,14 @@ export async function openWorkspace(site, { options = {}, init = null, initArg =
   });
   page.on('dialog', async (dialog) => {
     page.dialogs.push({ type: dialog.type(), message: dialog.message(), defaultValue: dialog.defaultValue() });
-    if (dialog.type() === 'alert') return dialog.accept();
+    // A page that a finished test left behind may still be talking; its
+    // dialog can be gone by the time it is answered.
+    const ignoreGone = () => {};
+    if (dialog.type() === 'alert') return dialog.accept().catch(ignoreGone);
     const answer = page.answers.shift();
-    if (answer === undefined || answer === false) return dialog.dismiss();
-    if (answer === true) return dialog.accept();
-    return dialog.accept(String(answer));
+    if (answer === undefined || answer === false) return dialog.dismiss().catch(ignoreGone);
+    if (answer === true) return dialog.accept().catch(ignoreGone);
+    return dialog.accept(String(answer)).catch(ignoreGone);
   });
   await gotoWorkspace(page, site);
   return page;
@@ -36,6 +39,15 @@ export async function openWorkspace(site, { options = {}, init = null, initArg =
 export async function gotoWorkspace(page, site) {
   await page.goto(site.url('index.html'));
   await page.waitForSelector('body[data-workspace-ready]');
+}
+
+// Waits until the page has shown `count` dialogs in all.
+export async function waitForDialogs(page, count, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (page.dialogs.length < count) {
+    if (Date.now() > deadline) throw new Error(`expected ${count} dialogs, saw ${JSON.stringify(page.dialogs)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 // The messages of the dialogs since `from` (an index into page.dialogs).

@@ -1,0 +1,365 @@
+// The workspace in a browser with folder access. The directory picker is
+// answered by a test script with directories of the origin-private file
+// system, so every create, save, rename and delete can be checked on the
+// "disk" itself. One answer wraps a directory so that it ignores letter case,
+// as the usual Windows and Mac disks do.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { useSite } from './harness.js';
+import {
+  createProject,
+  dialogsSince,
+  editorText,
+  fileListPaths,
+  openFileFromList,
+  openWorkspace,
+  startEditing,
+  storedRecords,
+  syncBadge,
+  typeInEditor,
+  waitForDialogs,
+  waitForEditor,
+} from './workspace-support.js';
+
+const site = useSite();
+
+// Runs before the page's scripts. window.__picks is the queue of answers of
+// the directory picker: { path } of a directory below the private root
+// (created when missing), { path, caseInsensitive: true }, or nothing, which
+// answers like a pupil's cancel. window.__disk reads and writes that root.
+function folderAccess() {
+  const root = () => navigator.storage.getDirectory();
+  async function dirAt(path, create = true) {
+    let dir = await root();
+    for (const segment of path.split('/').filter(Boolean)) dir = await dir.getDirectoryHandle(segment, { create });
+    return dir;
+  }
+  function split(path) {
+    const segments = path.split('/');
+    return [segments.slice(0, -1).join('/'), segments.at(-1)];
+  }
+  async function findEntry(dir, name) {
+    for await (const entry of dir.values()) if (entry.name.toLowerCase() === name.toLowerCase()) return entry;
+    return null;
+  }
+  // A directory that finds entries whatever their letter case, like NTFS or APFS.
+  function ignoringCase(dir) {
+    const notFound = () => new DOMException('A requested file or directory could not be found.', 'NotFoundError');
+    const mismatch = () => new DOMException('The path supplied exists, but was not an entry of requested type.', 'TypeMismatchError');
+    return {
+      kind: 'directory',
+      name: dir.name,
+      raw: dir,
+      async getFileHandle(name, options = {}) {
+        const entry = await findEntry(dir, name);
+        if (entry) {
+          if (entry.kind !== 'file') throw mismatch();
+          return entry;
+        }
+        if (!options.create) throw notFound();
+        return dir.getFileHandle(name, { create: true });
+      },
+      async getDirectoryHandle(name, options = {}) {
+        const entry = await findEntry(dir, name);
+        if (entry) {
+          if (entry.kind !== 'directory') throw mismatch();
+          return ignoringCase(entry);
+        }
+        if (!options.create) throw notFound();
+        return ignoringCase(await dir.getDirectoryHandle(name, { create: true }));
+      },
+      async removeEntry(name, options) {
+        const entry = await findEntry(dir, name);
+        if (!entry) throw notFound();
+        return dir.removeEntry(entry.name, options);
+      },
+      values: () => dir.values(),
+      isSameEntry: (other) => dir.isSameEntry(other.raw || other),
+      queryPermission: async () => 'granted',
+      requestPermission: async () => 'granted',
+    };
+  }
+  window.__picks = [];
+  window.__pickerOptions = [];
+  window.showDirectoryPicker = async (options) => {
+    window.__pickerOptions.push(options);
+    const next = window.__picks.shift();
+    if (!next) throw new DOMException('The user aborted a request.', 'AbortError');
+    const dir = await dirAt(next.path);
+    return next.caseInsensitive ? ignoringCase(dir) : dir;
+  };
+  window.__disk = {
+    async write(path, content) {
+      const [folder, name] = split(path);
+      const file = await (await dirAt(folder)).getFileHandle(name, { create: true });
+      const writable = await file.createWritable();
+      await writable.write(typeof content === 'string' ? content : new Uint8Array(content));
+      await writable.close();
+    },
+    async bytes(path) {
+      const [folder, name] = split(path);
+      const file = await (await (await dirAt(folder, false)).getFileHandle(name)).getFile();
+      return [...new Uint8Array(await file.arrayBuffer())];
+    },
+    async text(path) {
+      const [folder, name] = split(path);
+      return (await (await (await dirAt(folder, false)).getFileHandle(name)).getFile()).text();
+    },
+    async list(path) {
+      const names = [];
+      for await (const entry of (await dirAt(path, false)).values()) names.push(entry.kind === 'directory' ? `${entry.name}/` : entry.name);
+      return names.sort();
+    },
+  };
+}
+
+async function openFolderWorkspace() {
+  return openWorkspace(site, { init: folderAccess });
+}
+
+const disk = {
+  write: (page, path, content) => page.evaluate(([p, c]) => window.__disk.write(p, c), [path, content]),
+  text: (page, path) => page.evaluate((p) => window.__disk.text(p), path),
+  bytes: (page, path) => page.evaluate((p) => window.__disk.bytes(p), path),
+  list: (page, path) => page.evaluate((p) => window.__disk.list(p), path),
+};
+
+function pick(page, path, extra = {}) {
+  return page.evaluate((answer) => window.__picks.push(answer), { path, ...extra });
+}
+
+async function openExisting(page, path, extra = {}) {
+  await pick(page, path, extra);
+  await page.click('#web-start');
+  await page.click('#modal-confirm');
+  return page.waitForSelector('.folder-check-modal');
+}
+
+test('a new project becomes a new folder in the chosen directory, and every change reaches it', async () => {
+  const page = await openFolderWorkspace();
+  assert.equal(await page.textContent('#new-project-location-note'), '웹에서는 저장할 위치를 한 번 선택합니다.');
+  assert.equal(await page.textContent('#web-start'), '프로젝트 폴더 선택');
+  assert.equal(await page.textContent('[data-capability="folder"] .capability-status'), '브라우저 권한 허용 후 사용');
+
+  await pick(page, 'Desktop');
+  await page.click('#btn-new-project');
+  await page.fill('#new-project-name', '우리 반 소개');
+  await page.click('#new-project-next');
+  await page.click('[data-starter-mode="split"]');
+  assert.match(await page.textContent('.new-project-location-modal'), /선택한 위치 안에 우리 반 소개 프로젝트 폴더를 자동으로 만듭니다/);
+  await page.click('#choose-project-location');
+  const created = await (await page.waitForSelector('.project-created-modal')).innerText();
+  assert.match(created, /Desktop > 우리 반 소개/);
+  assert.doesNotMatch(created, /중요:/);
+  await page.click('.project-created-confirm');
+  assert.deepEqual(await page.evaluate(() => window.__pickerOptions), [{ mode: 'readwrite', id: 'ovelin-new-project-location' }]);
+
+  assert.deepEqual(await disk.list(page, 'Desktop/우리 반 소개'), ['index.html', 'script.js', 'style.css']);
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'script.js', 'style.css']);
+  assert.deepEqual(
+    await page.$eval('#project-mode-badge', (badge) => [badge.dataset.mode, badge.textContent]),
+    ['folder', '실제 폴더에 직접 저장'],
+  );
+  assert.deepEqual(await syncBadge(page), { text: '컴퓨터 파일에 저장 완료', colour: 'status-badge green' });
+  const [record] = await storedRecords(page);
+  assert.deepEqual([record.id, record.name, record.kind, record.handle], ['우리 반 소개', '우리 반 소개', 'folder', '우리 반 소개']);
+
+  await waitForEditor(page);
+  await startEditing(page);
+  await typeInEditor(page, '<p>안녕</p>');
+  await page.waitForFunction(() => document.getElementById('sync-status').textContent === '변경 사항 저장 필요');
+  await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  assert.equal(await disk.text(page, 'Desktop/우리 반 소개/index.html'), '<p>안녕</p>');
+  assert.deepEqual(await syncBadge(page), { text: '컴퓨터 파일에 저장 완료', colour: 'status-badge green' });
+
+  await openFileFromList(page, 'style.css');
+  await typeInEditor(page, 'p { color: teal; }');
+  await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  page.answers.push('theme.css');
+  await page.click('#btn-rename-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'theme.css');
+  assert.equal(await disk.text(page, 'Desktop/우리 반 소개/theme.css'), 'p { color: teal; }');
+
+  await openFileFromList(page, 'script.js');
+  page.answers.push(true);
+  await page.click('#btn-delete-file');
+  await page.waitForFunction(() => !document.querySelector('#file-list [data-path="script.js"]'));
+  assert.deepEqual(await disk.list(page, 'Desktop/우리 반 소개'), ['index.html', 'theme.css']);
+
+  page.answers.push('about.html');
+  await page.click('#btn-new-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'about.html');
+  assert.deepEqual(await disk.list(page, 'Desktop/우리 반 소개'), ['about.html', 'index.html', 'theme.css']);
+  assert.deepEqual(page.errors, []);
+});
+
+test('a project name that the chosen directory already holds is refused; a cancelled picker stops quietly', async () => {
+  const page = await openFolderWorkspace();
+  await disk.write(page, 'Desktop/있는 폴더/keep.html', 'keep');
+  await disk.write(page, 'Desktop/파일이름', 'a file');
+  for (const [name, message] of [
+    ['있는 폴더', '"있는 폴더" 폴더가 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.'],
+    ['파일이름', '"파일이름" 이름의 파일이 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.'],
+  ]) {
+    await pick(page, 'Desktop');
+    const mark = page.dialogs.length;
+    await page.click('#btn-new-project');
+    await page.fill('#new-project-name', name);
+    await page.click('#new-project-next');
+    await page.click('[data-starter-mode="single"]');
+    await page.click('#choose-project-location');
+    await waitForDialogs(page, mark + 1);
+    assert.deepEqual(dialogsSince(page, mark), [`alert: 새 프로젝트를 만들지 못했습니다.\n\n${message}`]);
+    assert.ok(await page.isVisible('#home-view'));
+  }
+  assert.equal(await disk.text(page, 'Desktop/있는 폴더/keep.html'), 'keep');
+  assert.deepEqual(await disk.list(page, 'Desktop/있는 폴더'), ['keep.html']);
+
+  // The pupil closes the picker: no alert, no project.
+  const mark = page.dialogs.length;
+  await page.click('#btn-new-project');
+  await page.fill('#new-project-name', '취소');
+  await page.click('#new-project-next');
+  await page.click('[data-starter-mode="single"]');
+  await page.click('#choose-project-location');
+  await page.waitForSelector('.new-project-location-modal', { state: 'detached' });
+  assert.deepEqual(dialogsSince(page, mark), []);
+  assert.ok(await page.isVisible('#home-view'));
+  assert.deepEqual(await storedRecords(page), []);
+});
+
+test('an existing folder opens with its web files only, read without byte-order marks', async () => {
+  const page = await openFolderWorkspace();
+  await disk.write(page, 'site/index.html', [0xef, 0xbb, 0xbf, ...Buffer.from('<h1>사이트</h1>')]);
+  await disk.write(page, 'site/css/style.css', 'h1 {}');
+  await disk.write(page, 'site/logo.svg', '<svg xmlns="http://www.w3.org/2000/svg"/>');
+  await disk.write(page, 'site/notes.docx', 'x');
+  await disk.write(page, 'site/node_modules/lib.js', 'x');
+  await disk.write(page, 'site/.git/hook.js', 'x');
+  await disk.write(page, 'site/src/app.js', 'x');
+  await disk.write(page, 'site/CMakeCache.txt', 'x');
+
+  const check = await openExisting(page, 'site');
+  assert.deepEqual(await page.evaluate(() => window.__pickerOptions), [{ mode: 'readwrite', id: 'ovelin-existing-project' }]);
+  assert.match(await check.innerText(), /site 폴더 안에서 오벨린 스쿨이 사용할 수 있는 파일을 찾았습니다/);
+  assert.equal(await page.textContent('.folder-check-status.ready'), 'index.html이 있어요. 바로 웹페이지를 확인할 수 있습니다.');
+  assert.deepEqual(await page.$$eval('.folder-check-name', (all) => all.map((n) => n.textContent)), ['index.html', 'css/style.css', 'logo.svg']);
+  await page.click('#folder-check-confirm');
+
+  await waitForEditor(page);
+  assert.equal(await page.textContent('#active-tab-name'), 'index.html');
+  assert.equal(await editorText(page), '<h1>사이트</h1>');
+  assert.deepEqual(await syncBadge(page), { text: '코드 보호 및 서버 대기 중', colour: 'status-badge green' });
+  assert.equal(await page.textContent('#project-title'), 'site');
+
+  // An SVG is an image: the media viewer shows it, not the editor.
+  await openFileFromList(page, 'logo.svg');
+  assert.ok(await page.isVisible('#image-preview-container img'));
+  assert.equal(await page.isVisible('#editor-container'), false);
+
+  // A save writes the text back without the mark.
+  await openFileFromList(page, 'index.html');
+  await startEditing(page);
+  await typeInEditor(page, '사이트 수정');
+  await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  assert.deepEqual(await disk.bytes(page, 'site/index.html'), [...Buffer.from('사이트 수정')]);
+
+  // The recent card says the folder stays on disk; the card reopens it.
+  await page.click('#btn-back-home');
+  const remove = await page.$('#recent-list .recent-remove');
+  assert.deepEqual([await remove.textContent(), await remove.getAttribute('title')], ['목록에서 지우기', '프로젝트 폴더는 삭제하지 않습니다']);
+  assert.match(await page.textContent('#recent-list'), /컴퓨터 폴더 · 최종 작업:/);
+  await page.click('#recent-list .recent-open');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+  await waitForEditor(page);
+  assert.equal(await editorText(page), '사이트 수정');
+
+  await page.click('#btn-back-home');
+  const mark = page.dialogs.length;
+  page.answers.push(true);
+  await page.click('#recent-list .recent-remove');
+  assert.deepEqual(dialogsSince(page, mark), [
+    'confirm: "site" 프로젝트를 최근 프로젝트 목록에서 제거할까요? (실제 컴퓨터 폴더는 삭제되지 않습니다)',
+  ]);
+  await page.waitForSelector('#recent-list .recent-empty');
+  assert.deepEqual(await disk.list(page, 'site'), ['.git/', 'CMakeCache.txt', 'css/', 'index.html', 'logo.svg', 'node_modules/', 'notes.docx', 'src/']);
+  assert.deepEqual(page.errors, []);
+});
+
+test('"다시 고르기" opens nothing, and two folders of one name share one recent record', async () => {
+  const page = await openFolderWorkspace();
+  await disk.write(page, 'a/site/first.html', '1');
+  await disk.write(page, 'b/site/second.html', '2');
+  await disk.write(page, 'empty/notes.docx', 'x');
+
+  await openExisting(page, 'empty');
+  assert.equal(await page.textContent('.folder-check-list'), '아직 표시할 웹 파일이 없습니다.');
+  assert.equal(await page.textContent('.folder-check-status.warning'), 'index.html이 아직 없어요. 원하면 빈 index.html을 만들 수 있습니다.');
+  await page.click('#folder-check-cancel');
+  assert.ok(await page.isVisible('#home-view'));
+  assert.equal(await page.evaluate(() => window.__pickerOptions.length), 1);
+  assert.deepEqual(await storedRecords(page), []);
+
+  for (const path of ['a/site', 'b/site']) {
+    await openExisting(page, path);
+    await page.click('#folder-check-confirm');
+    await waitForEditor(page);
+    await page.click('#btn-back-home');
+    await page.waitForSelector('#recent-list .recent-card');
+  }
+  const records = await storedRecords(page);
+  assert.deepEqual(records.map((r) => r.id), ['site']);
+  const files = await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        indexedDB.open('OvelinSchoolDB').onsuccess = (event) => {
+          const db = event.target.result;
+          db.transaction('projects').objectStore('projects').get('site').onsuccess = async (got) => {
+            const names = [];
+            for await (const entry of got.target.result.handle.values()) names.push(entry.name);
+            db.close();
+            resolve(names);
+          };
+        };
+      }),
+  );
+  assert.deepEqual(files, ['second.html']);
+});
+
+test('on a disk that ignores letter case, nothing is written over a file of another case', async () => {
+  const page = await openFolderWorkspace();
+  await disk.write(page, 'cases/Index.html', '<h1>keep me</h1>');
+  await disk.write(page, 'cases/style.css', 'body {}');
+  await disk.write(page, 'cases/about.html', '<p>about</p>');
+  await openExisting(page, 'cases', { caseInsensitive: true });
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+
+  // Creating index.html would open Index.html and empty it.
+  let mark = page.dialogs.length;
+  await page.click('#btn-add-index-file');
+  assert.deepEqual(dialogsSince(page, mark), ['alert: index.html 파일이 이미 있습니다.']);
+  assert.equal(await disk.text(page, 'cases/Index.html'), '<h1>keep me</h1>');
+
+  // Renaming about.html to Style.css would write over style.css.
+  await openFileFromList(page, 'about.html');
+  mark = page.dialogs.length;
+  page.answers.push('Style.css');
+  await page.click('#btn-rename-file');
+  assert.deepEqual(dialogsSince(page, mark), ['prompt: 새 파일 이름을 적어 주세요.', 'alert: 이미 같은 이름의 파일이 있습니다.']);
+  assert.equal(await disk.text(page, 'cases/style.css'), 'body {}');
+  assert.equal(await disk.text(page, 'cases/about.html'), '<p>about</p>');
+
+  // A change of letter case only renames the one file and keeps its text.
+  await openFileFromList(page, 'Index.html');
+  page.answers.push('index.html');
+  await page.click('#btn-rename-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+  assert.deepEqual(await disk.list(page, 'cases'), ['about.html', 'index.html', 'style.css']);
+  assert.equal(await disk.text(page, 'cases/index.html'), '<h1>keep me</h1>');
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'about.html', 'style.css']);
+  assert.deepEqual(page.errors, []);
+});
