@@ -1,0 +1,221 @@
+// Benchmark of the desktop shell, under its own Xvfb:
+//  1. process start to the start page's load event, for our program and, in the same run,
+//     for WebKitGTK's MiniBrowser on the same page (web/dist served on 127.0.0.1);
+//  2. the round trip of a small command through the bridge;
+//  3. list_project_files on a generated 20 MB project, from the page's call to its
+//     resolved value.
+// Both programs are started by WebKitWebDriver, so both carry the same automation cost.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createServer as createNetServer } from 'node:net';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder } from '../e2e/node_modules/selenium-webdriver/index.js';
+import { startDisplay } from '../e2e/harness/display.js';
+import { makeHome } from '../e2e/harness/home.js';
+import { alive, end, endAllStarted, start, waitUntil, withTimeout } from '../e2e/harness/processes.js';
+
+const here = fileURLToPath(new URL('.', import.meta.url));
+const repo = resolve(here, '..');
+const program = join(repo, 'build', 'ovelin-school-launcher-automation');
+const dist = join(repo, 'web', 'dist');
+const RUNS = Number(process.env.BENCH_RUNS || 5);
+const ROUND_TRIPS = 300; // a multiple of 10
+
+function miniBrowserPath() {
+  const files = execFileSync('dpkg', ['-L', 'libwebkit2gtk-4.1-0'], { encoding: 'utf8' }).split('\n');
+  const found = files.find((f) => /\/MiniBrowser$/.test(f));
+  if (!found) throw new Error('MiniBrowser not found in libwebkit2gtk-4.1-0');
+  return found;
+}
+
+function freePort() {
+  return new Promise((done) => {
+    const s = createNetServer().listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => done(port));
+    });
+  });
+}
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json; charset=utf-8', '.svg': 'image/svg+xml', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+  '.ttf': 'font/ttf' };
+
+function serveDist() {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const file = join(dist, path.endsWith('/') ? `${path}index.html` : path);
+    if (!file.startsWith(dist) || !existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+    res.end(readFileSync(file));
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(q * xs.length))];
+
+// Starts one browser through its own WebKitWebDriver and gives back the session, the
+// window showing `url`, and how long the page took from exec to its load event.
+async function launch({ display, home, browserName, binary, args, url, runDir }) {
+  mkdirSync(runDir, { recursive: true });
+  const port = await freePort();
+  const env = { ...home.env, DISPLAY: display, OVELIN_BENCH_PROGRAM: binary, OVELIN_BENCH_RUN: runDir };
+  const driverProcess = start('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env });
+  await waitUntil(async () => {
+    try {
+      return (await fetch(`http://127.0.0.1:${port}/status`)).ok;
+    } catch {
+      return false;
+    }
+  }, 15000, 50, 'WebKitWebDriver');
+  const driver = await withTimeout(new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+    browserName,
+    'webkitgtk:browserOptions': { binary: join(here, 'shell-launch'), args },
+  }).build(), 60000, `${browserName} session`);
+  const stop = async () => {
+    await withTimeout(driver.quit(), 10000, 'quit').catch(() => {});
+    await end(driverProcess.pid);
+    const pid = Number(readFileSync(join(runDir, 'pid'), 'utf8'));
+    if (alive(pid)) await end(pid);
+  };
+  try {
+    const handle = await waitUntil(async () => {
+      for (const h of await driver.getAllWindowHandles()) {
+        await driver.switchTo().window(h);
+        if ((await driver.getCurrentUrl()) === url) return h;
+      }
+      return null;
+    }, 30000, 100, `a window on ${url}`);
+    const loadedAt = await waitUntil(() => driver.executeScript(`
+      const n = performance.getEntriesByType('navigation')[0];
+      return n && n.loadEventStart > 0 ? performance.timeOrigin + n.loadEventStart : null;`), 30000, 50, 'the load event');
+    const startedAt = Number(readFileSync(join(runDir, 'start.ns'), 'utf8')) / 1e6;
+    return { driver, handle, startupMs: loadedAt - startedAt, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
+
+function makeProject(root, totalBytes) {
+  // A mix like a pupil's project grown large: pages, styles, scripts, images, sounds.
+  const kinds = [['html', 40], ['css', 30], ['js', 60], ['json', 10], ['png', 30], ['mp3', 10], ['txt', 20]];
+  const count = kinds.reduce((n, [, c]) => n + c, 0);
+  const each = Math.floor(totalBytes / count);
+  let seed = 7;
+  const random = () => ((seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff);
+  let n = 0;
+  let total = 0;
+  for (const [ext, c] of kinds) {
+    for (let i = 0; i < c; i++) {
+      const folder = join(root, ['', 'css', 'js', 'img', 'pages/a', 'pages/b'][Math.floor(random() * 6)]);
+      mkdirSync(folder, { recursive: true });
+      const bytes = Buffer.alloc(each);
+      if (ext === 'png' || ext === 'mp3') for (let k = 0; k < each; k++) bytes[k] = Math.floor(random() * 256);
+      else for (let k = 0; k < each; k++) bytes[k] = 32 + Math.floor(random() * 90);
+      writeFileSync(join(folder, `file${n++}.${ext}`), bytes);
+      total += each;
+    }
+  }
+  return { files: n, bytes: total };
+}
+
+async function main() {
+  if (!existsSync(program)) throw new Error(`${program} is missing: run scripts/build first`);
+  if (!existsSync(join(dist, 'index.html'))) throw new Error('web/dist/index.html is missing: run scripts/build first');
+  const miniBrowser = miniBrowserPath();
+  const display = await startDisplay();
+  const home = makeHome();
+  const server = await serveDist();
+  const httpUrl = `http://127.0.0.1:${server.address().port}/index.html`;
+  let run = 0;
+  const ours = () => launch({ display: display.display, home, browserName: 'ovelin-school-launcher', binary: program,
+    args: ['--automation'], url: 'ovelin://localhost/index.html', runDir: join(home.root, `run-${++run}`) });
+  const mini = () => launch({ display: display.display, home, browserName: 'MiniBrowser', binary: miniBrowser,
+    args: ['--automation', httpUrl], url: httpUrl, runDir: join(home.root, `run-${++run}`) });
+
+  try {
+    // One warm-up each (font and shader caches, page cache of the files), then
+    // alternating runs so that both see the same machine load.
+    for (const launcher of [ours, mini]) await (await launcher()).stop();
+    const times = { ours: [], mini: [] };
+    for (let i = 0; i < RUNS; i++) {
+      for (const [name, launcher] of [['ours', ours], ['mini', mini]]) {
+        const b = await launcher();
+        times[name].push(b.startupMs);
+        await b.stop();
+      }
+    }
+    const o = median(times.ours);
+    const m = median(times.mini);
+    console.log(`start-up to load event (median of ${RUNS}, same page, same display):`);
+    console.log(`  ovelin-school-launcher   ${o.toFixed(0)} ms   (runs: ${times.ours.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(`  MiniBrowser              ${m.toFixed(0)} ms   (runs: ${times.mini.map((t) => t.toFixed(0)).join(', ')})`);
+    console.log(`  ratio                    ${(o / m).toFixed(2)}x   (aim: at most 1.2x)`);
+
+    const b = await ours();
+    try {
+      const empty = join(home.root, 'empty-project');
+      mkdirSync(empty, { recursive: true });
+      const trips = await b.driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        (async () => {
+          const invoke = window.__OVELIN__.core.invoke;
+          // The page's clock ticks in whole milliseconds here, so each sample is a batch
+          // of ten calls, divided by ten.
+          for (let i = 0; i < 20; i++) await invoke('list_project_files', { folderPath: arguments[0] });
+          const times = [];
+          for (let i = 0; i < arguments[1] / 10; i++) {
+            const t = performance.now();
+            for (let k = 0; k < 10; k++) await invoke('list_project_files', { folderPath: arguments[0] });
+            times.push((performance.now() - t) / 10);
+          }
+          return times;
+        })().then(done, (e) => done(String(e)));`, empty, ROUND_TRIPS);
+      if (!Array.isArray(trips)) throw new Error(`round trips failed: ${trips}`);
+      console.log(`bridge round trip, list_project_files on an empty folder (${ROUND_TRIPS} calls):`);
+      console.log(`  median ${median(trips).toFixed(2)} ms, p90 ${quantile(trips, 0.9).toFixed(2)} ms per call (batches of 10)   (aim: under 2 ms)`);
+
+      const project = join(home.root, 'big-project');
+      const made = makeProject(project, 20 * 1024 * 1024);
+      const listings = [];
+      for (let i = 0; i < 4; i++) {
+        const r = await b.driver.executeAsyncScript(`
+          const done = arguments[arguments.length - 1];
+          const t = performance.now();
+          window.__OVELIN__.core.invoke('list_project_files', { folderPath: arguments[0] }).then((entries) => {
+            const ms = performance.now() - t;
+            done({ ms, files: entries.length, bytes: entries.reduce((n, e) => n + e.bytes.length, 0) });
+          }, (e) => done({ error: String(e) }));`, project);
+        if (r.error) throw new Error(r.error);
+        if (r.files !== made.files || r.bytes !== made.bytes) throw new Error(`listing gave ${r.files} files, ${r.bytes} bytes`);
+        listings.push(r.ms);
+      }
+      listings.shift(); // the first read fills the page cache
+      console.log(`list_project_files on ${made.files} files, ${(made.bytes / 1048576).toFixed(0)} MB, call to resolved value:`);
+      console.log(`  (the reply is about ${(3.7 * made.bytes / 1048576).toFixed(0)} MB of JSON, parsed in the page into arrays of numbers)`);
+      console.log(`  median ${median(listings).toFixed(0)} ms   (runs: ${listings.map((t) => t.toFixed(0)).join(', ')})`);
+    } finally {
+      await b.stop();
+    }
+  } finally {
+    server.close();
+    await display.stop();
+    await endAllStarted();
+    await home.remove();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
