@@ -202,7 +202,6 @@ async function main() {
       }
       listings.shift(); // the first read fills the page cache
       console.log(`list_project_files on ${made.files} files, ${(made.bytes / 1048576).toFixed(0)} MB, call to resolved value:`);
-      console.log(`  (the reply is about ${(3.7 * made.bytes / 1048576).toFixed(0)} MB of JSON, parsed in the page into arrays of numbers)`);
       console.log(`  median ${median(listings).toFixed(0)} ms   (runs: ${listings.map((t) => t.toFixed(0)).join(', ')})`);
     } finally {
       await b.stop();
