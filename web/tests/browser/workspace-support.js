@@ -50,6 +50,15 @@ export async function waitForDialogs(page, count, timeoutMs = 30_000) {
   }
 }
 
+// Waits until the page has written a console warning or error holding `text`.
+export async function waitForWarning(page, text, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!page.warnings.some((warning) => warning.includes(text))) {
+    if (Date.now() > deadline) throw new Error(`no console warning with ${JSON.stringify(text)} in ${JSON.stringify(page.warnings)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // The messages of the dialogs since `from` (an index into page.dialogs).
 export function dialogsSince(page, from = 0) {
   return page.dialogs.slice(from).map((d) => `${d.type}: ${d.message}`);
