@@ -44,3 +44,16 @@ export async function openEditorFixture(site, files, options = {}, prepare = asy
   await page.evaluate((entries) => Object.assign(window.fixture.state.projectFiles, entries), files);
   return { page, requests };
 }
+
+// Waits until the code editor is in place. On a machine too slow to load it
+// within the loader's limit the adapter falls back to the text area; say so
+// rather than fail later on a missing editor.
+export async function waitForCodeEditor(page) {
+  const kind = await page
+    .waitForSelector('#monaco-editor-container :is(.monaco-editor, textarea.basic-code-editor)')
+    .then((element) => element.evaluate((el) => el.localName));
+  if (kind === 'textarea') {
+    const entries = await page.evaluate(() => window.fixture?.callsOf('addConsoleEntry') ?? []);
+    throw new Error(`the code editor fell back to the text area: ${JSON.stringify(entries)}`);
+  }
+}

@@ -2,7 +2,7 @@
 // file or the home view takes over; the undo and redo guards; the empty state.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openEditorFixture } from './editor-fixture.js';
+import { openEditorFixture, waitForCodeEditor } from './editor-fixture.js';
 import { useSite } from './harness.js';
 
 const site = useSite();
@@ -131,12 +131,16 @@ test('undo and redo buttons explain themselves without a code file or with editi
 
 test('the preferred file, else the first in list order, else the empty state', async () => {
   const { page } = await openWithMedia();
-  const result = await page.evaluate(async () => {
+  const opened = await page.evaluate(async () => {
     const { editor, state } = window.fixture;
     await editor.openPreferredFile('style.css');
     const preferred = state.openFilePath;
     await editor.openPreferredFile('gone.html');
-    const first = state.openFilePath;
+    return { preferred, first: state.openFilePath };
+  });
+  await waitForCodeEditor(page);
+  const result = await page.evaluate(async () => {
+    const { editor, state } = window.fixture;
     await editor.openFile('sound.mp3');
     // The last file deleted: the files map is emptied, the models go.
     editor.disposeEditorModels();
@@ -148,14 +152,13 @@ test('the preferred file, else the first in list order, else the empty state', a
     });
     const model = window.monaco.editor.getEditors()[0].getModel();
     return {
-      preferred, first, names, open: state.openFilePath,
+      names, open: state.openFilePath,
       shown: [model.uri.path, model.getValue()],
       hosts: [document.getElementById('editor-container').classList.contains('hidden'), window.viewer().viewerHidden],
     };
   });
+  assert.deepEqual(opened, { preferred: 'style.css', first: 'index.html' });
   assert.deepEqual(result, {
-    preferred: 'style.css',
-    first: 'index.html',
     names: [['파일 없음', ''], ['파일 없음', '']],
     open: null,
     shown: ['/파일 없음', ''],

@@ -3,7 +3,7 @@
 // shortcut, undo and redo, and going to a line and column.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openEditorFixture } from './editor-fixture.js';
+import { openEditorFixture, waitForCodeEditor } from './editor-fixture.js';
 import { useSite } from './harness.js';
 
 const site = useSite();
@@ -24,7 +24,7 @@ const editorValue = (page) => page.evaluate(() => window.monaco.editor.getEditor
 test('the code editor loads from our own origin and keeps one model per file', async () => {
   const { page, requests } = await openFixture();
   await page.evaluate(() => window.fixture.editor.openFile('index.html'));
-  await page.waitForSelector('#monaco-editor-container .monaco-editor');
+  await waitForCodeEditor(page);
 
   assert.deepEqual(page.blocked, []);
   const outside = requests.filter((url) => !url.startsWith(site.server.origin + '/') && !/^(data|blob):/.test(url));
@@ -67,7 +67,7 @@ test('the code editor loads from our own origin and keeps one model per file', a
 test('editing off is read-only; editing on stores each edit, saves on Ctrl+S, undoes and redoes', async () => {
   const { page } = await openFixture();
   await page.evaluate(() => window.fixture.editor.openFile('style.css'));
-  await page.waitForSelector('#monaco-editor-container .monaco-editor');
+  await waitForCodeEditor(page);
   assert.equal(await page.$eval('#monaco-editor-container', (el) => el.classList.contains('read-only-mask')), true);
 
   await page.click('#monaco-editor-container .view-lines');
@@ -112,10 +112,14 @@ test('editing off is read-only; editing on stores each edit, saves on Ctrl+S, un
 
 test('go-to-position clamps to the file and the models go on dispose', async () => {
   const { page } = await openFixture();
+  const before = await page.evaluate(() => {
+    const { editor } = window.fixture;
+    return editor.goToEditorPosition(2, 2);
+  });
+  await page.evaluate(() => window.fixture.editor.openFile('index.html'));
+  await waitForCodeEditor(page);
   const result = await page.evaluate(async () => {
     const { editor } = window.fixture;
-    const before = editor.goToEditorPosition(2, 2);
-    await editor.openFile('index.html');
     const instance = window.monaco.editor.getEditors()[0];
     const at = (line, column) => {
       const moved = editor.goToEditorPosition(line, column);
@@ -124,9 +128,9 @@ test('go-to-position clamps to the file and the models go on dispose', async () 
     };
     const positions = [at(0, 0), at(4, 7), at(4), at(99, 1), at(2, 99)];
     editor.disposeEditorModels();
-    return { before, positions, models: window.monaco.editor.getModels().length, after: editor.goToEditorPosition(1, 1) };
+    return { positions, models: window.monaco.editor.getModels().length, after: editor.goToEditorPosition(1, 1) };
   });
-  assert.equal(result.before, false, 'no editor yet');
+  assert.equal(before, false, 'no editor yet');
   assert.deepEqual(result.positions, [
     [true, 1, 1],
     [true, 4, 7],
@@ -150,6 +154,7 @@ for (const [keyboard, userAgent, saves, ignored] of [
       window.fixture.state.editingEnabled = true;
       await window.fixture.editor.openFile('index.html');
     });
+    await waitForCodeEditor(page);
     await page.waitForSelector('#monaco-editor-container .monaco-editor.focused');
     await page.keyboard.press(ignored);
     assert.deepEqual(await page.evaluate(() => window.fixture.callsOf('saveOpenFile')), []);
