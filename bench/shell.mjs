@@ -21,7 +21,7 @@ const repo = resolve(here, '..');
 const program = join(repo, 'build', 'ovelin-school-launcher-automation');
 const dist = join(repo, 'web', 'dist');
 const RUNS = Number(process.env.BENCH_RUNS || 5);
-const ROUND_TRIPS = 300; // a multiple of 10
+const ROUND_TRIPS = 500; // a multiple of the batch size, 25
 
 function miniBrowserPath() {
   const files = execFileSync('dpkg', ['-L', 'libwebkit2gtk-4.1-0'], { encoding: 'utf8' }).split('\n');
@@ -171,19 +171,19 @@ async function main() {
         (async () => {
           const invoke = window.__OVELIN__.core.invoke;
           // The page's clock ticks in whole milliseconds here, so each sample is a batch
-          // of ten calls, divided by ten.
+          // of 25 calls, divided by 25.
           for (let i = 0; i < 20; i++) await invoke('list_project_files', { folderPath: arguments[0] });
           const times = [];
-          for (let i = 0; i < arguments[1] / 10; i++) {
+          for (let i = 0; i < arguments[1] / 25; i++) {
             const t = performance.now();
-            for (let k = 0; k < 10; k++) await invoke('list_project_files', { folderPath: arguments[0] });
-            times.push((performance.now() - t) / 10);
+            for (let k = 0; k < 25; k++) await invoke('list_project_files', { folderPath: arguments[0] });
+            times.push((performance.now() - t) / 25);
           }
           return times;
         })().then(done, (e) => done(String(e)));`, empty, ROUND_TRIPS);
       if (!Array.isArray(trips)) throw new Error(`round trips failed: ${trips}`);
       console.log(`bridge round trip, list_project_files on an empty folder (${ROUND_TRIPS} calls):`);
-      console.log(`  median ${median(trips).toFixed(2)} ms, p90 ${quantile(trips, 0.9).toFixed(2)} ms per call (batches of 10)   (aim: under 2 ms)`);
+      console.log(`  median ${median(trips).toFixed(2)} ms, p90 ${quantile(trips, 0.9).toFixed(2)} ms per call (batches of 25)   (aim: under 2 ms)`);
 
       const project = join(home.root, 'big-project');
       const made = makeProject(project, 20 * 1024 * 1024);

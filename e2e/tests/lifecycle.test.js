@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { spawnSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { REPO, inPage, openFixture, startApp } from '../harness/app.js';
 import { startDisplay } from '../harness/display.js';
@@ -27,6 +28,15 @@ async function closeWindow(app) {
   await waitUntil(() => !alive(pid), 15000, 100, 'the program to end');
   const ended = await waitUntil(() => (app.exitCode() === null ? null : { code: app.exitCode() }), 5000, 50, 'the exit code');
   return ended.code;
+}
+
+async function refused(port) {
+  try {
+    await fetch(`http://127.0.0.1:${port}/index.html`, { signal: AbortSignal.timeout(2000) });
+    return false;
+  } catch {
+    return true;
+  }
 }
 
 test('localStorage and IndexedDB keep their data across a restart; closing exits with 0', async () => {
@@ -72,7 +82,19 @@ test('localStorage and IndexedDB keep their data across a restart; closing exits
       db.close();
       return { lang: localStorage.getItem('site-lang'), record };`);
     assert.deepEqual(kept.value, { lang: 'en', record: { id: 'p1', name: '우리 반 소개' } });
+
+    // A running preview server ends with the process, which still exits with 0.
+    const folder = join(home.root, 'served');
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, 'index.html'), '<p>ok</p>');
+    const server = await inPage(second.driver,
+      "return window.__OVELIN__.core.invoke('start_project_server', { folderPath: args[0] });", folder);
+    // (Until the preview server is built, the command is unknown and this part is left out.)
+    if (!server.ok) assert.match(server.error, /start_project_server.*not found/);
+    const serving = server.ok ? server.value.port : null;
+    if (serving) assert.equal((await fetch(`http://127.0.0.1:${serving}/index.html`)).status, 200);
     assert.equal(await closeWindow(second), 0);
+    if (serving) assert.ok(await refused(serving), 'the preview port closed with the process');
   } finally {
     await second.stop();
   }
