@@ -46,10 +46,12 @@ test('localStorage and IndexedDB keep their data across a restart; closing exits
     const saved = await inPage(first.driver, `
       localStorage.setItem('site-lang', 'en');
       const db = await new Promise((resolve, reject) => {
-        const open = indexedDB.open('OvelinSchoolDB', 2);
+        // A database of the test's own: the workspace page keeps its own open.
+        const open = indexedDB.open('e2e-persistence', 1);
         open.onupgradeneeded = () => open.result.createObjectStore('projects', { keyPath: 'id' });
         open.onsuccess = () => resolve(open.result);
         open.onerror = () => reject(String(open.error));
+        open.onblocked = () => reject('blocked');
       });
       await new Promise((resolve, reject) => {
         const tx = db.transaction('projects', 'readwrite');
@@ -70,9 +72,10 @@ test('localStorage and IndexedDB keep their data across a restart; closing exits
     await openFixture(second.driver, 'index.html');
     const kept = await inPage(second.driver, `
       const db = await new Promise((resolve, reject) => {
-        const open = indexedDB.open('OvelinSchoolDB', 2);
+        const open = indexedDB.open('e2e-persistence', 1);
         open.onsuccess = () => resolve(open.result);
         open.onerror = () => reject(String(open.error));
+        open.onblocked = () => reject('blocked');
       });
       const record = await new Promise((resolve, reject) => {
         const get = db.transaction('projects').objectStore('projects').get('p1');
