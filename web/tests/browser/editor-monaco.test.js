@@ -68,7 +68,13 @@ test('editing off is read-only; editing on stores each edit, saves on Ctrl+S, un
   const { page } = await openFixture();
   await page.evaluate(() => window.fixture.editor.openFile('style.css'));
   await waitForCodeEditor(page);
-  assert.equal(await page.$eval('#monaco-editor-container', (el) => el.classList.contains('read-only-mask')), true);
+  // The read-only shade is the read-only text area's colour, #1a1a1a.
+  const shade = () =>
+    page.$eval('#monaco-editor-container', (el) => [
+      el.classList.contains('read-only-mask'),
+      getComputedStyle(el.querySelector('.monaco-editor-background')).backgroundColor,
+    ]);
+  assert.deepEqual(await shade(), [true, 'rgb(26, 26, 26)']);
 
   await page.click('#monaco-editor-container .view-lines');
   await page.keyboard.type('zzz');
@@ -80,7 +86,7 @@ test('editing off is read-only; editing on stores each edit, saves on Ctrl+S, un
     window.fixture.state.editingEnabled = true;
     await window.fixture.editor.openFile('style.css');
   });
-  assert.equal(await page.$eval('#monaco-editor-container', (el) => el.classList.contains('read-only-mask')), false);
+  assert.deepEqual(await shade(), [false, 'rgb(30, 30, 30)']);
   await page.keyboard.press('Control+End');
   await page.keyboard.type('abc');
   const edited = `${FILES['style.css']}abc`;
