@@ -51,8 +51,13 @@ export function alive(pid) {
   }
 }
 
+// Deadlines only catch hangs: a condition that holds ends the wait at once, so they are
+// stretched generously for a loaded or two-core CI machine, where a page can take many
+// times longer than on a quiet one.
+const DEADLINE_SLACK = Number(process.env.E2E_DEADLINE_SLACK || 4);
+
 export async function waitUntil(test, timeoutMs, intervalMs = 100, what = 'condition') {
-  const deadline = Date.now() + timeoutMs;
+  const deadline = Date.now() + timeoutMs * DEADLINE_SLACK;
   for (;;) {
     const value = await test();
     if (value) return value;
