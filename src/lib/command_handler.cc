@@ -5,6 +5,8 @@
 
 #include "desktop_project.h"
 #include "json_writer.h"
+#include "preview_browser.h"
+#include "preview_server.h"
 #include "project_files.h"
 #include "project_listing.h"
 #include "records.h"
@@ -122,6 +124,24 @@ const Command kCommands[] = {
        auto file = args.take("filePath");
        if (!file) return args.rejection();
        return reply(delete_project_file(*folder, *file));
+     }},
+    {"start_project_server",
+     [](Args& args, AppHandle& app, ServerStore& store) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       return reply(start_project_server(*folder, store, app.urls),
+                    [](const ProjectServerInfo& info) { return to_json(info); });
+     }},
+    {"stop_project_server",
+     [](Args&, AppHandle&, ServerStore& store) {
+       // Takes nothing from the page: whatever it sent (extra keys, bytes) is not read.
+       return reply(stop_project_server(store));
+     }},
+    {"open_project_url",
+     [](Args& args, AppHandle& app, ServerStore&) {
+       auto url = args.take("url");
+       if (!url) return args.rejection();
+       return reply(open_project_url(app.urls, *url));
      }},
 };
 

@@ -12,6 +12,17 @@ std::string to_json(const CreatedProject& p) {
   return out;
 }
 
+std::string to_json(const ProjectServerInfo& info) {
+  std::string out = "{\"url\":";
+  append_json_string(out, info.url);
+  out += ",\"port\":";
+  out += std::to_string(info.port);
+  out += ",\"folderName\":";
+  append_json_string(out, info.folder_name);
+  out += '}';
+  return out;
+}
+
 std::string to_json(const ProjectListing& listing) {
   const auto& entries = listing.entries;
   size_t size = 2;

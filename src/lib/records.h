@@ -1,6 +1,7 @@
 // The result records of the commands and their JSON forms (keys in declared order).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,5 +24,14 @@ struct ProjectListing {
   std::unique_ptr<std::string> contents = std::make_unique<std::string>();
 };
 
+// The reply of start_project_server: the address opened in the browser, the server's
+// port and the project folder's display name.
+struct ProjectServerInfo {
+  std::string url;
+  uint16_t port = 0;
+  std::string folder_name;  // JSON key "folderName"
+};
+
 std::string to_json(const CreatedProject& p);
+std::string to_json(const ProjectServerInfo& info);
 std::string to_json(const ProjectListing& listing);

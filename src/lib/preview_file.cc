@@ -1,0 +1,55 @@
+#include "preview_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ServedFile::~ServedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int ServedFile::open(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return EINVAL;
+  // O_NONBLOCK: a pipe put in the file's place must not hang the server on open.
+  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    return e;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  }
+  fd_ = fd;
+  size_ = static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
+int ServedFile::read_all(std::string* out) const {
+  out->assign(size_, '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == out->size()) out->resize(out->size() + 65536);
+    size_t n = 0;
+    if (int rc = read_at(got, out->data() + got, out->size() - got, &n); rc != 0) return rc;
+    if (n == 0) break;
+    got += n;
+  }
+  out->resize(got);
+  return 0;
+}
+
+int ServedFile::read_at(uint64_t offset, char* buf, size_t size, size_t* got) const {
+  for (;;) {
+    ssize_t n = ::pread(fd_, buf, size, static_cast<off_t>(offset));
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}

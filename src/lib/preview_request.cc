@@ -1,0 +1,175 @@
+#include "preview_request.h"
+
+#include <vector>
+
+#include "fs.h"
+#include "path_components.h"
+#include "preview_content_types.h"
+#include "preview_file.h"
+#include "preview_http.h"
+#include "project_rules.h"
+#include "utf8.h"
+
+namespace {
+
+constexpr std::string_view kTextPlain = "text/plain; charset=utf-8";
+constexpr std::string_view kOutsideFolder = "폴더 밖의 파일은 열 수 없습니다.";
+constexpr std::string_view kWebFilesOnly = "수업용 웹 파일만 열 수 있습니다.";
+constexpr std::string_view kNotFound = "파일을 찾을 수 없습니다.";
+constexpr std::string_view kGetOnly = "GET 요청만 사용할 수 있습니다.";
+constexpr std::string_view kCannotRead = "파일을 읽을 수 없습니다.";
+
+// Files up to this size are read whole before the answer starts, so that a read failure
+// still becomes a 500 answer; larger ones are sent in pieces.
+constexpr uint64_t kWholeReadLimit = 4 * 1024 * 1024;
+
+// The Unicode White_Space characters.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+// The first two words of the line, split at runs of white space. line is valid UTF-8.
+void first_two_words(std::string_view line, std::string_view* first, std::string_view* second) {
+  std::string_view words[2];
+  int found = 0;
+  size_t i = 0;
+  while (i < line.size() && found < 2) {
+    size_t start = i;
+    char32_t c = next_scalar(line, i);
+    if (is_white_space(c)) continue;
+    size_t end = i;
+    while (i < line.size()) {
+      size_t at = i;
+      if (is_white_space(next_scalar(line, i))) {
+        i = at;
+        break;
+      }
+      end = i;
+    }
+    words[found++] = line.substr(start, end - start);
+  }
+  *first = words[0];
+  *second = words[1];
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// True when path lies strictly below root, compared component by component. Both are
+// canonical, so "/" is the only separator to look at.
+bool is_below(std::string_view path, std::string_view root) {
+  if (path.size() <= root.size() || path.substr(0, root.size()) != root) return false;
+  return root.back() == '/' || path[root.size()] == '/';
+}
+
+PreviewAnswer refuse(uint16_t status, std::string_view text, bool head) {
+  return PreviewAnswer{status, text, {}, head};
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view target) {
+  std::string out;
+  out.reserve(target.size());
+  for (size_t i = 0; i < target.size(); ++i) {
+    if (target[i] == '%' && i + 2 < target.size()) {
+      const int hi = hex_value(target[i + 1]), lo = hex_value(target[i + 2]);
+      if (hi >= 0 && lo >= 0) {
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+        continue;
+      }
+    }
+    out += target[i];
+  }
+  return to_valid_utf8(out);
+}
+
+RequestTarget parse_request_target(std::string_view request) {
+  RequestTarget t;
+  const std::string text = to_valid_utf8(request);
+  std::string_view line = text;
+  if (size_t lf = line.find('\n'); lf != std::string_view::npos) {
+    line = line.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  }
+  std::string_view method, target;
+  first_two_words(line, &method, &target);
+  if (method != "GET" && method != "HEAD") return t;  // MethodNotAllowed
+  t.head = method == "HEAD";
+  if (target.empty()) target = "/";
+
+  if (size_t q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
+  while (!target.empty() && target.front() == '/') target.remove_prefix(1);
+  t.path = percent_decode(target);
+  if (t.path.empty() || t.path.back() == '/') t.path += "index.html";
+
+  for (const auto& c : split_path(t.path)) {
+    if (c.kind != ComponentKind::Name) {
+      t.kind = RequestTarget::Kind::OutsideFolder;
+      return t;
+    }
+  }
+  if (is_ignored_path(t.path) || !is_allowed_web_file(t.path)) {
+    t.kind = RequestTarget::Kind::NotWebFile;
+    return t;
+  }
+  t.kind = RequestTarget::Kind::File;
+  return t;
+}
+
+PreviewAnswer map_preview_request(std::string_view request, const std::string& root) {
+  const RequestTarget t = parse_request_target(request);
+  switch (t.kind) {
+    case RequestTarget::Kind::MethodNotAllowed: return refuse(405, kGetOnly, false);
+    case RequestTarget::Kind::OutsideFolder: return refuse(403, kOutsideFolder, t.head);
+    case RequestTarget::Kind::NotWebFile: return refuse(403, kWebFilesOnly, t.head);
+    case RequestTarget::Kind::File: break;
+  }
+  std::string full = root;
+  for (const auto& c : split_path(t.path)) full = fs::join(full, c.text);
+
+  fs::EntryKind kind;
+  if (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File) {
+    return refuse(404, kNotFound, t.head);
+  }
+  std::string canonical;
+  if (fs::real_path(full, &canonical) != 0) return refuse(404, kNotFound, t.head);
+  if (!is_below(canonical, root)) return refuse(403, kOutsideFolder, t.head);
+  return PreviewAnswer{200, {}, std::move(canonical), t.head};
+}
+
+void handle_preview_connection(Socket connection, const std::string& root) {
+  char buf[REQUEST_BUFFER_SIZE];
+  size_t got = 0;
+  if (receive_once(connection, buf, sizeof buf, &got) != 0 || got == 0) return;
+
+  const PreviewAnswer answer = map_preview_request(std::string_view(buf, got), root);
+  const BodyMode mode = answer.head ? BodyMode::Omit : BodyMode::Send;
+  if (answer.status != 200) {
+    write_http_response(connection, answer.status, kTextPlain, answer.error_text, mode);
+    return;
+  }
+  ServedFile file;
+  if (file.open(answer.file) != 0) {
+    write_http_response(connection, 500, kTextPlain, kCannotRead, mode);
+    return;
+  }
+  const std::string_view type = content_type_for(answer.file);
+  if (file.size() > kWholeReadLimit) {
+    write_http_file_response(connection, type, file, mode);
+    return;
+  }
+  std::string body;
+  if (file.read_all(&body) != 0) {
+    write_http_response(connection, 500, kTextPlain, kCannotRead, mode);
+    return;
+  }
+  write_http_response(connection, 200, type, body, mode);
+}

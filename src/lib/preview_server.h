@@ -1,0 +1,40 @@
+// The preview server's lifetime: start_project_server serves one project folder
+// read-only on 127.0.0.1 at a port that the operating system picks, registers its stop
+// signal in ServerStore and opens the browser at its address; stop_project_server
+// stops the registered server. At most one server is registered at a time.
+//
+// Threading: the two commands run on the UI thread, one at a time. Each started server
+// runs run_preview_server on a detached thread of its own, which owns the listener, a
+// copy of the project root and the stop receiver, and shares nothing with the commands
+// but that stop signal. A stopped server's thread may still finish the connection it is
+// serving while the next server already runs on its new port.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+#include "preview_socket.h"
+#include "preview_stop.h"
+#include "records.h"
+#include "result.h"
+#include "server_store.h"
+
+// The longest the server waits for a connection before it looks for a stop message.
+inline constexpr std::chrono::milliseconds ACCEPT_POLL_INTERVAL{40};
+inline constexpr std::string_view DEFAULT_FOLDER_NAME = "프로젝트 폴더";
+
+// Stops the registered server first, then starts the new one and opens the browser at
+// its address. When the browser cannot be started the launch error is returned, while
+// the new server keeps running and stays registered.
+Result<ProjectServerInfo> start_project_server(std::string_view folder_path, ServerStore& store,
+                                               UrlOpener& urls);
+
+// Sends the registered server its stop message and empties the store. Returns at once,
+// without waiting for the thread to end or the port to be released.
+Status stop_project_server(ServerStore& store);
+
+// Body of a preview thread: serves connections one at a time until a stop message
+// arrives or accepting fails, then closes the listener. `listener` must be non-blocking.
+void run_preview_server(Socket listener, std::string root, StopReceiver stop);
