@@ -105,9 +105,12 @@ test('editing in the code editor: unsaved marking, manual save, autosave and rel
   assert.equal(await page.textContent('#btn-toggle-edit'), '코드 수정 끝내기');
   assert.ok(await page.isVisible('#btn-save-file'));
   await typeInEditor(page, 'Hello 우리 반');
-  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
-  const unsaved = await page.$eval('#btn-save-file', (b) => [getComputedStyle(b).backgroundColor, b.disabled]);
-  assert.deepEqual(unsaved, ['rgb(234, 88, 12)', false]);
+  // Read in one go: the autosave may clear the marking soon after.
+  const unsaved = await page.waitForFunction(() => {
+    const save = document.getElementById('btn-save-file');
+    return save.textContent === '저장*' && [getComputedStyle(save).backgroundColor, save.disabled];
+  });
+  assert.deepEqual(await unsaved.jsonValue(), ['rgb(234, 88, 12)', false]);
   // The pause after typing saves the whole record.
   await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
   assert.equal(await page.isDisabled('#btn-save-file'), true);

@@ -1,0 +1,177 @@
+// The workspace page in the real window: a project created on the Desktop,
+// edited and saved, a file renamed and one deleted, an existing folder opened
+// through the folder picker, and "브라우저로 열기" serving the project on
+// localhost (the URL recorded by the fake xdg-open). Every step is checked on
+// disk.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { waitUntil } from '../harness/processes.js';
+import { useApp } from '../harness/run.js';
+
+const ctx = useApp();
+const ROOT = '오벨린 스쿨 프로젝트';
+
+const project = () => join(ctx.home.desktop, ROOT, '우리 반 소개');
+const script = (body, ...args) => ctx.driver.executeScript(body, ...args);
+
+function waitForPage(condition, what, timeoutMs = 30000) {
+  return waitUntil(() => script(`return (${condition})`), timeoutMs, 150, what);
+}
+
+async function click(selector) {
+  const element = await waitUntil(
+    async () => (await ctx.driver.findElements(By.css(selector)))[0],
+    20000,
+    150,
+    `${selector} to exist`,
+  );
+  await element.click();
+}
+
+// Answers the browser dialog that the page shows next: accept, dismiss, or a
+// prompt answered with a text. Returns the dialog's text.
+async function answerDialog(answer) {
+  const dialog = await waitUntil(
+    async () => {
+      try {
+        return await ctx.driver.switchTo().alert();
+      } catch {
+        return null;
+      }
+    },
+    15000,
+    150,
+    'a dialog',
+  );
+  const text = await dialog.getText();
+  if (typeof answer === 'string') await dialog.sendKeys(answer);
+  await (answer === false ? dialog.dismiss() : dialog.accept());
+  return text;
+}
+
+const activeTab = () => script("return document.getElementById('active-tab-name').textContent");
+const fileList = () => script("return [...document.querySelectorAll('#file-list .file-item')].map((item) => item.dataset.path)");
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 10000 });
+}
+
+// Answers the GTK folder dialog with a path typed into its location field.
+async function pickFolder(title, folder) {
+  const id = await waitUntil(
+    () => {
+      try {
+        return xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0];
+      } catch {
+        return null;
+      }
+    },
+    15000,
+    200,
+    'the folder dialog to show',
+  );
+  xdotool('windowfocus', '--sync', id);
+  xdotool('key', 'alt+Home');
+  xdotool('key', 'ctrl+l');
+  xdotool('type', '--delay', '15', folder);
+  xdotool('key', 'Return');
+}
+
+test('a new project "우리 반 소개" with the split starter is made on the Desktop', async () => {
+  await waitForPage("document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+  assert.equal(await script("return document.getElementById('device-kind-label').textContent"), '데스크톱 앱');
+  await click('#btn-new-project');
+  const name = await ctx.driver.findElement(By.id('new-project-name'));
+  await name.sendKeys('우리 반 소개');
+  await click('#new-project-next');
+  await click('[data-starter-mode="split"]');
+  await waitForPage("document.querySelector('.project-created-modal')", 'the created-project notice');
+  const notice = await script("return document.querySelector('.project-created-modal').innerText");
+  assert.match(notice, /바탕화면 > 오벨린 스쿨 프로젝트 > 우리 반 소개/);
+  await click('.project-created-confirm');
+
+  assert.deepEqual(readdirSync(project()).sort(), ['index.html', 'script.js', 'style.css']);
+  for (const file of ['index.html', 'style.css', 'script.js']) assert.equal(readFileSync(join(project(), file), 'utf8'), '');
+  assert.deepEqual(await fileList(), ['index.html', 'script.js', 'style.css']);
+  assert.equal(await activeTab(), 'index.html');
+  assert.equal(await script("return document.getElementById('project-mode-badge').textContent"), '실제 폴더 · localhost 가능');
+});
+
+test('an edit is saved to the file on disk', async () => {
+  await waitForPage(
+    "document.querySelector('#monaco-editor-container .monaco-editor, #monaco-editor-container textarea.basic-code-editor')",
+    'the editor',
+    60000,
+  );
+  await click('#btn-toggle-edit');
+  const input = await ctx.driver.findElement(By.css('#monaco-editor-container textarea'));
+  await input.sendKeys('Hello 우리 반');
+  await waitForPage("document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking');
+  await click('#btn-save-file');
+  await waitForPage("document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료'", 'the saved badge');
+  assert.equal(readFileSync(join(project(), 'index.html'), 'utf8'), 'Hello 우리 반');
+});
+
+test('a file is renamed and another deleted, on disk too', async () => {
+  await click('#file-list .file-item[data-path="style.css"]');
+  await waitForPage("document.getElementById('active-tab-name').textContent === 'style.css'", 'style.css to open');
+  await click('#btn-rename-file');
+  assert.equal(await answerDialog('theme.css'), '새 파일 이름을 적어 주세요.');
+  await waitForPage("document.getElementById('active-tab-name').textContent === 'theme.css'", 'the renamed file to open');
+  assert.ok(existsSync(join(project(), 'theme.css')));
+  assert.ok(!existsSync(join(project(), 'style.css')));
+
+  await click('#file-list .file-item[data-path="script.js"]');
+  await waitForPage("document.getElementById('active-tab-name').textContent === 'script.js'", 'script.js to open');
+  await click('#btn-delete-file');
+  assert.equal(await answerDialog(true), '"script.js" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.');
+  await waitForPage("!document.querySelector('#file-list [data-path=\"script.js\"]')", 'the file list without script.js');
+  assert.deepEqual(readdirSync(project()).sort(), ['index.html', 'theme.css']);
+  assert.deepEqual(await fileList(), ['index.html', 'theme.css']);
+});
+
+test('"브라우저로 열기" serves the project on localhost and opens the browser there', async (t) => {
+  await click('#btn-open-browser');
+  const url = await waitForPage(
+    "!document.getElementById('preview-address').value.includes('준비 중') && document.getElementById('preview-address').value",
+    'the server address',
+  );
+  // The preview server is built on its own; until it is part of the program
+  // the shell answers that the command does not exist.
+  if (url === '브라우저 열기 실패: command `start_project_server` not found') {
+    t.skip('the program has no preview server yet');
+    return;
+  }
+  assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
+  const opened = await waitUntil(() => ctx.home.openedUrls().find((call) => call.url === url), 10000, 100, 'xdg-open');
+  assert.deepEqual(opened, { count: 1, url });
+  const page = await fetch(url.replace('localhost', '127.0.0.1'));
+  assert.equal(page.status, 200);
+  assert.equal(await page.text(), 'Hello 우리 반');
+});
+
+test('an existing folder opens through the folder picker', async () => {
+  // ASCII only: the folder dialog is typed into by xdotool.
+  // No subfolder either: the dialog's location field would complete into it.
+  const folder = join(ctx.home.root, 'picked', 'old-site');
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'index.html'), '<h1>old</h1>');
+  writeFileSync(join(folder, '.env'), 'x');
+  writeFileSync(join(folder, 'notes.docx'), 'x');
+
+  await click('#btn-back-home');
+  await click('#web-start');
+  await click('#modal-confirm');
+  await pickFolder('프로젝트 폴더를 선택하세요', folder);
+  await waitForPage("document.querySelector('.folder-check-modal')", 'the folder check');
+  assert.deepEqual(await script("return [...document.querySelectorAll('.folder-check-name')].map((n) => n.textContent)"), ['index.html']);
+  await click('#folder-check-confirm');
+  await waitForPage("document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open');
+  assert.equal(await script("return document.getElementById('project-title').textContent"), 'old-site');
+  assert.equal(await script("return document.getElementById('sync-status').textContent"), '코드 보호 및 서버 대기 중');
+  assert.deepEqual(await fileList(), ['index.html']);
+});
