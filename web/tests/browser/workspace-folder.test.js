@@ -341,6 +341,7 @@ test('on a disk that ignores letter case, nothing is written over a file of anot
   // Creating index.html would open Index.html and empty it.
   let mark = page.dialogs.length;
   await page.click('#btn-add-index-file');
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), ['alert: index.html 파일이 이미 있습니다.']);
   assert.equal(await disk.text(page, 'cases/Index.html'), '<h1>keep me</h1>');
 
@@ -349,6 +350,7 @@ test('on a disk that ignores letter case, nothing is written over a file of anot
   mark = page.dialogs.length;
   page.answers.push('Style.css');
   await page.click('#btn-rename-file');
+  await waitForDialogs(page, mark + 2);
   assert.deepEqual(dialogsSince(page, mark), ['prompt: 새 파일 이름을 적어 주세요.', 'alert: 이미 같은 이름의 파일이 있습니다.']);
   assert.equal(await disk.text(page, 'cases/style.css'), 'body {}');
   assert.equal(await disk.text(page, 'cases/about.html'), '<p>about</p>');
