@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { invoke, openFixture } from '../harness/app.js';
+import { inPage, invoke, openFixture } from '../harness/app.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -115,9 +115,13 @@ test('a preview server starts on a folder, answers over HTTP, opens the browser 
   assert.deepEqual(first, { ok: true, value: null });
   assert.equal(await ok('stop_project_server', { unrelated: 'x' }), null);
 
-  const started = await invoke(ctx.driver, 'start_project_server', { folderPath: folder });
+  // The reply is taken as JSON text in the page: WebDriver's transport of an object does
+  // not keep the order of its keys, which is part of the reply's form.
+  const started = await inPage(ctx.driver,
+    "return JSON.stringify(await window.__OVELIN__.core.invoke('start_project_server', { folderPath: args[0] }));",
+    folder);
   assert.ok(started.ok, JSON.stringify(started));
-  const info = started.value;
+  const info = JSON.parse(started.value);
   assert.deepEqual(Object.keys(info), ['url', 'port', 'folderName']);
   assert.equal(typeof info.port, 'number');
   assert.equal(info.url, `http://localhost:${info.port}/index.html`);
