@@ -101,18 +101,13 @@ test('bad arguments and unknown names are refused before any command runs', asyn
   }
 });
 
-test('a preview server starts on a folder, answers over HTTP, opens the browser and stops', async (t) => {
+test('a preview server starts on a folder, answers over HTTP, opens the browser and stops', async () => {
   const folder = join(ctx.home.root, 'served');
   mkdirSync(folder, { recursive: true });
   writeFileSync(join(folder, 'index.html'), '<p>미리보기</p>');
 
-  const first = await invoke(ctx.driver, 'stop_project_server');
-  if (!first.ok && /not found/.test(first.error)) {
-    t.skip('the preview server commands are not built yet');
-    return;
-  }
   // stop before any server started succeeds, with or without unrelated keys.
-  assert.deepEqual(first, { ok: true, value: null });
+  assert.equal(await ok('stop_project_server'), null);
   assert.equal(await ok('stop_project_server', { unrelated: 'x' }), null);
 
   // The reply is taken as JSON text in the page: WebDriver's transport of an object does

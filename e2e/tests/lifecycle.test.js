@@ -92,12 +92,11 @@ test('localStorage and IndexedDB keep their data across a restart; closing exits
     writeFileSync(join(folder, 'index.html'), '<p>ok</p>');
     const server = await inPage(second.driver,
       "return window.__OVELIN__.core.invoke('start_project_server', { folderPath: args[0] });", folder);
-    // (Until the preview server is built, the command is unknown and this part is left out.)
-    if (!server.ok) assert.match(server.error, /start_project_server.*not found/);
-    const serving = server.ok ? server.value.port : null;
-    if (serving) assert.equal((await fetch(`http://127.0.0.1:${serving}/index.html`)).status, 200);
+    assert.ok(server.ok, JSON.stringify(server));
+    const { port } = server.value;
+    assert.equal((await fetch(`http://127.0.0.1:${port}/index.html`)).status, 200);
     assert.equal(await closeWindow(second), 0);
-    if (serving) assert.ok(await refused(serving), 'the preview port closed with the process');
+    assert.ok(await refused(port), 'the preview port closed with the process');
   } finally {
     await second.stop();
   }

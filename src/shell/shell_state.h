@@ -6,7 +6,7 @@
 
 #include "app_context.h"
 #include "shell.h"
-#include "url_launcher.h"
+#include "preview_url_opener.h"
 #include "xdg_paths.h"
 
 struct Shell {
@@ -17,7 +17,7 @@ struct Shell {
   ShellBuilder builder;
   AppContext context;
   XdgPaths paths;
-  XdgOpenLauncher urls;
+  XdgUrlOpener urls;
   AppHandle app{paths, urls};
 
   GtkWidget* window = nullptr;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "origin.h"
+#include "preview_content_types.h"
 #include "scheme_response.h"
 #include "shell_state.h"
 
@@ -48,30 +49,6 @@ let binary = '';
 for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
 return { status: 200, body: btoa(binary) };
 )JS";
-
-// The content types of the project's web files, the same table the service worker uses.
-const char* project_media_type(std::string_view file_path) {
-  static const std::pair<std::string_view, const char*> kTypes[] = {
-      {"html", "text/html; charset=utf-8"}, {"htm", "text/html; charset=utf-8"},
-      {"css", "text/css; charset=utf-8"},   {"js", "text/javascript; charset=utf-8"},
-      {"mjs", "text/javascript; charset=utf-8"}, {"json", "application/json; charset=utf-8"},
-      {"txt", "text/plain; charset=utf-8"}, {"md", "text/markdown; charset=utf-8"},
-      {"png", "image/png"},                 {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},               {"gif", "image/gif"},
-      {"svg", "image/svg+xml"},             {"webp", "image/webp"},
-      {"ico", "image/x-icon"},              {"mp3", "audio/mpeg"},
-      {"wav", "audio/wav"},                 {"mp4", "video/mp4"},
-      {"webm", "video/webm"},               {"woff", "font/woff"},
-      {"woff2", "font/woff2"},
-  };
-  const size_t dot = file_path.rfind('.');
-  if (dot == std::string_view::npos) return "application/octet-stream";
-  std::string ext;
-  for (char c : file_path.substr(dot + 1)) ext += g_ascii_tolower(c);
-  for (const auto& [e, type] : kTypes)
-    if (ext == e) return type;
-  return "application/octet-stream";
-}
 
 // The editor window: on the application origin, not itself a virtual-server page, and
 // its path ends with "/" or "/index.html".
@@ -130,7 +107,8 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
       guchar* raw = g_base64_decode(b64.c_str(), &size);
       std::string body(reinterpret_cast<const char*>(raw), size);
       g_free(raw);
-      finish_scheme_request(request, 200, project_media_type(pending->file_path), std::move(body),
+      // The same table the service worker uses for its answers.
+      finish_scheme_request(request, 200, std::string(content_type_for(pending->file_path)), std::move(body),
                             {{"Cache-Control", "no-cache, no-store, must-revalidate"},
                              {"Pragma", "no-cache"},
                              {"Expires", "0"}});
