@@ -134,18 +134,12 @@ test('a file is renamed and another deleted, on disk too', async () => {
   assert.deepEqual(await fileList(), ['index.html', 'theme.css']);
 });
 
-test('"브라우저로 열기" serves the project on localhost and opens the browser there', async (t) => {
+test('"브라우저로 열기" serves the project on localhost and opens the browser there', async () => {
   await click('#btn-open-browser');
   const url = await waitForPage(
     "!document.getElementById('preview-address').value.includes('준비 중') && document.getElementById('preview-address').value",
     'the server address',
   );
-  // The preview server is built on its own; until it is part of the program
-  // the shell answers that the command does not exist.
-  if (url === '브라우저 열기 실패: command `start_project_server` not found') {
-    t.skip('the program has no preview server yet');
-    return;
-  }
   assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
   const opened = await waitUntil(() => ctx.home.openedUrls().find((call) => call.url === url), 10000, 100, 'xdg-open');
   assert.deepEqual(opened, { count: 1, url });

@@ -7,6 +7,7 @@ import { escapeHtml } from '../../src/workspace/escape.js';
 import { extensionLabel, fileKindLabel, isMediaFile } from '../../src/workspace/kinds.js';
 import { folderDisplayName } from '../../src/workspace/paths.js';
 import { cardColour, recentCardHtml } from '../../src/workspace/recent-card.js';
+import { syncBadgeLook } from '../../src/workspace/sync-badge.js';
 
 test('kind and extension labels', () => {
   const cases = [
@@ -99,4 +100,28 @@ test('listed bytes become UTF-8 text or a typed Blob', async () => {
   // One decoder serves every file: a cut sequence does not leak into the next.
   assert.equal(decodeFileBytes('a.txt', [0xe2]), '\ufffd');
   assert.equal(decodeFileBytes('b.txt', [0x41]), 'A');
+});
+
+test('sync badge look by mode and state', () => {
+  const cases = [
+    ['browserProject', 'saving', 'blue', 'sync_browser_saving'],
+    ['browserProject', 'unsaved', 'orange', 'sync_browser_unsaved'],
+    ['browserProject', 'error', 'red', 'sync_error'],
+    ['browserProject', 'saved', 'green', 'sync_browser_saved'],
+    ['browserProject', 'none', 'green', 'sync_browser_saved'],
+    ['folder', 'saved', 'green', 'sync_saved'],
+    ['nativeFolder', 'unsaved', 'orange', 'sync_unsaved'],
+    ['nativeFolder', 'saving', 'blue', 'sync_saving'],
+    ['folder', 'error', 'red', 'sync_error'],
+    ['nativeFolder', 'none', 'green', 'sync_ready'],
+    ['nativeFolder', undefined, 'green', 'sync_ready'],
+    ['singleFile', 'saved', 'orange', 'sync_browser'],
+  ];
+  for (const [mode, state, colour, key] of cases) {
+    const [gotColour, gotKey] = syncBadgeLook(mode, state);
+    assert.deepEqual([gotColour, gotKey], [colour, key], `${mode} ${state}`);
+  }
+  assert.equal(syncBadgeLook('folder', 'saved')[2], '');
+  assert.match(syncBadgeLook('browserProject', 'saved')[2], /^이 프로젝트는 현재 브라우저 안에 저장됩니다/);
+  assert.match(syncBadgeLook('singleFile', 'none')[2], /^이 브라우저에서는 파일을 컴퓨터 폴더에 바로 저장할 수 없습니다/);
 });
