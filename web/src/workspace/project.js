@@ -46,15 +46,19 @@ export async function reloadProjectFiles() {
     renderFileList();
     return;
   }
+  if (state.storageMode === 'nativeFolder' && !state.nativeFolderPath) return;
+  if (state.storageMode !== 'nativeFolder' && !state.projectDirHandle) return;
+  // Creating a file re-reads the project while the open file may hold edits that
+  // are not saved yet: they live only in memory, so they must survive the re-read.
+  const open = state.openFilePath;
+  const unsaved = state.hasUnsavedChanges && open ? state.projectFiles[open] : undefined;
   if (state.storageMode === 'nativeFolder') {
-    if (!state.nativeFolderPath) return;
     await loadNativeProjectFiles();
-    renderFileList();
-    return;
+  } else {
+    clearProjectFiles();
+    await walkProjectFolder();
   }
-  if (!state.projectDirHandle) return;
-  clearProjectFiles();
-  await walkProjectFolder();
+  if (typeof unsaved === 'string' && open in state.projectFiles) state.projectFiles[open] = unsaved;
   renderFileList();
 }
 

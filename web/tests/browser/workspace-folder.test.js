@@ -365,3 +365,27 @@ test('on a disk that ignores letter case, nothing is written over a file of anot
   assert.deepEqual(await fileListPaths(page), ['index.html', 'about.html', 'style.css']);
   assert.deepEqual(page.errors, []);
 });
+
+test('creating a file keeps the unsaved edits of the open file', async () => {
+  const page = await openFolderWorkspace();
+  await pick(page, 'Desktop');
+  await page.click('#btn-new-project');
+  await page.fill('#new-project-name', '편집 중');
+  await page.click('#new-project-next');
+  await page.click('[data-starter-mode="single"]');
+  await page.click('#choose-project-location');
+  await page.waitForSelector('.project-created-modal');
+  await page.click('.project-created-confirm');
+  await waitForEditor(page);
+  await startEditing(page);
+  await typeInEditor(page, '<p>아직 저장 안 함</p>');
+  await page.waitForFunction(() => document.getElementById('sync-status').textContent === '변경 사항 저장 필요');
+
+  page.answers.push('memo.txt');
+  await page.click('#btn-new-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'memo.txt');
+
+  page.answers.push(true);  // save memo.txt before switching back
+  await openFileFromList(page, 'index.html');
+  assert.equal(await editorText(page), '<p>아직 저장 안 함</p>');
+});
