@@ -79,6 +79,9 @@ export async function timetableView(page) {
 }
 
 // Waits until the popover (opened on the frame after a press) shows.
+// Shown and settled: the bottom sheet slides in, so its place is measured only once
+// no transition is running any more (a loaded machine stretches them).
 export async function popoverOpened(page) {
   await page.waitForSelector('.learn-inspect-popover:not([hidden])');
+  await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
 }
