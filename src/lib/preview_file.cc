@@ -5,6 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
+ServedFile::ServedFile(ServedFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+
+ServedFile& ServedFile::operator=(ServedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+  }
+  return *this;
+}
+
 ServedFile::~ServedFile() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -29,11 +43,25 @@ int ServedFile::open(std::string_view path) {
   return 0;
 }
 
+int ServedFile::canonical_path(std::string* out) const {
+  // The kernel's name for the open descriptor: one call instead of a walk over every
+  // component of the path.
+  const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+  char buf[4096];
+  ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+  if (n < 0) return errno;
+  if (static_cast<size_t>(n) == sizeof buf) return ENAMETOOLONG;
+  out->assign(buf, static_cast<size_t>(n));
+  // A file removed since it was opened is named with this mark, which a real name could
+  // also end with: the caller then asks the path instead.
+  if (out->empty() || (*out)[0] != '/' || out->ends_with(" (deleted)")) return ESTALE;
+  return 0;
+}
+
 int ServedFile::read_all(std::string* out) const {
   out->assign(size_, '\0');
   size_t got = 0;
-  for (;;) {
-    if (got == out->size()) out->resize(out->size() + 65536);
+  while (got < out->size()) {
     size_t n = 0;
     if (int rc = read_at(got, out->data() + got, out->size() - got, &n); rc != 0) return rc;
     if (n == 0) break;

@@ -9,9 +9,13 @@
 class ServedFile {
  public:
   ServedFile() = default;
+  ServedFile(ServedFile&& other) noexcept;
+  ServedFile& operator=(ServedFile&& other) noexcept;
   ServedFile(const ServedFile&) = delete;
   ServedFile& operator=(const ServedFile&) = delete;
   ~ServedFile();
+
+  bool is_open() const { return fd_ >= 0; }
 
   // Opens a regular file for reading. Anything else (a folder, a pipe, a device) is
   // refused without waiting on it. A path holding a NUL byte is refused with EINVAL,
@@ -21,8 +25,13 @@ class ServedFile {
   // The size when it was opened: the length that the answer announces.
   uint64_t size() const { return size_; }
 
-  // Reads the whole file into memory; a file that grew since it was opened is read as
-  // it is now.
+  // The canonical path of the file that is open, every link resolved: where the bytes
+  // that will be sent really live, whatever was swapped in on the way since. Fails
+  // where the system does not name descriptors (no /proc) or the file was removed.
+  int canonical_path(std::string* out) const;
+
+  // Reads the file into memory, as far as the size it had when it was opened (a file
+  // that shrank meanwhile gives what is left).
   int read_all(std::string* out) const;
 
   // Reads up to `size` bytes at `offset`; *got is 0 at the end of the file.

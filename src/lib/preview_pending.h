@@ -14,17 +14,25 @@
 
 #include "preview_socket.h"
 
+using PendingClock = std::chrono::steady_clock;
+
+struct PendingConnection {
+  Socket connection;
+  PendingClock::time_point since;  // when it was accepted
+};
+
 class PendingConnections {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = PendingClock;
   // Bounds the descriptors that idle clients can hold.
   static constexpr size_t kCapacity = 64;
   // A connection that sends nothing for this long is closed without an answer.
   static constexpr std::chrono::seconds kIdleLimit{10};
 
-  // Adds a connection accepted at `now`. When the set is full the oldest one is closed
-  // first: an old silent connection is the likeliest to be one that never sends.
-  void add(Socket connection, Clock::time_point now);
+  // Adds a connection, in the order of the time it was accepted. When the set is full
+  // the oldest one is closed first: an old silent connection is the likeliest to be one
+  // that never sends.
+  void add(PendingConnection waiting);
 
   // Closes, without an answer, every connection that has waited kIdleLimit or longer.
   void close_idle(Clock::time_point now);
@@ -34,14 +42,10 @@ class PendingConnections {
 
   // Takes out the connections whose entries (as add_poll_entries appended them, at
   // `entries`) report input, a hang-up or an error; oldest first.
-  std::vector<Socket> take_ready(const pollfd* entries);
+  std::vector<PendingConnection> take_ready(const pollfd* entries);
 
   size_t size() const { return waiting_.size(); }
 
  private:
-  struct Waiting {
-    Socket connection;
-    Clock::time_point since;
-  };
-  std::deque<Waiting> waiting_;  // oldest first
+  std::deque<PendingConnection> waiting_;  // oldest first
 };

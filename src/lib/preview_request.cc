@@ -5,7 +5,6 @@
 #include "fs.h"
 #include "path_components.h"
 #include "preview_content_types.h"
-#include "preview_file.h"
 #include "preview_http.h"
 #include "project_rules.h"
 #include "utf8.h"
@@ -69,7 +68,11 @@ bool is_below(std::string_view path, std::string_view root) {
 }
 
 PreviewAnswer refuse(uint16_t status, std::string_view text, bool head) {
-  return PreviewAnswer{status, text, {}, head};
+  PreviewAnswer a;
+  a.status = status;
+  a.error_text = text;
+  a.head = head;
+  return a;
 }
 
 }  // namespace
@@ -139,35 +142,43 @@ PreviewAnswer map_preview_request(std::string_view request, const std::string& r
   if (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File) {
     return refuse(404, kNotFound, t.head);
   }
-  std::string canonical;
-  if (fs::real_path(full, &canonical) != 0) return refuse(404, kNotFound, t.head);
-  if (!is_below(canonical, root)) return refuse(403, kOutsideFolder, t.head);
-  return PreviewAnswer{200, {}, std::move(canonical), t.head};
+  // The file is opened before its place is checked, and the check is made on the open
+  // file: a link swapped in between cannot make the server send another file. A file
+  // that cannot be opened is still placed by its path, so that one outside the folder
+  // answers 403 rather than 500.
+  PreviewAnswer answer;
+  answer.head = t.head;
+  const bool opened = answer.opened.open(full) == 0;
+  if (!opened || answer.opened.canonical_path(&answer.file) != 0) {
+    if (fs::real_path(full, &answer.file) != 0) return refuse(404, kNotFound, t.head);
+  }
+  if (!is_below(answer.file, root)) return refuse(403, kOutsideFolder, t.head);
+  if (!opened) return refuse(500, kCannotRead, t.head);
+  answer.status = 200;
+  return answer;
 }
 
 void handle_preview_connection(Socket connection, const std::string& root) {
   char buf[REQUEST_BUFFER_SIZE];
   size_t got = 0;
   if (receive_once(connection, buf, sizeof buf, &got) != 0 || got == 0) return;
+  answer_preview_request(std::move(connection), std::string_view(buf, got), root);
+}
 
-  const PreviewAnswer answer = map_preview_request(std::string_view(buf, got), root);
+void answer_preview_request(Socket connection, std::string_view request, const std::string& root) {
+  const PreviewAnswer answer = map_preview_request(request, root);
   const BodyMode mode = answer.head ? BodyMode::Omit : BodyMode::Send;
   if (answer.status != 200) {
     write_http_response(connection, answer.status, kTextPlain, answer.error_text, mode);
     return;
   }
-  ServedFile file;
-  if (file.open(answer.file) != 0) {
-    write_http_response(connection, 500, kTextPlain, kCannotRead, mode);
-    return;
-  }
   const std::string_view type = content_type_for(answer.file);
-  if (file.size() > kWholeReadLimit) {
-    write_http_file_response(connection, type, file, mode);
+  if (answer.opened.size() > kWholeReadLimit) {
+    write_http_file_response(connection, type, answer.opened, mode);
     return;
   }
   std::string body;
-  if (file.read_all(&body) != 0) {
+  if (answer.opened.read_all(&body) != 0) {
     write_http_response(connection, 500, kTextPlain, kCannotRead, mode);
     return;
   }

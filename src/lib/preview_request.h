@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "preview_file.h"
 #include "preview_socket.h"
 
 // The size of the one read of a request.
@@ -18,7 +19,11 @@ inline constexpr size_t REQUEST_BUFFER_SIZE = 4096;
 // Answers one request on an accepted connection and closes it. The connection is read
 // once, at most REQUEST_BUFFER_SIZE bytes, and only its request line is used; a
 // connection that closes or fails before sending anything is closed without an answer.
+// The read waits: the server calls it only for a connection whose bytes are there.
 void handle_preview_connection(Socket connection, const std::string& root);
+
+// The same once the one read has been made: `request` is what it gave (not empty).
+void answer_preview_request(Socket connection, std::string_view request, const std::string& root);
 
 // What the request line asks for, decided from its text alone (no file system).
 struct RequestTarget {
@@ -35,11 +40,13 @@ struct RequestTarget {
 RequestTarget parse_request_target(std::string_view request);
 
 // The whole decision for one request against a project root: the status, the error
-// text for a refusal, and for 200 the canonical path of the file to send.
+// text for a refusal, and for 200 the file to send, already open, with its canonical
+// path. The path is that of the open file itself, so what is sent is what was checked.
 struct PreviewAnswer {
   uint16_t status = 500;
   std::string_view error_text;  // the body of every answer other than 200
   std::string file;             // 200 only: canonical, below the root
+  ServedFile opened;            // 200 only
   bool head = false;
 };
 PreviewAnswer map_preview_request(std::string_view request, const std::string& root);

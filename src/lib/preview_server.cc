@@ -50,11 +50,24 @@ std::string folder_name_of(const std::string& root) {
   return std::string(name);
 }
 
+// Answers the connection if its request has arrived, with the one read of it; keeps it
+// waiting otherwise. A connection closed or failed before it sent anything is closed.
+void serve_or_keep(PendingConnection waiting, const std::string& root, PendingConnections* pending) {
+  char buf[REQUEST_BUFFER_SIZE];
+  size_t got = 0;
+  const int rc = receive_waiting(waiting.connection, buf, sizeof buf, &got);
+  if (rc == EAGAIN || rc == EWOULDBLOCK) {
+    pending->add(std::move(waiting));
+  } else if (rc == 0 && got > 0) {
+    answer_preview_request(std::move(waiting.connection), std::string_view(buf, got), root);
+  }
+}
+
 // Takes the connections waiting on the listener, at most as many as the pending set
-// holds, so that one burst cannot push out connections accepted a moment ago.
-// Returns false when the listener has failed.
-bool accept_waiting(const Socket& listener, PendingConnections* pending,
-                    PendingConnections::Clock::time_point now) {
+// holds, so that one burst cannot push out connections accepted a moment ago. A
+// client usually sends its request right after connecting, so each is answered at
+// once when its bytes are already there. Returns false when the listener has failed.
+bool accept_waiting(const Socket& listener, const std::string& root, PendingConnections* pending) {
   for (size_t taken = 0; taken < PendingConnections::kCapacity; ++taken) {
     Socket connection;
     int rc = accept_connection(listener, &connection);
@@ -63,7 +76,7 @@ bool accept_waiting(const Socket& listener, PendingConnections* pending,
       if (is_connection_error(rc)) continue;
       return false;
     }
-    pending->add(std::move(connection), now);
+    serve_or_keep({std::move(connection), PendingConnections::Clock::now()}, root, pending);
   }
   return true;
 }
@@ -83,14 +96,13 @@ void run_preview_server(Socket listener, std::string root, StopReceiver stop) {
     if (wait_for_input(fds.data(), fds.size(), ACCEPT_POLL_INTERVAL, &ready) != 0) break;
 
     if (ready > 0) {
-      for (Socket& connection : pending.take_ready(fds.data() + 1)) {
-        handle_preview_connection(std::move(connection), root);
+      for (PendingConnection& waiting : pending.take_ready(fds.data() + 1)) {
+        serve_or_keep(std::move(waiting), root, &pending);
       }
     }
-    const auto now = PendingConnections::Clock::now();
-    pending.close_idle(now);
+    pending.close_idle(PendingConnections::Clock::now());
     if (fds[0].revents & (POLLERR | POLLNVAL)) break;
-    if ((fds[0].revents & POLLIN) && !accept_waiting(listener, &pending, now)) break;
+    if ((fds[0].revents & POLLIN) && !accept_waiting(listener, root, &pending)) break;
   }
   // The listener, the pending connections, the root and the receiver are released here.
 }

@@ -61,15 +61,25 @@ int accept_connection(const Socket& listener, Socket* out) {
   return 0;
 }
 
-int receive_once(const Socket& s, char* buf, size_t size, size_t* got) {
+namespace {
+int receive(const Socket& s, char* buf, size_t size, size_t* got, int flags) {
   for (;;) {
-    ssize_t n = ::recv(s.fd(), buf, size, 0);
+    ssize_t n = ::recv(s.fd(), buf, size, flags);
     if (n >= 0) {
       *got = static_cast<size_t>(n);
       return 0;
     }
     if (errno != EINTR) return errno;
   }
+}
+}  // namespace
+
+int receive_once(const Socket& s, char* buf, size_t size, size_t* got) {
+  return receive(s, buf, size, got, 0);
+}
+
+int receive_waiting(const Socket& s, char* buf, size_t size, size_t* got) {
+  return receive(s, buf, size, got, MSG_DONTWAIT);
 }
 
 int send_all(const Socket& s, std::chrono::milliseconds* wait_left, std::string_view first,

@@ -42,6 +42,8 @@ int accept_connection(const Socket& listener, Socket* out);
 
 // One receive of at most size bytes. *got is 0 when the peer has closed.
 int receive_once(const Socket& s, char* buf, size_t size, size_t* got);
+// The same without waiting: EAGAIN when no byte has arrived yet.
+int receive_waiting(const Socket& s, char* buf, size_t size, size_t* got);
 
 // Sends all the parts in order, going on after short writes and interruptions. Never
 // raises SIGPIPE: a peer that went away gives EPIPE. Whenever the peer's buffers are
