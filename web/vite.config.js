@@ -10,6 +10,9 @@
 //   the build manifest is written as asset-manifest.json at the root of dist
 //   (the service worker reads it to cache the build's files).
 // - public/ is copied as it is (manifest.webmanifest, sw.js, learn/ images).
+// - The shared head, header and footer are kept once in plugins/partials.js
+//   and put into each page where it names them (<site-head>, <site-header>,
+//   <site-footer>).
 // - The app icons are rendered from src/site/brand-mark.svg (plugins/icons.js);
 //   the editor's min/vs is copied to dist/monaco/vs (plugins/monaco.js).
 import { resolve } from 'node:path';
@@ -17,6 +20,7 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import { iconsPlugin } from './plugins/icons.js';
 import { monacoPlugin } from './plugins/monaco.js';
+import { partialsPlugin } from './plugins/partials.js';
 
 const root = fileURLToPath(new URL('.', import.meta.url));
 
@@ -34,7 +38,7 @@ export default defineConfig({
   root,
   base: './',
   publicDir: 'public',
-  plugins: [iconsPlugin(), monacoPlugin()],
+  plugins: [partialsPlugin(), iconsPlugin(), monacoPlugin()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
