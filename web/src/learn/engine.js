@@ -319,6 +319,8 @@ export function createStandardLab(panel, lesson, { onModeChange } = {}) {
 
   // In find mode a press on a marked part selects it and goes no further: the
   // capture phase on the demo browser runs before any handler of the demo.
+  // A middle click (auxclick) counts as a press too, or it would open a demo
+  // link in a new tab or window although links do nothing in find mode.
   function onDemoPress(event) {
     if (state.mode !== 'inspect') return;
     if (event.type === 'keydown' && event.key !== 'Enter' && event.key !== ' ') return;
@@ -343,6 +345,7 @@ export function createStandardLab(panel, lesson, { onModeChange } = {}) {
   });
   view.demoBrowser.addEventListener('click', onDemoPress, true);
   view.demoBrowser.addEventListener('keydown', onDemoPress, true);
+  view.demoBrowser.addEventListener('auxclick', onDemoPress, true);
 
   return {
     key,
