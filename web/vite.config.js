@@ -9,18 +9,21 @@
 // - Built scripts and the stylesheet get content-hashed names under assets/;
 //   the build manifest is written as asset-manifest.json at the root of dist
 //   (the service worker reads it to cache the build's files).
-// - public/ is copied as it is (manifest.webmanifest, sw.js, learn/ images).
+// - public/ is copied as it is (manifest.webmanifest, sw.js).
 // - The shared head, header and footer are kept once in plugins/partials.js
 //   and put into each page where it names them (<site-head>, <site-header>,
 //   <site-footer>).
 // - The app icons are rendered from src/site/brand-mark.svg (plugins/icons.js);
-//   the editor's min/vs is copied to dist/monaco/vs (plugins/monaco.js).
+//   the editor's min/vs is copied to dist/monaco/vs (plugins/monaco.js); the
+//   lesson pictures under learn/ are rendered from src/pictures/
+//   (plugins/pictures.js).
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import { iconsPlugin } from './plugins/icons.js';
 import { monacoPlugin } from './plugins/monaco.js';
 import { partialsPlugin } from './plugins/partials.js';
+import { picturesPlugin } from './plugins/pictures.js';
 
 const root = fileURLToPath(new URL('.', import.meta.url));
 
@@ -38,7 +41,7 @@ export default defineConfig({
   root,
   base: './',
   publicDir: 'public',
-  plugins: [partialsPlugin(), iconsPlugin(), monacoPlugin()],
+  plugins: [partialsPlugin(), iconsPlugin(), picturesPlugin(), monacoPlugin()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
@@ -47,6 +50,9 @@ export default defineConfig({
     // The brand mark goes into every header as a data URL.
     assetsInlineLimit: (file) => (file.endsWith('brand-mark.svg') ? true : undefined),
     rollupOptions: {
+      // Rendering the pictures and icons is most of a build's time by design;
+      // the bundler's report of slow plugins would say so on every build.
+      checks: { bundlerTimings: false },
       input: Object.fromEntries(Object.entries(PAGES).map(([name, page]) => [name, resolve(root, page)])),
     },
   },

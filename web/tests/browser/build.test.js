@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { pngChunkTypes, pngHeader } from '../png.js';
 import { DIST, PAGES } from './harness.js';
 
 test('the build holds the pages, manifest, icons, editor and a build manifest of hashed files', () => {
@@ -29,4 +30,22 @@ test('the build holds the pages, manifest, icons, editor and a build manifest of
   const built = readdirSync(join(DIST, 'assets')).map((name) => `assets/${name}`);
   assert.deepEqual(built.filter((f) => !files.has(f)), []);
   assert.deepEqual(readdirSync(join(DIST, 'assets')).filter((n) => n.endsWith('.css')).length, 1, 'one stylesheet');
+});
+
+// The lesson pictures: palette PNGs at their pixel sizes; the two scenes that
+// leave parts uncovered carry a transparency table, the other two are opaque.
+test('the lesson pictures are palette PNGs of their sizes, transparent where drawn so', () => {
+  const pictures = [
+    ['learn/lumitaro-cometfish.png', 680, 360, true],
+    ['learn/lumitaro-beegarden.png', 680, 360, true],
+    ['learn/lumitaro-clockriddle.png', 680, 360, false],
+    ['learn/lumitaro-colortrain.png', 1000, 562, false],
+  ];
+  for (const [file, width, height, transparent] of pictures) {
+    const bytes = readFileSync(join(DIST, file));
+    assert.deepEqual(pngHeader(bytes), { width, height, bitDepth: 8, colourType: 3 }, file);
+    const chunks = pngChunkTypes(bytes);
+    assert.ok(chunks.includes('PLTE'), `${file}: palette`);
+    assert.equal(chunks.includes('tRNS'), transparent, `${file}: transparency table`);
+  }
 });

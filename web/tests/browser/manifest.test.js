@@ -1,6 +1,7 @@
 // The web app manifest and the icons rendered from the brand mark.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { pngHeader } from '../png.js';
 import { useSite } from './harness.js';
 
 const site = useSite();
@@ -41,13 +42,6 @@ test('the manifest carries every field, and its addresses resolve', async () => 
     assert.equal((await page.request.get(new URL(address, href).href)).status(), 200, address);
   }
 });
-
-// Reads the PNG header: width, height, bit depth and colour type (6 = RGBA).
-function pngHeader(bytes) {
-  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'PNG signature');
-  assert.equal(bytes.subarray(12, 16).toString('latin1'), 'IHDR');
-  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20), bitDepth: bytes[24], colourType: bytes[25] };
-}
 
 test('the icons are 8-bit RGBA PNGs of the brand mark with transparent corners', async () => {
   const page = await site.newPage();
