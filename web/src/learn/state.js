@@ -11,6 +11,16 @@ export const learnState = {
   checkQuiz: null,
   promptBuilder: null,
 
+  // The check quiz's place: the example whose questions it shows ('' until
+  // the first show), the 0-based question, the right answers so far and
+  // whether the current question is answered. Every show(key) resets it.
+  check: { key: '', index: 0, score: 0, answered: false },
+
+  // The AI request builder's choices: the example, the file layout of the
+  // request (its own choice, not the lab's), simple or detailed, and the
+  // follow-up sentence typed so far. Every show(key) resets them.
+  builder: { key: '', layout: 'single', detail: 'simple', followUpText: '' },
+
   // Rebuilds the bounce game's view and starts a fresh game; null while the
   // page has no bounce lab.
   restartBounce: null,

@@ -1,9 +1,10 @@
 // The lesson page as the browser tests open and read it.
 
 // Opens learn.html (with an optional hash) in a fresh context. `prepare(page)`
-// runs before the page loads (e.g. to install a fake clock).
-export async function openLessonPage(site, { width = 1400, height = 900, hash = '', prepare } = {}) {
-  const page = await site.newPage({ viewport: { width, height }, timezoneId: 'Asia/Seoul' });
+// runs before the page loads (e.g. to install a fake clock); `permissions`
+// are granted to the context (e.g. the clipboard's).
+export async function openLessonPage(site, { width = 1400, height = 900, hash = '', prepare, permissions = [] } = {}) {
+  const page = await site.newPage({ viewport: { width, height }, timezoneId: 'Asia/Seoul', permissions });
   if (prepare) await prepare(page);
   await page.goto(site.url(`learn.html${hash}`));
   await page.waitForSelector('#timetable-code-lines .learn-code-line', { state: 'attached' });
@@ -84,4 +85,76 @@ export async function timetableView(page) {
 export async function popoverOpened(page) {
   await page.waitForSelector('.learn-inspect-popover:not([hidden])');
   await page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'));
+}
+
+// The lesson page with the check and AI disclosures opened (on the timetable
+// unless a hash says otherwise).
+export async function openCheckComponents(site, options) {
+  const page = await openLessonPage(site, options);
+  await page.click('#learn-check-details > summary');
+  await page.click('#learn-ai-details > summary');
+  return page;
+}
+
+// What the check quiz shows, read in one go; missing parts are null.
+export async function checkView(page) {
+  return page.evaluate(() => {
+    const root = document.querySelector('#learn-example-check');
+    const shown = (node) => (node && !node.classList.contains('hidden') ? node : null);
+    const feedback = shown(root.querySelector('.learn-check-feedback'));
+    const summary = root.querySelector('.learn-check-summary');
+    return {
+      intro: [...root.querySelectorAll('.learn-check-intro > *')].map((node) => node.textContent.trim()),
+      progress: [...root.querySelectorAll('.learn-check-progress span')].map((node) => node.textContent.trim()),
+      question: root.querySelector('.learn-check-question')?.textContent ?? null,
+      choices: [...root.querySelectorAll('.learn-check-choice')].map((button) => ({
+        text: `${button.querySelector('.learn-check-letter').textContent} ${button.querySelector('.learn-check-choice-text').textContent}`,
+        disabled: button.disabled,
+        correct: button.classList.contains('correct'),
+        incorrect: button.classList.contains('incorrect'),
+      })),
+      feedback: feedback?.textContent ?? null,
+      feedbackBold: feedback?.querySelector('strong')?.textContent ?? null,
+      feedbackState: feedback?.dataset.state ?? null,
+      tablesInCheck: root.querySelectorAll('table').length,
+      next: shown(root.querySelector('[data-learn-check-next]'))?.textContent ?? null,
+      summary: summary && {
+        score: summary.querySelector('.learn-check-score').textContent,
+        text: summary.querySelector('p').textContent,
+        restart: summary.querySelector('[data-learn-check-restart]').textContent,
+      },
+    };
+  });
+}
+
+// What the AI request builder shows, read in one go.
+export async function builderView(page) {
+  return page.evaluate(() => {
+    const root = document.querySelector('#learn-ai-request');
+    const active = (attribute) =>
+      [...root.querySelectorAll(`[${attribute}].active[aria-pressed="true"]`)].map((button) => button.getAttribute(attribute));
+    const prompt = root.querySelector('.learn-ai-prompt');
+    const focused = document.activeElement;
+    return {
+      title: root.querySelector('.learn-ai-title').textContent,
+      detail: active('data-learn-ai-prompt-mode'),
+      layout: active('data-learn-ai-layout'),
+      kind: root.querySelector('.learn-ai-kind').textContent,
+      prompt: prompt.value,
+      promptLabel: prompt.getAttribute('aria-label'),
+      compact: prompt.classList.contains('compact'),
+      selection: focused === prompt ? prompt.selectionEnd - prompt.selectionStart : null,
+      links: [...root.querySelectorAll('.learn-ai-service-links a')].map((link) => [
+        link.textContent,
+        link.href,
+        link.target,
+        link.rel,
+      ]),
+      copyStatus: root.querySelector('[data-learn-ai-copy-status]').textContent,
+      followUp: root.querySelector('[data-learn-ai-followup-text]').value,
+      followUpStatus: root.querySelector('[data-learn-ai-followup-status]').textContent,
+      focused: focused?.id || [...(focused?.classList ?? [])].find((name) => name.startsWith('learn-ai')) || null,
+      imagesInBuilder: root.querySelectorAll('img').length,
+    };
+  });
 }
