@@ -1,30 +1,13 @@
 // The file list of the sidebar: one button per project file, the open one
-// marked; an empty project offers the starter files.
-import { openFile } from './editor.js';
+// marked; an empty project offers the starter files. Drawing only: the
+// page script wires the list's clicks to the file operations
+// (fileListClickTarget), so the list sits below them.
 import { escapeHtml } from './escape.js';
-import { createStarterFiles, saveOpenFile } from './files.js';
 import { extensionLabel, fileKindLabel } from './kinds.js';
-import { isCompactLayout, showMobilePanel } from './layout.js';
-import { askStarterFiles } from './modals.js';
 import { sortFileNames } from './names.js';
 import { state } from './state.js';
 
-async function chooseFile(path) {
-  if (path === state.openFilePath) return;
-  if (state.hasUnsavedChanges) {
-    const save = window.confirm(
-      `"${state.openFilePath}" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?`,
-    );
-    if (!save || !(await saveOpenFile())) return;
-  }
-  await openFile(path);
-  if (isCompactLayout()) showMobilePanel('code', { skipHistory: true });
-}
-
-async function createStarterFromEmptyList() {
-  const files = await askStarterFiles();
-  if (files) await createStarterFiles(files);
-}
+export const EMPTY_LIST_BUTTON_ID = 'btn-empty-create-starter';
 
 function fileItem(path) {
   const open = path === state.openFilePath;
@@ -41,7 +24,6 @@ function fileItem(path) {
         open ? '<span class="file-open-mark">현재 열림</span>' : ''
       }</span>
     </span>`;
-  item.addEventListener('click', () => chooseFile(path));
   return item;
 }
 
@@ -56,13 +38,21 @@ export function renderFileList() {
     text.textContent = '아직 파일이 없습니다.';
     const button = document.createElement('button');
     button.type = 'button';
-    button.id = 'btn-empty-create-starter';
+    button.id = EMPTY_LIST_BUTTON_ID;
     button.className = 'btn btn-primary btn-sm';
     button.textContent = '시작 파일 만들기';
-    button.addEventListener('click', createStarterFromEmptyList);
     empty.append(text, button);
     list.replaceChildren(empty);
     return;
   }
   list.replaceChildren(...paths.map(fileItem));
+}
+
+// What a click inside the list pressed: {path} for a file, {starter: true}
+// for the empty list's starter button, or null.
+export function fileListClickTarget(event) {
+  const target = event.target instanceof Element ? event.target : null;
+  if (target?.closest(`#${EMPTY_LIST_BUTTON_ID}`)) return { starter: true };
+  const item = target?.closest('.file-item');
+  return item ? { path: item.dataset.path } : null;
 }

@@ -1,33 +1,23 @@
 // The file operations of an open project, in every storage mode: creating,
 // saving, renaming and deleting files. Each operation that reaches a storage
 // reports a failure with its own fixed alert and logs the cause.
+import { refreshEditButtons } from './edit-buttons.js';
 import { disposeEditorModels, openFile, openPreferredFile } from './editor.js';
-import { refreshEditButtons } from './editing.js';
-import { createNestedFile, folderEntryAnswers, getNestedFile, removeNestedEntry, renameFolderFile, writeFileHandle } from './folder.js';
 import { isMediaFile } from './kinds.js';
+import { isCompactLayout, showMobilePanel } from './layout.js';
+import { askStarterFiles } from './modals.js';
 import { checkFileName } from './names.js';
-import { invokeNative } from './native.js';
 import { renderPreview } from './preview.js';
 import { reloadProjectFiles } from './project.js';
 import { state } from './state.js';
-import { hasOpenProject, saveBrowserProject, writeBrowserProjectRecord } from './storage.js';
+import { hasOpenProject, projectStorage } from './storage.js';
 import { setSyncBadge } from './sync-badge.js';
 
 const NO_PROJECT_CREATE = '현재 프로젝트에서는 파일을 만들 수 없습니다. 프로젝트를 새로 만들거나 폴더를 다시 열어 주세요.';
 
-// Writes one new top-level file in the current mode. In mode folder a name
-// that the directory already answers to (say `index.html` beside `Index.html`
-// on a disk that ignores letter case) is refused before anything is written.
+// Writes one new top-level file into the open project's storage.
 export async function createFileInMode(name, text = '') {
-  if (state.storageMode === 'browserProject') {
-    state.projectFiles[name] = text;
-    await writeBrowserProjectRecord();
-  } else if (state.storageMode === 'nativeFolder') {
-    await invokeNative('write_project_file', { folderPath: state.nativeFolderPath, filePath: name, content: text });
-  } else if (state.storageMode === 'folder') {
-    if (await folderEntryAnswers(name)) throw new Error(`"${name}" 이름의 항목이 폴더에 이미 있습니다.`);
-    await writeFileHandle(await createNestedFile(name), text);
-  }
+  await projectStorage()?.createFile(name, text);
 }
 
 // Creates the starter files that the project lacks; returns true on success.
@@ -48,7 +38,7 @@ export async function createStarterFiles(files) {
     for (const name of names) {
       if (name in state.projectFiles) continue;
       // A name the folder answers to under another letter case is left as it is.
-      if (state.storageMode === 'folder' && (await folderEntryAnswers(name))) continue;
+      if (await projectStorage().answersTo(name)) continue;
       await createFileInMode(name, '');
       state.projectFiles[name] = '';
     }
@@ -82,7 +72,7 @@ export async function createNamedFile(name) {
     return;
   }
   try {
-    if (state.storageMode === 'folder' && (await folderEntryAnswers(name))) {
+    if (await projectStorage().answersTo(name)) {
       window.alert(`${name} 파일이 이미 있습니다.`);
       return;
     }
@@ -114,29 +104,22 @@ export async function saveOpenFile() {
   const path = state.openFilePath;
   if (!path || isMediaFile(path) || !state.editingEnabled) return false;
   setSyncBadge('saving');
+  const storage = projectStorage();
   try {
-    if (state.storageMode === 'browserProject') {
-      if (await saveBrowserProject()) return true;
-      throw new Error('브라우저 저장소에 쓰지 못했습니다.');
-    }
-    const text = String(state.projectFiles[path] ?? '');
-    if (state.storageMode === 'nativeFolder') {
-      await invokeNative('write_project_file', { folderPath: state.nativeFolderPath, filePath: path, content: text });
-    } else if (state.storageMode === 'folder') {
-      await writeFileHandle(await getNestedFile(path), text);
-    } else {
-      throw new Error('열린 프로젝트가 없습니다.');
-    }
+    if (!storage?.isOpen()) throw new Error('열린 프로젝트가 없습니다.');
+    await storage.writeFile(path, String(state.projectFiles[path] ?? ''));
   } catch (error) {
     console.error('수동 저장 오류:', error);
     setSyncBadge('error');
     window.alert(
-      state.storageMode === 'browserProject'
+      storage && !storage.onDisk
         ? '프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.'
         : '파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.',
     );
     return false;
   }
+  // A browser project's save has settled the flag and the badge already.
+  if (!storage.onDisk) return true;
   state.hasUnsavedChanges = false;
   refreshEditButtons();
   setSyncBadge('saved');
@@ -193,26 +176,19 @@ export async function renameOpenFile() {
     window.alert('이미 같은 이름의 파일이 있습니다.');
     return;
   }
+  const storage = projectStorage();
   try {
-    if (state.storageMode === 'folder' && (await folderEntryAnswers(answer, oldPath))) {
+    if (await storage.answersTo(answer, oldPath)) {
       window.alert('이미 같은 이름의 파일이 있습니다.');
       return;
     }
-    if (state.storageMode === 'nativeFolder') {
-      await invokeNative('rename_project_file', {
-        folderPath: state.nativeFolderPath,
-        oldFilePath: oldPath,
-        newFilePath: answer,
-      });
-    } else if (state.storageMode === 'folder') {
-      await renameFolderFile(oldPath, answer);
-    }
+    await storage.renameFile(oldPath, answer);
     // The new key takes the old one's place, keeping the file's text.
     const text = state.projectFiles[oldPath];
     delete state.projectFiles[oldPath];
     state.projectFiles[answer] = text;
     state.openFilePath = answer;
-    if (state.storageMode === 'browserProject') await writeBrowserProjectRecord();
+    await storage.writeRecord();
     await afterFileSetChange(answer);
   } catch (error) {
     console.error('파일 이름 바꾸기 실패:', error);
@@ -233,17 +209,33 @@ export async function deleteOpenFile() {
   let question = `"${path}" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.`;
   if (path === 'index.html') question += '\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.';
   if (!window.confirm(question)) return;
+  const storage = projectStorage();
   try {
-    if (state.storageMode === 'nativeFolder') {
-      await invokeNative('delete_project_file', { folderPath: state.nativeFolderPath, filePath: path });
-    } else if (state.storageMode === 'folder') {
-      await removeNestedEntry(path);
-    }
+    await storage.deleteFile(path);
     delete state.projectFiles[path];
-    if (state.storageMode === 'browserProject') await writeBrowserProjectRecord();
+    await storage.writeRecord();
     await afterFileSetChange(null);
   } catch (error) {
     console.error('파일 삭제 실패:', error);
     window.alert('파일을 삭제하지 못했습니다. 폴더 권한이 끊겼거나 파일이 이미 사라졌는지 확인해 주세요.');
   }
+}
+
+// Pressing a file of the list other than the open one.
+export async function chooseFile(path) {
+  if (path === state.openFilePath) return;
+  if (state.hasUnsavedChanges) {
+    const save = window.confirm(
+      `"${state.openFilePath}" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?`,
+    );
+    if (!save || !(await saveOpenFile())) return;
+  }
+  await openFile(path);
+  if (isCompactLayout()) showMobilePanel('code', { skipHistory: true });
+}
+
+// The empty file list's "시작 파일 만들기".
+export async function createStarterFromEmptyList() {
+  const files = await askStarterFiles();
+  if (files) await createStarterFiles(files);
 }

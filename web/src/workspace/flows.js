@@ -1,8 +1,9 @@
-// The two project flows of the home view: creating a new project and
-// opening an existing one, in each of the three environments.
-import { openFile, openPreferredFile } from './editor.js';
+// The project flows of the home view: creating a new project, opening an
+// existing one (in each of the three environments), and reopening one from
+// the recent list. Each open chooses the project's storage (storage.js).
+import { forgetRecentProject, rememberFolderProject } from './database.js';
 import { isDesktopApp } from './desktop.js';
-import { rememberFolderProject } from './database.js';
+import { openFile, openPreferredFile } from './editor.js';
 import { renderFileList } from './file-list.js';
 import { createStarterFiles } from './files.js';
 import {
@@ -15,12 +16,16 @@ import {
   showProjectCreated,
 } from './modals.js';
 import { errorText, invokeNative, pickNativeFolder } from './native.js';
+import { requestPersistentStorage } from './persistence.js';
 import { renderPreview } from './preview.js';
-import { reloadProjectFiles, resetEditingState, useBrowserProject, useFolder, useNativeFolder } from './project.js';
+import { reloadProjectFiles, resetEditingState } from './project.js';
+import { renderRecentProjects } from './recent.js';
 import { showView } from './screens.js';
 import { clearProjectFiles, setProjectFiles, state } from './state.js';
-import { requestPersistentStorage, saveBrowserProject, setProjectTitle } from './storage.js';
+import { useBrowserProject, useFolder, useNativeFolder } from './storage.js';
+import { saveBrowserProject } from './storage-browser.js';
 import { setSyncBadge } from './sync-badge.js';
+import { setProjectTitle } from './title.js';
 
 // A new folder of that name inside the parent; an existing folder or file of
 // that name is never reused.
@@ -134,4 +139,52 @@ export async function openExistingProject() {
   } catch (error) {
     console.warn('폴더 선택 취소 또는 오류:', error);
   }
+}
+
+// Reopening a project of the recent list.
+async function openBrowserRecord(record) {
+  useBrowserProject(record.id);
+  setProjectFiles(record.files);
+  resetEditingState();
+  setProjectTitle(record.name);
+  showView('workspace');
+  await openPreferredFile('index.html');
+  await renderPreview();
+  setSyncBadge('saved');
+}
+
+async function folderPermissionGranted(handle) {
+  const descriptor = { mode: 'readwrite' };
+  if ((await handle.queryPermission(descriptor)) === 'granted') return true;
+  return (await handle.requestPermission(descriptor)) === 'granted';
+}
+
+async function openFolderRecord(record) {
+  try {
+    if (!(await folderPermissionGranted(record.handle))) {
+      window.alert('컴퓨터의 프로젝트 파일을 읽고 저장하려면 폴더 접근 권한을 허용해야 합니다.');
+      return;
+    }
+    useFolder(record.handle);
+    resetEditingState();
+    setProjectTitle(record.name);
+    showView('workspace');
+    await reloadProjectFiles();
+    const paths = Object.keys(state.projectFiles);
+    const first = 'index.html' in state.projectFiles ? 'index.html' : paths[0];
+    if (first) await openFile(first);
+    else await openPreferredFile('index.html');
+    await renderPreview();
+    rememberFolderProject(record.name, record.handle);
+  } catch (error) {
+    console.error('최근 폴더 복구 실패:', error);
+    window.alert('이전 프로젝트 폴더를 열 수 없습니다. 컴퓨터에서 폴더가 이동되었거나 삭제되었는지 확인해 보세요.');
+    forgetRecentProject(record.name);
+    renderRecentProjects();
+  }
+}
+
+export async function openRecentProject(record) {
+  if (record.kind === 'browser') await openBrowserRecord(record);
+  else await openFolderRecord(record);
 }

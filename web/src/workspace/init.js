@@ -7,21 +7,31 @@ import { openProjectDatabase } from './database.js';
 import { isDesktopApp } from './desktop.js';
 import { dropInstallPrompt, holdInstallPrompt, promptInstall, renderDeviceCapabilities } from './device-panel.js';
 import { connectEditor, guardedEditorHistory } from './editor.js';
-import { markEdited, refreshEditButtons, toggleEditing } from './editing.js';
-import { renderFileList } from './file-list.js';
-import { createNamedFile, deleteOpenFile, promptNewFile, renameOpenFile, saveOpenFile } from './files.js';
-import { createNewProject, openExistingProject } from './flows.js';
+import { refreshEditButtons } from './edit-buttons.js';
+import { markEdited, toggleEditing } from './editing.js';
+import { fileListClickTarget, renderFileList } from './file-list.js';
+import {
+  chooseFile,
+  createNamedFile,
+  createStarterFromEmptyList,
+  deleteOpenFile,
+  promptNewFile,
+  renameOpenFile,
+  saveOpenFile,
+} from './files.js';
+import { createNewProject, openExistingProject, openRecentProject } from './flows.js';
 import { guardUnload, refuseDrag, refuseDrop } from './guards.js';
 import { renderNewProjectLocationNote, renderPreviewGuidance } from './guidance.js';
 import { closeHelp, isHelpOpen, openHelp } from './help.js';
 import { applyResponsiveLayout, fitPreviewPanelWidth } from './layout.js';
 import { phoneWidth, wideTablet } from './media-queries.js';
-import { openInBrowser } from './native.js';
 import { updateNetworkStatus } from './network.js';
+import { openInBrowser } from './open-browser.js';
+import { checkPersistentStorage } from './persistence.js';
 import { applyPreviewSize, ensureVirtualServer, pageDirectory, schedulePreviewUpdate } from './preview.js';
-import { renderRecentProjects } from './recent.js';
+import { recentRecordToOpen, renderRecentProjects } from './recent.js';
 import { goHome } from './screens.js';
-import { checkPersistentStorage, saveOnHide, saveOnPageHide } from './storage.js';
+import { projectStorage } from './storage.js';
 
 // The editor reaches the file operations, the preview and the console only
 // through these; they are handed over when the page script loads, before any
@@ -71,6 +81,15 @@ function attachHandlers() {
   onClick('btn-rename-file', renameOpenFile);
   onClick('btn-delete-file', deleteOpenFile);
   onClick('btn-open-browser', openInBrowser);
+  document.getElementById('file-list')?.addEventListener('click', (event) => {
+    const pressed = fileListClickTarget(event);
+    if (pressed?.starter) createStarterFromEmptyList();
+    else if (pressed) chooseFile(pressed.path);
+  });
+  document.getElementById('recent-list')?.addEventListener('click', (event) => {
+    const record = recentRecordToOpen(event);
+    if (record) openRecentProject(record);
+  });
 
   window.addEventListener('resize', () => {
     fitPreviewPanelWidth();
@@ -84,8 +103,10 @@ function attachHandlers() {
   }
 
   window.addEventListener('beforeunload', guardUnload);
-  document.addEventListener('visibilitychange', saveOnHide);
-  window.addEventListener('pagehide', saveOnPageHide);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') projectStorage()?.pageHidden(false);
+  });
+  window.addEventListener('pagehide', () => projectStorage()?.pageHidden(true));
   window.addEventListener('dragover', refuseDrag);
   window.addEventListener('drop', refuseDrop);
 }

@@ -1,37 +1,18 @@
-// Which project is open and in what mode, re-reading it from its storage,
-// and the editing reset that every project open and the home view run.
-import { applyEditingLook, refreshEditButtons } from './editing.js';
-import { walkProjectFolder } from './folder.js';
+// The open project above its storage: re-reading it into the files map,
+// forgetting it when the home view comes back, and the editing reset that
+// every project open and the home view run. Which storage is open is
+// chosen in storage.js.
+import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';
 import { renderFileList } from './file-list.js';
 import { applyResponsiveLayout, setEditorToggleLabel } from './layout.js';
-import { loadNativeProjectFiles } from './native.js';
 import { clearProjectFiles, state } from './state.js';
+import { projectStorage } from './storage.js';
 import { setSyncBadge } from './sync-badge.js';
 
-// Each mode sets its own location of the project and clears the others'.
-export function useNativeFolder(path) {
-  state.storageMode = 'nativeFolder';
-  state.nativeFolderPath = path;
-  state.projectDirHandle = null;
-  state.browserProjectId = '';
-}
-
-export function useFolder(handle) {
-  state.storageMode = 'folder';
-  state.projectDirHandle = handle;
-  state.nativeFolderPath = '';
-  state.browserProjectId = '';
-}
-
-export function useBrowserProject(id) {
-  state.storageMode = 'browserProject';
-  state.browserProjectId = id;
-  state.nativeFolderPath = '';
-  state.projectDirHandle = null;
-}
-
-// Forgets the open project; the mode stays until the next open sets its own.
+// Forgets the open project; the storage (and so the mode) stays until the
+// next open chooses its own, but a pending browser autosave is dropped.
 export function forgetProject() {
+  projectStorage()?.close();
   state.projectDirHandle = null;
   state.nativeFolderPath = '';
   state.browserProjectId = '';
@@ -40,24 +21,16 @@ export function forgetProject() {
 }
 
 // Re-reads the open project's files from its storage and redraws the list.
-// A browser project is its files map already. Errors reach the caller.
+// Nothing happens while the storage does not know where the project is.
+// Errors reach the caller.
 export async function reloadProjectFiles() {
-  if (state.storageMode === 'browserProject') {
-    renderFileList();
-    return;
-  }
-  if (state.storageMode === 'nativeFolder' && !state.nativeFolderPath) return;
-  if (state.storageMode !== 'nativeFolder' && !state.projectDirHandle) return;
+  const storage = projectStorage();
+  if (!storage?.isOpen()) return;
   // Creating a file re-reads the project while the open file may hold edits that
   // are not saved yet: they live only in memory, so they must survive the re-read.
   const open = state.openFilePath;
   const unsaved = state.hasUnsavedChanges && open ? state.projectFiles[open] : undefined;
-  if (state.storageMode === 'nativeFolder') {
-    await loadNativeProjectFiles();
-  } else {
-    clearProjectFiles();
-    await walkProjectFolder();
-  }
+  await storage.load();
   if (typeof unsaved === 'string' && open in state.projectFiles) state.projectFiles[open] = unsaved;
   renderFileList();
 }

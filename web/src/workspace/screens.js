@@ -2,21 +2,21 @@
 import { resetConsole } from './console.js';
 import { disposeEditorModels, revokeMediaObjectUrl } from './editor.js';
 import { closeMobilePreview, fitPreviewPanelWidth, isCompactLayout, showMobilePanel } from './layout.js';
+import { updateModeBadge } from './mode-badge.js';
 import { forgetProject, resetEditingState } from './project.js';
 import { renderRecentProjects } from './recent.js';
 import { state } from './state.js';
-import { cancelBrowserAutosave, updateModeBadge } from './storage.js';
 
 function setViewShown(name, shown) {
   document.getElementById(name)?.classList.toggle('hidden', !shown);
 }
 
-// "home" always starts from a cleared project; "workspace" is shown by the
+// "home" always starts from a cleared project (forgetProject also drops a
+// pending browser autosave without saving); "workspace" is shown by the
 // flows once they have set the project up.
 export function showView(view) {
   if (view === 'home') {
     closeMobilePreview();
-    cancelBrowserAutosave();
     setViewShown('home-view', true);
     setViewShown('workspace-view', false);
     resetEditingState();

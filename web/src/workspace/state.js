@@ -2,10 +2,19 @@
 // every workspace module. Nothing here is stored; what must survive a reload
 // lives in IndexedDB (database.js) or in the project's own storage.
 export const state = {
-  // Where the open project's files live: 'singleFile' (no project yet),
-  // 'nativeFolder' (desktop app), 'folder' (a directory handle) or
-  // 'browserProject' (a record in IndexedDB).
-  storageMode: 'singleFile',
+  // The open project's storage object (storage.js): chosen once when a
+  // project opens, by useNativeFolder, useFolder or useBrowserProject, and
+  // kept after going home until the next open chooses its own. Null before
+  // the first project. File operations ask this object; nothing else
+  // decides by mode.
+  storage: null,
+  // The mode's name, for what is shown (the badges, the guidance line):
+  // 'singleFile' (no project yet), 'nativeFolder' (desktop app), 'folder'
+  // (a directory handle) or 'browserProject' (a record in IndexedDB). Read
+  // only; it follows the storage object.
+  get storageMode() {
+    return this.storage ? this.storage.mode : 'singleFile';
+  },
   // The open project's files: project-relative path with '/' separators to
   // text (code files) or Blob (media files). A null-prototype object keeps
   // insertion order and cannot be confused by a file named like a built-in.

@@ -1,142 +1,102 @@
-// The storage modes: the badge that names the open project's mode, the save
-// and autosave of a browser project (one IndexedDB record holding every
-// file), and the browser's persistent-storage grant.
-import { putBrowserRecord } from './database.js';
-import { refreshEditButtons } from './editing.js';
-import { folderDisplayName } from './paths.js';
-import { renderMobileWebStatus } from './device-panel.js';
-import { renderPreviewGuidance } from './guidance.js';
+// The open project's storage: one object, chosen once when a project opens,
+// that every file operation asks instead of testing the mode. Three kinds:
+//
+//   nativeStorage   (storage-native.js)   desktop app: the folder on disk,
+//                   named by state.nativeFolderPath, reached through the
+//                   native commands;
+//   folderStorage   (storage-folder.js)   browser with folder access: the
+//                   folder of state.projectDirHandle;
+//   browserStorage  (storage-browser.js)  any other browser: the `projects`
+//                   record state.browserProjectId in IndexedDB, which holds
+//                   every file; state.projectFiles is the project itself.
+//
+// Every operation reads the project's location from state at the time of
+// the call, and every promise rejects with the storage's own error (for the
+// desktop, the native side's message as a plain string; for IndexedDB and
+// the folder, the browser's error). Callers log it and show their own fixed
+// alert. The operations:
+//
+//   mode                  'nativeFolder', 'folder' or 'browserProject': the
+//                         name the badges are drawn by. Never branch on it;
+//                         ask for the operation instead.
+//   onDisk                true when the files are files in a folder on the
+//                         pupil's computer (desktop, folder); false for the
+//                         browser record.
+//   isOpen()              whether the storage knows where the project is: a
+//                         path, a handle; a browser project always is.
+//   load()                resolves once state.projectFiles holds the
+//                         project's files as stored. Browser: nothing to
+//                         read. Desktop: replaced by the listing, and left
+//                         as it was when the listing is refused. Folder:
+//                         emptied, then filled by the walk; after a failed
+//                         read it holds what was read before it.
+//   writeFile(path, text) replaces the whole content of an existing file
+//                         (the manual save). Browser: puts the whole record
+//                         (the map holds the text already), clearing the
+//                         dirty flag and setting the sync badge as its
+//                         autosave does; rejects when that put failed.
+//   createFile(name, text) writes a new top-level file. Browser: puts it
+//                         into the files map and the record. Folder: rejects
+//                         a name the folder answers to under another letter
+//                         case, before anything is written.
+//   answersTo(name, exceptPath = '')
+//                         resolves true when an entry that is not the file
+//                         at exceptPath already answers to `name` (only a
+//                         folder on a disk that ignores letter case can say
+//                         so; the others resolve false).
+//   renameFile(oldPath, newPath), deleteFile(path)
+//                         change the storage only; the caller then changes
+//                         the files map and calls writeRecord(). Browser:
+//                         nothing to do here. Folder: a rename is a copy
+//                         followed by a removal, not atomic.
+//   writeRecord()         puts the browser project's record from the files
+//                         map (after a rename, a delete or a restore);
+//                         nothing for the others, whose changes are written
+//                         file by file.
+//   editMade()            the open file's text changed: the browser restarts
+//                         its autosave; the others wait for the save button.
+//   pageHidden(leaving)   the page is hidden (false) or going away (true,
+//                         pagehide): the browser writes what is unsaved; the
+//                         others write nothing without the pupil's save.
+//   close()               the project is closed (home view): the browser
+//                         drops a pending autosave without saving.
+//
+// Dependencies run one way: the flows, screens and file operations above
+// import this module; it imports the three kinds, which sit on the database,
+// the folder handles and the native bridge.
+import { browserStorage } from './storage-browser.js';
+import { folderStorage } from './storage-folder.js';
+import { nativeStorage } from './storage-native.js';
 import { state } from './state.js';
-import { setSyncBadge } from './sync-badge.js';
 
-const MODE_BADGES = {
-  nativeFolder: ['native', '실제 폴더 · localhost 가능'],
-  folder: ['folder', '실제 폴더에 직접 저장'],
-  browserProject: ['browser', '브라우저 저장 · 원본 자동 반영 안 됨'],
-};
-const AUTOSAVE_DELAY_MS = 350;
+// The open project's storage, or null before the first project.
+export function projectStorage() {
+  return state.storage;
+}
 
 // An open project, as every file operation understands it.
 export function hasOpenProject() {
-  if (state.storageMode === 'browserProject') return true;
-  if (state.storageMode === 'folder') return Boolean(state.projectDirHandle);
-  if (state.storageMode === 'nativeFolder') return Boolean(state.nativeFolderPath);
-  return false;
+  return Boolean(state.storage?.isOpen());
 }
 
-export function updateModeBadge() {
-  const badge = document.getElementById('project-mode-badge');
-  if (badge) {
-    const [mode, text] = MODE_BADGES[state.storageMode] || ['memory', '임시 작업'];
-    badge.dataset.mode = mode;
-    badge.textContent = text;
-  }
-  renderPreviewGuidance();
+// Each open sets the storage and its own location, and clears the others'.
+export function useNativeFolder(path) {
+  state.storage = nativeStorage;
+  state.nativeFolderPath = path;
+  state.projectDirHandle = null;
+  state.browserProjectId = '';
 }
 
-export function projectTitle() {
-  return document.getElementById('project-title')?.textContent || '';
+export function useFolder(handle) {
+  state.storage = folderStorage;
+  state.projectDirHandle = handle;
+  state.nativeFolderPath = '';
+  state.browserProjectId = '';
 }
 
-export function setProjectTitle(name) {
-  const title = document.getElementById('project-title');
-  if (title) {
-    title.textContent = name;
-    title.title = name;
-  }
-}
-
-export function projectDisplayName() {
-  if (state.nativeFolderPath) return folderDisplayName(state.nativeFolderPath);
-  if (state.projectDirHandle) return state.projectDirHandle.name;
-  return projectTitle() || '프로젝트';
-}
-
-// Puts the open browser project's whole record again. Nothing happens in the
-// other modes or before the project has an id.
-export async function writeBrowserProjectRecord() {
-  if (state.storageMode !== 'browserProject' || !state.browserProjectId) return;
-  await putBrowserRecord({
-    id: state.browserProjectId,
-    name: projectDisplayName(),
-    kind: 'browser',
-    files: state.projectFiles,
-    updatedAt: Date.now(),
-  });
-}
-
-export function cancelBrowserAutosave() {
-  if (state.autosaveTimer !== null) {
-    clearTimeout(state.autosaveTimer);
-    state.autosaveTimer = null;
-  }
-}
-
-// Returns true when the record was written.
-export async function saveBrowserProject() {
-  if (state.storageMode !== 'browserProject') return false;
-  cancelBrowserAutosave();
-  setSyncBadge('saving');
-  try {
-    await writeBrowserProjectRecord();
-  } catch (error) {
-    console.error('브라우저 프로젝트 저장 실패:', error);
-    setSyncBadge('error');
-    return false;
-  }
-  state.hasUnsavedChanges = false;
-  refreshEditButtons();
-  setSyncBadge('saved');
-  return true;
-}
-
-// Each edit restarts the timer, so a burst of typing makes one save.
-export function scheduleBrowserAutosave() {
-  if (state.storageMode !== 'browserProject') return;
-  cancelBrowserAutosave();
-  state.autosaveTimer = setTimeout(() => {
-    state.autosaveTimer = null;
-    saveBrowserProject();
-  }, AUTOSAVE_DELAY_MS);
-}
-
-// The page is being hidden: a browser project saves at once.
-export function saveOnHide() {
-  if (document.visibilityState !== 'hidden') return;
-  if (state.storageMode === 'browserProject' && state.hasUnsavedChanges) saveBrowserProject();
-}
-
-// The page is going away: the record is written without touching the badge.
-export function saveOnPageHide() {
-  if (state.storageMode !== 'browserProject' || !state.browserProjectId) return;
-  if (state.autosaveTimer === null && !state.hasUnsavedChanges) return;
-  cancelBrowserAutosave();
-  writeBrowserProjectRecord().catch((error) => console.error('페이지 전환 전 브라우저 저장 실패:', error));
-}
-
-// WebKitGTK has no navigator.storage at all, so every use is guarded.
-export async function checkPersistentStorage() {
-  const storage = globalThis.navigator?.storage;
-  if (storage && typeof storage.persisted === 'function') {
-    try {
-      state.storagePersisted = Boolean(await storage.persisted());
-    } catch {
-      state.storagePersisted = false;
-    }
-  }
-  renderMobileWebStatus();
-  return state.storagePersisted;
-}
-
-export async function requestPersistentStorage() {
-  const storage = globalThis.navigator?.storage;
-  if (state.persistenceRequested || !storage || typeof storage.persist !== 'function') return;
-  state.persistenceRequested = true;
-  try {
-    state.storagePersisted =
-      Boolean(typeof storage.persisted === 'function' && (await storage.persisted())) || Boolean(await storage.persist());
-  } catch {
-    state.storagePersisted = false;
-  }
-  renderMobileWebStatus();
+export function useBrowserProject(id) {
+  state.storage = browserStorage;
+  state.browserProjectId = id;
+  state.nativeFolderPath = '';
+  state.projectDirHandle = null;
 }

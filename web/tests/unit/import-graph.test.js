@@ -1,0 +1,114 @@
+// The page modules depend in one direction: screens and flows above, the
+// project and its storage below, the database and the native bridge at the
+// bottom. A module that imports one of its own importers, however far round,
+// is a function in the wrong module; this walks every relative import of
+// web/src (static, re-exports and dynamic) and fails on the first circle.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+const SRC = resolve(dirname(fileURLToPath(import.meta.url)), '../../src');
+
+// `import x from './a.js'`, `export { y } from './b.js'`, `import './c.js'`
+// and `import('./d.js')`; comments are dropped first so a commented-out import
+// does not count.
+const SPECIFIER = /(?:\bimport|\bexport)\s*(?:[\w*{}\s,$]+?\s*from\s*)?\(?\s*['"](\.{1,2}\/[^'"]+)['"]/g;
+
+function stripComments(source) {
+  return source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`\\])\/\/.*$/gm, '$1');
+}
+
+function moduleFiles(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) return moduleFiles(path);
+    return entry.name.endsWith('.js') ? [path] : [];
+  });
+}
+
+export function importGraph(files, read = (file) => readFileSync(file, 'utf8')) {
+  const graph = new Map();
+  for (const file of files) {
+    const targets = [];
+    for (const match of stripComments(read(file)).matchAll(SPECIFIER)) targets.push(resolve(dirname(file), match[1]));
+    graph.set(file, targets);
+  }
+  return graph;
+}
+
+// Circles as lists of the modules round them (the first repeated at the
+// end). A depth-first walk finds at least one whenever the graph has any,
+// which is what the check needs; it does not promise to list them all.
+export function findCycles(graph) {
+  const cycles = [];
+  const done = new Set();
+  const onPath = [];
+  const seen = new Set();
+  function visit(node) {
+    if (done.has(node)) return;
+    const at = onPath.indexOf(node);
+    if (at !== -1) {
+      const cycle = [...onPath.slice(at), node];
+      const key = [...cycle.slice(0, -1)].sort().join('\n');
+      if (!seen.has(key)) {
+        seen.add(key);
+        cycles.push(cycle);
+      }
+      return;
+    }
+    onPath.push(node);
+    for (const next of graph.get(node) || []) visit(next);
+    onPath.pop();
+    done.add(node);
+  }
+  for (const node of graph.keys()) visit(node);
+  return cycles;
+}
+
+test('the circle finder on small graphs', () => {
+  const cases = [
+    // name, edges, circles expected (as sorted member lists)
+    ['a line', { a: ['b'], b: ['c'], c: [] }, []],
+    ['a diamond', { a: ['b', 'c'], b: ['d'], c: ['d'], d: [] }, []],
+    ['two modules', { a: ['b'], b: ['a'] }, [['a', 'b']]],
+    ['a long way round', { a: ['b'], b: ['c'], c: ['d'], d: ['a'] }, [['a', 'b', 'c', 'd']]],
+    ['a self-import', { a: ['a'] }, [['a']]],
+    ['two circles', { a: ['b'], b: ['a', 'c'], c: ['d'], d: ['c'] }, [['a', 'b'], ['c', 'd']]],
+  ];
+  for (const [name, edges, expected] of cases) {
+    const graph = new Map(Object.entries(edges));
+    const found = findCycles(graph).map((cycle) => cycle.slice(0, -1).sort());
+    assert.deepEqual(found.sort(), expected, name);
+  }
+});
+
+test('the import reader sees every form of import and skips comments', () => {
+  const source = `
+    import { a } from './a.js';
+    import * as b from "../b.js";
+    import './c.js';
+    export { d } from './d.js';
+    export * from './e.js';
+    const f = await import('./f.js');
+    import {
+      g,
+      h,
+    } from './g.js';
+    // import { x } from './commented.js';
+    /* import { y } from './blocked.js'; */
+    import { z } from 'package-name';
+  `;
+  const graph = importGraph(['/src/w/m.js'], () => source);
+  assert.deepEqual(
+    graph.get('/src/w/m.js'),
+    ['/src/w/a.js', '/src/b.js', '/src/w/c.js', '/src/w/d.js', '/src/w/e.js', '/src/w/f.js', '/src/w/g.js'],
+  );
+});
+
+test('no import circle in the page modules', () => {
+  const cycles = findCycles(importGraph(moduleFiles(SRC)));
+  const shown = cycles.map((cycle) => cycle.map((file) => relative(SRC, file)).join(' -> '));
+  assert.deepEqual(shown, []);
+});
