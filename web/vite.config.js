@@ -9,7 +9,8 @@
 // - Built scripts and the stylesheet get content-hashed names under assets/;
 //   the build manifest is written as asset-manifest.json at the root of dist
 //   (the service worker reads it to cache the build's files).
-// - public/ is copied as it is (manifest.webmanifest, sw.js).
+// - public/ is copied as it is (manifest.webmanifest); the service worker
+//   sw.js is written from src/sw/ (plugins/service-worker.js).
 // - The shared head, header and footer are kept once in plugins/partials.js
 //   and put into each page where it names them (<site-head>, <site-header>,
 //   <site-footer>).
@@ -24,6 +25,7 @@ import { iconsPlugin } from './plugins/icons.js';
 import { monacoPlugin } from './plugins/monaco.js';
 import { partialsPlugin } from './plugins/partials.js';
 import { picturesPlugin } from './plugins/pictures.js';
+import { serviceWorkerPlugin } from './plugins/service-worker.js';
 
 const root = fileURLToPath(new URL('.', import.meta.url));
 
@@ -41,7 +43,7 @@ export default defineConfig({
   root,
   base: './',
   publicDir: 'public',
-  plugins: [partialsPlugin(), iconsPlugin(), picturesPlugin(), monacoPlugin()],
+  plugins: [partialsPlugin(), iconsPlugin(), picturesPlugin(), monacoPlugin(), serviceWorkerPlugin()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -47,10 +47,16 @@ async function findFile(root, urlPath) {
   }
 }
 
-// Resolves to { origin, close() }.
-export function serveDirectory(root) {
+// Resolves to { origin, close() }. `extra` maps further URL paths to pages
+// of a test's own ({ type, body }), served beside the directory's files.
+export function serveDirectory(root, extra = {}) {
   const server = createServer(async (req, res) => {
     const urlPath = new URL(req.url, 'http://127.0.0.1').pathname;
+    if (Object.hasOwn(extra, urlPath) && req.method === 'GET') {
+      res.writeHead(200, { 'Content-Type': extra[urlPath].type, 'Cache-Control': 'no-store' });
+      res.end(extra[urlPath].body);
+      return;
+    }
     const file = req.method === 'GET' || req.method === 'HEAD' ? await findFile(root, urlPath) : null;
     if (!file) {
       res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' });

@@ -1,0 +1,220 @@
+// The front-end's service worker, a classic script served as sw.js at the root
+// of the build (plugins/service-worker.js puts the media-type table of
+// ../workspace/content-types.js in front of it, so `contentTypeFor` here is
+// the one table the page and the native preview server share).
+//
+// Two jobs:
+// - the virtual server: requests under "/virtual-server/" inside the scope are
+//   answered from the files the workspace page holds in memory, through one
+//   GET_VIRTUAL_FILE message per request on a channel of its own;
+// - the app-shell cache: the site's pages, icons, lesson pictures and build
+//   files are stored on installation, and same-origin requests are served
+//   network first with the cache as the fallback, so the site opens offline.
+//
+// The worker keeps no state of its own between events besides Cache Storage.
+/* global self, caches, contentTypeFor */
+
+const CACHE_PREFIX = 'ovelin-school-shell-';
+const CACHE_NAME = `${CACHE_PREFIX}v2`;
+
+const APP_SHELL_PATHS = [
+  './',
+  './index.html',
+  './basics.html',
+  './learn.html',
+  './guide.html',
+  './download.html',
+  './manifest.webmanifest',
+  './icons/icon-192.png',
+  './icons/icon-512.png',
+  './icons/apple-touch-icon.png',
+  './learn/lumitaro-clockriddle.png',
+  './learn/lumitaro-beegarden.png',
+  './learn/lumitaro-cometfish.png',
+  './learn/lumitaro-colortrain.png',
+];
+
+const VIRTUAL_SEGMENT = '/virtual-server/';
+
+// How long a virtual request waits for the editor page's one reply. A page
+// that has no listener, or is stalled by a modal dialog, never answers.
+// Tests register the worker as sw.js?replyTimeoutMs=N to wait less.
+const VIRTUAL_REPLY_TIMEOUT_MS = replyTimeoutFrom(self.location.search, 5000);
+
+function replyTimeoutFrom(search, fallback) {
+  const value = Number(new URLSearchParams(search).get('replyTimeoutMs'));
+  return Number.isInteger(value) && value > 0 ? value : fallback;
+}
+
+const TEXT_PLAIN = 'text/plain; charset=utf-8';
+const OFFLINE_TEXT = '오프라인에서 아직 준비되지 않은 파일입니다. 인터넷에 연결한 뒤 한 번 열어 주세요.';
+
+function scopeUrl(path) {
+  return new URL(path, self.registration.scope).href;
+}
+
+function textResponse(status, body) {
+  return new Response(body, { status, headers: { 'Content-Type': TEXT_PLAIN } });
+}
+
+async function cacheUrl(cache, url) {
+  try {
+    const response = await fetch(new Request(url, { cache: 'reload' }));
+    if (response.ok) await cache.put(url, response);
+  } catch {
+    // One missing file never fails the installation.
+  }
+}
+
+async function getBuildAssetUrls(cache) {
+  try {
+    const manifestUrl = scopeUrl('./asset-manifest.json');
+    const response = await fetch(manifestUrl, { cache: 'no-store' });
+    if (!response.ok) return [];
+    await cache.put(manifestUrl, response.clone());
+    const manifest = await response.json();
+    const files = new Set();
+    for (const entry of Object.values(manifest || {})) {
+      if (!entry || typeof entry !== 'object') continue;
+      if (typeof entry.file === 'string') files.add(entry.file);
+      for (const list of [entry.css, entry.assets]) {
+        if (Array.isArray(list)) for (const file of list) if (typeof file === 'string') files.add(file);
+      }
+    }
+    return [...files].map((file) => scopeUrl(file));
+  } catch {
+    // A development server has no build manifest; the fetch rule stores each
+    // file when it is first requested there.
+    return [];
+  }
+}
+
+async function cacheAppShell() {
+  const cache = await caches.open(CACHE_NAME);
+  const buildFiles = await getBuildAssetUrls(cache);
+  const urls = new Set([...APP_SHELL_PATHS.map(scopeUrl), ...buildFiles]);
+  await Promise.all([...urls].map((url) => cacheUrl(cache, url)));
+}
+
+async function networkFirst(request) {
+  const cache = await caches.open(CACHE_NAME);
+  try {
+    const response = await fetch(request);
+    if (response.ok) await cache.put(request, response.clone());
+    return response;
+  } catch {
+    const cached = await cache.match(request, { ignoreSearch: true });
+    if (cached) return cached;
+    if (request.mode === 'navigate') {
+      const path = new URL(request.url).pathname;
+      const name = path.slice(path.lastIndexOf('/') + 1) || 'index.html';
+      const page =
+        (await cache.match(scopeUrl(`./${name}`), { ignoreSearch: true })) ||
+        (await cache.match(scopeUrl('./index.html'), { ignoreSearch: true }));
+      if (page) return page;
+    }
+    return textResponse(503, OFFLINE_TEXT);
+  }
+}
+
+// An editor window: a workspace page, not a previewed page of the virtual server.
+function isEditorClient(client) {
+  let path;
+  try {
+    path = new URL(client.url).pathname;
+  } catch {
+    return false;
+  }
+  return !path.includes(VIRTUAL_SEGMENT) && (path.endsWith('/') || path.endsWith('/index.html'));
+}
+
+function chooseEditorClient(editors) {
+  return editors.find((client) => client.focused) || editors.find((client) => client.visibilityState === 'visible') || editors[0];
+}
+
+function askPage(client, filePath, timeoutMs) {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    const timer = setTimeout(() => {
+      channel.port1.onmessage = null;
+      channel.port1.close();
+      resolve(null);
+    }, timeoutMs);
+    channel.port1.onmessage = (event) => {
+      clearTimeout(timer);
+      channel.port1.close();
+      resolve(event.data || {});
+    };
+    client.postMessage({ type: 'GET_VIRTUAL_FILE', filePath }, [channel.port2]);
+  });
+}
+
+async function handleVirtualRequest(event, timeoutMs = VIRTUAL_REPLY_TIMEOUT_MS) {
+  const path = new URL(event.request.url).pathname;
+  let filePath = path.slice(path.indexOf(VIRTUAL_SEGMENT) + VIRTUAL_SEGMENT.length);
+  if (filePath === '' || filePath.endsWith('/')) filePath += 'index.html';
+  try {
+    filePath = decodeURIComponent(filePath);
+  } catch {
+    return textResponse(400, '파일 주소 형식이 올바르지 않습니다.');
+  }
+
+  const clients = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  const editors = clients.filter(isEditorClient);
+  if (editors.length === 0) return textResponse(404, '가상 서버 클라이언트 창을 찾을 수 없습니다.');
+
+  const reply = await askPage(chooseEditorClient(editors), filePath, timeoutMs);
+  if (reply === null) return textResponse(504, '프로젝트 파일 응답 시간이 초과되었습니다.');
+  if (reply.status === 200) {
+    return new Response(reply.data, {
+      status: 200,
+      headers: {
+        'Content-Type': contentTypeFor(filePath),
+        'Cache-Control': 'no-cache, no-store, must-revalidate',
+        Pragma: 'no-cache',
+        Expires: '0',
+        // A pupil's fetch('data.json') or module import works from the
+        // preview as it does from the preview server.
+        'Access-Control-Allow-Origin': '*',
+      },
+    });
+  }
+  const status = Number.isInteger(reply.status) && reply.status >= 200 && reply.status <= 599 ? reply.status : 404;
+  const body = typeof reply.error === 'string' ? reply.error : `파일을 찾을 수 없습니다: ${filePath}`;
+  return textResponse(status, body);
+}
+
+// Only the worker's own origin and scope are the virtual server: a page's
+// request to another origin that happens to hold "/virtual-server/" (another
+// local port, say) is that origin's business, never the project's files.
+function isOwnVirtualRequest(url) {
+  return url.origin === self.location.origin && url.href.startsWith(self.registration.scope);
+}
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(cacheAppShell().then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    (async () => {
+      const names = await caches.keys();
+      await Promise.all(names.filter((name) => name.startsWith(CACHE_PREFIX) && name !== CACHE_NAME).map((name) => caches.delete(name)));
+      await self.clients.claim();
+    })(),
+  );
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  if (url.pathname.includes(VIRTUAL_SEGMENT)) {
+    if (isOwnVirtualRequest(url)) event.respondWith(handleVirtualRequest(event));
+    return;
+  }
+  if (url.origin !== self.location.origin) return;
+  if (url.pathname.endsWith('/sw.js')) return;
+  if (request.headers.has('range')) return;
+  event.respondWith(networkFirst(request));
+});
