@@ -8,9 +8,10 @@ import { createPromptBuilder } from './check/prompt-builder.js';
 import { createInspectPopover } from './popover.js';
 import { startRouting } from './routing.js';
 import { learnState } from './state.js';
+import { startPickerLab } from './picker/lab.js';
 import { startTimetableLab } from './timetable/lab.js';
 
-const LAB_BLOCKS = [startTimetableLab];
+const LAB_BLOCKS = [startTimetableLab, startPickerLab];
 
 function startCheckComponents() {
   const check = document.getElementById('learn-example-check');

@@ -21,6 +21,11 @@ export const learnState = {
   // follow-up sentence typed so far. Every show(key) resets them.
   builder: { key: '', layout: 'single', detail: 'simple', followUpText: '' },
 
+  // The random picker demo's draw, as the lesson script keeps it: the
+  // numbers not drawn yet (ascending after a reset, then in their remaining
+  // order) and the drawn ones, newest first. Set by every reset.
+  pickerDraw: { remainingNumbers: [], pickedNumbers: [] },
+
   // Rebuilds the bounce game's view and starts a fresh game; null while the
   // page has no bounce lab.
   restartBounce: null,

@@ -158,3 +158,39 @@ export async function builderView(page) {
     };
   });
 }
+
+// The lesson page with the example disclosure opened on one lab.
+export async function openLab(site, key, options) {
+  const hashes = { picker: '#random-picker-example', oxquiz: '#ox-quiz-example', timetable: '#timetable-example' };
+  const page = await openLessonPage(site, { hash: hashes[key], ...options });
+  await page.click('#learn-example-details > summary');
+  return page;
+}
+
+// What a standard lab's engine shows for lab `key`, read in one go.
+export async function labView(page, key) {
+  return page.evaluate((key) => {
+    const text = (selector) => document.querySelector(selector)?.textContent.trim() ?? null;
+    const rows = [...document.querySelectorAll(`#${key}-code-lines .learn-code-line`)];
+    const lineNumber = (row) => Number(row.querySelector('.learn-line-number').textContent);
+    return {
+      mode: document.querySelector(`#${key}-demo-browser`).classList.contains('run-mode') ? 'run' : 'inspect',
+      layout: document.querySelector(`[data-${key}-layout].active`)?.getAttribute(`data-${key}-layout`) ?? null,
+      targetLabel: text(`#${key}-preview-target-label`),
+      selection: [text(`#${key}-selection-label`), text(`#${key}-selected-element-name`)],
+      layers: [...document.querySelectorAll(`#${key}-layer-list .learn-code-layer`)].map((button) => [
+        button.querySelector('.learn-layer-file').textContent,
+        button.dataset.section,
+      ]),
+      targets: [...document.querySelectorAll(`#${key}-demo-browser .selected-code-target`)].map((node) =>
+        node.getAttribute(`data-${key}-element`),
+      ),
+      fileTabs: [...document.querySelectorAll(`#${key}-file-tabs .learn-file-tab`)].map(
+        (tab) => `${tab.textContent}${tab.classList.contains('active') ? '*' : ''}`,
+      ),
+      structure: [text(`#${key}-structure-summary`), text(`#${key}-structure-description`)],
+      section: document.querySelector(`#${key}-section-select`).value,
+      lines: rows.map(lineNumber),
+    };
+  }, key);
+}
