@@ -1,0 +1,83 @@
+// The in-memory build of a project's preview: index.html with its own
+// stylesheets and scripts inlined, url()s and media sources as data URLs, the
+// bridge scripts put in. A browser can show it as a sandboxed frame's srcdoc,
+// which no service worker needs to serve; every reference that does not
+// name a project file is left as written.
+import { contentTypeFor } from './content-types.js';
+import { isMediaFile } from './kinds.js';
+import { inlineScriptText, injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './preview-paths.js';
+
+const MISSING_INDEX_PAGE =
+  '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
+  '<body style="font-family: sans-serif; padding: 24px;"><h1>index.html이 필요합니다.</h1>' +
+  '<p>파일 메뉴에서 내용이 없는 index.html을 추가한 뒤 코드를 작성해 주세요.</p></body></html>';
+
+// Attributes that only make sense for a script fetched from its address.
+const FETCH_ONLY_ATTRIBUTES = new Set(['src', 'integrity', 'crossorigin', 'referrerpolicy']);
+
+export function readBlobAsDataUrl(blob) {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error || new Error('파일을 미리보기용으로 읽지 못했습니다.'));
+    reader.readAsDataURL(blob);
+  });
+}
+
+// path -> data URL of every media file, read all at once.
+export async function collectMediaDataUrls(files) {
+  const entries = Object.entries(files).filter(([path]) => isMediaFile(path));
+  const urls = await Promise.all(entries.map(([path, value]) => readBlobAsDataUrl(new Blob([value], { type: contentTypeFor(path) }))));
+  return new Map(entries.map(([path], index) => [path, urls[index]]));
+}
+
+// A stylesheet or script text as the page holds it; a byte-order mark kept
+// at its start by an earlier decoder would otherwise eat the first CSS rule.
+function projectText(files, path) {
+  const value = files[path];
+  return typeof value === 'string' ? value.replace(/^\uFEFF/, '') : null;
+}
+
+// The complete page of the project in `files`, with `bridges` put in.
+export async function buildBrowserPreview(files, bridges) {
+  const entry = projectText(files, 'index.html');
+  if (entry === null) return MISSING_INDEX_PAGE;
+  const media = await collectMediaDataUrls(files);
+  const doc = new DOMParser().parseFromString(entry, 'text/html');
+
+  for (const link of [...doc.querySelectorAll('link[rel][href]')]) {
+    if (!link.relList.contains('stylesheet')) continue;
+    const path = resolveProjectPath(link.getAttribute('href'));
+    const css = path ? projectText(files, path) : null;
+    if (css === null) continue;
+    const style = doc.createElement('style');
+    style.textContent = css;
+    style.dataset.ovelinSource = path;
+    link.replaceWith(style);
+  }
+  for (const style of doc.querySelectorAll('style')) {
+    style.textContent = rewriteCssUrls(style.textContent, style.dataset.ovelinSource || 'index.html', media);
+  }
+  for (const element of doc.querySelectorAll('[style]')) {
+    element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), 'index.html', media));
+  }
+  for (const script of [...doc.querySelectorAll('script[src]')]) {
+    const path = resolveProjectPath(script.getAttribute('src'));
+    const text = path ? projectText(files, path) : null;
+    if (text === null) continue;
+    const inline = doc.createElement('script');
+    for (const attribute of script.attributes) {
+      if (!FETCH_ONLY_ATTRIBUTES.has(attribute.name.toLowerCase())) inline.setAttribute(attribute.name, attribute.value);
+    }
+    inline.dataset.ovelinSource = path;
+    // Script text is written out raw: "</script" inside it would end the
+    // element early.
+    inline.textContent = inlineScriptText(text);
+    script.replaceWith(inline);
+  }
+  for (const element of doc.querySelectorAll('[src]:not(script)')) {
+    const path = resolveProjectPath(element.getAttribute('src'));
+    if (path && media.has(path)) element.setAttribute('src', media.get(path));
+  }
+  return injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
+}

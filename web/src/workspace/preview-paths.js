@@ -1,0 +1,91 @@
+// Text rules of the preview, free of the page: how a reference in a project
+// file names another project file, how stylesheet url()s are rewritten, where
+// the bridge scripts go into a page, and how the preview size snaps.
+
+const SCHEME = /^[a-z][a-z0-9+.-]*:/i;
+
+// The project path a reference names, seen from the file `base`; empty when
+// it names no project file (a fragment, another scheme, a network path, or a
+// path that would leave the project).
+export function resolveProjectPath(reference, base = 'index.html') {
+  let text = String(reference ?? '').trim();
+  if (text === '' || text.startsWith('#') || text.startsWith('//') || SCHEME.test(text)) return '';
+  text = text.split('#')[0].split('?')[0];
+  const kept = text.startsWith('/') ? [] : String(base).split('/').slice(0, -1);
+  for (const segment of text.split('/')) {
+    if (segment === '' || segment === '.') continue;
+    if (segment === '..') {
+      if (kept.length === 0) return '';
+      kept.pop();
+    } else {
+      kept.push(segment);
+    }
+  }
+  return kept.join('/');
+}
+
+// url(...) with optional blanks and one kind of quotation mark on both sides;
+// the address itself holds no quotation mark and no closing parenthesis.
+const CSS_URL = /url\(\s*(['"]?)([^'")]*?)\1\s*\)/gi;
+
+// Replaces every url() that names a file of `media` (path -> data URL), seen
+// from `base`, by that data URL; others stay as written.
+export function rewriteCssUrls(css, base, media) {
+  return String(css).replace(CSS_URL, (whole, _quote, address) => {
+    const path = resolveProjectPath(address, base);
+    return path && media.has(path) ? `url("${media.get(path)}")` : whole;
+  });
+}
+
+// Whether an edited stylesheet may be pushed into the running page as it is.
+// The pushed text becomes a style element of the page, so its relative
+// url()s and @imports then resolve against index.html: only a sheet in the
+// project's root folder, or one without relative references, means the same
+// there. Any other sheet takes a full render.
+export function canPushStylesheet(path, css) {
+  if (!String(path).includes('/')) return true;
+  return !/url\(|@import/i.test(String(css));
+}
+
+const LEADING_DOCTYPE = /^(\uFEFF?\s*(?:<!--[\s\S]*?-->\s*)*<!doctype[^>]*>)/i;
+const HEAD_TAG = /<head(?:\s[^>]*)?>/i;
+const HTML_TAG = /<html(?:\s[^>]*)?>/i;
+
+// Puts the bridge text into a page: right after its first <head> tag, else
+// after its first <html> tag (either may carry attributes), else after a
+// leading doctype, else in front. Text before the doctype would switch the
+// page to quirks mode. The bridges hold no line break, so the page keeps the
+// line numbers of the project file.
+export function injectPreviewBridges(html, bridges) {
+  const text = String(html);
+  for (const tag of [HEAD_TAG, HTML_TAG]) {
+    const match = tag.exec(text);
+    if (match) {
+      const end = match.index + match[0].length;
+      return text.slice(0, end) + bridges + text.slice(end);
+    }
+  }
+  const doctype = LEADING_DOCTYPE.exec(text);
+  if (doctype) return doctype[1] + bridges + text.slice(doctype[1].length);
+  return bridges + text;
+}
+
+export const PREVIEW_SIZE_STEP = 20;
+
+// The nearest multiple of 20 (halves up), kept within [min, max].
+export function snapPreviewSize(value, min, max) {
+  const snapped = Math.floor(Number(value) / PREVIEW_SIZE_STEP + 0.5) * PREVIEW_SIZE_STEP;
+  return Math.min(max, Math.max(min, snapped));
+}
+
+export const PREVIEW_SIZE_PRESETS = Object.freeze({
+  mobile: Object.freeze({ width: 360, height: 640 }),
+  tablet: Object.freeze({ width: 640, height: 720 }),
+  web: Object.freeze({ width: 1200, height: 720 }),
+});
+
+// A script's text inside an inline script element: "</script" in any letter
+// case would end the element early.
+export function inlineScriptText(text) {
+  return String(text).replace(/<\/script/gi, '<\\/script');
+}

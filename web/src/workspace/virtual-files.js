@@ -1,0 +1,29 @@
+// The page's side of the virtual server: the service worker (and, in the
+// desktop window, the shell) asks for one project file per GET_VIRTUAL_FILE
+// message and gets exactly one reply on the message's port, from the files
+// the page holds now, unsaved edits included.
+
+// Replies for `filePath` from `files`; `inject` puts the bridges into pages.
+export function virtualFileReply(files, filePath, inject) {
+  try {
+    if (!Object.hasOwn(files, filePath)) return { status: 404, error: `파일을 찾을 수 없습니다: ${filePath}` };
+    const value = files[filePath];
+    // Only .html pages get the bridges; a .htm page is served as stored.
+    if (filePath.endsWith('.html')) return { status: 200, data: inject(value) };
+    return { status: 200, data: value };
+  } catch (error) {
+    return { status: 500, error: String(error?.message ?? error) };
+  }
+}
+
+// The message listener of the page's service-worker container. `getFiles`
+// is read at each request, so replies follow the files of the moment.
+export function virtualFileListener(getFiles, inject) {
+  return (event) => {
+    const data = event.data;
+    if (!data || typeof data !== 'object' || data.type !== 'GET_VIRTUAL_FILE') return;
+    const port = event.ports?.[0];
+    if (!port) return;
+    port.postMessage(virtualFileReply(getFiles(), String(data.filePath), inject));
+  };
+}

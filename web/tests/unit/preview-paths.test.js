@@ -1,0 +1,119 @@
+// The preview's text rules: references to project files, url() rewriting,
+// where the bridges go into a page, and the size snapping.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import {
+  canPushStylesheet,
+  injectPreviewBridges,
+  inlineScriptText,
+  resolveProjectPath,
+  rewriteCssUrls,
+  snapPreviewSize,
+} from '../../src/workspace/preview-paths.js';
+
+test('resolveProjectPath', () => {
+  const cases = [
+    // reference, base, project path
+    ['css/site.css', 'index.html', 'css/site.css'],
+    ['  ./css/site.css  ', 'index.html', 'css/site.css'],
+    ['../img/a.png', 'css/site.css', 'img/a.png'],
+    ['img/a.png?v=2#top', 'index.html', 'img/a.png'],
+    ['/img/a.png', 'pages/about.html', 'img/a.png'],
+    ['a//b/./c.png', 'index.html', 'a/b/c.png'],
+    ['../../x.png', 'css/site.css', ''],
+    ['../x.png', 'index.html', ''],
+    ['', 'index.html', ''],
+    ['#section', 'index.html', ''],
+    ['https://example.com/a.css', 'index.html', ''],
+    ['DATA:image/png;base64,AAAA', 'index.html', ''],
+    ['mailto:x@example.com', 'index.html', ''],
+    ['//cdn.example.com/a.js', 'index.html', ''],
+    ['사진/고양이.png', 'index.html', '사진/고양이.png'],
+  ];
+  for (const [reference, base, expected] of cases) {
+    assert.equal(resolveProjectPath(reference, base), expected, `${reference} from ${base}`);
+  }
+  assert.equal(resolveProjectPath('app.js'), 'app.js', 'the base defaults to index.html');
+});
+
+test('rewriteCssUrls replaces the references to media files only', () => {
+  const media = new Map([['img/a.png', 'data:image/png;base64,AA'], ['font/b.woff2', 'data:font/woff2;base64,BB']]);
+  const cases = [
+    // css, base, rewritten
+    ['a { background: url(../img/a.png); }', 'css/site.css', 'a { background: url("data:image/png;base64,AA"); }'],
+    ["a { background: URL( '../img/a.png' ) }", 'css/site.css', 'a { background: url("data:image/png;base64,AA") }'],
+    ['@font-face { src: url("/font/b.woff2") }', 'css/site.css', '@font-face { src: url("data:font/woff2;base64,BB") }'],
+    ['a { background: url(img/a.png) }', 'css/site.css', 'a { background: url(img/a.png) }'],
+    ['a { background: url(https://example.com/a.png) }', 'index.html', 'a { background: url(https://example.com/a.png) }'],
+    ['a { background: url(\'img/a.png") }', 'index.html', 'a { background: url(\'img/a.png") }'],
+  ];
+  for (const [css, base, expected] of cases) assert.equal(rewriteCssUrls(css, base, media), expected, css);
+});
+
+test('injectPreviewBridges keeps the doctype first and the line numbers', () => {
+  const B = '<script>bridge()</script>';
+  const cases = [
+    // page, with the bridges
+    ['<!doctype html>\n<html>\n<head>\n<title>t</title>', `<!doctype html>\n<html>\n<head>${B}\n<title>t</title>`],
+    ['<HTML><HEAD><TITLE>t</TITLE>', `<HTML><HEAD>${B}<TITLE>t</TITLE>`],
+    ['<!DOCTYPE html>\n<html lang="ko">\n<head lang="ko">\n', `<!DOCTYPE html>\n<html lang="ko">\n<head lang="ko">${B}\n`],
+    ['<!doctype html>\n<html lang="ko">\n<body>x', `<!doctype html>\n<html lang="ko">${B}\n<body>x`],
+    ['<!doctype html>\n<header>not the head</header>', `<!doctype html>${B}\n<header>not the head</header>`],
+    ['<!-- made by me -->\n<!doctype html>\n<p>x', `<!-- made by me -->\n<!doctype html>${B}\n<p>x`],
+    ['<p>just a paragraph</p>', `${B}<p>just a paragraph</p>`],
+  ];
+  for (const [page, expected] of cases) {
+    const out = injectPreviewBridges(page, B);
+    assert.equal(out, expected, page);
+    assert.equal(out.split('\n').length, page.split('\n').length, 'line count kept');
+  }
+});
+
+test('snapPreviewSize', () => {
+  const cases = [
+    // value, min, max, snapped
+    [361, 240, 1200, 360],
+    [639, 280, 1000, 640],
+    [1250, 240, 1200, 1200],
+    [1100, 280, 1000, 1000],
+    [230, 240, 1200, 240],
+    [270, 280, 1000, 280],
+    [370, 240, 1200, 380],
+    [369.9, 240, 1200, 360],
+  ];
+  for (const [value, min, max, expected] of cases) assert.equal(snapPreviewSize(value, min, max), expected, `${value}`);
+});
+
+test('stylesheets pushed without a reload, and script text kept inside its element', () => {
+  const cases = [
+    // path, css, may be pushed
+    ['style.css', 'body { background: url(img/a.png) }', true],
+    ['css/site.css', 'body { color: red }', true],
+    ['css/site.css', 'body { background: url(../img/a.png) }', false],
+    ['css/site.css', '@import "base.css";', false],
+  ];
+  for (const [path, css, expected] of cases) assert.equal(canPushStylesheet(path, css), expected, `${path}: ${css}`);
+  assert.equal(inlineScriptText('a = "</script>"; b = "</SCRIPT >"'), 'a = "<\\/script>"; b = "<\\/script >"');
+});
+
+test('the page answers one virtual-file request from the files of the moment', async () => {
+  const { virtualFileListener, virtualFileReply } = await import('../../src/workspace/virtual-files.js');
+  const image = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
+  const files = Object.assign(Object.create(null), { 'index.html': '<p>x</p>', 'old.htm': '<p>y</p>', 'img/a.png': image });
+  const inject = (html) => `[bridges]${html}`;
+  assert.deepEqual(virtualFileReply(files, 'index.html', inject), { status: 200, data: '[bridges]<p>x</p>' });
+  assert.deepEqual(virtualFileReply(files, 'old.htm', inject), { status: 200, data: '<p>y</p>' });
+  assert.equal(virtualFileReply(files, 'img/a.png', inject).data, image);
+  assert.deepEqual(virtualFileReply(files, 'toString', inject), { status: 404, error: '파일을 찾을 수 없습니다: toString' });
+  assert.deepEqual(virtualFileReply(files, 'index.html', () => { throw new Error('broken'); }), { status: 500, error: 'broken' });
+
+  const replies = [];
+  const port = { postMessage: (message) => replies.push(message) };
+  const listen = virtualFileListener(() => files, inject);
+  listen({ data: { type: 'OTHER', filePath: 'index.html' }, ports: [port] });
+  listen({ data: 'GET_VIRTUAL_FILE', ports: [port] });
+  listen({ data: { type: 'GET_VIRTUAL_FILE', filePath: 'index.html' }, ports: [] });
+  assert.equal(replies.length, 0, 'other messages and messages without a port get no reply');
+  listen({ data: { type: 'GET_VIRTUAL_FILE', filePath: 'old.htm' }, ports: [port] });
+  assert.deepEqual(replies, [{ status: 200, data: '<p>y</p>' }]);
+});
