@@ -30,6 +30,13 @@ class Args {
       parsed_ = true;
       value_ = nlohmann::json::parse(payload_.data, nullptr, /*allow_exceptions=*/false);
     }
+    // Text that is no JSON at all (a lone surrogate escape, a cut-off text) names no
+    // key: saying one is missing would send the pupil's helper looking in the wrong place.
+    if (value_.is_discarded()) {
+      error_ = "invalid arguments for command `" + std::string(command_) +
+               "`: the arguments could not be read as JSON text";
+      return std::nullopt;
+    }
     if (!value_.is_object()) {
       fail(key, "is missing");
       return std::nullopt;
