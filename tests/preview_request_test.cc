@@ -46,6 +46,7 @@ struct PreviewRequest : ::testing::Test {
     dir.write("project/a+b.html", "plus");
     dir.write("project/한글.html", "korean");
     dir.write("project/sub/page.html", "sub page");
+    dir.write("project/src/app.js", "pupil code");
     dir.write("project/Upper.HTML", "upper ext");
     dir.write("project/secret", "NO EXTENSION");
     dir.write("project/.env", "HIDDEN");
@@ -98,6 +99,7 @@ TEST_F(PreviewRequest, RequestLines) {
       {"GET /pic.png", "200 OK", "image/png", kPng},
       {"GET /Upper.HTML", "200 OK", kHtml, "upper ext"},
       {"GET /sub\\page.html", "200 OK", kHtml, "sub page"},
+      {"GET /src/app.js", "200 OK", "application/javascript; charset=utf-8", "pupil code"},
       // Percent-decoding: once, bytes, "+" kept, broken escapes copied.
       {"GET /%41.html", "200 OK", kHtml, "capital A"},
       {"GET /%zz.html", "200 OK", kHtml, "percent zz"},

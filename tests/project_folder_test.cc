@@ -59,6 +59,7 @@ TEST(ResolveProjectFile, JoinsPlainComponentsAndKeepsTheirSpelling) {
   const std::pair<const char*, const char*> cases[] = {
       {"a/./b.html", "a/b.html"},  {"a//b.html", "a/b.html"},   {"sub\\page.html", "sub/page.html"},
       {"img/new.png", "img/new.png"}, {"Sub/Page.html", "Sub/Page.html"}, {"x/a:b.css", "x/a:b.css"},
+      {"src/app.js", "src/app.js"},
   };
   for (const auto& [file, rel] : cases) {
     auto r = resolve_project_file(t.path(), file);

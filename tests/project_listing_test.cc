@@ -26,7 +26,7 @@ TEST(ListProjectFiles, ListsLessonFilesInByteOrder) {
   TempDir t;
   for (const char* f : {"index.html", "style.css", "script.js", "css/main.css", "B.html",
                         "a-b.html", "a.html", "a/b.html", "a0.html", "가.html", "photo.JPG",
-                        "lesson.html/inner.js"}) {
+                        "lesson.html/inner.js", "src/app.js"}) {
     t.write(f, f);
   }
   auto r = list_project_files(t.path());
@@ -34,7 +34,8 @@ TEST(ListProjectFiles, ListsLessonFilesInByteOrder) {
   EXPECT_EQ(paths_of(r.value()),
             (std::vector<std::string>{"B.html", "a-b.html", "a.html", "a/b.html", "a0.html",
                                       "css/main.css", "index.html", "lesson.html/inner.js",
-                                      "photo.JPG", "script.js", "style.css", "가.html"}));
+                                      "photo.JPG", "script.js", "src/app.js", "style.css",
+                                      "가.html"}));
   EXPECT_EQ(r->entries.front().bytes, "B.html");
 }
 
@@ -42,7 +43,7 @@ TEST(ListProjectFiles, PassesOverIgnoredOtherTypesAndLinks) {
   TempDir t;
   t.write("index.html", "");
   for (const char* f : {".git/config.json", "node_modules/x.js", "Build/app.js",
-                        "__pycache__/a.txt", "src/main.js", "README", "notes.docx", "app.ts",
+                        "__pycache__/a.txt", "ovelin-native/main.js", "README", "notes.docx", "app.ts",
                         ".eslintrc.json", "deep/.hidden/a.html"}) {
     t.write(f);
   }

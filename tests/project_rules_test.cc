@@ -17,7 +17,8 @@ TEST(ProjectRules, IgnoredNames) {
       {".git", true},        {".DS_Store", true},   {".env.local", true},
       {"NODE_MODULES", true}, {"Dist", true},       {"Coverage", true},
       {"__pycache__", true}, {"package-lock.json", true}, {"Yarn.Lock", true},
-      {"src", true},         {"CMakeCache.txt", true},
+      {"ovelin-native", true}, {"Ovelin-Native", true}, {"CMakeCache.txt", true},
+      {"src", false},        // a pupil's own sources folder
       {"dist.html", false},  {"my-build", false},   {"node_modules2", false},
       {"dist ", false},      {"ｄｉｓｔ", false},  // full-width letters are not ASCII
       {"index.html", false}, {"수업", false},

@@ -9,11 +9,13 @@
 #include <string_view>
 
 // Compared whole, after ASCII-only lowercasing. The last two belong to this program's
-// own tool chain: the folder of the native sources and the build tool's cache file.
+// own tool chain: the folder of the native sources and the build tool's cache file. The
+// sources folder is named so that no pupil's project holds it: "src", the usual name,
+// is one of the most common folders of a web project.
 inline constexpr std::array<std::string_view, 15> IGNORED_NAMES = {
     "node_modules", "dist",     "build",          "target",     "coverage",
     "__pycache__",  "package-lock.json", "pnpm-lock.yaml", "yarn.lock",  ".env",
-    ".env.local",   ".env.production",   ".env.development", "src",     "cmakecache.txt",
+    ".env.local",   ".env.production",   ".env.development", "ovelin-native", "cmakecache.txt",
 };
 
 inline constexpr std::array<std::string_view, 21> ALLOWED_WEB_EXTENSIONS = {

@@ -4,15 +4,15 @@
 import { fileExtension } from './kinds.js';
 
 // The ignored names that do not begin with '.' (every hidden name is ignored
-// by its leading dot). "src" is the folder of the desktop program's native
-// sources and "cmakecache.txt" its build tool's cache file: the same two
+// by its leading dot). "ovelin-native" is the folder of the desktop program's
+// native sources and "cmakecache.txt" its build tool's cache file: the same two
 // tool-chain entries as the native list.
 export const IGNORED_NAMES = Object.freeze([
   'node_modules',
   'dist',
   'build',
   'target',
-  'src',
+  'ovelin-native',
   'coverage',
   '__pycache__',
   'package-lock.json',

@@ -238,7 +238,7 @@ test('an existing folder opens with its web files only, read without byte-order 
   await disk.write(page, 'site/notes.docx', 'x');
   await disk.write(page, 'site/node_modules/lib.js', 'x');
   await disk.write(page, 'site/.git/hook.js', 'x');
-  await disk.write(page, 'site/src/app.js', 'x');
+  await disk.write(page, 'site/ovelin-native/app.js', 'x');
   await disk.write(page, 'site/CMakeCache.txt', 'x');
 
   const check = await openExisting(page, 'site');
@@ -285,7 +285,7 @@ test('an existing folder opens with its web files only, read without byte-order 
     'confirm: "site" 프로젝트를 최근 프로젝트 목록에서 제거할까요? (실제 컴퓨터 폴더는 삭제되지 않습니다)',
   ]);
   await page.waitForSelector('#recent-list .recent-empty');
-  assert.deepEqual(await disk.list(page, 'site'), ['.git/', 'CMakeCache.txt', 'css/', 'index.html', 'logo.svg', 'node_modules/', 'notes.docx', 'src/']);
+  assert.deepEqual(await disk.list(page, 'site'), ['.git/', 'CMakeCache.txt', 'css/', 'index.html', 'logo.svg', 'node_modules/', 'notes.docx', 'ovelin-native/']);
   assert.deepEqual(page.errors, []);
 });
 

@@ -24,7 +24,9 @@ test('ignored names: hidden names and the tool-chain names, any letter case', ()
     ['NODE_MODULES', true], ['Dist', true], ['Coverage', true], ['__pycache__', true],
     ['package-lock.json', true], ['Yarn.Lock', true], ['pnpm-lock.yaml', true], ['build', true], ['target', true],
     // The two names of the desktop program's own tool chain, as the native list has them.
-    ['src', true], ['CMakeCache.txt', true],
+    ['ovelin-native', true], ['Ovelin-Native', true], ['CMakeCache.txt', true],
+    // A pupil's own sources folder is an ordinary folder.
+    ['src', false],
     ['dist.html', false], ['my-build', false], ['node_modules2', false], ['dist ', false],
     ['index.html', false], ['수업', false],
     // Full-width letters lowercase to themselves on both sides.
