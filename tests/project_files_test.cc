@@ -1,13 +1,19 @@
 #include "project_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <map>
+#include <thread>
 
+#include "fs_confined.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -151,3 +157,85 @@ TEST(RenameProjectFile, Refusals) {
 }
 
 }  // namespace
+
+// Swaps the project folder `sub` for a link to a folder outside the project and back,
+// as fast as it can, while the commands run: a command that checks a path and then uses
+// it by name would follow the link outside between the two.
+class FolderSwapper {
+ public:
+  FolderSwapper(const std::string& folder, const std::string& link) : thread_([=, this] {
+    while (!stop_) {
+      if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0) {
+        ++swaps_;
+      }
+    }
+  }) {}
+  ~FolderSwapper() { stop(); }
+  // Stops swapping; returns how many swaps were made.
+  long stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return swaps_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<long> swaps_{0};
+  std::thread thread_;
+};
+
+// Each entry of the outside folder with its content.
+std::map<std::string, std::string> contents_of(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    out[e.path().string()] = e.is_regular_file() ? read_text(e.path().string()) : "(folder)";
+  }
+  return out;
+}
+
+// Rounds of one write, one rename there and back, one delete and its re-creation, with
+// the outside folder checked after each round; the number of rounds that changed it.
+int escapes_while_swapping(int rounds) {
+  TempDir t;
+  const std::string project = t.mkdir("project");
+  t.write("project/sub/r.html", "inside r");
+  t.write("project/sub/d.html", "inside d");
+  t.write("outside/r.html", "outside r");
+  t.write("outside/d.html", "outside d");
+  t.symlink(t.at("outside"), "project/swap");
+  const auto untouched = contents_of(t.at("outside"));
+
+  int escapes = 0;
+  {
+    FolderSwapper swapper(t.at("project/sub"), t.at("project/swap"));
+    for (int round = 0; round < rounds; ++round) {
+      (void)write_project_file(project, "sub/w.html", "written");
+      (void)write_project_file(project, "sub/new/w.html", "written");
+      if (rename_project_file(project, "sub/r.html", "sub/r2.html")) {
+        (void)rename_project_file(project, "sub/r2.html", "sub/r.html");
+      }
+      (void)delete_project_file(project, "sub/d.html");
+      (void)write_project_file(project, "sub/d.html", "inside d");
+      if (contents_of(t.at("outside")) != untouched) {
+        ++escapes;
+        std::filesystem::remove_all(t.at("outside"));
+        t.write("outside/r.html", "outside r");
+        t.write("outside/d.html", "outside d");
+      }
+    }
+    EXPECT_GT(swapper.stop(), 0) << "the folder was never swapped";
+  }
+  return escapes;
+}
+
+TEST(ProjectFileCommands, ASwappedFolderNeverCarriesACommandOutside) {
+  // A command that uses a checked path by name escapes within a few dozen rounds.
+  constexpr int kRounds = 300;
+  for (bool step_walk : {false, true}) {
+    fs::use_step_walk_only(step_walk);
+    EXPECT_EQ(escapes_while_swapping(kRounds), 0)
+        << "rounds of " << kRounds << " in which a command changed the outside folder"
+        << (step_walk ? ", walking one name at a time" : "");
+  }
+  fs::use_step_walk_only(false);
+}

@@ -1,11 +1,13 @@
 #include "project_listing.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -65,15 +67,31 @@ TEST(ListProjectFiles, ProjectFolderNameIsNotTested) {
   EXPECT_EQ(paths_of(r.value()), std::vector<std::string>{"index.html"});
 }
 
-TEST(ListProjectFiles, UnreadableFileFailsTheWholeListing) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  TempDir t;
-  t.write("a.html", "a");
-  t.write("locked.html", "x");
-  chmod(t.at("locked.html").c_str(), 0);
-  auto r = list_project_files(t.path());
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message, "파일을 읽을 수 없습니다: Permission denied (os error 13)");
+TEST(ListProjectFiles, WhatCannotBeReadFailsTheWholeListing) {
+  struct Case {
+    const char* locked;  // made unreadable; a name ending in "/" is a folder
+    std::string want;
+  } cases[] = {
+      {"locked.html", "파일을 읽을 수 없습니다: Permission denied (os error 13)"},
+      {"closed/", "폴더를 읽을 수 없습니다: Permission denied (os error 13)"},
+      // Of another type: passed over before it is read.
+      {"locked.bin", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    t.write("a.html", "a");
+    t.write("sub/b.html", "b");
+    const std::string locked = std::string(c.locked).ends_with('/') ? t.mkdir(c.locked)
+                                                                     : t.write(c.locked, "x");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const bool held = holds_unprivileged(t.path(), [&] {
+      auto r = list_project_files(t.path());
+      const std::string got = r ? "" : r.error().message;
+      if (got != c.want) fprintf(stderr, "%s gave \"%s\"\n", c.locked, got.c_str());
+      return got == c.want;
+    });
+    EXPECT_TRUE(held) << c.locked;
+  }
 }
 
 TEST(ListProjectFiles, SpecialFilesFailInsteadOfHanging) {
@@ -83,6 +101,18 @@ TEST(ListProjectFiles, SpecialFilesFailInsteadOfHanging) {
   auto r = list_project_files(t.path());
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, "파일을 읽을 수 없습니다: Invalid argument (os error 22)");
+}
+
+TEST(ListProjectFiles, NamesHoldingABackslashAreLeftOut) {
+  TempDir t;
+  t.write("ok.html", "ok");
+  // Every command reads a backslash as a separator, so none could reach these.
+  for (const char* f : {"..\\..\\evil.html", "a\\b.html", "x\\y/z.html", "end\\"}) t.write(f, "x");
+  t.write("a/b.html", "the real a/b.html");
+  auto r = list_project_files(t.path());
+  ASSERT_TRUE(r) << r.error().message;
+  EXPECT_EQ(paths_of(r.value()), (std::vector<std::string>{"a/b.html", "ok.html"}));
+  EXPECT_EQ(r->entries.front().bytes, "the real a/b.html");
 }
 
 TEST(ListProjectFiles, InvalidUtf8NamesAreReplaced) {

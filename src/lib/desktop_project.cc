@@ -95,8 +95,8 @@ Result<CreatedProject> create_desktop_project(AppHandle& app, std::string_view p
   // A query that fails counts as "nothing there": the creation below then reports it.
   // A dangling link counts as taken, since the folder could not be made there either.
   fs::EntryKind kind = fs::EntryKind::Missing, own = fs::EntryKind::Missing;
-  fs::entry_kind(folder, true, &kind);
-  fs::entry_kind(folder, false, &own);
+  (void)fs::entry_kind(folder, true, &kind);
+  (void)fs::entry_kind(folder, false, &own);
   if (kind != fs::EntryKind::Missing || own != fs::EntryKind::Missing) {
     std::string text = "\"";
     text += name;

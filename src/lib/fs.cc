@@ -1,14 +1,17 @@
 #include "fs.h"
 
 #include "big_buffer.h"
+#include "fs_confined.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <dirent.h>
+#include <sys/random.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -29,7 +32,38 @@ int write_all(int fd, std::string_view data) {
   return 0;
 }
 
+// Appends an open file's whole content to out. A non-regular file is refused so that
+// a FIFO or a device named like a lesson file cannot hang or flood the caller.
+int append_fd(int fd, std::string* out);
+
+// A fresh hidden name for the temporary file of a save, unlikely to be taken.
+std::string temporary_name() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[8] = {};
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // Without randomness the exclusive create below still keeps two saves apart.
+    static std::atomic<unsigned> counter{0};
+    const unsigned n = counter++ ^ static_cast<unsigned>(::getpid());
+    for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(n >> (i * 4));
+  }
+  std::string name = ".ovelin-save-";
+  for (unsigned char b : random) name += kLetters[b % (sizeof kLetters - 1)];
+  return name;
+}
+
 }  // namespace
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Fd::~Fd() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 int real_path(std::string_view path, std::string* out) {
   if (path.empty() || has_nul(path)) return ENOENT;
@@ -84,40 +118,7 @@ int make_folders(std::string_view path) {
   return 0;
 }
 
-int replace_file(std::string_view path, std::string_view content) {
-  if (has_nul(path)) return EINVAL;
-  const std::string target(path);
-  // Writing into an existing folder must fail as a save would, before any temporary
-  // file is made.
-  struct stat st;
-  bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return EISDIR;
-
-  std::string temp = join(parent_of(target), ".ovelin-save-XXXXXX");
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return errno;
-  int rc = write_all(fd, content);
-  // An existing file keeps its permissions; a new one gets the usual 0666 less umask.
-  if (rc == 0) {
-    mode_t mode;
-    if (exists) {
-      mode = st.st_mode & 07777;
-    } else {
-      mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) rc = errno;
-  }
-  if (rc == 0 && ::fsync(fd) != 0) rc = errno;
-  if (::close(fd) != 0 && rc == 0) rc = errno;
-  if (rc == 0 && ::rename(temp.c_str(), target.c_str()) != 0) rc = errno;
-  if (rc != 0) ::unlink(temp.c_str());
-  return rc;
-}
-
-// Appends an open file's whole content to out. A non-regular file is refused so that
-// a FIFO or a device named like a lesson file cannot hang or flood the caller.
+namespace {
 int append_fd(int fd, std::string* out) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return errno;
@@ -144,6 +145,7 @@ int append_fd(int fd, std::string* out) {
   out->resize(got);
   return 0;
 }
+}  // namespace
 
 int read_file(std::string_view path, std::string* out) {
   if (has_nul(path)) return EINVAL;
@@ -159,27 +161,25 @@ DirReader::~DirReader() {
   if (dir_) ::closedir(static_cast<DIR*>(dir_));
 }
 
-int DirReader::adopt(int fd) {
-  if (fd < 0) return errno;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    int e = errno;
-    ::close(fd);
-    return e;
-  }
+int DirReader::fd() const { return ::dirfd(static_cast<DIR*>(dir_)); }
+
+int DirReader::open(Fd folder) {
+  if (!folder.is_open()) return EBADF;
+  // fdopendir takes the descriptor over only when it succeeds.
+  DIR* d = ::fdopendir(folder.get());
+  if (!d) return errno;
+  folder.release();
   dir_ = d;
   return 0;
 }
 
-int DirReader::open(std::string_view path) {
-  if (has_nul(path)) return EINVAL;
-  return adopt(::open(std::string(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-}
-
 int DirReader::open_child(const DirReader& parent, std::string_view name) {
-  if (has_nul(name)) return EINVAL;
-  return adopt(::openat(::dirfd(static_cast<DIR*>(parent.dir_)), std::string(name).c_str(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (name.find('/') != std::string_view::npos) return EINVAL;
+  // The parent keeps its descriptor: the walk is handed a copy of it.
+  const Fd at(::dup(parent.fd()));
+  Fd child;
+  if (int rc = open_folder_below(at, name, /*make=*/false, &child); rc != 0) return rc;
+  return open(std::move(child));
 }
 
 bool DirReader::next(DirEntry* entry, int* err) {
@@ -213,7 +213,7 @@ bool DirReader::next(DirEntry* entry, int* err) {
 
 int DirReader::append_file(std::string_view name, std::string* out) const {
   if (has_nul(name)) return EINVAL;
-  int fd = ::openat(::dirfd(static_cast<DIR*>(dir_)), std::string(name).c_str(),
+  int fd = ::openat(this->fd(), std::string(name).c_str(),
                     O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return errno;
   int rc = append_fd(fd, out);
@@ -221,14 +221,73 @@ int DirReader::append_file(std::string_view name, std::string* out) const {
   return rc;
 }
 
-int remove_file(std::string_view path) {
-  if (has_nul(path)) return EINVAL;
-  return ::unlink(std::string(path).c_str()) == 0 ? 0 : errno;
+int entry_kind_at(const Fd& folder, std::string_view name, EntryKind* kind) {
+  if (has_nul(name)) return EINVAL;
+  struct stat st;
+  if (::fstatat(folder.get(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      *kind = EntryKind::Missing;
+      return 0;
+    }
+    return errno;
+  }
+  if (S_ISLNK(st.st_mode)) *kind = EntryKind::Link;
+  else if (S_ISDIR(st.st_mode)) *kind = EntryKind::Folder;
+  else if (S_ISREG(st.st_mode)) *kind = EntryKind::File;
+  else *kind = EntryKind::Other;
+  return 0;
 }
 
-int rename_entry(std::string_view from, std::string_view to) {
-  if (has_nul(from) || has_nul(to)) return EINVAL;
-  return ::rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
+int replace_file_at(const Fd& folder, std::string_view name, std::string_view content) {
+  if (has_nul(name)) return EINVAL;
+  const int dir = folder.get();
+  const std::string target(name);
+  // Writing into an existing folder must fail as a save would, before any temporary
+  // file is made. A link in the file's place is replaced by the file, never followed.
+  struct stat st;
+  const bool exists = ::fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+
+  std::string temp;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    temp = temporary_name();
+    fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST && errno != EINTR) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int rc = write_all(fd, content);
+  // An existing file keeps its permissions; a new one gets the usual 0666 less umask.
+  if (rc == 0) {
+    mode_t mode;
+    if (exists && S_ISREG(st.st_mode)) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0) rc = errno;
+  }
+  if (rc == 0 && ::fsync(fd) != 0) rc = errno;
+  if (::close(fd) != 0 && rc == 0) rc = errno;
+  if (rc == 0 && ::renameat(dir, temp.c_str(), dir, target.c_str()) != 0) rc = errno;
+  if (rc != 0) (void)::unlinkat(dir, temp.c_str(), 0);
+  return rc;
+}
+
+int remove_file_at(const Fd& folder, std::string_view name) {
+  if (has_nul(name)) return EINVAL;
+  return ::unlinkat(folder.get(), std::string(name).c_str(), 0) == 0 ? 0 : errno;
+}
+
+int rename_at(const Fd& from_folder, std::string_view from_name, const Fd& to_folder,
+              std::string_view to_name) {
+  if (has_nul(from_name) || has_nul(to_name)) return EINVAL;
+  return ::renameat(from_folder.get(), std::string(from_name).c_str(), to_folder.get(),
+                    std::string(to_name).c_str()) == 0
+             ? 0
+             : errno;
 }
 
 std::string parent_of(std::string_view path) {

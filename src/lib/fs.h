@@ -2,36 +2,62 @@
 // errno value of the failure; callers turn codes into messages with os_error_text.
 // Paths are byte strings; a path holding a NUL byte is refused with EINVAL, since the
 // system calls would silently cut it there.
+// Paths from the page reach the disk only through the confined walk of fs_confined.h;
+// the calls by path here serve the project root itself and the Desktop folders.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fs {
+
+// An open descriptor, closed with the object.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept;
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd();
+
+  int get() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
 
 enum class EntryKind { Missing, File, Folder, Link, Other };
 
 // Canonical absolute path, every link on the way resolved.
-int real_path(std::string_view path, std::string* out);
+[[nodiscard]] int real_path(std::string_view path, std::string* out);
 
 // Kind of the entry at path. With follow = false a symbolic link is reported as Link.
 // "Nothing there" (ENOENT, ENOTDIR) is not an error: it gives Missing.
-int entry_kind(std::string_view path, bool follow, EntryKind* kind);
+[[nodiscard]] int entry_kind(std::string_view path, bool follow, EntryKind* kind);
 
 // Creates the folder and all its missing parents; success when it is a folder already.
-int make_folders(std::string_view path);
+[[nodiscard]] int make_folders(std::string_view path);
 
 // Creates one folder; fails when anything exists at the path.
-int make_folder(std::string_view path);
+[[nodiscard]] int make_folder(std::string_view path);
 
+[[nodiscard]] int read_file(std::string_view path, std::string* out);
+
+// Calls on one entry of an open folder, named by its single name. Links are never
+// followed: a link in the entry's place is reported, replaced or removed as itself.
+[[nodiscard]] int entry_kind_at(const Fd& folder, std::string_view name, EntryKind* kind);
 // Replaces the whole content of the file. The text goes to a hidden temporary file in
 // the same folder first and is renamed over the target only once it is all on disk, so
 // a failed write leaves the old content untouched.
-int replace_file(std::string_view path, std::string_view content);
-
-int read_file(std::string_view path, std::string* out);
-int remove_file(std::string_view path);
-int rename_entry(std::string_view from, std::string_view to);
+[[nodiscard]] int replace_file_at(const Fd& folder, std::string_view name, std::string_view content);
+[[nodiscard]] int remove_file_at(const Fd& folder, std::string_view name);
+[[nodiscard]] int rename_at(const Fd& from_folder, std::string_view from_name, const Fd& to_folder,
+                            std::string_view to_name);
 
 // Enumerates one folder. Children are opened relative to their parent and never
 // through a symbolic link, so a walk stays below where it started even when entries
@@ -48,17 +74,18 @@ class DirReader {
   DirReader& operator=(const DirReader&) = delete;
   ~DirReader();
 
-  int open(std::string_view path);
-  int open_child(const DirReader& parent, std::string_view name);
+  // Takes over an open folder descriptor.
+  [[nodiscard]] int open(Fd folder);
+  [[nodiscard]] int open_child(const DirReader& parent, std::string_view name);
   // The next entry, without "." and "..". Returns false at the end (*err = 0) or when
   // the enumeration breaks off (*err = the error).
   bool next(DirEntry* entry, int* err);
   // Appends the whole content of a regular file of this folder to out; a link or a
   // special file is refused.
-  int append_file(std::string_view name, std::string* out) const;
+  [[nodiscard]] int append_file(std::string_view name, std::string* out) const;
 
  private:
-  int adopt(int fd);  // takes an open folder descriptor (or -1 with errno set)
+  int fd() const;
 
   void* dir_ = nullptr;  // DIR*
 };

@@ -22,8 +22,12 @@ Result<std::string> find_project_folder(std::string_view folder_path) {
   return root;
 }
 
-Result<std::string> resolve_project_file(std::string_view folder_path,
-                                         std::string_view file_path) {
+std::string ProjectFilePath::full() const {
+  return fs::join(folder.empty() ? root : fs::join(root, folder), name);
+}
+
+Result<ProjectFilePath> check_project_file(std::string_view folder_path,
+                                           std::string_view file_path) {
   auto root = find_project_folder(folder_path);
   if (!root) return root.error();
   if (file_path.empty()) return CommandError{std::string(kOutsideProject)};
@@ -34,7 +38,8 @@ Result<std::string> resolve_project_file(std::string_view folder_path,
   if (is_ignored_path(file_path) || !is_allowed_web_file(file_path)) {
     return CommandError{std::string(kWebFilesOnly)};
   }
-  std::string full = std::move(root.value());
+  ProjectFilePath checked{std::move(root.value()), {}, {}};
+  std::string full = checked.root;
   for (const auto& c : parts) {
     full = fs::join(full, c.text);
     fs::EntryKind kind;
@@ -43,5 +48,17 @@ Result<std::string> resolve_project_file(std::string_view folder_path,
     }
     if (kind == fs::EntryKind::Link) return CommandError{std::string(kNoLinks)};
   }
-  return full;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (i > 0) checked.folder += '/';
+    checked.folder += parts[i].text;
+  }
+  checked.name = parts.back().text;
+  return checked;
+}
+
+Result<std::string> resolve_project_file(std::string_view folder_path,
+                                         std::string_view file_path) {
+  auto checked = check_project_file(folder_path, file_path);
+  if (!checked) return checked.error();
+  return checked->full();
 }

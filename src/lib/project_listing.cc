@@ -1,8 +1,10 @@
 #include "project_listing.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "fs.h"
+#include "fs_confined.h"
 #include "os_error.h"
 #include "project_folder.h"
 #include "project_rules.h"
@@ -15,14 +17,17 @@ constexpr std::string_view kCannotReadEntry = "파일 정보를 읽을 수 없�
 constexpr std::string_view kCannotReadFile = "파일을 읽을 수 없습니다: ";
 
 // One folder of the walk. `prefix` is its path relative to the root, with a trailing
-// "/" (empty for the root itself).
-// While the walk runs, each entry's bytes hold only its length; the contents buffer may
-// still move, so the views are set once the walk is over.
-Status walk(fs::DirReader& dir, std::string& prefix, ProjectListing& listing) {
+// "/" (empty for the root itself). The contents buffer may still move while the walk
+// runs, so each file's length is kept in `lengths` and the views are made at the end.
+Status walk(fs::DirReader& dir, std::string& prefix, ProjectListing& listing,
+            std::vector<size_t>& lengths) {
   fs::DirEntry entry;
   int err = 0;
   while (dir.next(&entry, &err) || err != 0) {
     if (err != 0) return error_with(kCannotReadEntry, os_error_text(err));
+    // The page and every command read "\" as a separator, so a name that holds one
+    // could be neither saved nor renamed under its own spelling: it is not listed.
+    if (entry.name.find('\\') != std::string::npos) continue;
     switch (entry.kind) {
       case fs::EntryKind::Link:
         break;  // neither entered nor listed
@@ -35,22 +40,20 @@ Status walk(fs::DirReader& dir, std::string& prefix, ProjectListing& listing) {
         const size_t mark = prefix.size();
         prefix += entry.name;
         prefix += '/';
-        Status st = walk(child, prefix, listing);
+        Status st = walk(child, prefix, listing, lengths);
         prefix.resize(mark);
         if (!st) return st;
         break;
       }
       default: {
         std::string path = to_valid_utf8(prefix + entry.name);
-        std::replace(path.begin(), path.end(), '\\', '/');
         if (is_ignored_path(path) || !is_allowed_web_file(path)) break;
         const size_t before = listing.contents->size();
         if (int rc = dir.append_file(entry.name, listing.contents.get()); rc != 0) {
           return error_with(kCannotReadFile, os_error_text(rc));
         }
-        const size_t length = listing.contents->size() - before;
-        listing.entries.push_back({std::move(path), std::string_view(nullptr, 0)});
-        listing.entries.back().bytes = std::string_view(nullptr, length);
+        listing.entries.push_back({std::move(path), {}});
+        lengths.push_back(listing.contents->size() - before);
       }
     }
   }
@@ -65,12 +68,32 @@ Status collect_project_files(const std::string& root, const std::string& folder,
   if (folder.compare(0, root.size(), root) != 0) {
     return CommandError{"프로젝트 폴더 밖의 파일은 읽을 수 없습니다."};
   }
-  std::string prefix = folder.substr(root.size());
-  while (!prefix.empty() && prefix.front() == '/') prefix.erase(0, 1);
-  if (!prefix.empty()) prefix += '/';
+  std::string rel = folder.substr(root.size());
+  while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
+  fs::Fd root_fd, start;
+  int rc = fs::open_root(root, &root_fd);
+  if (rc == 0) rc = fs::open_folder_below(root_fd, rel, /*make=*/false, &start);
   fs::DirReader dir;
-  if (int rc = dir.open(folder); rc != 0) return error_with(kCannotOpenFolder, os_error_text(rc));
-  return walk(dir, prefix, listing);
+  if (rc == 0) rc = dir.open(std::move(start));
+  if (rc != 0) return error_with(kCannotOpenFolder, os_error_text(rc));
+
+  std::string prefix = rel.empty() ? rel : rel + '/';
+  const size_t first = listing.entries.size(), first_byte = listing.contents->size();
+  std::vector<size_t> lengths;
+  Status st = walk(dir, prefix, listing, lengths);
+  if (!st) {
+    listing.entries.resize(first);
+    listing.contents->resize(first_byte);
+    return st;
+  }
+  // The contents hold the files back to back, in the order of the entries.
+  const char* at = listing.contents->data();
+  for (size_t i = 0; i < listing.entries.size(); ++i) {
+    const size_t length = i < first ? listing.entries[i].bytes.size() : lengths[i - first];
+    listing.entries[i].bytes = std::string_view(at, length);
+    at += length;
+  }
+  return ok_status();
 }
 
 Result<ProjectListing> list_project_files(std::string_view folder_path) {
@@ -79,11 +102,6 @@ Result<ProjectListing> list_project_files(std::string_view folder_path) {
   ProjectListing listing;
   Status st = collect_project_files(root.value(), root.value(), listing);
   if (!st) return st.error();
-  const char* at = listing.contents->data();
-  for (auto& e : listing.entries) {
-    e.bytes = std::string_view(at, e.bytes.size());
-    at += e.bytes.size();
-  }
   auto& entries = listing.entries;
   std::stable_sort(entries.begin(), entries.end(),
                    [](const ProjectFileEntry& a, const ProjectFileEntry& b) {
