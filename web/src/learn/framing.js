@@ -17,7 +17,9 @@ function headLines(pageTitle) {
 }
 
 // setupTitles: the lab's own titles of the two html-setup variants.
-export function standardFraming({ pageTitle, setupTitles }) {
+// bodyStart: { id, title } where a lab names or titles the section that ends
+// the style element its own way; scriptStartTitle likewise.
+export function standardFraming({ pageTitle, setupTitles, bodyStart = {}, scriptStartTitle }) {
   return {
     setupSplit: {
       id: SETUP,
@@ -36,9 +38,9 @@ export function standardFraming({ pageTitle, setupTitles }) {
       lines: [...headLines(pageTitle), '  <style>'],
     },
     bodyStart: {
-      id: BODY_START,
+      id: bodyStart.id ?? BODY_START,
       role: 'html',
-      title: '꾸미기 코드를 마치고 화면 내용을 시작해요',
+      title: bodyStart.title ?? '꾸미기 코드를 마치고 화면 내용을 시작해요',
       summary: 'style 태그와 head를 닫고, 화면에 보일 내용을 담는 body를 엽니다.',
       connection: '여기부터 적은 HTML이 브라우저 화면에 차례대로 나타납니다.',
       lines: ['  </style>', '</head>', '<body>'],
@@ -46,7 +48,7 @@ export function standardFraming({ pageTitle, setupTitles }) {
     scriptStart: {
       id: SCRIPT_START,
       role: 'html',
-      title: '같은 파일 안에서 JavaScript 작성을 시작해요',
+      title: scriptStartTitle ?? '같은 파일 안에서 JavaScript 작성을 시작해요',
       summary: '화면 내용을 다 적은 뒤 script 태그를 엽니다.',
       connection: 'script가 HTML 뒤에 있어서 JavaScript가 이미 만들어진 화면 요소를 바로 찾을 수 있습니다.',
       lines: ['  <script>'],

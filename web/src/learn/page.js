@@ -10,8 +10,10 @@ import { startRouting } from './routing.js';
 import { learnState } from './state.js';
 import { startPickerLab } from './picker/lab.js';
 import { startTimetableLab } from './timetable/lab.js';
+import { startTodoLab } from './todo/lab.js';
+import { startWeatherLab } from './weather/lab.js';
 
-const LAB_BLOCKS = [startTimetableLab, startPickerLab];
+const LAB_BLOCKS = [startTimetableLab, startPickerLab, startTodoLab, startWeatherLab];
 
 function startCheckComponents() {
   const check = document.getElementById('learn-example-check');

@@ -26,6 +26,15 @@ export const learnState = {
   // order) and the drawn ones, newest first. Set by every reset.
   pickerDraw: { remainingNumbers: [], pickedNumbers: [] },
 
+  // The todo lab's board: its items ({id, text, done}, in the order of
+  // adding), read from storage once when the lab starts and written through
+  // on every change; the page's storage (null when the browser refuses it);
+  // and whether the last attempt to store the board failed.
+  todoBoard: { items: [], storage: null, storeFailed: false },
+
+  // True while the weather lab's one request is on its way.
+  weatherRequestRunning: false,
+
   // Rebuilds the bounce game's view and starts a fresh game; null while the
   // page has no bounce lab.
   restartBounce: null,
