@@ -57,6 +57,7 @@ struct PreviewRequest : ::testing::Test {
     dir.symlink("index.html", "project/alias.txt");
     dir.symlink("../outside.html", "project/out.html");
     dir.symlink("..", "project/up");
+    dir.symlink(dir.at("project/index.html"), "project/absolute.html");
     auto started = start_project_server(root, store, urls);
     ASSERT_TRUE(started) << started.error().message;
     port = started->port;
@@ -129,7 +130,10 @@ TEST_F(PreviewRequest, RequestLines) {
       {"GET /alias.txt", "200 OK", kHtml, "<h1>home</h1>"},
       {"GET /out.html", "403 Forbidden", kText, kOutside},
       {"GET /up/outside.html", "403 Forbidden", kText, kOutside},
-      {"GET /up/project/index.html", "200 OK", kHtml, "<h1>home</h1>"},
+      // A way out of the folder is refused even when it would come back inside, and an
+      // absolute link target always leads out: no step of the walk leaves the root.
+      {"GET /up/project/index.html", "403 Forbidden", kText, kOutside},
+      {"GET /absolute.html", "403 Forbidden", kText, kOutside},
   };
   for (const auto& c : cases) {
     const HttpReply r = get(c.request);

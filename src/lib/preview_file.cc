@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "fs_confined.h"
+
 ServedFile::ServedFile(ServedFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
 
@@ -23,11 +25,15 @@ ServedFile::~ServedFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int ServedFile::open(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos) return EINVAL;
+int ServedFile::open_below(const std::string& root, std::string_view rel) {
+  fs::Fd folder, file;
+  if (int rc = fs::open_root(root, &folder); rc != 0) return rc;
   // O_NONBLOCK: a pipe put in the file's place must not hang the server on open.
-  int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno;
+  if (int rc = fs::open_below(folder, rel, fs::Links::StayInside, O_RDONLY | O_NONBLOCK, &file);
+      rc != 0) {
+    return rc;
+  }
+  const int fd = file.release();
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     int e = errno;

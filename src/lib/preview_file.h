@@ -17,10 +17,12 @@ class ServedFile {
 
   bool is_open() const { return fd_ >= 0; }
 
-  // Opens a regular file for reading. Anything else (a folder, a pipe, a device) is
-  // refused without waiting on it. A path holding a NUL byte is refused with EINVAL,
-  // since the system call would silently cut it there.
-  int open(std::string_view path);
+  // Opens the regular file at `rel` (names joined by "/") below the folder `root` for
+  // reading, through the confined walk: links are followed only while they stay below
+  // the root (EXDEV otherwise), so nothing outside it is ever opened. Anything but a
+  // regular file (a folder, a pipe, a device) is refused without waiting on it. A path
+  // holding a NUL byte is refused with EINVAL, since the system call would cut it there.
+  [[nodiscard]] int open_below(const std::string& root, std::string_view rel);
 
   // The size when it was opened: the length that the answer announces.
   uint64_t size() const { return size_; }
@@ -28,14 +30,14 @@ class ServedFile {
   // The canonical path of the file that is open, every link resolved: where the bytes
   // that will be sent really live, whatever was swapped in on the way since. Fails
   // where the system does not name descriptors (no /proc) or the file was removed.
-  int canonical_path(std::string* out) const;
+  [[nodiscard]] int canonical_path(std::string* out) const;
 
   // Reads the file into memory, as far as the size it had when it was opened (a file
   // that shrank meanwhile gives what is left).
-  int read_all(std::string* out) const;
+  [[nodiscard]] int read_all(std::string* out) const;
 
   // Reads up to `size` bytes at `offset`; *got is 0 at the end of the file.
-  int read_at(uint64_t offset, char* buf, size_t size, size_t* got) const;
+  [[nodiscard]] int read_at(uint64_t offset, char* buf, size_t size, size_t* got) const;
 
  private:
   int fd_ = -1;

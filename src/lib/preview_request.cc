@@ -1,5 +1,7 @@
 #include "preview_request.h"
 
+#include <errno.h>
+
 #include <vector>
 
 #include "fs.h"
@@ -142,18 +144,27 @@ PreviewAnswer map_preview_request(std::string_view request, const std::string& r
   if (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File) {
     return refuse(404, kNotFound, t.head);
   }
-  // The file is opened before its place is checked, and the check is made on the open
-  // file: a link swapped in between cannot make the server send another file. A file
-  // that cannot be opened is still placed by its path, so that one outside the folder
-  // answers 403 rather than 500.
+  // The file is opened through the confined walk, which never leaves the root, and its
+  // place is then read from the open file itself: a link swapped in on the way cannot
+  // make the server send another file.
   PreviewAnswer answer;
   answer.head = t.head;
-  const bool opened = answer.opened.open(full) == 0;
-  if (!opened || answer.opened.canonical_path(&answer.file) != 0) {
-    if (fs::real_path(full, &answer.file) != 0) return refuse(404, kNotFound, t.head);
+  std::string rel;
+  for (const auto& c : split_path(t.path)) {
+    if (!rel.empty()) rel += '/';
+    rel += c.text;
+  }
+  switch (answer.opened.open_below(root, rel)) {
+    case 0: break;
+    case EXDEV: return refuse(403, kOutsideFolder, t.head);
+    case ENOENT: case ENOTDIR: case ELOOP: return refuse(404, kNotFound, t.head);  // gone since
+    default: return refuse(500, kCannotRead, t.head);
+  }
+  if (answer.opened.canonical_path(&answer.file) != 0 &&
+      fs::real_path(full, &answer.file) != 0) {
+    return refuse(404, kNotFound, t.head);
   }
   if (!is_below(answer.file, root)) return refuse(403, kOutsideFolder, t.head);
-  if (!opened) return refuse(500, kCannotRead, t.head);
   answer.status = 200;
   return answer;
 }
