@@ -8,12 +8,13 @@ import { createPromptBuilder } from './check/prompt-builder.js';
 import { createInspectPopover } from './popover.js';
 import { startRouting } from './routing.js';
 import { learnState } from './state.js';
+import { startOxQuizLab } from './oxquiz/lab.js';
 import { startPickerLab } from './picker/lab.js';
 import { startTimetableLab } from './timetable/lab.js';
 import { startTodoLab } from './todo/lab.js';
 import { startWeatherLab } from './weather/lab.js';
 
-const LAB_BLOCKS = [startTimetableLab, startPickerLab, startTodoLab, startWeatherLab];
+const LAB_BLOCKS = [startTimetableLab, startPickerLab, startOxQuizLab, startTodoLab, startWeatherLab];
 
 function startCheckComponents() {
   const check = document.getElementById('learn-example-check');

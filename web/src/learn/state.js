@@ -26,6 +26,11 @@ export const learnState = {
   // order) and the drawn ones, newest first. Set by every reset.
   pickerDraw: { remainingNumbers: [], pickedNumbers: [] },
 
+  // The OX quiz demo's progress, as the lesson script keeps it: the current
+  // question (0 to 4), the right answers so far, whether the current question
+  // is scored and whether the result is shown. Reset only by "다시 풀기".
+  oxquizProgress: { currentQuestionIndex: 0, score: 0, answered: false, finished: false },
+
   // The todo lab's board: its items ({id, text, done}, in the order of
   // adding), read from storage once when the lab starts and written through
   // on every change; the page's storage (null when the browser refuses it);
