@@ -194,3 +194,12 @@ export async function labView(page, key) {
     };
   }, key);
 }
+
+// A press on a demo part in find mode, then the popover it opens closed
+// again, so that the next press finds the demo uncovered.
+export async function choosePart(page, selector, clickOptions) {
+  await page.click(selector, clickOptions);
+  await popoverOpened(page);
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('.learn-inspect-popover', { state: 'hidden' });
+}

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { OX_QUESTIONS } from '../../src/learn/oxquiz/questions.js';
 import { useSite } from './harness.js';
-import { labView, openLab } from './learn-fixture.js';
+import { choosePart, labView, openLab } from './learn-fixture.js';
 
 const site = useSite();
 
@@ -70,7 +70,7 @@ test('the lab starts in find mode on the answer buttons, and a press on O or X s
     ['#quiz-feedback', '정답·오답 안내', 'feedback'],
     ['#next-question', '다음 문제·다시 풀기 버튼', 'nextButton'],
   ]) {
-    await press(page, id);
+    await choosePart(page, `#oxquiz-demo-page ${id}`, { force: true });
     view = await labView(page, 'oxquiz');
     assert.deepEqual([view.selection[1], view.targets], [name, [target]], id);
   }

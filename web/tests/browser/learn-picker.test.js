@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
-import { labView, openLab, popoverOpened } from './learn-fixture.js';
+import { choosePart, labView, openLab, popoverOpened } from './learn-fixture.js';
 
 const site = useSite();
 
@@ -66,11 +66,12 @@ test('the lab starts in find mode on the draw button, and a press there draws no
     ['#history-list', '남은 번호와 뽑힌 기록', 'history'],
   ];
   for (const [selector, name, target] of presses) {
-    await page.click(`#picker-demo-page ${selector}`);
+    await choosePart(page, `#picker-demo-page ${selector}`);
     view = await labView(page, 'picker');
     assert.deepEqual([view.selection[1], view.targets], [name, [target]], selector);
   }
   // The field cannot be edited in find mode, and nothing was drawn.
+  await page.focus('#student-count');
   await page.keyboard.type('7');
   assert.deepEqual(await pickerState(page), { ...START, readOnly: true });
 
