@@ -1,8 +1,10 @@
 // The lesson page in the real window: learn.html opens at the application
-// origin, and its timetable lab works in find mode and in run mode.
+// origin, its timetable lab works in find mode and in run mode, the AI request
+// builder copies to the real clipboard within the pupil's click, and its AI
+// service links reach the default browser.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { ORIGIN } from '../harness/app.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
@@ -59,4 +61,71 @@ test('learn.html opens at the application origin and the timetable lab runs', as
   assert.deepEqual(day.buttons, [index]);
   assert.deepEqual(day.cells, [index, index, index, index, index, index]);
   assert.equal(day.message, weekday ? '오늘 수업을 표시했습니다.' : '주말이라 다음 월요일 수업을 보여 줍니다.');
+});
+
+async function openAiBuilder(driver) {
+  await driver.get(`${ORIGIN}/learn.html#timetable-example`);
+  await waitUntil(
+    () => driver.executeScript('return Boolean(document.querySelector("#learn-ai-request [data-learn-ai-copy]"))'),
+    20000,
+    100,
+    'the AI request builder to render',
+  );
+  await driver.findElement(By.css('#learn-ai-details > summary')).click();
+}
+
+test('a real click copies the request with the clipboard itself, and the text is on the clipboard', async () => {
+  const { driver } = ctx;
+  await openAiBuilder(driver);
+  // The legacy copy command is the fallback; counting its calls shows which way the copy went.
+  await driver.executeScript(`
+    window.legacyCopies = 0;
+    const legacy = document.execCommand.bind(document);
+    document.execCommand = (...args) => { window.legacyCopies += 1; return legacy(...args); };`);
+  await driver.findElement(By.css('#learn-ai-request [data-learn-ai-prompt-mode="detailed"]')).click();
+  await driver.findElement(By.css('#learn-ai-request [data-learn-ai-copy]')).click();
+  const status = await waitUntil(
+    async () => {
+      const text = await driver.executeScript('return document.querySelector("[data-learn-ai-copy-status]").textContent');
+      return text === '복사한 뒤 원하는 AI 서비스에 붙여넣으세요.' ? null : text;
+    },
+    5000,
+    50,
+    'the copy status to change',
+  );
+  assert.equal(status, '자세한 요청문을 복사했어요. AI 채팅창에 붙여넣으세요.');
+  assert.equal(await driver.executeScript('return window.legacyCopies'), 0);
+
+  // Read the clipboard back the way a pupil would: paste it into a text box.
+  const request = await driver.executeScript('return document.querySelector(".learn-ai-prompt").value');
+  assert.equal(request.split('\n').length, 22);
+  const box = await driver.findElement(By.css('#learn-ai-followup-text'));
+  await box.clear();
+  await box.click();
+  await box.sendKeys(Key.chord(Key.CONTROL, 'v'));
+  const pasted = await waitUntil(
+    async () => (await driver.executeScript('return document.querySelector("#learn-ai-followup-text").value')) || null,
+    5000,
+    50,
+    'the pasted text',
+  );
+  assert.equal(pasted, request);
+});
+
+test('an AI service link opens its exact address in the default browser and the window stays', async () => {
+  const { driver, home } = ctx;
+  await openAiBuilder(driver);
+  const link = await driver.findElement(By.css('#learn-ai-request .learn-ai-service-links a:nth-child(2)'));
+  assert.equal(await link.getText(), 'ChatGPT 열기');
+  const before = home.openedUrls().length;
+  await link.click();
+  const opened = await waitUntil(
+    () => home.openedUrls().slice(before).find((call) => call.url === 'https://chatgpt.com/'),
+    10000,
+    100,
+    'the link to reach xdg-open',
+  );
+  assert.deepEqual(opened, { count: 1, url: 'https://chatgpt.com/' });
+  assert.equal(await driver.getCurrentUrl(), `${ORIGIN}/learn.html#timetable-example`);
+  assert.equal((await driver.getAllWindowHandles()).length, 1);
 });
