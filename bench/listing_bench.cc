@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     CommandReply r = invoke_handler("list_project_files", CommandPayload::json(args), app, store);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (r.kind != CommandReply::Kind::Resolved) {
-      std::fprintf(stderr, "listing failed: %s\n", r.json.c_str());
+      std::fprintf(stderr, "listing failed: %s\n", r.message.c_str());
       return 1;
     }
     reply_size = r.json.size();

@@ -34,6 +34,5 @@ int main(int argc, char** argv) {
   fflush(stdout);
   int sig = 0;
   sigwait(&stop_signals, &sig);
-  stop_project_server(store);
-  return 0;
+  return stop_project_server(store) ? 0 : 1;
 }

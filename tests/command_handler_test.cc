@@ -66,21 +66,21 @@ TEST_F(CommandHandler, ArgumentExtraction) {
   for (const auto& c : cases) {
     auto r = call(c.command, c.args);
     ASSERT_EQ(r.kind, CommandReply::Kind::Rejected) << c.args;
-    EXPECT_EQ(r.json, "\"" + c.want + "\"") << c.args;
+    EXPECT_EQ(r.message, c.want) << c.args;
   }
   EXPECT_FALSE(exists_no_follow(dir.at("a.html")));
 
   auto bytes = invoke_handler("delete_project_file", CommandPayload::bytes("\x01\x02"), app.handle, store);
   ASSERT_EQ(bytes.kind, CommandReply::Kind::Rejected);
-  EXPECT_EQ(bytes.json,
-            "\"invalid arguments for command `delete_project_file`: the required key "
-            "`folderPath` cannot be taken from a bytes payload\"");
+  EXPECT_EQ(bytes.message,
+            "invalid arguments for command `delete_project_file`: the required key "
+            "`folderPath` cannot be taken from a bytes payload");
 }
 
 TEST_F(CommandHandler, EmptyStringIsAValidArgument) {
   auto r = call("create_desktop_project", "{\"projectName\":\"\"}");
   ASSERT_EQ(r.kind, CommandReply::Kind::Rejected);
-  EXPECT_EQ(r.json, "\"프로젝트 이름을 적어 주세요.\"");
+  EXPECT_EQ(r.message, "프로젝트 이름을 적어 주세요.");
 }
 
 TEST_F(CommandHandler, ReplyForms) {
@@ -105,7 +105,7 @@ TEST_F(CommandHandler, ReplyForms) {
 
   auto missing = call("list_project_files", "{\"folderPath\":\"/no/such/folder\"}");
   ASSERT_EQ(missing.kind, CommandReply::Kind::Rejected);
-  EXPECT_EQ(missing.json, "\"프로젝트 폴더를 찾을 수 없습니다.\"");
+  EXPECT_EQ(missing.message, "프로젝트 폴더를 찾을 수 없습니다.");
 }
 
 TEST_F(CommandHandler, ControlCharactersInNamesAreEscaped) {
@@ -124,7 +124,7 @@ TEST_F(CommandHandler, RenameAndDeleteThroughTheTable) {
   auto deleted = call("delete_project_file", "{\"folderPath\":" + f + ",\"filePath\":\"b/a.html\"}");
   EXPECT_EQ(deleted.json, "null");
   auto again = call("delete_project_file", "{\"folderPath\":" + f + ",\"filePath\":\"b/a.html\"}");
-  EXPECT_EQ(again.json, "\"삭제할 파일을 찾을 수 없습니다.\"");
+  EXPECT_EQ(again.message, "삭제할 파일을 찾을 수 없습니다.");
 }
 
 }  // namespace

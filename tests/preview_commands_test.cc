@@ -34,11 +34,11 @@ TEST_F(PreviewCommands, StartRepliesWithServerInfo) {
 
 TEST_F(PreviewCommands, StartFailuresAndArguments) {
   auto missing_key = call("start_project_server", "{\"folder\":\"x\"}");
-  EXPECT_EQ(missing_key.json,
-            "\"invalid arguments for command `start_project_server`: the required key `folderPath` is missing\"");
+  EXPECT_EQ(missing_key.message,
+            "invalid arguments for command `start_project_server`: the required key `folderPath` is missing");
   auto no_index = call("start_project_server", "{\"folderPath\":\"" + dir.path() + "\"}");
   EXPECT_EQ(no_index.kind, CommandReply::Kind::Rejected);
-  EXPECT_EQ(no_index.json, "\"선택한 폴더 안에 index.html 파일이 없습니다.\"");
+  EXPECT_EQ(no_index.message, "선택한 폴더 안에 index.html 파일이 없습니다.");
 }
 
 TEST_F(PreviewCommands, StopTakesNothingFromThePage) {
@@ -59,10 +59,10 @@ TEST_F(PreviewCommands, OpenProjectUrl) {
   EXPECT_EQ(app.urls.opened, std::vector<std::string>{"http://localhost:8080/a b"});
   auto refused = call("open_project_url", "{\"url\":\"https://example.com/\"}");
   EXPECT_EQ(refused.kind, CommandReply::Kind::Rejected);
-  EXPECT_EQ(refused.json, "\"오벨린 스쿨이 연 localhost 주소만 열 수 있습니다.\"");
+  EXPECT_EQ(refused.message, "오벨린 스쿨이 연 localhost 주소만 열 수 있습니다.");
   auto not_string = call("open_project_url", "{\"url\":8080}");
-  EXPECT_EQ(not_string.json,
-            "\"invalid arguments for command `open_project_url`: the required key `url` must hold a string\"");
+  EXPECT_EQ(not_string.message,
+            "invalid arguments for command `open_project_url`: the required key `url` must hold a string");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ struct PreviewRequest : ::testing::Test {
     ASSERT_TRUE(started) << started.error().message;
     port = started->port;
   }
-  void TearDown() override { stop_project_server(store); }
+  void TearDown() override { EXPECT_TRUE(stop_project_server(store)); }
 
   HttpReply get(std::string_view request) { return parse_reply(http_exchange(port, request)); }
 };

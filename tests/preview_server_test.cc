@@ -27,7 +27,7 @@ struct PreviewServer : ::testing::Test {
   ServerStore store;
   RecordingUrlOpener urls;
 
-  void TearDown() override { stop_project_server(store); }
+  void TearDown() override { EXPECT_TRUE(stop_project_server(store)); }
 
   std::string project(std::string_view name, std::string_view index = "home") {
     dir.write(std::string(name) + "/index.html", index);

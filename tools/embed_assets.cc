@@ -27,20 +27,20 @@
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 namespace {
 
 struct Entry {
   std::string url_path;
-  fs::path file;
+  stdfs::path file;
   std::string media_type;
   std::string compressed;
   size_t raw_size = 0;
   std::string script_hash;  // empty for files that are not scripts
 };
 
-std::string read_file(const fs::path& p) {
+std::string read_file(const stdfs::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + p.string());
   std::ostringstream s;
@@ -48,15 +48,15 @@ std::string read_file(const fs::path& p) {
   return s.str();
 }
 
-void write_if_changed(const fs::path& p, const std::string& text) {
+void write_if_changed(const stdfs::path& p, const std::string& text) {
   std::error_code ec;
-  if (fs::exists(p, ec) && read_file(p) == text) return;
+  if (stdfs::exists(p, ec) && read_file(p) == text) return;
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + p.string());
 }
 
-std::string lower_extension(const fs::path& p) {
+std::string lower_extension(const stdfs::path& p) {
   std::string ext = p.extension().string();
   if (!ext.empty()) ext.erase(0, 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -64,7 +64,7 @@ std::string lower_extension(const fs::path& p) {
 }
 
 // Text types carry "; charset=utf-8": without it WebKit reads UTF-8 as Latin-1.
-std::string media_type_for(const fs::path& p) {
+std::string media_type_for(const stdfs::path& p) {
   static const std::pair<const char*, const char*> kTypes[] = {
       {"html", "text/html; charset=utf-8"},
       {"htm", "text/html; charset=utf-8"},
@@ -97,7 +97,7 @@ std::string media_type_for(const fs::path& p) {
   return "application/octet-stream";
 }
 
-bool is_script(const fs::path& p) {
+bool is_script(const stdfs::path& p) {
   const std::string ext = lower_extension(p);
   return ext == "js" || ext == "mjs";
 }
@@ -153,11 +153,11 @@ std::string c_string(const std::string& s) {
   return out + "\"";
 }
 
-std::vector<Entry> collect(const std::vector<std::pair<std::string, fs::path>>& roots) {
+std::vector<Entry> collect(const std::vector<std::pair<std::string, stdfs::path>>& roots) {
   std::vector<Entry> entries;
   for (const auto& [prefix, root] : roots) {
-    if (!fs::is_directory(root)) continue;  // nothing built yet: an empty table
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (!stdfs::is_directory(root)) continue;  // nothing built yet: an empty table
+    for (auto it = stdfs::recursive_directory_iterator(root); it != stdfs::recursive_directory_iterator(); ++it) {
       const std::string name = it->path().filename().string();
       if (!name.empty() && name[0] == '.') {
         if (it->is_directory()) it.disable_recursion_pending();
@@ -165,7 +165,7 @@ std::vector<Entry> collect(const std::vector<std::pair<std::string, fs::path>>& 
       }
       if (!it->is_regular_file()) continue;
       Entry e;
-      e.url_path = prefix + fs::relative(it->path(), root).generic_string();
+      e.url_path = prefix + stdfs::relative(it->path(), root).generic_string();
       e.file = it->path();
       e.media_type = media_type_for(it->path());
       entries.push_back(std::move(e));
@@ -198,15 +198,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const fs::path out_dir = argv[1];
+    const stdfs::path out_dir = argv[1];
     const std::string name = argv[2];
-    std::vector<std::pair<std::string, fs::path>> roots;
+    std::vector<std::pair<std::string, stdfs::path>> roots;
     for (int i = 3; i < argc; ++i) {
       const std::string arg = argv[i];
       const size_t eq = arg.find('=');
       if (eq == std::string::npos || arg[0] != '/' || arg[eq - 1] != '/')
         throw std::runtime_error("expected /prefix/=folder, got " + arg);
-      roots.emplace_back(arg.substr(0, eq), fs::path(arg.substr(eq + 1)));
+      roots.emplace_back(arg.substr(0, eq), stdfs::path(arg.substr(eq + 1)));
     }
 
     std::vector<Entry> entries = collect(roots);
@@ -235,8 +235,8 @@ int main(int argc, char** argv) {
           << "  return AssetTable{kFiles, " << entries.size() << "u, " << name << "_blob, kScriptHashes, "
           << hashes.size() << "u};\n}\n";
 
-    fs::create_directories(out_dir);
-    const fs::path bin = fs::absolute(out_dir / (name + ".bin"));
+    stdfs::create_directories(out_dir);
+    const stdfs::path bin = stdfs::absolute(out_dir / (name + ".bin"));
     write_if_changed(bin, blob);
     write_if_changed(out_dir / (name + ".cc"), table.str());
     std::ostringstream asm_text;

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "desktop_project.h"
-#include "json_writer.h"
 #include "preview_browser.h"
 #include "preview_server.h"
 #include "project_files.h"
@@ -53,7 +52,7 @@ class Args {
     return it->get<std::string>();
   }
 
-  CommandReply rejection() const { return {CommandReply::Kind::Rejected, json_string(error_)}; }
+  CommandReply rejection() const { return {CommandReply::Kind::Rejected, {}, error_}; }
 
  private:
   void fail(const char* key, const char* what) {
@@ -68,11 +67,9 @@ class Args {
   std::string error_;
 };
 
-CommandReply resolved(std::string json) { return {CommandReply::Kind::Resolved, std::move(json)}; }
+CommandReply resolved(std::string json) { return {CommandReply::Kind::Resolved, std::move(json), {}}; }
 
-CommandReply rejected(const CommandError& e) {
-  return {CommandReply::Kind::Rejected, json_string(e.message)};
-}
+CommandReply rejected(const CommandError& e) { return {CommandReply::Kind::Rejected, {}, e.message}; }
 
 template <typename T, typename ToJson>
 CommandReply reply(const Result<T>& r, ToJson to_json_text) {

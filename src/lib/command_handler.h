@@ -24,10 +24,11 @@ struct CommandReply {
   enum class Kind {
     NotHandled,  // not one of our commands; the call is left to the shell
     Resolved,    // json holds the result as JSON text
-    Rejected,    // json holds the rejection value as JSON text (always a string)
+    Rejected,    // message holds the rejection's text, as the page receives it
   };
   Kind kind = Kind::NotHandled;
   std::string json;
+  std::string message;
 };
 
 CommandReply invoke_handler(std::string_view command, const CommandPayload& payload,

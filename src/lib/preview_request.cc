@@ -24,13 +24,6 @@ constexpr std::string_view kCannotRead = "파일을 읽을 수 없습니다.";
 // still becomes a 500 answer; larger ones are sent in pieces.
 constexpr uint64_t kWholeReadLimit = 4 * 1024 * 1024;
 
-// The Unicode White_Space characters.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
-}
-
 // The first two words of the line, split at runs of white space. line is valid UTF-8.
 void first_two_words(std::string_view line, std::string_view* first, std::string_view* second) {
   std::string_view words[2];

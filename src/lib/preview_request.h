@@ -19,7 +19,8 @@ inline constexpr size_t REQUEST_BUFFER_SIZE = 4096;
 // Answers one request on an accepted connection and closes it. The connection is read
 // once, at most REQUEST_BUFFER_SIZE bytes, and only its request line is used; a
 // connection that closes or fails before sending anything is closed without an answer.
-// The read waits: the server calls it only for a connection whose bytes are there.
+// The read waits for the request. The server itself reads without waiting and then calls
+// answer_preview_request; this whole form serves the fuzzing of the request handling.
 void handle_preview_connection(Socket connection, const std::string& root);
 
 // The same once the one read has been made: `request` is what it gave (not empty).

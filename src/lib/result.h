@@ -2,6 +2,8 @@
 // No exception crosses the command boundary: a command gives its value or one message.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <variant>
@@ -11,8 +13,17 @@ struct CommandError {
   std::string message;
 };
 
+// Taking the value of a failed result is a fault of the caller, not an outcome to
+// handle: it ends the program at once, with the message, in every build.
+[[noreturn]] inline void value_of_failed_result(const std::string& message) {
+  std::fprintf(stderr, "value() of a failed result: %s\n", message.c_str());
+  std::abort();
+}
+
+// A result that is dropped unchecked does not compile quietly: cast it to void where a
+// failure is ignored on purpose, and say why.
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
   Result(CommandError error) : v_(std::in_place_index<1>, std::move(error)) {}
@@ -20,15 +31,24 @@ class Result {
   bool ok() const { return v_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
+  T& value() & { return *checked(); }
+  const T& value() const& { return *checked(); }
+  T&& value() && { return std::move(*checked()); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
   const CommandError& error() const { return std::get<1>(v_); }
 
  private:
+  T* checked() {
+    if (!ok()) value_of_failed_result(error().message);
+    return std::get_if<0>(&v_);
+  }
+  const T* checked() const {
+    if (!ok()) value_of_failed_result(error().message);
+    return std::get_if<0>(&v_);
+  }
+
   std::variant<T, CommandError> v_;
 };
 

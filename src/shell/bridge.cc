@@ -1,7 +1,5 @@
 #include "bridge.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <string>
 
@@ -59,12 +57,6 @@ bool same_token(const std::string& a, const std::string& b) {
   return diff == 0;
 }
 
-// A rejection's JSON text is always a string; the page receives the text itself.
-std::string rejection_text(const std::string& json) {
-  nlohmann::json v = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
-  return v.is_string() ? v.get<std::string>() : json;
-}
-
 gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* raw_reply,
                  gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
@@ -90,7 +82,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
       reply->resolve_json(r.json);
       break;
     case CommandReply::Kind::Rejected:
-      reply->reject(rejection_text(r.json));
+      reply->reject(r.message);
       break;
     case CommandReply::Kind::NotHandled:
       reply->reject(unknown_command_text(m.command));
