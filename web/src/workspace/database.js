@@ -55,12 +55,32 @@ export function openProjectDatabase() {
   });
 }
 
-function store(name, mode) {
-  return state.projectDb.transaction(name, mode).objectStore(name);
+function readStore(name) {
+  return state.projectDb.transaction(name, 'readonly').objectStore(name);
 }
 
-// Resolves with the request's result; rejects with its error, or with
-// `fallback` when the browser gives none.
+// A write is done only once its transaction has committed: a put whose
+// request succeeded is still undone when the commit fails (the quota is
+// checked then), so resolving on the request would report a lost save as
+// saved. Resolves when the transaction completes; rejects on its `abort` or
+// `error` with the transaction's error (or the request's, or `fallback`).
+// The explicit commit makes the write stand even when it is made while the
+// page goes away (pagehide), where a transaction left to commit by itself
+// is dropped with the page.
+function write(storeName, change, fallback) {
+  return new Promise((resolve, reject) => {
+    const transaction = state.projectDb.transaction(storeName, 'readwrite');
+    const request = change(transaction.objectStore(storeName));
+    const failed = () => reject(transaction.error || request.error || new Error(fallback));
+    transaction.oncomplete = () => resolve(request.result);
+    transaction.onabort = failed;
+    transaction.onerror = failed;
+    transaction.commit?.();
+  });
+}
+
+// A read: resolves with the request's result; rejects with its error, or
+// with `fallback` when the browser gives none.
 function settle(request, fallback) {
   return new Promise((resolve, reject) => {
     request.onsuccess = () => resolve(request.result);
@@ -68,28 +88,25 @@ function settle(request, fallback) {
   });
 }
 
-// Puts the folder record without waiting; a failure goes unnoticed. A folder
+// Puts the folder record without waiting; a failure is only logged. A folder
 // record is keyed by the folder's name alone.
 export function rememberFolderProject(name, handle) {
   if (!state.projectDb) return;
-  try {
-    store('projects', 'readwrite').put({ id: name, name, kind: 'folder', handle, updatedAt: Date.now() });
-  } catch (error) {
-    console.warn(error);
-  }
+  const record = { id: name, name, kind: 'folder', handle, updatedAt: Date.now() };
+  write('projects', (projects) => projects.put(record), 'folder record not stored').catch((error) => console.warn(error));
 }
 
-// Puts a browser project's whole record; resolves when the put succeeded.
+// Puts a browser project's whole record; resolves once it is committed.
 export async function putBrowserRecord(record) {
   if (!state.projectDb) throw new Error('브라우저 저장소를 열 수 없습니다.');
-  return settle(store('projects', 'readwrite').put(record), '브라우저 프로젝트 저장 실패');
+  return write('projects', (projects) => projects.put(record), '브라우저 프로젝트 저장 실패');
 }
 
 // Every `projects` record, newest first; records of equal time keep key order.
 export async function listRecentProjects() {
   if (!state.projectDb) return [];
   try {
-    const records = await settle(store('projects', 'readonly').getAll(), 'read failed');
+    const records = await settle(readStore('projects').getAll(), 'read failed');
     return records.sort((a, b) => (b.updatedAt || 0) - (a.updatedAt || 0));
   } catch (error) {
     console.warn(error);
@@ -97,26 +114,24 @@ export async function listRecentProjects() {
   }
 }
 
-// Deletes the record without waiting; IndexedDB orders it before any later read.
+// Deletes the record without waiting; IndexedDB orders it before any later
+// read. A failure is only logged.
 export function forgetRecentProject(id) {
   if (!state.projectDb) return;
-  try {
-    store('projects', 'readwrite').delete(id);
-  } catch (error) {
-    console.warn(error);
-  }
+  write('projects', (projects) => projects.delete(id), 'record not deleted').catch((error) => console.warn(error));
 }
 
+// Puts a backup slot's record; resolves once it is committed.
 export async function putBackupRecord(record) {
   if (!state.projectDb) throw new Error('백업 저장소를 열 수 없습니다.');
-  return settle(store('backups', 'readwrite').put(record), '백업 저장 실패');
+  return write('backups', (backups) => backups.put(record), '백업 저장 실패');
 }
 
 // The record of a backup slot, or null.
 export async function getBackupRecord(projectKey, slot) {
   if (!state.projectDb) return null;
   try {
-    const record = await settle(store('backups', 'readonly').get(`${projectKey}:slot:${slot}`), 'read failed');
+    const record = await settle(readStore('backups').get(`${projectKey}:slot:${slot}`), 'read failed');
     return record ?? null;
   } catch (error) {
     console.warn(error);

@@ -17,10 +17,28 @@ import {
   storedRecords,
   syncBadge,
   typeInEditor,
+  waitForDialogs,
   waitForEditor,
 } from './workspace-support.js';
 
 const site = useSite();
+
+// Keeps the browser project's 350 ms autosave from ever running, so that a
+// save the test sees can only have come from what the test did. Returns a
+// reader of how many autosaves were held back.
+async function holdAutosave(page) {
+  await page.evaluate(() => {
+    window.heldAutosaves = 0;
+    window.setTimeout = new Proxy(window.setTimeout, {
+      apply(target, self, args) {
+        if (args[1] !== 350) return Reflect.apply(target, self, args);
+        window.heldAutosaves += 1;
+        return 0;
+      },
+    });
+  });
+  return () => page.evaluate(() => window.heldAutosaves);
+}
 
 // A tablet-sized touch screen: the page uses the plain text area.
 const TOUCH_TABLET = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true };
@@ -116,9 +134,13 @@ test('editing in the code editor: unsaved marking, manual save, autosave and rel
   assert.equal(await page.isDisabled('#btn-save-file'), true);
   assert.equal((await storedRecords(page))[0].files['index.html'], 'Hello 우리 반');
 
-  // Ctrl+S saves at once, before the autosave would.
+  // Ctrl+S saves at once, before the autosave would: with the autosave held
+  // back, only the shortcut can save.
   await openFileFromList(page, 'style.css');
+  const heldAutosaves = await holdAutosave(page);
   await typeInEditor(page, 'h1 { color: red; }');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
+  assert.ok((await heldAutosaves()) > 0, 'the edit asked for an autosave');
   await page.keyboard.press('Control+s');
   await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
   assert.equal((await storedRecords(page))[0].files['style.css'], 'h1 { color: red; }');
@@ -278,6 +300,71 @@ test('unsaved changes are guarded when switching files, renaming, ending editing
   await page.click('#file-list .file-item[data-path="style.css"]');
   await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'style.css');
   assert.equal((await storedRecords(page))[0].files['index.html'], 'kept');
+});
+
+test('typing and leaving the page before the autosave keeps the text', async () => {
+  const cases = [
+    // how the page is left, and what leaving asks
+    ['to another page', (page) => page.goto(site.url('guide.html'))],
+    ['by reloading', (page) => page.reload()],
+  ];
+  for (const [how, leave] of cases) {
+    const page = await openWorkspace(site, { noFolderAccess: true });
+    await createProject(page, '떠나기', 'single');
+    await startEditing(page);
+    const heldAutosaves = await holdAutosave(page);
+    await typeInEditor(page, `<p>${how}</p>`);
+    await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
+    assert.ok((await heldAutosaves()) > 0, how);
+    page.answers.push(true); // leave despite the unsaved-changes question
+    await leave(page);
+    await page.waitForLoadState('load');
+    assert.equal((await storedRecords(page))[0].files['index.html'], `<p>${how}</p>`, how);
+    await page.context().close();
+  }
+});
+
+test('a save that the browser undoes for lack of space is reported as failed', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  // A 1 MiB quota, in force from the database's next open on. The put
+  // request of a larger record still succeeds; the commit then fails on the
+  // quota and the transaction aborts.
+  const cdp = await page.context().newCDPSession(page);
+  const origin = new URL(site.url()).origin;
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1024 * 1024 });
+  await gotoWorkspace(page, site);
+  await createProject(page, '공간 부족', 'single');
+  await waitForEditor(page);
+  await startEditing(page);
+  // 2 MiB of letters that do not compress, pasted in one go.
+  await page.evaluate(() => {
+    let seed = 1;
+    const lines = [];
+    for (let i = 0; i < (2 * 1024 * 1024) / 80; i += 1) {
+      let line = '';
+      for (let j = 0; j < 79; j += 1) {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        line += String.fromCharCode(97 + ((seed >> 16) % 26));
+      }
+      lines.push(line);
+    }
+    window.monaco.editor.getEditors()[0].getModel().setValue(lines.join('\n'));
+  });
+  // The autosave fails...
+  await page.waitForFunction(() => ['saved', 'error'].includes(document.getElementById('sync-status').dataset.state));
+  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (권한 없음)', colour: 'status-badge red' });
+  assert.equal(await page.textContent('#btn-save-file'), '저장*');
+  // ...and so does the manual save, with its alert.
+  const mark = page.dialogs.length;
+  await page.click('#btn-save-file');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [
+    'alert: 프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.',
+  ]);
+  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (권한 없음)', colour: 'status-badge red' });
+  assert.equal(await page.textContent('#btn-save-file'), '저장*');
+  assert.equal((await storedRecords(page))[0].files['index.html'], '');
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
 });
 
 test('the recent list removes a browser record only after asking', async () => {
