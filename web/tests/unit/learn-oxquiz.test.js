@@ -6,16 +6,9 @@ import { test } from 'node:test';
 import { OXQUIZ_LESSON } from '../../src/learn/oxquiz/lesson.js';
 import { OX_QUESTIONS } from '../../src/learn/oxquiz/questions.js';
 import { TIMETABLE_LESSON } from '../../src/learn/timetable/lesson.js';
+import { lineSpans, sectionSizes } from './lesson-spans.js';
 
 const { single, split } = OXQUIZ_LESSON.layouts;
-
-function sectionSizes(file) {
-  return Object.fromEntries([...file.ranges].map(([id, range]) => [id, range.length]));
-}
-
-function lineSpans(file) {
-  return Object.fromEntries([...file.ranges].map(([id, range]) => [id, [range[0] + 1, range.at(-1) + 1]]));
-}
 
 test('the files have the lengths of the lesson and every section its size', () => {
   assert.equal(single.files.html.lines.length, 206);

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createNumbers, getStudentCount, takeRandomNumber } from '../../src/learn/picker/draw.js';
 import { PICKER_LESSON } from '../../src/learn/picker/lesson.js';
+import { lineSpans } from './lesson-spans.js';
 
 const { single, split } = PICKER_LESSON.layouts;
 
@@ -72,10 +73,6 @@ resetButton.addEventListener("click", () => resetPicker("처음 상태로 돌아
 countInput.addEventListener("change", () => resetPicker("학생 수에 맞춰 번호를 준비했습니다."));
 
 resetPicker();`;
-
-function lineSpans(file) {
-  return Object.fromEntries([...file.ranges].map(([id, range]) => [id, [range[0] + 1, range.at(-1) + 1]]));
-}
 
 test('the files have the lengths of the lesson, each section at its own lines', () => {
   assert.equal(single.files.html.lines.length, 197);

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { DAY_NAMES, SUBJECTS_BY_DAY, todaySelection } from '../../src/learn/timetable/demo.js';
 import { TIMETABLE_LESSON } from '../../src/learn/timetable/lesson.js';
+import { lineSpans } from './lesson-spans.js';
 
 const { single, split } = TIMETABLE_LESSON.layouts;
 
@@ -54,11 +55,6 @@ todayButton.addEventListener("click", () => {
 });
 
 selectDay(0);`;
-
-// Section id to its first and last line, 1-based, as the lesson refers to them.
-function lineSpans(file) {
-  return Object.fromEntries([...file.ranges].map(([id, range]) => [id, [range[0] + 1, range.at(-1) + 1]]));
-}
 
 test('the files have the lengths of the lesson', () => {
   assert.equal(single.files.html.lines.length, 192);
