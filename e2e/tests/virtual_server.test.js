@@ -1,11 +1,17 @@
 // The shell's virtual server: requests under /virtual-server/ are answered from the
 // editor page's GET_VIRTUAL_FILE listener, with the service worker's statuses and headers.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
 import { inPage, openFixture } from '../harness/app.js';
+import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 10000 });
+}
 
 // Fetches from the editor page and gives back status, headers of interest and body text.
 function get(path) {
@@ -74,4 +80,34 @@ test('a page that is not the editor gets no virtual files', async () => {
   await openFixture(ctx.driver, 'frames.html');
   const r = (await get('virtual-server/index.html')).value;
   assert.deepEqual([r.status, r.body], [404, '가상 서버 클라이언트 창을 찾을 수 없습니다.']);
+});
+
+test('a request times out while the editor page is held by a modal alert', async () => {
+  const { driver } = ctx;
+  await openFixture(driver, 'virtual/index.html');
+  const editor = await driver.getWindowHandle();
+  await driver.findElement({ id: 'wait-new-window' }).click();
+  const page = await waitUntil(
+    async () => (await driver.getAllWindowHandles()).find((h) => h !== editor), 10000, 100, 'the page window');
+  await driver.executeScript("window.alertOn = 'alert.html'");
+  // A pupil's page in the page window asks for the file; the editor's listener stops in
+  // alert(), and with it every timer of the editor page.
+  await driver.switchTo().window(page);
+  await waitUntil(() => driver.executeScript("return typeof window.ask === 'function'"), 10000, 100, 'the page');
+  await driver.executeScript('window.ask()');
+  const fetched = await waitUntil(() => driver.executeScript('return window.fetched'), 15000, 100, 'the answer');
+  assert.deepEqual([fetched.status, fetched.body], [504, '프로젝트 파일 응답 시간이 초과되었습니다.']);
+  assert.ok(fetched.ms >= 4900, `answered after ${fetched.ms} ms`);
+
+  // The late reply, once the alert is answered, changes nothing, and the next request is
+  // answered as usual. WebDriver cannot switch to a window held by an alert, so the page
+  // window closes and the alert is answered with a key press on the editor's window.
+  await driver.close();
+  const [window] = xdotool('search', '--onlyvisible', '--pid', String(ctx.app.programPid())).split('\n').filter(Boolean);
+  xdotool('windowfocus', '--sync', window);
+  xdotool('key', 'Return');
+  await driver.switchTo().window(editor);
+  await driver.executeScript('window.alertOn = null');
+  const again = (await get('virtual-server/alert.html')).value;
+  assert.deepEqual([again.status, again.body], [200, 'after the alert']);
 });

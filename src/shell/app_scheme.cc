@@ -1,5 +1,7 @@
 #include "app_scheme.h"
 
+#include <libsoup/soup.h>
+
 #include <string>
 
 #include "origin.h"
@@ -8,6 +10,8 @@
 #include "virtual_server.h"
 
 namespace {
+
+constexpr const char* kRefused = "this page may not load the application's files";
 
 const EmbeddedAsset* lookup(const Shell& shell, const std::string& path, const AssetTable** table) {
   for (const AssetTable& t : shell.context.assets) {
@@ -19,21 +23,38 @@ const EmbeddedAsset* lookup(const Shell& shell, const std::string& path, const A
   return nullptr;
 }
 
+// Who sent the request, from its Origin or Referer header (see request_sender).
+std::string sender_of(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  if (headers == nullptr) return {};
+  return request_sender(soup_message_headers_get_one(headers, "Origin"),
+                        soup_message_headers_get_one(headers, "Referer"));
+}
+
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
-  if (!on_origin(webkit_uri_scheme_request_get_uri(request), app_config::kAppOrigin)) {
-    finish_with_text(request, 404, "not found");
-    return;
-  }
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   std::string path = raw_path && *raw_path ? raw_path : "/";
 
-  if (path.find(kVirtualServerMark) != std::string::npos) {
+  if (is_pupil_address(uri, app_config::kAppOrigin)) {
+    if (!may_answer_pupil_file(sender_of(request), app_config::kAppOrigin)) {
+      finish_with_text(request, 403, kRefused);
+      return;
+    }
     const char* method = webkit_uri_scheme_request_get_http_method(request);
     if (method == nullptr || g_strcmp0(method, "GET") == 0) {
       answer_virtual_request(shell, request, path);
       return;
     }
+  }
+  if (!on_origin(uri, app_config::kAppOrigin)) {
+    finish_with_text(request, 404, "not found");
+    return;
+  }
+  if (!may_answer_asset(sender_of(request), app_config::kAppOrigin)) {
+    finish_with_text(request, 403, kRefused);
+    return;
   }
 
   // Embedded file names are plain ASCII, but a page may still escape them.

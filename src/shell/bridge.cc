@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialog_service.h"
 #include "origin.h"
@@ -64,7 +65,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
 
   Message m;
   const char* uri = webkit_web_view_get_uri(shell.view);
-  if (uri == nullptr || !on_origin(uri, shell.context.origin) || !parse_message(value, m) ||
+  if (uri == nullptr || !on_trusted_surface(uri, shell.context.origin) || !parse_message(value, m) ||
       !same_token(m.token, shell.context.call_token)) {
     reply->reject(kRefused);
     return TRUE;
@@ -99,13 +100,18 @@ void install_bridge(Shell& shell, WebKitUserContentManager* content) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandlerName, nullptr);
 
   if (shell.context.page_script.empty()) return;
-  // Top frame only, at document start, and only on the application origin: a foreign page
-  // that the view might show, and every frame, never gets the interface or the token.
-  const std::string allow = shell.context.origin + "/*";
+  // Top frame only, at document start, and only on the trusted surface: a pupil's page or
+  // a foreign page that the view might show, and every frame, never get the interface or
+  // the token.
+  const std::string allow = trusted_allow_pattern(shell.context.origin);
+  const std::vector<std::string> block = trusted_block_patterns(shell.context.origin);
   const char* allow_list[] = {allow.c_str(), nullptr};
+  std::vector<const char*> block_list;
+  for (const std::string& pattern : block) block_list.push_back(pattern.c_str());
+  block_list.push_back(nullptr);
   WebKitUserScript* script = webkit_user_script_new(
       shell.context.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, block_list.data());
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }

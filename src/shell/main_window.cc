@@ -34,7 +34,7 @@ void create_main_window(Shell& shell) {
 #ifndef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
-  guard_navigation(shell);
+  guard_navigation(shell, shell.view);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "origin.h"
+#include "page_window.h"
 #include "shell_state.h"
 
 namespace {
@@ -12,20 +13,28 @@ bool is_frame_document(std::string_view uri) {
   return uri.starts_with("about:") || uri.starts_with("data:") || uri.starts_with("blob:");
 }
 
+// Where the view's top frame may be: the editor's only on the trusted surface, the page
+// window's anywhere on the application origin.
+bool belongs_in(const Shell& shell, WebKitWebView* view, std::string_view uri) {
+  return view == shell.view ? on_trusted_surface(uri, shell.context.origin) : on_origin(uri, shell.context.origin);
+}
+
 void open_outside(Shell& shell, const char* uri) {
   // A failed launch has nobody to tell: the page did not ask for it as a command.
   (void)shell.app.urls.open_url(uri);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
     const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-    if (uri != nullptr && on_origin(uri, shell.context.origin)) return FALSE;
+    if (uri != nullptr && belongs_in(shell, view, uri)) return FALSE;
     if (uri != nullptr && is_web_address(uri)) open_outside(shell, uri);
+    // A pupil's page for the editor's top frame: shown beside the editor, not in its place.
+    if (uri != nullptr && on_origin(uri, shell.context.origin)) show_in_page_window(shell, uri);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -36,12 +45,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   const std::string_view address = uri ? uri : "";
 
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // One window only: outside addresses go to the browser, the application's own pages
-    // open in the window itself.
+    // Outside addresses go to the browser; application addresses to the page window,
+    // never in place of the editor and its unsaved work.
     if (is_web_address(address)) {
       open_outside(shell, uri);
     } else if (on_origin(address, shell.context.origin)) {
-      webkit_web_view_load_uri(shell.view, uri);
+      show_in_page_window(shell, uri);
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -61,14 +70,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 // A refused or unreachable top-frame address must not replace the page with WebKit's
 // error page: the window stays where it was.
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
-  return uri != nullptr && !on_origin(uri, shell.context.origin);
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError*, gpointer data) {
+  return uri != nullptr && !belongs_in(*static_cast<Shell*>(data), view, uri);
 }
 
 }  // namespace
 
-void guard_navigation(Shell& shell) {
-  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
-  g_signal_connect(shell.view, "load-failed", G_CALLBACK(on_load_failed), &shell);
+void guard_navigation(Shell& shell, WebKitWebView* view) {
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &shell);
 }

@@ -1,11 +1,49 @@
-// Which addresses belong to the application's own pages.
+// Which addresses belong to the application's own pages, and which to pupils' pages.
+//
+// The trusted surface is one rule, kept here and nowhere else: the application origin
+// outside "/virtual-server/". Pupils' pages are served on the application origin too, by
+// the virtual server, under that mark; they are never part of the surface however they
+// are reached (link, script, new window). The user script's allow and block lists, the
+// bridge's check of the view's address, the navigation guard and the scheme handler all
+// ask the functions below.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+// Where pupils' pages live: every address on the application origin whose path holds it.
+inline constexpr std::string_view kVirtualServerMark = "/virtual-server/";
 
 // True when the address has exactly the origin's scheme, host and port
 // ("ovelin://localhost", or "http://localhost:3000" in a development build).
 bool on_origin(std::string_view uri, std::string_view origin);
+
+// True for the application's own pages: on the origin, and the path as sent (still
+// percent-encoded, as the virtual server routes it) holds no "/virtual-server/".
+bool on_trusted_surface(std::string_view uri, std::string_view origin);
+
+// True for an address the virtual server answers from the editor's memory: a pupil's page
+// or one of its files. A preview origin of its own on our scheme would join here.
+bool is_pupil_address(std::string_view uri, std::string_view origin);
+
+// The same rule in the form of the user script's URL patterns: every address of the
+// origin is allowed, and the two patterns that together match "a path holding
+// /virtual-server/" are blocked.
+std::string trusted_allow_pattern(std::string_view origin);
+std::vector<std::string> trusted_block_patterns(std::string_view origin);
+
+// Who sent a request of our scheme, as far as its headers say: the Referer when it names
+// a page, else the Origin. Empty when neither tells: WebKit sends neither with the loads
+// of <script>, <img>, <link> and frames on our scheme, nor with top-level loads, and an
+// about: referrer or an opaque ("null") origin names nobody.
+std::string request_sender(const char* origin_header, const char* referer_header);
+
+// Whether a request may be answered, given its sender (see request_sender; an unnamed
+// sender cannot be judged and is answered). Embedded files go to the application's own
+// pages only; virtual-server files to those and to the pupils' pages they show.
+bool may_answer_asset(std::string_view sender, std::string_view origin);
+bool may_answer_pupil_file(std::string_view sender, std::string_view origin);
 
 // True for http and https addresses, the ones handed to the default browser.
 bool is_web_address(std::string_view uri);

@@ -21,7 +21,9 @@ struct Shell {
   AppHandle app{paths, urls};
 
   GtkWidget* window = nullptr;
-  WebKitWebView* view = nullptr;
+  WebKitWebView* view = nullptr;       // the editor's view, the only one with the interface
+  GtkWidget* page_window = nullptr;    // the page window while it is open (page_window.h)
+  WebKitWebView* page_view = nullptr;
   WebKitWebContext* web_context = nullptr;
   bool automation = false;      // started with --automation in the automation build
   bool dialog_open = false;     // a folder picker is showing

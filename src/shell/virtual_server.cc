@@ -23,7 +23,7 @@ const channel = new MessageChannel();
 const replied = new Promise((resolve) => { channel.port1.onmessage = (event) => resolve(event.data); });
 const timedOutMark = {};
 let timer;
-const timedOut = new Promise((resolve) => { timer = setTimeout(() => resolve(timedOutMark), 5000); });
+const timedOut = new Promise((resolve) => { timer = setTimeout(() => resolve(timedOutMark), timeoutMs); });
 container.dispatchEvent(new MessageEvent('message', {
   data: { type: 'GET_VIRTUAL_FILE', filePath },
   ports: [channel.port2],
@@ -50,24 +50,35 @@ for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.app
 return { status: 200, body: btoa(binary) };
 )JS";
 
-// The editor window: on the application origin, not itself a virtual-server page, and
-// its path ends with "/" or "/index.html".
+// The editor window: on the trusted surface, and its path ends with "/" or "/index.html".
 bool is_editor_page(const Shell& shell) {
   const char* uri = webkit_web_view_get_uri(shell.view);
-  if (uri == nullptr || !on_origin(uri, shell.context.origin)) return false;
+  if (uri == nullptr || !on_trusted_surface(uri, shell.context.origin)) return false;
   GUri* parsed = g_uri_parse(uri, GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
   if (parsed == nullptr) return false;
   const std::string_view path = g_uri_get_path(parsed);
-  const bool editor = path.find(kVirtualServerMark) == std::string_view::npos &&
-                      (path.ends_with("/") || path.ends_with("/index.html"));
+  const bool editor = path.ends_with("/") || path.ends_with("/index.html");
   g_uri_unref(parsed);
   return editor;
 }
 
+// One request waiting for the page. Two things may answer it, the page's reply and the
+// native timer, and whichever comes first does; the page's reply always comes in the end
+// (with an error if the page goes away), so it is the one that frees this.
 struct Pending {
-  WebKitURISchemeRequest* request;
+  WebKitURISchemeRequest* request;  // referenced until freed
   std::string file_path;
+  guint timer = 0;                  // 0 once fired or removed
+  bool answered = false;
 };
+
+gboolean time_out(gpointer data) {
+  Pending* pending = static_cast<Pending*>(data);
+  pending->timer = 0;
+  pending->answered = true;
+  finish_with_text(pending->request, 504, kTimedOut);
+  return G_SOURCE_REMOVE;
+}
 
 std::string string_property(JSCValue* object, const char* name) {
   JSCValue* v = jsc_value_object_get_property(object, name);
@@ -93,7 +104,12 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
   WebKitURISchemeRequest* request = pending->request;
   GError* error = nullptr;
   JSCValue* reply = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (reply == nullptr) {
+  if (pending->timer != 0) g_source_remove(pending->timer);
+  if (pending->answered) {
+    // Too late: the request had its 504 already.
+    if (reply != nullptr) g_object_unref(reply);
+    if (error != nullptr) g_error_free(error);
+  } else if (reply == nullptr) {
     // The page went away or threw before it could answer.
     finish_with_text(request, 500, error->message);
     g_error_free(error);
@@ -128,7 +144,8 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path,
+                            int timeout_ms) {
   std::string encoded = path.substr(path.find(kVirtualServerMark) + std::string_view(kVirtualServerMark).size());
   if (encoded.empty() || encoded.back() == '/') encoded += "index.html";
 
@@ -150,8 +167,10 @@ void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "filePath", "s", file_path.c_str());
+  g_variant_dict_insert(&args, "timeoutMs", "i", timeout_ms);
   auto* pending = new Pending{request, std::move(file_path)};
   g_object_ref(request);
+  pending->timer = g_timeout_add(static_cast<guint>(timeout_ms), time_out, pending);
   webkit_web_view_call_async_javascript_function(shell.view, kAskPage, -1, g_variant_dict_end(&args), nullptr,
                                                  nullptr, nullptr, page_answered, pending);
 }

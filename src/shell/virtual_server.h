@@ -4,17 +4,24 @@
 // { type: "GET_VIRTUAL_FILE", filePath } and a MessageChannel port on the editor page's
 // navigator.serviceWorker container, waits for the page's one reply (5000 ms at most),
 // and answers with the worker's statuses, texts and headers. File bytes come back to
-// native code as base64.
+// native code as base64. The limit holds on the native side as well: a page stopped by a
+// modal alert() runs no timer of its own, and the request must not wait for it.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <string>
 
+#include "origin.h"
+
 struct Shell;
 
-inline constexpr const char* kVirtualServerMark = "/virtual-server/";
+// How long a request waits for the editor page's reply before it is answered 504: the
+// worker's own limit, so both answer alike.
+inline constexpr int kVirtualFileTimeoutMs = 5000;
 
-// Answers later, once the page has replied; `path` is the request's path as sent
-// (percent-encoded).
-void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path);
+// Answers later, once the page has replied or the limit has passed; `path` is the
+// request's path as sent (percent-encoded). The request may come from any of our views;
+// the editor window's page answers it.
+void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path,
+                            int timeout_ms = kVirtualFileTimeoutMs);
