@@ -19,7 +19,6 @@ import { errorText, invokeNative, pickNativeFolder } from './native.js';
 import { requestPersistentStorage } from './persistence.js';
 import { renderPreview } from './preview.js';
 import { reloadProjectFiles, resetEditingState } from './project.js';
-import { renderRecentProjects } from './recent.js';
 import { showView } from './screens.js';
 import { clearProjectFiles, setProjectFiles, state } from './state.js';
 import { useBrowserProject, useFolder, useNativeFolder } from './storage.js';
@@ -180,7 +179,9 @@ async function openFolderRecord(record) {
     console.error('최근 폴더 복구 실패:', error);
     window.alert('이전 프로젝트 폴더를 열 수 없습니다. 컴퓨터에서 폴더가 이동되었거나 삭제되었는지 확인해 보세요.');
     forgetRecentProject(record.name);
-    renderRecentProjects();
+    // The workspace may be on screen already, still showing the previous
+    // project's files; the home view clears them and draws the list again.
+    showView('home');
   }
 }
 

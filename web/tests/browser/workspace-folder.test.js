@@ -329,6 +329,28 @@ test('"다시 고르기" opens nothing, and two folders of one name share one re
   assert.deepEqual(files, ['second.html']);
 });
 
+test('a remembered folder that was moved away is forgotten and the home view comes back', async () => {
+  const page = await openFolderWorkspace();
+  await disk.write(page, 'moved/site/index.html', '<h1>site</h1>');
+  await openExisting(page, 'moved/site');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  await page.click('#btn-back-home');
+  await page.waitForSelector('#recent-list .recent-card');
+  await page.evaluate(async () => (await navigator.storage.getDirectory()).removeEntry('moved', { recursive: true }));
+
+  const mark = page.dialogs.length;
+  await page.click('#recent-list .recent-open');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [
+    'alert: 이전 프로젝트 폴더를 열 수 없습니다. 컴퓨터에서 폴더가 이동되었거나 삭제되었는지 확인해 보세요.',
+  ]);
+  await page.waitForSelector('#recent-list .recent-empty');
+  assert.ok(await page.isVisible('#home-view'));
+  assert.equal(await page.isVisible('#workspace-view'), false);
+  assert.deepEqual(await storedRecords(page), []);
+});
+
 test('on a disk that ignores letter case, nothing is written over a file of another case', async () => {
   const page = await openFolderWorkspace();
   await disk.write(page, 'cases/Index.html', '<h1>keep me</h1>');
