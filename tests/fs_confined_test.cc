@@ -101,6 +101,6 @@ TEST_P(ConfinedWalk, OpensAndMakesFolders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, ConfinedWalk, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "StepByStep" : "OneCall"; });
+                         [](const auto& test) { return test.param ? "StepByStep" : "OneCall"; });
 
 }  // namespace
