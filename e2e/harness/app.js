@@ -76,6 +76,7 @@ export async function startApp({ display, home, program = PROGRAM }) {
     // The program's exit code once it has ended, else null.
     exitCode: () => (existsSync(join(runDir, 'app.exit')) ? Number(readFileSync(join(runDir, 'app.exit'), 'utf8')) : null),
     driverOutput: () => driverProcess.output(),
+    endDriver: () => end(driverProcess.pid),
     async stop() {
       await withTimeout(driver.quit(), 10000, 'the WebDriver session to end').catch(() => {});
       await end(driverProcess.pid);

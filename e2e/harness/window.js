@@ -1,0 +1,28 @@
+// The main window as the window manager sees it: found by its title on the display, and
+// closed the way a window manager's close button does (WM_DELETE_WINDOW, sent by
+// build/tests/programs/wm_close, as a bare Xvfb has no window manager to send it).
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import { REPO } from './app.js';
+
+export const WINDOW_TITLE = '오벨린 스쿨 로컬 실행기';
+const WM_CLOSE = join(REPO, 'build', 'tests', 'programs', 'wm_close');
+
+export function xdotool(display, ...args) {
+  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
+}
+
+// The id of the main window, or null while it does not show.
+export function mainWindow(display) {
+  try {
+    return xdotool(display, 'search', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`).split('\n').filter(Boolean)[0] ?? null;
+  } catch {
+    return null; // xdotool exits 1 when nothing matches
+  }
+}
+
+export function closeByWindowManager(display) {
+  const id = mainWindow(display);
+  if (!id) throw new Error('the main window does not show');
+  execFileSync(WM_CLOSE, [id], { env: { ...process.env, DISPLAY: display }, timeout: 10000 });
+}
