@@ -3,6 +3,7 @@
 #include "bridge.h"
 #include "navigation.h"
 #include "shell_state.h"
+#include "window_close.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
 // WebDriver's "close window", or window.close() of the page: the window goes, and with it
 // the event loop.
 void on_view_close(WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }
-
-// The window manager's close button asks the page first, as a browser tab does: WebKit
-// runs the page's beforeunload and, when the page has unsaved edits, asks its own
-// question inside the view; "close" follows only when the page may go. A page that does
-// not answer at all (a pupil's endless loop) is closed by WebKit after a short wait.
-gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  webkit_web_view_try_close(static_cast<Shell*>(data)->view);
-  return TRUE;
-}
 
 }  // namespace
 
@@ -59,7 +51,7 @@ void create_main_window(Shell& shell) {
   GdkPixbuf* icon = icon_pixbuf(shell.context.icon);
   gtk_window_set_icon(window, icon);
   g_object_unref(icon);
-  g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), &shell);
+  guard_window_close(shell);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));

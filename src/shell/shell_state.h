@@ -27,4 +27,6 @@ struct Shell {
   WebKitWebContext* web_context = nullptr;
   bool automation = false;      // started with --automation in the automation build
   bool dialog_open = false;     // a folder picker is showing
+  gint64 close_asked_at = 0;    // when a window-manager close began to wait on the page (monotonic µs), else 0
+  bool close_question_showing = false;  // the page shows its leave-page question meanwhile
 };
