@@ -5,6 +5,7 @@
 // inspect popover.
 import { createCheckQuiz } from './check/check-quiz.js';
 import { createPromptBuilder } from './check/prompt-builder.js';
+import { startIntroLab } from './lumitaro/lab.js';
 import { createInspectPopover } from './popover.js';
 import { startRouting } from './routing.js';
 import { learnState } from './state.js';
@@ -14,7 +15,7 @@ import { startTimetableLab } from './timetable/lab.js';
 import { startTodoLab } from './todo/lab.js';
 import { startWeatherLab } from './weather/lab.js';
 
-const LAB_BLOCKS = [startTimetableLab, startPickerLab, startOxQuizLab, startTodoLab, startWeatherLab];
+const LAB_BLOCKS = [startTimetableLab, startPickerLab, startOxQuizLab, startTodoLab, startWeatherLab, startIntroLab];
 
 function startCheckComponents() {
   const check = document.getElementById('learn-example-check');

@@ -6,6 +6,29 @@ export const learnState = {
   // whose panel is missing from the page has no entry.
   labs: {},
 
+  // The introduction lab (lumitaro/), which is not a standard lab: its own
+  // code model, a block view and a slider with a timer. Filled when its panel
+  // exists (lumitaro/lab.js sets every field at start).
+  intro: {
+    layout: 'single', // `single` or `split`
+    built: null, // the built layout of `layout` (lumitaro/layout.js)
+    objects: null, // screen objects of `built` (lumitaro/objects.js)
+    fileKey: '', // file shown in the code view, or of the chosen block
+    line: 0, // chosen line of that file (0-based)
+    options: null, // options of the last line selection (a layer's texts), or null
+    objectKey: 'page', // chosen screen object
+    layerIndex: 0, // chosen layer of that object
+    element: null, // demo element that stands for the chosen object
+    elementName: '', // display name of the chosen object for that element
+    view: 'code', // `code` (real lines) or `block` (role blocks)
+    mode: 'run', // `inspect` (find code) or `run`
+    slide: 0, // slide shown (0-based)
+    timer: 0, // handle of the one auto-advance interval; 0 while stopped
+    paused: false, // the pupil paused the auto advance
+    touchStartX: 0, // horizontal position where the last touch began
+    swiped: false, // a swipe just moved the slider: the click that follows is swallowed
+  },
+
   // Components below the labs that follow the selected example. Each answers
   // show(key); null while the page has none of them.
   checkQuiz: null,
