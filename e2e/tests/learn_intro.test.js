@@ -2,7 +2,8 @@
 // mode with its pictures loaded, the slider moves on by itself, and a picture
 // of the demo beside the block view is kept for a look by eye (the slide
 // pictures and the Korean texts must show, not boxes).
-//   Picture: $OVELIN_E2E_SCREENSHOTS/learn-intro.png, or under the temp folder.
+//   Pictures: learn-intro-demo.png and learn-intro-blocks.png in
+//   $OVELIN_E2E_SCREENSHOTS, or in ovelin-e2e-screenshots under the temp folder.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -66,13 +67,27 @@ test('the introduction lab opens at #lumitaro-example and its slider runs', asyn
     'return [...document.querySelectorAll("#lumita-code-lines .learn-code-block")].map((b) => b.querySelector(".learn-code-block-title").textContent)',
   );
   assert.deepEqual(blocks, ['이미지 버튼과 숨겨진 팝업 내용', '이미지와 팝업 꾸미기', '이미지 클릭과 팝업 열기']);
-  await driver.executeScript('document.querySelector(".learn-inspect-popover")?.setAttribute("hidden", "")');
+  // The popover of the chosen slide goes away with "계속 화면 살펴보기".
+  const keepLooking = await waitUntil(
+    () => driver.executeScript('return document.querySelector(".learn-inspect-popover:not([hidden]) [data-learn-inspect-continue]")'),
+    5000,
+    50,
+    'the inspect popover to open',
+  );
+  await keepLooking.click();
 
-  const grid = await driver.findElement(By.css('#learn-example-lumita .learn-lab-grid'));
-  await driver.executeScript('arguments[0].scrollIntoView({ block: "start" })', grid);
+  // The demo and the block view, one picture each (the window is narrow, so
+  // the lab stands in one column).
   const folder = process.env.OVELIN_E2E_SCREENSHOTS || join(tmpdir(), 'ovelin-e2e-screenshots');
   mkdirSync(folder, { recursive: true });
-  const picture = Buffer.from(await grid.takeScreenshot(), 'base64');
-  writeFileSync(join(folder, 'learn-intro.png'), picture);
-  assert.equal(picture.subarray(1, 4).toString('latin1'), 'PNG');
+  for (const [selector, name] of [
+    ['#lumita-demo-browser', 'learn-intro-demo.png'],
+    ['#lumita-code-lines', 'learn-intro-blocks.png'],
+  ]) {
+    const part = await driver.findElement(By.css(selector));
+    await driver.executeScript('arguments[0].scrollIntoView({ block: "center" })', part);
+    const picture = Buffer.from(await part.takeScreenshot(), 'base64');
+    writeFileSync(join(folder, name), picture);
+    assert.equal(picture.subarray(1, 4).toString('latin1'), 'PNG', name);
+  }
 });
