@@ -28,9 +28,13 @@ import { phoneWidth, wideTablet } from './media-queries.js';
 import { updateNetworkStatus } from './network.js';
 import { openInBrowser } from './open-browser.js';
 import { checkPersistentStorage } from './persistence.js';
-import { applyPreviewSize, ensureVirtualServer, pageDirectory, schedulePreviewUpdate } from './preview.js';
+import { ensureVirtualServer, injectBridges, pageDirectory, renderPreview, schedulePreviewUpdate } from './preview.js';
+import { openPreviewLarge } from './preview-large.js';
+import { applyPreviewPreset, applyPreviewSize, startPreviewResize } from './preview-size.js';
+import { virtualFileListener } from './virtual-files.js';
 import { recentRecordToOpen, renderRecentProjects } from './recent.js';
 import { goHome } from './screens.js';
+import { state } from './state.js';
 import { projectStorage } from './storage.js';
 
 // The editor reaches the file operations, the preview and the console only
@@ -46,6 +50,13 @@ connectEditor({
   updateAbsolutePathNotice,
   pageDirectory,
 });
+
+// The virtual server's questions (the service worker's, or in the desktop
+// window the shell's) are answered from the files of the moment, from the
+// moment the page script runs.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges));
+}
 
 function onClick(id, action) {
   document.getElementById(id)?.addEventListener('click', action);
@@ -81,6 +92,19 @@ function attachHandlers() {
   onClick('btn-rename-file', renameOpenFile);
   onClick('btn-delete-file', deleteOpenFile);
   onClick('btn-open-browser', openInBrowser);
+
+  const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
+  toggle?.addEventListener('change', () => {
+    state.previewEnabled = toggle.checked;
+    renderPreview();
+  });
+  onClick('btn-refresh-preview', () => renderPreview());
+  onClick('btn-open-tab', openPreviewLarge);
+  for (const id of ['preview-width-range', 'preview-height-range']) {
+    document.getElementById(id)?.addEventListener('input', applyPreviewSize);
+  }
+  for (const name of ['mobile', 'tablet', 'web']) onClick(`preview-preset-${name}`, () => applyPreviewPreset(name));
+  document.getElementById('preview-resize-handle')?.addEventListener('pointerdown', startPreviewResize);
   document.getElementById('file-list')?.addEventListener('click', (event) => {
     const pressed = fileListClickTarget(event);
     if (pressed?.starter) createStarterFromEmptyList();

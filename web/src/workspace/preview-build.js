@@ -38,10 +38,11 @@ function projectText(files, path) {
   return typeof value === 'string' ? value.replace(/^\uFEFF/, '') : null;
 }
 
-// The complete page of the project in `files`, with `bridges` put in.
+// The complete page of the project in `files`, with `bridges` put in, and the
+// media map it was built with: { html, media }.
 export async function buildBrowserPreview(files, bridges) {
   const entry = projectText(files, 'index.html');
-  if (entry === null) return MISSING_INDEX_PAGE;
+  if (entry === null) return { html: MISSING_INDEX_PAGE, media: new Map() };
   const media = await collectMediaDataUrls(files);
   const doc = new DOMParser().parseFromString(entry, 'text/html');
 
@@ -79,5 +80,5 @@ export async function buildBrowserPreview(files, bridges) {
     const path = resolveProjectPath(element.getAttribute('src'));
     if (path && media.has(path)) element.setAttribute('src', media.get(path));
   }
-  return injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
+  return { html: injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges), media };
 }

@@ -1,11 +1,39 @@
-// The preview beside the editor. For now it shows the project's index.html
-// as the frame's document, with unsaved edits; linked files, the virtual
-// server and the console bridge come with the preview renderer.
-import { fitPreviewPanelWidth } from './layout.js';
+// The live preview beside the editor: what the frame shows, and when.
+//
+// The preview always shows the page's memory (state.projectFiles, unsaved
+// edits included) and never reads the disk. How it reaches the frame:
+// - in a browser, every kind of project is built in memory
+//   (buildBrowserPreview) and set as the frame's srcdoc: the frame is
+//   sandboxed with scripts only, so it has an opaque origin that no service
+//   worker will ever control, and a virtual-server address would go past the
+//   worker to the network;
+// - in the desktop window the shell answers the frame's virtual-server
+//   address itself (src/shell/virtual_server.cc), through the page's
+//   GET_VIRTUAL_FILE listener (virtual-files.js), file by file.
+// Renders overlap through their awaits; state.previewGeneration decides that
+// only the newest one changes the frame, the address text and the built page.
+import { isDesktopApp } from './desktop.js';
+import { PREVIEW_BRIDGES } from './preview-bridges.js';
+import { buildBrowserPreview } from './preview-build.js';
+import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
 import { state } from './state.js';
+import { projectStorage } from './storage.js';
 
-const UPDATE_DELAY_MS = 300;
-let updateTimer = null;
+// Edits reach the preview once typing pauses for this long.
+export const PREVIEW_UPDATE_DELAY_MS = 300;
+// How long the first render waits for a new service worker to take the page.
+export const VIRTUAL_SERVER_WAIT_MS = 4000;
+
+const OFF_PAGE =
+  '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
+  '<body style="font-family: sans-serif; text-align: center; background: #f8fafc; color: #64748b; padding-top: 50px;">' +
+  '<h2 style="color: #ef4444;">로컬 서버 꺼짐</h2>' +
+  '<p>미리보기 도구의 ‘미리보기 켜기’ 스위치를 켜면 프로젝트의 index.html을 다시 실행합니다.</p></body></html>';
+
+const BUILD_FAILED_PAGE =
+  '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
+  '<body style="font-family: sans-serif; padding: 24px;"><h1>미리보기를 만들지 못했습니다.</h1>' +
+  '<p>이미지 파일이 손상되지 않았는지 확인해 주세요.</p></body></html>';
 
 // The page's path up to and including the last "/".
 export function pageDirectory() {
@@ -13,45 +41,137 @@ export function pageDirectory() {
   return path.slice(0, path.lastIndexOf('/') + 1) || '/';
 }
 
-// No service worker serves this page yet, so none controls it.
-export async function ensureVirtualServer() {
-  return false;
+export function injectBridges(html) {
+  return injectPreviewBridges(html, PREVIEW_BRIDGES);
+}
+
+function previewFrame() {
+  return /** @type {HTMLIFrameElement | null} */ (document.getElementById('preview-frame'));
 }
 
 function setAddress(text) {
-  const address = document.getElementById('preview-address');
+  const address = /** @type {HTMLInputElement | null} */ (document.getElementById('preview-address'));
   if (address) address.value = text;
 }
 
-export async function renderPreview() {
-  clearTimeout(updateTimer);
-  updateTimer = null;
-  const frame = document.getElementById('preview-frame');
-  if (!frame) return;
-  if (!state.previewEnabled) {
-    frame.srcdoc = '';
-    setAddress('미리보기 꺼짐');
-    return;
+// Whether a service worker controls the page; registers it at most once.
+// The desktop window has none: WebKit runs no worker on the app's scheme, and
+// the shell answers virtual-server requests itself.
+export function ensureVirtualServer(waitMs = VIRTUAL_SERVER_WAIT_MS) {
+  if (isDesktopApp() || !('serviceWorker' in navigator)) return Promise.resolve(false);
+  if (!state.virtualServerReady) {
+    state.virtualServerReady = (async () => {
+      try {
+        const scope = pageDirectory();
+        await navigator.serviceWorker.register(`${scope}sw.js`, { scope });
+        console.log('가상 로컬 서버(Service Worker)가 등록되었습니다. scope:', scope);
+        if (!navigator.serviceWorker.controller) {
+          await new Promise((resolve) => {
+            const timer = setTimeout(resolve, waitMs);
+            navigator.serviceWorker.addEventListener(
+              'controllerchange',
+              () => {
+                clearTimeout(timer);
+                resolve(undefined);
+              },
+              { once: true },
+            );
+          });
+        }
+        return Boolean(navigator.serviceWorker.controller);
+      } catch (error) {
+        console.error('Service Worker 등록 실패:', error);
+        return false;
+      }
+    })();
   }
-  const html = state.projectFiles['index.html'];
-  frame.srcdoc = typeof html === 'string' ? html : '';
+  return state.virtualServerReady;
+}
+
+function isCurrent(generation) {
+  return generation === state.previewGeneration;
+}
+
+async function renderBuilt(frame, generation) {
+  frame.removeAttribute('src');
+  state.lastBrowserPreviewHtml = '';
+  setAddress('브라우저 미리보기 준비 중...');
+  const files = state.projectFiles;
+  try {
+    const { html, media } = await buildBrowserPreview(files, PREVIEW_BRIDGES);
+    if (!isCurrent(generation)) return;
+    state.lastBrowserPreviewHtml = html;
+    state.lastPreviewMedia = media;
+    frame.srcdoc = html;
+    setAddress('브라우저 미리보기: index.html');
+  } catch (error) {
+    console.error('브라우저 프로젝트 미리보기 생성 실패:', error);
+    if (!isCurrent(generation)) return;
+    frame.srcdoc = BUILD_FAILED_PAGE;
+    setAddress('브라우저 미리보기 오류');
+  }
+}
+
+function renderVirtual(frame) {
+  state.lastBrowserPreviewHtml = '';
+  frame.removeAttribute('srcdoc');
+  frame.src = `${location.origin}${pageDirectory()}virtual-server/index.html?t=${Date.now()}`;
   setAddress('미리보기: index.html');
 }
 
-// After each edit: one render once typing pauses.
-export function schedulePreviewUpdate() {
-  clearTimeout(updateTimer);
-  updateTimer = setTimeout(renderPreview, UPDATE_DELAY_MS);
+// Renders the preview for the current files; see the module comment.
+export async function renderPreview() {
+  const generation = ++state.previewGeneration;
+  const frame = previewFrame();
+  if (!frame) return;
+  if (!state.previewEnabled) {
+    state.lastBrowserPreviewHtml = '';
+    frame.srcdoc = OFF_PAGE;
+    setAddress('미리보기 꺼짐');
+    return;
+  }
+  if (isDesktopApp()) renderVirtual(frame);
+  else await renderBuilt(frame, generation);
 }
 
-// The frame's size follows the two sliders.
-export function applyPreviewSize() {
-  const width = Number(document.getElementById('preview-width-range')?.value) || 360;
-  const height = Number(document.getElementById('preview-height-range')?.value) || 520;
-  const section = document.querySelector('.preview-viewport-section');
-  section?.style.setProperty('--preview-width', `${width}px`);
-  section?.style.setProperty('--preview-height', `${height}px`);
-  const label = document.getElementById('preview-size-label');
-  if (label) label.textContent = `${width} x ${height}`;
-  fitPreviewPanelWidth();
+function cancelPreviewUpdate() {
+  clearTimeout(state.previewUpdateTimer ?? undefined);
+  state.previewUpdateTimer = null;
+}
+
+// Pushes the open stylesheet into the running page when it means the same
+// there; returns false when only a full render will do.
+function pushOpenStylesheet() {
+  const path = state.openFilePath;
+  const css = path ? state.projectFiles[path] : null;
+  if (!path?.endsWith('.css') || typeof css !== 'string') return false;
+  // A browser project's stylesheets are inlined into the built page: always
+  // rebuilt in full.
+  if (!projectStorage()?.onDisk) return false;
+  if (!canPushStylesheet(path, css)) return false;
+  const frame = previewFrame();
+  if (!frame?.contentWindow) return false;
+  // A built page has no address of its own: its media are data URLs.
+  const text = isDesktopApp() ? css : rewriteCssUrls(css, path, state.lastPreviewMedia);
+  frame.contentWindow.postMessage({ type: 'UPDATE_CSS', css: text }, '*');
+  console.log('[Hot CSS Reload] 스타일이 리로드 없이 실시간 적용되었습니다.');
+  return true;
+}
+
+// After each edit: one update once typing pauses.
+export function schedulePreviewUpdate(delayMs = PREVIEW_UPDATE_DELAY_MS) {
+  if (!state.previewEnabled) return;
+  // A built page no longer matches the files.
+  if (!isDesktopApp()) state.lastBrowserPreviewHtml = '';
+  cancelPreviewUpdate();
+  state.previewUpdateTimer = setTimeout(() => {
+    state.previewUpdateTimer = null;
+    if (!pushOpenStylesheet()) renderPreview();
+  }, delayMs);
+}
+
+// The full-screen preview's refresh renders at once, past a pending update.
+export function renderPreviewNow() {
+  cancelPreviewUpdate();
+  return renderPreview();
 }

@@ -41,8 +41,23 @@ export const state = {
   autosaveTimer: null,
   // Whether the editor panel is shown (flipped by its hide/show button).
   editorVisible: true,
-  // The preview switch.
+  // The preview switch: on at page start and again at every project open.
   previewEnabled: true,
+  // Counts the preview's renders; an awaited render step whose number is no
+  // longer this one drops its result.
+  previewGeneration: 0,
+  // The last page built in memory for the preview, or '' while none matches
+  // the files (cleared when a render starts and by every edit); what
+  // "미리보기 크게 보기" shows.
+  lastBrowserPreviewHtml: '',
+  // The media map (path -> data URL) that page was built with, so a pushed
+  // stylesheet's url()s name the same pictures.
+  lastPreviewMedia: new Map(),
+  // The pending update of schedulePreviewUpdate, or null.
+  previewUpdateTimer: null,
+  // The one registration of the service worker (a promise of whether it
+  // controls the page), or null before the first ask.
+  virtualServerReady: null,
   // Console entries shown under the preview, oldest first, and the next id.
   consoleEntries: [],
   nextConsoleEntryId: 1,

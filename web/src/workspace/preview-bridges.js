@@ -1,0 +1,77 @@
+// The two scripts put into every page the preview shows: the console bridge
+// (console.log/warn/error, uncaught errors and unhandled rejections go to the
+// workspace page) and the hot-CSS bridge (an edited stylesheet is applied
+// without a reload). Each is one line, so the previewed page keeps the line
+// numbers of the project file and an error's line points into it.
+
+// Runs in the previewed page, as one function expression called at once: it
+// leaves no globals behind.
+function consoleBridge() {
+  var post = function (message) {
+    try {
+      window.parent.postMessage(message, '*');
+    } catch (error) {
+      /* the workspace is gone */
+    }
+  };
+  var format = function (value) {
+    if (value instanceof Error) return value.stack || value.name + ': ' + value.message;
+    if (value !== null && typeof value === 'object') {
+      try {
+        return JSON.stringify(value);
+      } catch (error) {
+        return '[내용을 글자로 바꿀 수 없는 객체]';
+      }
+    }
+    return String(value);
+  };
+  var forward = function (method, type) {
+    var own = console[method];
+    console[method] = function () {
+      var args = Array.prototype.slice.call(arguments);
+      own.apply(console, args);
+      post({ type: type, data: args.map(format).join(' ') });
+    };
+  };
+  forward('log', 'IFRAME_CONSOLE_LOG');
+  forward('warn', 'IFRAME_CONSOLE_WARN');
+  forward('error', 'IFRAME_CONSOLE_ERROR');
+  window.addEventListener('error', function (event) {
+    var source = event.filename || '';
+    post({
+      type: 'IFRAME_RUNTIME_ERROR',
+      message: event.message || '알 수 없는 JavaScript 오류',
+      lineno: event.lineno || 0,
+      colno: event.colno || 0,
+      fileName: source ? source.split('/').pop().split('?')[0] : '',
+      source: source,
+    });
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    var reason = event.reason;
+    var message = !reason ? '처리되지 않은 비동기 오류' : reason.stack || reason.message || format(reason);
+    post({ type: 'IFRAME_PROMISE_ERROR', message: message });
+  });
+}
+
+function hotCssBridge() {
+  window.addEventListener('message', function (event) {
+    if (event.source !== window.parent || !event.data || event.data.type !== 'UPDATE_CSS') return;
+    var style = document.getElementById('ovelin-hot-css');
+    if (!style) {
+      style = document.createElement('style');
+      style.id = 'ovelin-hot-css';
+      (document.head || document.documentElement).appendChild(style);
+    }
+    style.textContent = event.data.css;
+  });
+}
+
+// Every line break with the blanks around it becomes one blank.
+function oneLine(source) {
+  return source.replace(/\s*\n\s*/g, ' ');
+}
+
+export const CONSOLE_BRIDGE_SCRIPT = `<script id="ovelin-console-bridge">(${oneLine(consoleBridge.toString())})();</script>`;
+export const HOT_CSS_BRIDGE_SCRIPT = `<script id="ovelin-hot-css-bridge">(${oneLine(hotCssBridge.toString())})();</script>`;
+export const PREVIEW_BRIDGES = CONSOLE_BRIDGE_SCRIPT + HOT_CSS_BRIDGE_SCRIPT;

@@ -1,0 +1,78 @@
+// The preview's size: the two sliders, the three presets and the drag handle
+// at the frame's corner. The size lives in the sliders; the frame's shell
+// takes it from two CSS variables of .preview-viewport-section.
+import { fitPreviewPanelWidth } from './layout.js';
+import { PREVIEW_SIZE_PRESETS, snapPreviewSize } from './preview-paths.js';
+
+function slider(id) {
+  return /** @type {HTMLInputElement | null} */ (document.getElementById(id));
+}
+
+function sliderValue(id, fallback) {
+  const value = Number(slider(id)?.value);
+  return Number.isFinite(value) ? value : fallback;
+}
+
+// Each preset button is marked exactly when its pair is the current size.
+export function markPreviewPreset(width, height) {
+  for (const [name, size] of Object.entries(PREVIEW_SIZE_PRESETS)) {
+    const button = document.getElementById(`preview-preset-${name}`);
+    if (!button) continue;
+    const active = size.width === width && size.height === height;
+    button.classList.toggle('active', active);
+    button.setAttribute('aria-pressed', String(active));
+  }
+}
+
+export function applyPreviewSize() {
+  const width = sliderValue('preview-width-range', 360);
+  const height = sliderValue('preview-height-range', 520);
+  const section = /** @type {HTMLElement | null} */ (document.querySelector('.preview-viewport-section'));
+  section?.style.setProperty('--preview-width', `${width}px`);
+  section?.style.setProperty('--preview-height', `${height}px`);
+  fitPreviewPanelWidth();
+  const label = document.getElementById('preview-size-label');
+  if (label) label.textContent = `${width} x ${height}`;
+  markPreviewPreset(width, height);
+}
+
+export function setPreviewSize(width, height) {
+  const widthRange = slider('preview-width-range');
+  const heightRange = slider('preview-height-range');
+  if (!widthRange || !heightRange) return;
+  widthRange.value = String(snapPreviewSize(width, Number(widthRange.min), Number(widthRange.max)));
+  heightRange.value = String(snapPreviewSize(height, Number(heightRange.min), Number(heightRange.max)));
+  applyPreviewSize();
+}
+
+export function applyPreviewPreset(name) {
+  const size = PREVIEW_SIZE_PRESETS[name];
+  if (size) setPreviewSize(size.width, size.height);
+}
+
+// Pointer down on the handle: the size follows the pointer, one CSS pixel per
+// pixel, until it is let go; moves are followed on the window, so the drag
+// goes on outside the handle (and over the frame, whose own events the page
+// never sees, thanks to the pointer capture below).
+export function startPreviewResize(event) {
+  event.preventDefault();
+  const startX = event.clientX;
+  const startY = event.clientY;
+  const startWidth = sliderValue('preview-width-range', 360);
+  const startHeight = sliderValue('preview-height-range', 520);
+  const handle = /** @type {HTMLElement} */ (event.currentTarget);
+  try {
+    handle?.setPointerCapture?.(event.pointerId);
+  } catch {
+    // A synthetic event has no pointer to capture; window moves still work.
+  }
+  const move = (moveEvent) => setPreviewSize(startWidth + moveEvent.clientX - startX, startHeight + moveEvent.clientY - startY);
+  const stop = () => {
+    window.removeEventListener('pointermove', move);
+    window.removeEventListener('pointerup', stop);
+    window.removeEventListener('pointercancel', stop);
+  };
+  window.addEventListener('pointermove', move);
+  window.addEventListener('pointerup', stop);
+  window.addEventListener('pointercancel', stop);
+}

@@ -1,0 +1,274 @@
+// The live preview of the workspace page in Chromium: a small project of four
+// files (page, stylesheet with a url(), script, picture) built in memory for a
+// browser-storage project and a folder project, the switch, hot stylesheets,
+// renders that overtake each other, the size controls and the large preview.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { useSite } from './harness.js';
+import { createProject, gotoWorkspace, openFileFromList, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
+
+const site = useSite();
+
+// A 2 x 1 PNG, red and blue.
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+const FIXTURE = {
+  'index.html':
+    '<!doctype html>\n<html>\n<head>\n<link rel="stylesheet" href="css/site.css">\n<link rel="stylesheet" href="style.css">\n' +
+    '</head>\n<body>\n<h1>안녕</h1>\n' +
+    '<img id="pic" src="img/a.png" alt="">\n<img id="away" src="../../x.png" alt="">\n' +
+    '<script src="js/app.js" defer integrity="sha384-x"></script>\n</body>\n</html>\n',
+  'css/site.css': 'h1 { color: rgb(255, 0, 0); }\nbody { background-image: url(../img/a.png); }\n',
+  'style.css': 'h1 { font-size: 20px; }\n',
+  'js/app.js': 'document.body.dataset.ran = "yes"; const closing = "</script>";\n',
+};
+
+// The preview frame's document, read through the test's own access to it
+// (the page itself cannot reach into the sandboxed frame).
+async function previewFrame(page) {
+  return (await page.$('#preview-frame'))?.contentFrame();
+}
+
+async function waitForPreview(page, check, arg) {
+  const deadline = Date.now() + 30_000;
+  let last = 'no frame';
+  for (;;) {
+    const frame = await previewFrame(page);
+    if (frame) {
+      try {
+        if (await frame.evaluate(check, arg)) return frame;
+        last = await frame.evaluate(() => document.documentElement?.outerHTML.replace(/<script id="ovelin-[^]*?<\/script>/g, '[bridge]').slice(0, 1500));
+      } catch (error) {
+        // The frame is being replaced; look again.
+        last = String(error);
+      }
+    }
+    if (Date.now() > deadline) throw new Error(`the preview never showed what was expected; it showed ${last}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+function fixtureLoaded() {
+  const pic = document.getElementById('pic');
+  return document.body?.dataset.ran === 'yes' && pic?.complete && pic.naturalWidth === 2;
+}
+
+async function checkFixturePreview(page) {
+  const frame = await waitForPreview(page, fixtureLoaded);
+  const seen = await frame.evaluate(() => ({
+    colour: getComputedStyle(document.querySelector('h1')).color,
+    size: getComputedStyle(document.querySelector('h1')).fontSize,
+    background: getComputedStyle(document.body).backgroundImage.slice(0, 27),
+    sources: [...document.querySelectorAll('[data-ovelin-source]')].map((e) => `${e.tagName}:${e.dataset.ovelinSource}`),
+    script: document.querySelector('script[data-ovelin-source]').outerHTML,
+    away: document.getElementById('away').getAttribute('src'),
+    mode: document.compatMode,
+    bridges: [...document.querySelectorAll('script[id^="ovelin-"]')].map((e) => e.id),
+  }));
+  assert.equal(seen.colour, 'rgb(255, 0, 0)');
+  assert.equal(seen.size, '20px');
+  assert.equal(seen.background, 'url("data:image/png;base64,');
+  assert.deepEqual(seen.sources, ['STYLE:css/site.css', 'STYLE:style.css', 'SCRIPT:js/app.js']);
+  assert.match(seen.script, /^<script defer="" data-ovelin-source="js\/app.js">document.body/);
+  assert.ok(seen.script.includes('"<\\/script>"'), 'a closing tag inside the script is kept inside it');
+  assert.equal(seen.away, '../../x.png', 'a picture outside the project is left as written');
+  assert.equal(seen.mode, 'CSS1Compat', 'the page stays in standards mode');
+  assert.deepEqual(seen.bridges, ['ovelin-console-bridge', 'ovelin-hot-css-bridge']);
+  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts');
+  return frame;
+}
+
+// Folder access answered with a directory of the origin-private file system.
+function folderPicker() {
+  window.showDirectoryPicker = async () => (await navigator.storage.getDirectory()).getDirectoryHandle('site', { create: true });
+  window.__write = async (path, content) => {
+    let dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('site', { create: true });
+    const segments = path.split('/');
+    for (const segment of segments.slice(0, -1)) dir = await dir.getDirectoryHandle(segment, { create: true });
+    const writable = await (await dir.getFileHandle(segments.at(-1), { create: true })).createWritable();
+    await writable.write(typeof content === 'string' ? content : new Uint8Array(content));
+    await writable.close();
+  };
+}
+
+async function openFolderFixture() {
+  const page = await openWorkspace(site, { init: folderPicker });
+  for (const [path, text] of Object.entries(FIXTURE)) await page.evaluate(([p, t]) => window.__write(p, t), [path, text]);
+  await page.evaluate((bytes) => window.__write('img/a.png', bytes), [...PNG]);
+  await page.click('#web-start');
+  await page.click('#modal-confirm');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  return page;
+}
+
+// A browser-storage project whose record is given the fixture's files, then
+// opened again from the recent list.
+async function openBrowserFixture(init = null) {
+  const page = await openWorkspace(site, { noFolderAccess: true, init });
+  await createProject(page, '미리보기 확인');
+  await page.click('#btn-back-home');
+  await page.evaluate(
+    ([files, png]) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('OvelinSchoolDB');
+        open.onsuccess = () => {
+          const tx = open.result.transaction('projects', 'readwrite');
+          const projects = tx.objectStore('projects');
+          projects.getAll().onsuccess = (event) => {
+            const record = event.target.result[0];
+            record.files = { ...files, 'img/a.png': new Blob([new Uint8Array(png)], { type: 'image/png' }) };
+            projects.put(record);
+          };
+          tx.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+          tx.onerror = () => reject(tx.error);
+        };
+      }),
+    [FIXTURE, [...PNG]],
+  );
+  // The recent cards hold the records as they were drawn: draw them again.
+  await gotoWorkspace(page, site);
+  await page.click('#recent-list .recent-open');
+  await waitForEditor(page);
+  return page;
+}
+
+test('a browser-storage project and a folder project are built in memory, with their stylesheets, script and picture', async () => {
+  for (const open of [openBrowserFixture, openFolderFixture]) {
+    const page = await open();
+    await checkFixturePreview(page);
+    assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+test('the switch shows the off page, edits while off do not render, and switching on renders at once', async () => {
+  const page = await openFolderFixture();
+  await checkFixturePreview(page);
+  await page.click('.preview-switch');
+  await waitForPreview(page, () => document.querySelector('h2')?.textContent === '로컬 서버 꺼짐');
+  assert.equal(await page.inputValue('#preview-address'), '미리보기 꺼짐');
+
+  await startEditing(page);
+  await typeInEditor(page, '<!doctype html><h1>고친 글</h1>');
+  await new Promise((resolve) => setTimeout(resolve, 700));
+  const still = await previewFrame(page);
+  assert.equal(await still.evaluate(() => document.querySelector('h2')?.textContent), '로컬 서버 꺼짐');
+
+  await page.click('.preview-switch');
+  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '고친 글');
+  await page.context().close();
+});
+
+test('a root stylesheet is pushed into the running page; a nested one renders the page again', async () => {
+  const page = await openFolderFixture();
+  await startEditing(page);
+  let frame = await checkFixturePreview(page);
+  await frame.evaluate(() => {
+    window.__kept = true;
+  });
+
+  await openFileFromList(page, 'style.css');
+  await typeInEditor(page, 'h1 { font-size: 31px; background-image: url(img/a.png); }');
+  frame = await waitForPreview(page, () => getComputedStyle(document.querySelector('h1')).fontSize === '31px');
+  assert.equal(await frame.evaluate(() => window.__kept), true, 'the page was not reloaded');
+  assert.match(await frame.evaluate(() => document.getElementById('ovelin-hot-css').textContent), /url\("data:image\/png;base64,/);
+
+  // css/site.css's url(../img/a.png) would mean another file from the page.
+  await page.click('#btn-save-file');
+  await openFileFromList(page, 'css/site.css');
+  await typeInEditor(page, 'h1 { color: rgb(0, 128, 0); }\nbody { background-image: url(../img/a.png); }');
+  frame = await waitForPreview(page, () => getComputedStyle(document.querySelector('h1')).color === 'rgb(0, 128, 0)');
+  assert.equal(await frame.evaluate(() => window.__kept), undefined, 'the page was built again');
+  assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundImage.slice(0, 10)), 'url("data:');
+  await page.context().close();
+});
+
+test('of two renders, the later one wins even when the earlier build ends last', async () => {
+  // The first picture read of the page is held back for a second.
+  const slowFirstRead = () => {
+    const read = FileReader.prototype.readAsDataURL;
+    let calls = 0;
+    FileReader.prototype.readAsDataURL = function (blob) {
+      calls += 1;
+      if (calls === 2) setTimeout(() => read.call(this, blob), 1000);
+      else read.call(this, blob);
+    };
+  };
+  const page = await openBrowserFixture(slowFirstRead);
+  await checkFixturePreview(page);
+  await startEditing(page);
+  // Render 2 (slow: the second read of the page), then render 3 after an edit.
+  await page.click('#btn-refresh-preview');
+  await typeInEditor(page, '<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">');
+  await page.click('#btn-refresh-preview');
+  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '나중 것');
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const frame = await previewFrame(page);
+  assert.equal(await frame.evaluate(() => document.querySelector('h1')?.textContent), '나중 것');
+  assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
+  await page.context().close();
+});
+
+test('size presets, the sliders and the corner handle set one snapped size', async () => {
+  const page = await openFolderFixture();
+  const size = () =>
+    page.evaluate(() => ({
+      label: document.getElementById('preview-size-label').textContent,
+      width: document.querySelector('.preview-viewport-section').style.getPropertyValue('--preview-width'),
+      pressed: ['mobile', 'tablet', 'web'].filter((n) => document.getElementById(`preview-preset-${n}`).getAttribute('aria-pressed') === 'true'),
+    }));
+  assert.deepEqual(await size(), { label: '360 x 520', width: '360px', pressed: [] });
+  await page.click('#preview-preset-tablet');
+  assert.deepEqual(await size(), { label: '640 x 720', width: '640px', pressed: ['tablet'] });
+  await page.click('#preview-preset-mobile');
+  assert.deepEqual((await size()).pressed, ['mobile']);
+
+  // Dragging the handle 11 px left and 9 px up from 360 x 640: 349 x 631 snaps to 340 x 640.
+  await page.$eval('#preview-resize-handle', (handle) => {
+    handle.dispatchEvent(new PointerEvent('pointerdown', { clientX: 100, clientY: 100, bubbles: true, cancelable: true }));
+    for (const [x, y] of [[96, 97], [89, 91]]) window.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y }));
+    window.dispatchEvent(new PointerEvent('pointerup', { clientX: 89, clientY: 91 }));
+    // After letting go, moves change nothing.
+    window.dispatchEvent(new PointerEvent('pointermove', { clientX: 10, clientY: 10 }));
+  });
+  assert.deepEqual(await size(), { label: '340 x 640', width: '340px', pressed: [] });
+
+  await page.$eval('#preview-width-range', (range) => {
+    range.value = '1200';
+    range.dispatchEvent(new Event('input'));
+  });
+  assert.equal((await size()).label, '1200 x 640');
+  await page.context().close();
+});
+
+test('the large preview opens the built page inside a sandboxed frame of a wrapper page', async () => {
+  const page = await openBrowserFixture();
+  await checkFixturePreview(page);
+  await startEditing(page);
+  await typeInEditor(page, '<!doctype html><h1>크게</h1>');
+  // Right after an edit no built page matches the files yet.
+  const mark = page.dialogs.length;
+  await page.click('#btn-open-tab');
+  await waitForDialogs(page, mark + 1);
+  assert.equal(page.dialogs[mark].message, '미리보기를 준비하고 있습니다. 잠시 후 다시 눌러 주세요.');
+  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '크게');
+
+  const [tab] = await Promise.all([page.context().waitForEvent('page'), page.click('#btn-open-tab')]);
+  await tab.waitForLoadState();
+  assert.equal(await tab.title(), '오벨린 스쿨 미리보기');
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts');
+  const inner = tab.frames().find((frame) => frame !== tab.mainFrame());
+  await inner.waitForFunction(() => document.querySelector('h1')?.textContent === '크게');
+  // The pupil's page cannot reach the workspace's storage from there.
+  assert.equal(await inner.evaluate(() => { try { return typeof indexedDB.open('OvelinSchoolDB'); } catch (error) { return error.name; } }), 'SecurityError');
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  await page.context().close();
+});
