@@ -57,6 +57,16 @@ function textResponse(status, body) {
   return new Response(body, { status, headers: { 'Content-Type': TEXT_PLAIN } });
 }
 
+// A copy that cannot be kept (the origin's storage is full, say) must never
+// cost the page the answer itself.
+async function storeQuietly(cache, request, response) {
+  try {
+    await cache.put(request, response);
+  } catch {
+    // Served from the network all the same.
+  }
+}
+
 async function cacheUrl(cache, url) {
   try {
     const response = await fetch(new Request(url, { cache: 'reload' }));
@@ -71,7 +81,7 @@ async function getBuildAssetUrls(cache) {
     const manifestUrl = scopeUrl('./asset-manifest.json');
     const response = await fetch(manifestUrl, { cache: 'no-store' });
     if (!response.ok) return [];
-    await cache.put(manifestUrl, response.clone());
+    await storeQuietly(cache, manifestUrl, response.clone());
     const manifest = await response.json();
     const files = new Set();
     for (const entry of Object.values(manifest || {})) {
@@ -100,7 +110,7 @@ async function networkFirst(request) {
   const cache = await caches.open(CACHE_NAME);
   try {
     const response = await fetch(request);
-    if (response.ok) await cache.put(request, response.clone());
+    if (response.ok) await storeQuietly(cache, request, response.clone());
     return response;
   } catch {
     const cached = await cache.match(request, { ignoreSearch: true });
