@@ -9,6 +9,12 @@
 
 namespace {
 
+// The port of an address "http://localhost:<port>/...".
+uint16_t port_in(const std::string& url) {
+  constexpr size_t kAfterHost = sizeof "http://localhost:" - 1;
+  return static_cast<uint16_t>(std::stoi(url.substr(kAfterHost, url.find('/', kAfterHost) - kAfterHost)));
+}
+
 struct PreviewCommands : ::testing::Test {
   TempDir dir;
   FakeApp app;
@@ -26,10 +32,10 @@ TEST_F(PreviewCommands, StartRepliesWithServerInfo) {
   ASSERT_EQ(r.kind, CommandReply::Kind::Resolved) << r.json;
   ASSERT_EQ(app.urls.opened.size(), 1u);
   const std::string url = app.urls.opened[0];
-  const std::string port = url.substr(17, url.find('/', 17) - 17);
+  const std::string port = std::to_string(port_in(url));
   EXPECT_EQ(url, "http://localhost:" + port + "/index.html");
   EXPECT_EQ(r.json, "{\"url\":\"" + url + "\",\"port\":" + port + ",\"folderName\":\"내 \\\"작품\\\"\"}");
-  EXPECT_TRUE(accepts_connections(static_cast<uint16_t>(std::stoi(port))));
+  EXPECT_TRUE(accepts_connections(port_in(url)));
 }
 
 TEST_F(PreviewCommands, StartFailuresAndArguments) {
@@ -43,13 +49,17 @@ TEST_F(PreviewCommands, StartFailuresAndArguments) {
 
 TEST_F(PreviewCommands, StopTakesNothingFromThePage) {
   dir.write("index.html");
-  ASSERT_EQ(call("start_project_server", "{\"folderPath\":\"" + dir.path() + "\"}").kind,
-            CommandReply::Kind::Resolved);
+  const std::string start_args = "{\"folderPath\":\"" + dir.path() + "\"}";
   for (auto payload : {CommandPayload::json("{}"), CommandPayload::json("{\"folderPath\":1,\"x\":[]}"),
                        CommandPayload::json("not json"), CommandPayload::bytes("\x00\x01")}) {
+    // A server of its own for each payload, so that each one is seen to stop it.
+    ASSERT_EQ(call("start_project_server", start_args).kind, CommandReply::Kind::Resolved);
+    const uint16_t port = port_in(app.urls.opened.back());
+    ASSERT_TRUE(accepts_connections(port));
     auto r = invoke_handler("stop_project_server", payload, app.handle, store);
     EXPECT_EQ(r.kind, CommandReply::Kind::Resolved);
     EXPECT_EQ(r.json, "null");
+    EXPECT_TRUE(stops_accepting(port)) << "port " << port;
   }
 }
 

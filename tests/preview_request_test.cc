@@ -1,5 +1,6 @@
 // Requests against a running preview server over real loopback sockets, on a real
 // project folder.
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "support/fake_platform.h"
 #include "support/loopback_http.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr const char* kOutside = "폴더 밖의 파일은 열 수 없습니다."
 constexpr const char* kWebOnly = "수업용 웹 파일만 열 수 있습니다.";
 constexpr const char* kNotFound = "파일을 찾을 수 없습니다.";
 constexpr const char* kGetOnly = "GET 요청만 사용할 수 있습니다.";
+const std::string kOtherHost = "이 컴퓨터의 미리보기 주소로만 열 수 있습니다.";
 
 const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 
@@ -58,13 +61,26 @@ struct PreviewRequest : ::testing::Test {
     dir.symlink("../outside.html", "project/out.html");
     dir.symlink("..", "project/up");
     dir.symlink(dir.at("project/index.html"), "project/absolute.html");
+    dir.symlink(".env", "project/notes.txt");
+    dir.symlink(".git/config", "project/cfg.json");
+    dir.symlink("node_modules", "project/modules");
     auto started = start_project_server(root, store, urls);
     ASSERT_TRUE(started) << started.error().message;
     port = started->port;
   }
   void TearDown() override { EXPECT_TRUE(stop_project_server(store)); }
 
-  HttpReply get(std::string_view request) { return parse_reply(http_exchange(port, request)); }
+  std::string host_line() const { return "Host: 127.0.0.1:" + std::to_string(port) + "\r\n"; }
+  // The request line as given (a CR LF is added when it has no line end of its own),
+  // then this server's Host header and the end of the head.
+  std::string with_host(std::string_view request_line) const {
+    std::string r(request_line);
+    if (!r.ends_with('\n')) r += "\r\n";
+    return r + host_line() + "\r\n";
+  }
+  HttpReply get(std::string_view request_line) {
+    return parse_reply(http_exchange(port, with_host(request_line)));
+  }
 };
 
 TEST_F(PreviewRequest, RequestLines) {
@@ -75,18 +91,18 @@ TEST_F(PreviewRequest, RequestLines) {
     std::string body;
   } cases[] = {
       // Methods and the request line.
-      {"GET / HTTP/1.1\r\n\r\n", "200 OK", kHtml, "<h1>home</h1>"},
-      {"GET /?v=2 HTTP/1.1\r\n\r\n", "200 OK", kHtml, "<h1>home</h1>"},
-      {"GET //index.html HTTP/1.1\r\n\r\n", "200 OK", kHtml, "<h1>home</h1>"},
-      {"GET\r\n\r\n", "200 OK", kHtml, "<h1>home</h1>"},
+      {"GET / HTTP/1.1", "200 OK", kHtml, "<h1>home</h1>"},
+      {"GET /?v=2 HTTP/1.1", "200 OK", kHtml, "<h1>home</h1>"},
+      {"GET //index.html HTTP/1.1", "200 OK", kHtml, "<h1>home</h1>"},
+      {"GET\r\n", "200 OK", kHtml, "<h1>home</h1>"},
       {"GET", "200 OK", kHtml, "<h1>home</h1>"},
       {"GET /style.css", "200 OK", "text/css; charset=utf-8", "body{}"},
       {"GET\t /app.js \t HTTP/1.0\n", "200 OK", "application/javascript; charset=utf-8", "let a;"},
       {"GET\xC2\xA0/data.json\xE3\x80\x80HTTP/1.1\r\n", "200 OK",
        "application/json; charset=utf-8", "{}"},
-      {"get / HTTP/1.1\r\n\r\n", "405 Method Not Allowed", kText, kGetOnly},
-      {"POST /index.html HTTP/1.1\r\n\r\n", "405 Method Not Allowed", kText, kGetOnly},
-      {"\r\n\r\n", "405 Method Not Allowed", kText, kGetOnly},
+      {"get / HTTP/1.1", "405 Method Not Allowed", kText, kGetOnly},
+      {"POST /index.html HTTP/1.1", "405 Method Not Allowed", kText, kGetOnly},
+      {"\r\n", "405 Method Not Allowed", kText, kGetOnly},
       {"OPTIONS /../x.html HTTP/1.1\r\n", "405 Method Not Allowed", kText, kGetOnly},
       // Folders and start pages.
       {"GET /lesson/ HTTP/1.1\r\n", "200 OK", kHtml, "lesson home"},
@@ -134,6 +150,10 @@ TEST_F(PreviewRequest, RequestLines) {
       // absolute link target always leads out: no step of the walk leaves the root.
       {"GET /up/project/index.html", "403 Forbidden", kText, kOutside},
       {"GET /absolute.html", "403 Forbidden", kText, kOutside},
+      // A link with a lesson name that leads to a hidden or build name is not served.
+      {"GET /notes.txt", "403 Forbidden", kText, kWebOnly},
+      {"GET /cfg.json", "403 Forbidden", kText, kWebOnly},
+      {"GET /modules/a.js", "403 Forbidden", kText, kWebOnly},
   };
   for (const auto& c : cases) {
     const HttpReply r = get(c.request);
@@ -145,7 +165,7 @@ TEST_F(PreviewRequest, RequestLines) {
 }
 
 TEST_F(PreviewRequest, AnswerBytesAreExact) {
-  EXPECT_EQ(http_exchange(port, "GET /style.css HTTP/1.1\r\nHost: x\r\n\r\n"),
+  EXPECT_EQ(http_exchange(port, with_host("GET /style.css HTTP/1.1")),
             "HTTP/1.1 200 OK\r\n"
             "Content-Length: 6\r\n"
             "Content-Type: text/css; charset=utf-8\r\n"
@@ -153,7 +173,7 @@ TEST_F(PreviewRequest, AnswerBytesAreExact) {
             "Connection: close\r\n"
             "\r\n"
             "body{}");
-  EXPECT_EQ(http_exchange(port, "PUT / HTTP/1.1\r\n\r\n"),
+  EXPECT_EQ(http_exchange(port, with_host("PUT / HTTP/1.1")),
             "HTTP/1.1 405 Method Not Allowed\r\n"
             "Content-Length: 41\r\n"
             "Content-Type: text/plain; charset=utf-8\r\n"
@@ -163,10 +183,67 @@ TEST_F(PreviewRequest, AnswerBytesAreExact) {
             "GET 요청만 사용할 수 있습니다.");
 }
 
+// Only requests that name this server by one of its loopback names are answered: a
+// page whose host name is made to resolve to 127.0.0.1 sends its own name.
+TEST_F(PreviewRequest, HostMustNameThisServer) {
+  const std::string p = std::to_string(port);
+  const std::string other_port = std::to_string(port == 65535 ? 1 : port + 1);
+  struct Case {
+    std::string head;  // after the request line, up to the end of the head
+    bool served;
+  } cases[] = {
+      {"Host: 127.0.0.1:" + p + "\r\n\r\n", true},
+      {"Host: localhost:" + p + "\r\n\r\n", true},
+      {"Host: [::1]:" + p + "\r\n\r\n", true},
+      {"host:LocalHost:" + p + " \r\n\r\n", true},
+      {"User-Agent: x\r\nHOST: \tlocalhost:" + p + "\r\nCookie: a=b\r\n\r\n", true},
+      {"Host: localhost:" + p + "\n\n", true},
+      {"Host: attacker.example:" + p + "\r\n\r\n", false},
+      {"Host: localhost.:" + p + "\r\n\r\n", false},
+      {"Host: 127.0.0.2:" + p + "\r\n\r\n", false},
+      {"Host: localhost\r\n\r\n", false},
+      {"Host: localhost:" + other_port + "\r\n\r\n", false},
+      {"Host: localhost:0" + p + "\r\n\r\n", false},
+      {"Host: localhost:" + p + "0\r\n\r\n", false},
+      {"Host: user@localhost:" + p + "\r\n\r\n", false},
+      {"Host : localhost:" + p + "\r\n\r\n", false},
+      {"X-Forwarded-Host: localhost:" + p + "\r\n\r\n", false},
+      {"\r\n", false},
+      {"\r\nHost: localhost:" + p + "\r\n", false},  // after the head: a body
+      {"Host: localhost:" + p + "\r\nHost: attacker.example\r\n\r\n", false},
+      {"Host: localhost:" + p + "\r\nHost: localhost:" + p + "\r\n\r\n", false},
+      // Cut by the one read: a value without its line end may be cut short.
+      {"Host: localhost:" + p, false},
+      // Beyond the one read.
+      {"Cookie: " + std::string(5000, 'c') + "\r\nHost: localhost:" + p + "\r\n\r\n", false},
+  };
+  for (const auto& c : cases) {
+    for (const char* method : {"GET", "HEAD"}) {
+      const std::string request = std::string(method) + " /style.css HTTP/1.1\r\n" + c.head;
+      const HttpReply r = parse_reply(http_exchange(port, request));
+      if (c.served) {
+        EXPECT_EQ(r.status_line(), "HTTP/1.1 200 OK") << request;
+        continue;
+      }
+      EXPECT_EQ(r.status_line(), "HTTP/1.1 403 Forbidden") << request;
+      EXPECT_EQ(r.header("Content-Type"), kText) << request;
+      EXPECT_EQ(r.header("Content-Length"), std::to_string(kOtherHost.size())) << request;
+      EXPECT_EQ(r.body, std::string(method) == "GET" ? kOtherHost : "") << request;
+    }
+  }
+  // Refused before any other check: no file is looked at, whatever the target.
+  for (const char* line : {"GET /missing.html HTTP/1.1", "GET /.env HTTP/1.1", "GET /../x.html HTTP/1.1",
+                           "POST / HTTP/1.1", "GET /out.html HTTP/1.1"}) {
+    const HttpReply r = parse_reply(http_exchange(port, std::string(line) + "\r\nHost: evil.example:" + p + "\r\n\r\n"));
+    EXPECT_EQ(r.status_line(), "HTTP/1.1 403 Forbidden") << line;
+    EXPECT_EQ(r.body, kOtherHost) << line;
+  }
+}
+
 TEST_F(PreviewRequest, HeadIsGetWithoutBody) {
   for (const char* target : {"/", "/pic.png", "/.env", "/../x.html", "/missing.html"}) {
-    const std::string as_get = http_exchange(port, std::string("GET ") + target + " HTTP/1.1\r\n\r\n");
-    const std::string as_head = http_exchange(port, std::string("HEAD ") + target + " HTTP/1.1\r\n\r\n");
+    const std::string as_get = http_exchange(port, with_host(std::string("GET ") + target + " HTTP/1.1"));
+    const std::string as_head = http_exchange(port, with_host(std::string("HEAD ") + target + " HTTP/1.1"));
     EXPECT_EQ(as_head, parse_reply(as_get).head + "\r\n\r\n") << target;
   }
 }
@@ -176,13 +253,13 @@ TEST_F(PreviewRequest, LargeFileKeepsItsBytes) {
   for (size_t i = 0; i < video.size(); ++i) video[i] = static_cast<char>(i * 131 + i / 4096);
   dir.write("project/clip.mp4", video);
 
-  const HttpReply r = get("GET /clip.mp4 HTTP/1.1\r\n\r\n");
+  const HttpReply r = get("GET /clip.mp4 HTTP/1.1");
   EXPECT_EQ(r.status_line(), "HTTP/1.1 200 OK");
   EXPECT_EQ(r.header("Content-Type"), "video/mp4");
   EXPECT_EQ(r.header("Content-Length"), std::to_string(video.size()));
   EXPECT_TRUE(r.body == video) << "body of " << r.body.size() << " bytes differs";
 
-  const HttpReply head = get("HEAD /clip.mp4 HTTP/1.1\r\n\r\n");
+  const HttpReply head = get("HEAD /clip.mp4 HTTP/1.1");
   EXPECT_EQ(head.head, r.head);
   EXPECT_EQ(head.body, "");
 }
@@ -193,16 +270,8 @@ TEST_F(PreviewRequest, FileSavedBetweenRequestsIsServedFresh) {
   EXPECT_EQ(get("GET /style.css").body, "p{}");
 }
 
-TEST_F(PreviewRequest, UnreadableFileAnswers500) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
-  ::chmod(dir.write("project/locked.html", "x").c_str(), 0);
-  const HttpReply r = get("GET /locked.html HTTP/1.1\r\n\r\n");
-  EXPECT_EQ(r.status_line(), "HTTP/1.1 500 Internal Server Error");
-  EXPECT_EQ(r.body, "파일을 읽을 수 없습니다.");
-}
-
 TEST_F(PreviewRequest, OneAnswerPerConnection) {
-  const std::string raw = http_exchange(port, "GET /style.css HTTP/1.1\r\n\r\nGET /app.js HTTP/1.1\r\n\r\n");
+  const std::string raw = http_exchange(port, with_host("GET /style.css HTTP/1.1") + with_host("GET /app.js HTTP/1.1"));
   EXPECT_EQ(parse_reply(raw).body, "body{}");
 }
 
@@ -218,13 +287,43 @@ TEST_F(PreviewRequest, ConnectionClosedWithoutRequestGetsNoAnswer) {
   EXPECT_EQ(get("GET /style.css").body, "body{}");
 }
 
-TEST_F(PreviewRequest, RequestLineCutAtTheReadIsUsedAsFarAsItCame) {
-  // Only the first read counts: the rest of a split request line is never looked at.
+TEST_F(PreviewRequest, OnlyTheFirstReadCounts) {
+  // The answer is made from the first read alone: the Host header that would have
+  // followed the split request line is never looked at.
   LoopbackClient client(port);
-  client.send("GET /style.c");
+  client.send("GET /style.css HTTP/1.1\r\n");
   const HttpReply r = parse_reply(client.read_all());
   EXPECT_EQ(r.status_line(), "HTTP/1.1 403 Forbidden");
-  EXPECT_EQ(r.body, kWebOnly);
+  EXPECT_EQ(r.body, kOtherHost);
+}
+
+// File permissions do not stop root, so the server runs as an unprivileged user in a
+// child of its own; whether it answered 500 comes back as the child's exit code.
+TEST(PreviewRequestUnprivileged, UnreadableFileAnswers500) {
+  TempDir dir;
+  dir.write("index.html", "home");
+  ASSERT_EQ(::chmod(dir.write("locked.html", "x").c_str(), 0), 0);
+  const bool held = holds_unprivileged(dir.path(), [&] {
+    if (::access(dir.at("locked.html").c_str(), R_OK) == 0) {
+      fprintf(stderr, "the locked file is readable\n");
+      return false;
+    }
+    ServerStore store;
+    RecordingUrlOpener urls;
+    auto started = start_project_server(dir.path(), store, urls);
+    if (!started) {
+      fprintf(stderr, "no server: %s\n", started.error().message.c_str());
+      return false;
+    }
+    const HttpReply r =
+        parse_reply(http_exchange(started->port, browser_request(started->port, "/locked.html")));
+    (void)stop_project_server(store);
+    const bool right = r.status_line() == "HTTP/1.1 500 Internal Server Error" &&
+                       r.header("Content-Type") == kText && r.body == "파일을 읽을 수 없습니다.";
+    if (!right) fprintf(stderr, "answered: %s\n%s\n", r.head.c_str(), r.body.c_str());
+    return right;
+  });
+  EXPECT_TRUE(held);
 }
 
 }  // namespace

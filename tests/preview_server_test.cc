@@ -2,11 +2,14 @@
 // connections without sending or without reading. Real loopback sockets and folders.
 #include "preview_server.h"
 
+#include <errno.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,13 +36,33 @@ struct PreviewServer : ::testing::Test {
     dir.write(std::string(name) + "/index.html", index);
     return dir.at(name);
   }
-  ProjectServerInfo start(const std::string& folder) {
-    auto started = start_project_server(folder, store, urls);
+  ProjectServerInfo start(const std::string& folder, const PreviewLimits& limits = {}) {
+    auto started = start_project_server(folder, store, urls, limits);
     EXPECT_TRUE(started) << started.error().message;
     return started ? started.value() : ProjectServerInfo{};
   }
-  std::string body_at(uint16_t port) { return parse_reply(http_exchange(port, "GET / HTTP/1.1\r\n\r\n")).body; }
+  std::string body_at(uint16_t port, std::string_view target = "/") {
+    return parse_reply(http_exchange(port, browser_request(port, target))).body;
+  }
 };
+
+// Limits small enough that a test sees each of them act within milliseconds.
+PreviewLimits quick_limits() {
+  PreviewLimits l;
+  l.poll_interval = 5ms;
+  l.idle = 200ms;
+  l.stall = 200ms;
+  l.linger = 200ms;
+  return l;
+}
+
+// Bytes that differ from one position to the next, so that a piece lost or repeated
+// on the way shows.
+std::string patterned(size_t size) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>(i * 131 + i / 4096);
+  return s;
+}
 
 TEST_F(PreviewServer, StartServesTheFolderAndOpensTheBrowser) {
   const ProjectServerInfo info = start(project("우리 반 홈페이지", "<p>hi</p>"));
@@ -147,50 +170,207 @@ TEST_F(PreviewServer, FailedBrowserLaunchKeepsTheServerRegistered) {
   EXPECT_TRUE(stops_accepting(added[0]));
 }
 
+TEST_F(PreviewServer, ProjectInsideAHiddenFolderIsServed) {
+  // The hidden-name rule looks at the names below the root, never at the root's own.
+  const ProjectServerInfo info = start(project(".school/node_modules/a", "inside"));
+  EXPECT_EQ(body_at(info.port), "inside");
+}
+
 TEST_F(PreviewServer, IdleConnectionsDoNotDelayARealRequest) {
   const ProjectServerInfo info = start(project("a", "real"));
   std::vector<std::unique_ptr<LoopbackClient>> idle;
   for (int i = 0; i < 5; ++i) idle.push_back(std::make_unique<LoopbackClient>(info.port));
   LoopbackClient client(info.port);
-  client.send("GET / HTTP/1.1\r\n\r\n");
+  client.send(browser_request(info.port, "/"));
   // Well inside the idle limit: a server stuck on an idle connection answers only after it.
   EXPECT_EQ(parse_reply(client.read_all(3s)).body, "real");
   for (auto& c : idle) EXPECT_FALSE(c->closed_by_server(0ms));
 }
 
-TEST_F(PreviewServer, FullPendingSetClosesTheOldestFirst) {
-  const ProjectServerInfo info = start(project("a", "real"));
+TEST_F(PreviewServer, FullSetClosesTheOldestWaitingFirst) {
+  PreviewLimits limits;
+  limits.capacity = 4;
+  const ProjectServerInfo info = start(project("a", "real"), limits);
   std::vector<std::unique_ptr<LoopbackClient>> idle;
-  for (int i = 0; i < 70; ++i) {
+  for (int i = 0; i < 7; ++i) {
     idle.push_back(std::make_unique<LoopbackClient>(info.port));
     ASSERT_TRUE(idle.back()->connected());
   }
-  for (int i = 0; i < 6; ++i) EXPECT_TRUE(idle[i]->closed_by_server(3s)) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(idle[i]->closed_by_server(3s)) << i;
   EXPECT_EQ(body_at(info.port), "real");
-  // The real request took one more place: the seventh oldest went too, the rest wait.
-  for (int i = 7; i < 70; ++i) EXPECT_FALSE(idle[i]->closed_by_server(0ms)) << i;
+  // The real request took one more place: the fourth oldest went too, the rest wait.
+  EXPECT_TRUE(idle[3]->closed_by_server(3s));
+  for (int i = 4; i < 7; ++i) EXPECT_FALSE(idle[i]->closed_by_server(0ms)) << i;
 }
 
 TEST_F(PreviewServer, SilentConnectionIsClosedAfterTheIdleLimit) {
-  const ProjectServerInfo info = start(project("a"));
+  const ProjectServerInfo info = start(project("a"), quick_limits());
   LoopbackClient silent(info.port);
   ASSERT_TRUE(silent.connected());
-  EXPECT_FALSE(silent.closed_by_server(8s));
-  EXPECT_TRUE(silent.closed_by_server(4s));
+  EXPECT_TRUE(silent.closed_by_server(5s));
   EXPECT_EQ(silent.read_all(0ms), "");
 }
 
-TEST_F(PreviewServer, ClientThatDoesNotReadIsGivenUp) {
-  const std::string folder = project("a", "after");
+// A request larger than the one read (a browser with big cookies for localhost, which
+// other local pages can set): what the read left is read and dropped after the answer,
+// and closing then sends no reset that would cut the answer short.
+TEST_F(PreviewServer, RequestLargerThanTheReadGetsTheWholeAnswer) {
+  const std::string folder = project("a", "abc");
+  const std::string video = patterned(3 << 20);
+  dir.write("a/clip.mp4", video);
+  const ProjectServerInfo info = start(folder);
+  const std::string cookies = "Cookie: " + std::string(16 << 10, 'c') + "\r\n";
+  const std::string huge_cookies = "Cookie: " + std::string(4 << 20, 'c') + "\r\n";
+  struct Case {
+    std::string name;
+    std::string request;
+    std::string status;
+    std::string body;
+  } cases[] = {
+      {"video, 16 KB of cookies", browser_request(info.port, "/clip.mp4", "GET", cookies),
+       "HTTP/1.1 200 OK", video},
+      // The client is still sending when the answer is all written.
+      {"small page, 4 MB of cookies", browser_request(info.port, "/", "GET", huge_cookies),
+       "HTTP/1.1 200 OK", "abc"},
+      {"refused upload", browser_request(info.port, "/", "POST", "Content-Length: 4194304\r\n") +
+                             std::string(4 << 20, 'b'),
+       "HTTP/1.1 405 Method Not Allowed", "GET 요청만 사용할 수 있습니다."},
+  };
+  for (const auto& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      const HttpReply r = parse_reply(http_exchange(info.port, c.request));
+      EXPECT_EQ(r.status_line(), c.status) << c.name;
+      EXPECT_EQ(r.header("Content-Length"), std::to_string(c.body.size())) << c.name;
+      EXPECT_TRUE(r.body == c.body) << c.name << ": " << r.body.size() << " of " << c.body.size()
+                                    << " bytes, or other bytes";
+    }
+  }
+}
+
+TEST_F(PreviewServer, LingeringAfterTheAnswerIsBounded) {
+  const ProjectServerInfo info = start(project("a", "abc"), quick_limits());
+  LoopbackClient client(info.port);
+  client.send(browser_request(info.port, "/"));
+  std::string got;
+  while (got.find("abc") == std::string::npos && client.read_some(&got, 4096, 5s) > 0) {
+  }
+  EXPECT_EQ(parse_reply(got).body, "abc");
+  // A client that neither closes nor stops sending is closed after the linger limit.
+  bool closed = false;
+  for (int i = 0; i < 500 && !closed; ++i) {
+    client.send("more");
+    closed = client.closed_by_server(10ms);
+  }
+  EXPECT_TRUE(closed);
+}
+
+// A slow but steady reader of a video: each wait for room is short, though all of them
+// together last longer than the limit. Only waiting without progress counts.
+TEST_F(PreviewServer, SteadyReaderGetsTheWholeFile) {
+  const std::string folder = project("a");
+  const std::string video = patterned(8 << 20);
+  dir.write("a/clip.mp4", video);
+  PreviewLimits limits = quick_limits();
+  limits.stall = 300ms;
+  const ProjectServerInfo info = start(folder, limits);
+
+  LoopbackClient reader(info.port, 32 << 10);
+  reader.send(browser_request(info.port, "/clip.mp4"));
+  std::string got;
+  const auto started = std::chrono::steady_clock::now();
+  while (reader.read_some(&got, 64 << 10, 5s) > 0) std::this_thread::sleep_for(5ms);
+  const auto took = std::chrono::steady_clock::now() - started;
+  const HttpReply r = parse_reply(got);
+  EXPECT_TRUE(r.body == video) << r.body.size() << " of " << video.size() << " bytes, or other bytes";
+  // Otherwise the test did not show what it is about: the reading outlasted the limit.
+  EXPECT_GT(took, limits.stall);
+}
+
+TEST_F(PreviewServer, AnswerWithoutProgressIsGivenUp) {
+  const std::string folder = project("a");
   // Sparse: far more than the socket buffers hold, without writing it out.
   ASSERT_EQ(::truncate(dir.write("a/big.webm").c_str(), 256 << 20), 0);
-  const ProjectServerInfo info = start(folder);
+  const ProjectServerInfo info = start(folder, quick_limits());
 
-  LoopbackClient stuck(info.port);
-  stuck.send("GET /big.webm HTTP/1.1\r\n\r\n");
+  LoopbackClient stuck(info.port, 32 << 10);
+  stuck.send(browser_request(info.port, "/big.webm"));
+  std::string got;
+  ASSERT_GT(stuck.read_some(&got, 4096, 5s), 0u);
+  EXPECT_TRUE(stuck.closed_by_server(5s));
+}
+
+// While one client holds an answer without reading it, the others are answered at
+// once, not after the limit without progress has given that one up.
+TEST_F(PreviewServer, OtherRequestsAreAnsweredWhileOneAnswerWaits) {
+  const std::string folder = project("a", "page");
+  dir.write("a/style.css", "p{}");
+  ASSERT_EQ(::truncate(dir.write("a/big.webm").c_str(), 256 << 20), 0);
+  PreviewLimits limits;
+  limits.stall = std::chrono::hours(1);
+  const ProjectServerInfo info = start(folder, limits);
+
+  LoopbackClient stuck(info.port, 32 << 10);
+  stuck.send(browser_request(info.port, "/big.webm"));
+  std::string got;
+  ASSERT_GT(stuck.read_some(&got, 4096, 5s), 0u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(body_at(info.port), "page");
+    EXPECT_EQ(body_at(info.port, "/style.css"), "p{}");
+  }
+  EXPECT_FALSE(stuck.closed_by_server(0ms));
+}
+
+// When every place holds an answer on its way, a new connection waits in the backlog
+// and is answered as soon as a place is free.
+TEST_F(PreviewServer, FullSetOfAnswersKeepsNewConnectionsWaiting) {
+  const std::string folder = project("a", "page");
+  ASSERT_EQ(::truncate(dir.write("a/big.webm").c_str(), 256 << 20), 0);
+  PreviewLimits limits;
+  limits.capacity = 2;
+  limits.stall = std::chrono::hours(1);
+  const ProjectServerInfo info = start(folder, limits);
+
+  std::vector<std::unique_ptr<LoopbackClient>> stuck;
+  for (int i = 0; i < 2; ++i) {
+    stuck.push_back(std::make_unique<LoopbackClient>(info.port, 32 << 10));
+    stuck.back()->send(browser_request(info.port, "/big.webm"));
+    std::string got;
+    ASSERT_GT(stuck.back()->read_some(&got, 4096, 5s), 0u);
+  }
   LoopbackClient next(info.port);
-  next.send("GET / HTTP/1.1\r\n\r\n");
-  EXPECT_EQ(parse_reply(next.read_all(20s)).body, "after");
+  next.send(browser_request(info.port, "/"));
+  EXPECT_EQ(next.read_all(100ms), "");
+  stuck.front().reset();
+  EXPECT_EQ(parse_reply(next.read_all(5s)).body, "page");
+  EXPECT_FALSE(stuck.back()->closed_by_server(0ms));
+}
+
+// Out of descriptors: the connection that arrives meanwhile waits in the backlog, and
+// the server takes it once a descriptor is free, instead of ending for good.
+TEST_F(PreviewServer, RunningOutOfDescriptorsIsWaitedOut) {
+  const ProjectServerInfo info = start(project("a", "still here"), quick_limits());
+  LoopbackClient client(info.port, LoopbackClient::Later{});  // its descriptor stays
+
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  std::vector<int> fillers;
+  {
+    // A low limit, so that filling it takes a few hundred descriptors, not millions.
+    struct rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (int fd; (fd = ::dup(0)) >= 0;) fillers.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+  }
+  ASSERT_TRUE(client.connect());
+  client.send(browser_request(info.port, "/"));
+  // The server tries and fails to take the connection many times meanwhile; a server
+  // that gave up would have closed its listener, resetting the waiting connection.
+  EXPECT_FALSE(client.closed_by_server(300ms));
+  for (int fd : fillers) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(parse_reply(client.read_all(5s)).body, "still here");
+  EXPECT_EQ(body_at(info.port), "still here");
 }
 
 }  // namespace

@@ -64,19 +64,6 @@ int ServedFile::canonical_path(std::string* out) const {
   return 0;
 }
 
-int ServedFile::read_all(std::string* out) const {
-  out->assign(size_, '\0');
-  size_t got = 0;
-  while (got < out->size()) {
-    size_t n = 0;
-    if (int rc = read_at(got, out->data() + got, out->size() - got, &n); rc != 0) return rc;
-    if (n == 0) break;
-    got += n;
-  }
-  out->resize(got);
-  return 0;
-}
-
 int ServedFile::read_at(uint64_t offset, char* buf, size_t size, size_t* got) const {
   for (;;) {
     ssize_t n = ::pread(fd_, buf, size, static_cast<off_t>(offset));

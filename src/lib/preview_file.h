@@ -32,10 +32,6 @@ class ServedFile {
   // where the system does not name descriptors (no /proc) or the file was removed.
   [[nodiscard]] int canonical_path(std::string* out) const;
 
-  // Reads the file into memory, as far as the size it had when it was opened (a file
-  // that shrank meanwhile gives what is left).
-  [[nodiscard]] int read_all(std::string* out) const;
-
   // Reads up to `size` bytes at `offset`; *got is 0 at the end of the file.
   [[nodiscard]] int read_at(uint64_t offset, char* buf, size_t size, size_t* got) const;
 

@@ -1,11 +1,14 @@
 #include "preview_http.h"
 
+#include <errno.h>
+
 #include <algorithm>
-#include <memory>
 
 namespace {
-// Large enough that a loopback send moves a good share of the socket buffer at once.
-constexpr size_t kStreamChunk = 256 * 1024;
+// Large enough that a loopback send moves a good share of the socket buffer at once,
+// small enough that many answers in flight hold little memory.
+constexpr size_t kFilePiece = 256 * 1024;
+constexpr std::string_view kTextPlain = "text/plain; charset=utf-8";
 }  // namespace
 
 std::string_view reason_phrase(uint16_t status) {
@@ -32,27 +35,64 @@ std::string http_response_head(uint16_t status, std::string_view content_type,
   return head;
 }
 
-void write_http_response(const Socket& connection, uint16_t status, std::string_view content_type,
-                         std::string_view body, BodyMode mode) {
-  const std::string head = http_response_head(status, content_type, body.size());
-  // Head and body go out in one call where the socket takes them; the bytes are the
-  // same as a write of the head followed by a write of the body.
-  auto wait_left = SEND_LIMIT;
-  send_all(connection, &wait_left, head, mode == BodyMode::Send ? body : std::string_view{});
+HttpAnswer HttpAnswer::with_body(uint16_t status, std::string_view content_type, std::string body,
+                                 BodyMode mode) {
+  HttpAnswer a;
+  a.pending_ = http_response_head(status, content_type, body.size());
+  if (mode == BodyMode::Send) a.pending_ += body;
+  return a;
 }
 
-void write_http_file_response(const Socket& connection, std::string_view content_type,
-                              const ServedFile& file, BodyMode mode) {
-  const std::string head = http_response_head(200, content_type, file.size());
-  auto wait_left = SEND_LIMIT;
-  if (send_all(connection, &wait_left, head) != 0 || mode == BodyMode::Omit) return;
-  auto buf = std::make_unique<char[]>(kStreamChunk);
-  uint64_t sent = 0;
-  while (sent < file.size()) {
-    const uint64_t want = std::min<uint64_t>(kStreamChunk, file.size() - sent);
-    size_t got = 0;
-    if (file.read_at(sent, buf.get(), static_cast<size_t>(want), &got) != 0 || got == 0) return;
-    if (send_all(connection, &wait_left, std::string_view(buf.get(), got)) != 0) return;
-    sent += got;
+HttpAnswer HttpAnswer::with_file(std::string_view content_type, ServedFile file, BodyMode mode,
+                                 std::string_view unreadable_text) {
+  HttpAnswer a;
+  a.file_ = std::move(file);
+  a.file_left_ = a.file_.size();
+  std::string head = http_response_head(200, content_type, a.file_.size());
+  if (mode == BodyMode::Omit) {
+    a.file_left_ = 0;
+    a.pending_ = std::move(head);
+    return a;
   }
+  if (a.refill() != 0) {
+    return with_body(500, kTextPlain, std::string(unreadable_text), mode);
+  }
+  a.pending_.insert(0, head);
+  return a;
+}
+
+int HttpAnswer::refill() {
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(kFilePiece, file_left_));
+  pending_.resize(want);
+  pending_sent_ = 0;
+  size_t got = 0;
+  while (got < want) {
+    size_t n = 0;
+    if (int rc = file_.read_at(file_offset_ + got, pending_.data() + got, want - got, &n); rc != 0) {
+      return rc;
+    }
+    if (n == 0) return ENODATA;  // the file shrank since it was opened
+    got += n;
+  }
+  file_offset_ += got;
+  file_left_ -= got;
+  return 0;
+}
+
+int HttpAnswer::send_some(const Socket& connection, size_t* moved) {
+  *moved = 0;
+  if (pending_sent_ == pending_.size() && file_left_ > 0) {
+    if (int rc = refill(); rc != 0) return rc;
+  }
+  const std::string_view rest = std::string_view(pending_).substr(pending_sent_);
+  if (rest.empty()) return 0;
+  size_t sent = 0;
+  if (int rc = send_waiting(connection, rest, &sent); rc != 0) return rc;
+  pending_sent_ += sent;
+  *moved = sent;
+  if (pending_sent_ == pending_.size()) {
+    pending_.clear();
+    pending_sent_ = 0;
+  }
+  return 0;
 }

@@ -1,20 +1,17 @@
-// Writing the preview server's answers: one status line, four fixed headers, the body,
-// and then the connection is closed by the caller. Write errors are dropped silently:
-// a browser that went away needs no answer, and nothing is reported anywhere.
+// The preview server's answers: one status line, four fixed headers, the body, and then
+// the connection is closed. An answer is sent in steps, as far as the socket takes it
+// each time, so that one thread can have many answers on their way at once. Send
+// errors end the answer silently: a browser that went away needs no answer, and
+// nothing is reported anywhere.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "preview_file.h"
 #include "preview_socket.h"
-
-// How long one answer may wait, in all, for a client that does not take it. The server
-// serves one connection at a time, so this bounds how long such a client holds up
-// every other request.
-inline constexpr std::chrono::milliseconds SEND_LIMIT{10000};
 
 // Whether the body follows the head. A HEAD request gets the GET answer's status line
 // and headers, Content-Length included, and no body.
@@ -28,14 +25,39 @@ std::string_view reason_phrase(uint16_t status);
 std::string http_response_head(uint16_t status, std::string_view content_type,
                                uint64_t content_length);
 
-// One complete answer with a body held in memory.
-void write_http_response(const Socket& connection, uint16_t status, std::string_view content_type,
-                         std::string_view body, BodyMode mode = BodyMode::Send);
+// One answer on its way out. The bytes on the wire are the head and then the body,
+// exactly as if both were written whole in one go.
+class HttpAnswer {
+ public:
+  HttpAnswer() = default;
 
-// A 200 answer whose body is the open file, sent in pieces so that a large file (a
-// video) is never held whole in memory. The bytes on the wire are the same as those of
-// write_http_response with the whole file as body. A file that cannot be read further
-// part-way, or that shrank, ends the answer early: the connection is closed short of
-// the announced length, which the browser sees as a broken transfer.
-void write_http_file_response(const Socket& connection, std::string_view content_type,
-                              const ServedFile& file, BodyMode mode = BodyMode::Send);
+  // An answer whose body is held in memory.
+  static HttpAnswer with_body(uint16_t status, std::string_view content_type, std::string body,
+                              BodyMode mode = BodyMode::Send);
+
+  // A 200 answer whose body is the open file, read in pieces as the socket takes them,
+  // so that a large file (a video) is never held whole in memory. The first piece is
+  // read before the head is made: a file that cannot be read at all answers 500 with
+  // `unreadable_text`. A file that cannot be read further part-way, or that shrank,
+  // ends the answer early: the connection is closed short of the announced length,
+  // which the browser sees as a broken transfer.
+  static HttpAnswer with_file(std::string_view content_type, ServedFile file, BodyMode mode,
+                              std::string_view unreadable_text);
+
+  // Sends as much as the socket takes now, without waiting. *moved is the number of
+  // bytes it took. Returns 0, EAGAIN when the socket took nothing, or the errno value
+  // that ends the answer (a failed send, a failed read of the file).
+  int send_some(const Socket& connection, size_t* moved);
+
+  bool finished() const { return pending_.empty() && file_left_ == 0; }
+
+ private:
+  int refill();  // reads the next piece of the file into pending_
+
+  // Bytes ready to go: the head, then the body or the current piece of the file.
+  std::string pending_;
+  size_t pending_sent_ = 0;
+  ServedFile file_;
+  uint64_t file_offset_ = 0;
+  uint64_t file_left_ = 0;  // bytes of the file still to read into pending_
+};

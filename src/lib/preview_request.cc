@@ -7,7 +7,7 @@
 #include "fs.h"
 #include "path_components.h"
 #include "preview_content_types.h"
-#include "preview_http.h"
+#include "preview_host.h"
 #include "project_rules.h"
 #include "utf8.h"
 
@@ -19,10 +19,7 @@ constexpr std::string_view kWebFilesOnly = "수업용 웹 파일만 열 수 있�
 constexpr std::string_view kNotFound = "파일을 찾을 수 없습니다.";
 constexpr std::string_view kGetOnly = "GET 요청만 사용할 수 있습니다.";
 constexpr std::string_view kCannotRead = "파일을 읽을 수 없습니다.";
-
-// Files up to this size are read whole before the answer starts, so that a read failure
-// still becomes a 500 answer; larger ones are sent in pieces.
-constexpr uint64_t kWholeReadLimit = 4 * 1024 * 1024;
+constexpr std::string_view kOtherHost = "이 컴퓨터의 미리보기 주소로만 열 수 있습니다.";
 
 // The first two words of the line, split at runs of white space. line is valid UTF-8.
 void first_two_words(std::string_view line, std::string_view* first, std::string_view* second) {
@@ -60,6 +57,13 @@ int hex_value(char c) {
 bool is_below(std::string_view path, std::string_view root) {
   if (path.size() <= root.size() || path.substr(0, root.size()) != root) return false;
   return root.back() == '/' || path[root.size()] == '/';
+}
+
+// The part of a path below root (is_below holds) after the separator.
+std::string_view below(std::string_view path, std::string_view root) {
+  path.remove_prefix(root.size());
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  return path;
 }
 
 PreviewAnswer refuse(uint16_t status, std::string_view text, bool head) {
@@ -122,14 +126,16 @@ RequestTarget parse_request_target(std::string_view request) {
   return t;
 }
 
-PreviewAnswer map_preview_request(std::string_view request, const std::string& root) {
+PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& site) {
   const RequestTarget t = parse_request_target(request);
+  if (!is_own_host(request, site.port)) return refuse(403, kOtherHost, t.head);
   switch (t.kind) {
     case RequestTarget::Kind::MethodNotAllowed: return refuse(405, kGetOnly, false);
     case RequestTarget::Kind::OutsideFolder: return refuse(403, kOutsideFolder, t.head);
     case RequestTarget::Kind::NotWebFile: return refuse(403, kWebFilesOnly, t.head);
     case RequestTarget::Kind::File: break;
   }
+  const std::string& root = site.root;
   std::string full = root;
   for (const auto& c : split_path(t.path)) full = fs::join(full, c.text);
 
@@ -137,54 +143,48 @@ PreviewAnswer map_preview_request(std::string_view request, const std::string& r
   if (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File) {
     return refuse(404, kNotFound, t.head);
   }
-  // The file is opened through the confined walk, which never leaves the root, and its
-  // place is then read from the open file itself: a link swapped in on the way cannot
-  // make the server send another file.
-  PreviewAnswer answer;
-  answer.head = t.head;
+  // The file is opened through the confined walk, which never leaves the root, and it
+  // is then judged by the open file itself: a link swapped in on the way cannot make
+  // the server send another file.
   std::string rel;
   for (const auto& c : split_path(t.path)) {
     if (!rel.empty()) rel += '/';
     rel += c.text;
   }
-  switch (answer.opened.open_below(root, rel)) {
+  ServedFile file;
+  const int opened = file.open_below(root, rel);
+  return judge_opened_file(std::move(file), opened, full, root, t.head);
+}
+
+PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::string& full,
+                                const std::string& root, bool head) {
+  switch (open_error) {
     case 0: break;
-    case EXDEV: return refuse(403, kOutsideFolder, t.head);
-    case ENOENT: case ENOTDIR: case ELOOP: return refuse(404, kNotFound, t.head);  // gone since
-    default: return refuse(500, kCannotRead, t.head);
+    case EXDEV: return refuse(403, kOutsideFolder, head);
+    case ENOENT: case ENOTDIR: case ELOOP: return refuse(404, kNotFound, head);  // gone since
+    default: return refuse(500, kCannotRead, head);
   }
+  PreviewAnswer answer;
+  answer.head = head;
+  answer.opened = std::move(file);
   if (answer.opened.canonical_path(&answer.file) != 0 &&
       fs::real_path(full, &answer.file) != 0) {
-    return refuse(404, kNotFound, t.head);
+    return refuse(404, kNotFound, head);
   }
-  if (!is_below(answer.file, root)) return refuse(403, kOutsideFolder, t.head);
+  if (!is_below(answer.file, root)) return refuse(403, kOutsideFolder, head);
+  // The request's own path passed the rules; where a link leads must pass them too, or
+  // notes.txt -> .env would serve the hidden file.
+  if (is_ignored_path(below(answer.file, root))) return refuse(403, kWebFilesOnly, head);
   answer.status = 200;
   return answer;
 }
 
-void handle_preview_connection(Socket connection, const std::string& root) {
-  char buf[REQUEST_BUFFER_SIZE];
-  size_t got = 0;
-  if (receive_once(connection, buf, sizeof buf, &got) != 0 || got == 0) return;
-  answer_preview_request(std::move(connection), std::string_view(buf, got), root);
-}
-
-void answer_preview_request(Socket connection, std::string_view request, const std::string& root) {
-  const PreviewAnswer answer = map_preview_request(request, root);
+HttpAnswer answer_preview_request(std::string_view request, const PreviewSite& site) {
+  PreviewAnswer answer = map_preview_request(request, site);
   const BodyMode mode = answer.head ? BodyMode::Omit : BodyMode::Send;
   if (answer.status != 200) {
-    write_http_response(connection, answer.status, kTextPlain, answer.error_text, mode);
-    return;
+    return HttpAnswer::with_body(answer.status, kTextPlain, std::string(answer.error_text), mode);
   }
-  const std::string_view type = content_type_for(answer.file);
-  if (answer.opened.size() > kWholeReadLimit) {
-    write_http_file_response(connection, type, answer.opened, mode);
-    return;
-  }
-  std::string body;
-  if (answer.opened.read_all(&body) != 0) {
-    write_http_response(connection, 500, kTextPlain, kCannotRead, mode);
-    return;
-  }
-  write_http_response(connection, 200, type, body, mode);
+  return HttpAnswer::with_file(content_type_for(answer.file), std::move(answer.opened), mode,
+                               kCannotRead);
 }

@@ -1,6 +1,7 @@
 // Answering one request of the preview server: the request line is mapped to a file
 // inside the project folder, and anything outside it, hidden by the project file rules
-// or not a lesson web file is refused. Request headers and bodies are never used.
+// or not a lesson web file is refused. Of the headers only Host is looked at; bodies
+// are never used.
 // Threading: runs on the preview thread only; reads the root and the file system and
 // shares nothing with the commands.
 #pragma once
@@ -11,20 +12,21 @@
 #include <string_view>
 
 #include "preview_file.h"
-#include "preview_socket.h"
+#include "preview_http.h"
 
 // The size of the one read of a request.
 inline constexpr size_t REQUEST_BUFFER_SIZE = 4096;
 
-// Answers one request on an accepted connection and closes it. The connection is read
-// once, at most REQUEST_BUFFER_SIZE bytes, and only its request line is used; a
-// connection that closes or fails before sending anything is closed without an answer.
-// The read waits for the request. The server itself reads without waiting and then calls
-// answer_preview_request; this whole form serves the fuzzing of the request handling.
-void handle_preview_connection(Socket connection, const std::string& root);
+// What one server serves: the canonical project root, and the port that it listens on,
+// which requests must name in their Host header.
+struct PreviewSite {
+  std::string root;
+  uint16_t port = 0;
+};
 
-// The same once the one read has been made: `request` is what it gave (not empty).
-void answer_preview_request(Socket connection, std::string_view request, const std::string& root);
+// The answer to one request, from what the one read of its connection gave (not
+// empty). Only the request line and the Host header are used.
+HttpAnswer answer_preview_request(std::string_view request, const PreviewSite& site);
 
 // What the request line asks for, decided from its text alone (no file system).
 struct RequestTarget {
@@ -40,9 +42,10 @@ struct RequestTarget {
 };
 RequestTarget parse_request_target(std::string_view request);
 
-// The whole decision for one request against a project root: the status, the error
-// text for a refusal, and for 200 the file to send, already open, with its canonical
-// path. The path is that of the open file itself, so what is sent is what was checked.
+// The whole decision for one request against a site: the status, the error text for a
+// refusal, and for 200 the file to send, already open, with its canonical path. The
+// path is that of the open file itself, so what is sent is what was checked. A request
+// that does not name the server as its Host is refused before any file is looked at.
 struct PreviewAnswer {
   uint16_t status = 500;
   std::string_view error_text;  // the body of every answer other than 200
@@ -50,7 +53,14 @@ struct PreviewAnswer {
   ServedFile opened;            // 200 only
   bool head = false;
 };
-PreviewAnswer map_preview_request(std::string_view request, const std::string& root);
+PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& site);
+
+// The last step of map_preview_request: judges the file that the confined walk opened
+// (`open_error` is what opening gave; 0: `file` is open) by where the opened file really
+// lies, the place of its descriptor, not where `full` leads by now: below the root and
+// under no hidden or build name.
+PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::string& full,
+                                const std::string& root, bool head);
 
 // Percent-decoding of a request target: "%" and two hexadecimal digits give that
 // byte; everything else ("+" and a "%" without two digits included) stays as it is.

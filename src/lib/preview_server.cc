@@ -11,8 +11,7 @@
 #include "os_error.h"
 #include "path_components.h"
 #include "preview_browser.h"
-#include "preview_pending.h"
-#include "preview_request.h"
+#include "preview_connections.h"
 #include "project_folder.h"
 #include "utf8.h"
 
@@ -50,65 +49,67 @@ std::string folder_name_of(const std::string& root) {
   return std::string(name);
 }
 
-// Answers the connection if its request has arrived, with the one read of it; keeps it
-// waiting otherwise. A connection closed or failed before it sent anything is closed.
-void serve_or_keep(PendingConnection waiting, const std::string& root, PendingConnections* pending) {
-  char buf[REQUEST_BUFFER_SIZE];
-  size_t got = 0;
-  const int rc = receive_waiting(waiting.connection, buf, sizeof buf, &got);
-  if (rc == EAGAIN || rc == EWOULDBLOCK) {
-    pending->add(std::move(waiting));
-  } else if (rc == 0 && got > 0) {
-    answer_preview_request(std::move(waiting.connection), std::string_view(buf, got), root);
-  }
+// Errors of accept that a moment's wait can mend: descriptors or memory are short,
+// often because of the connections that this server itself holds.
+bool is_shortage(int err) {
+  return err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM;
 }
 
-// Takes the connections waiting on the listener, at most as many as the pending set
-// holds, so that one burst cannot push out connections accepted a moment ago. A
-// client usually sends its request right after connecting, so each is answered at
-// once when its bytes are already there. Returns false when the listener has failed.
-bool accept_waiting(const Socket& listener, const std::string& root, PendingConnections* pending) {
-  for (size_t taken = 0; taken < PendingConnections::kCapacity; ++taken) {
+enum class Accepted { AllTaken, Shortage, ListenerFailed };
+
+// Takes the connections waiting on the listener, at most as many as the set holds, so
+// that one burst cannot push out connections accepted a moment ago.
+Accepted accept_waiting(const Socket& listener, const PreviewSite& site, size_t capacity,
+                        PreviewConnections* held) {
+  for (size_t taken = 0; taken < capacity && held->can_make_room(); ++taken) {
     Socket connection;
     int rc = accept_connection(listener, &connection);
-    if (rc == EAGAIN || rc == EWOULDBLOCK) return true;
+    if (rc == EAGAIN || rc == EWOULDBLOCK) return Accepted::AllTaken;
     if (rc != 0) {
       if (is_connection_error(rc)) continue;
-      return false;
+      return is_shortage(rc) ? Accepted::Shortage : Accepted::ListenerFailed;
     }
-    serve_or_keep({std::move(connection), PendingConnections::Clock::now()}, root, pending);
+    // Room is made only for a connection that is there: an idle one is never closed
+    // for a newcomer that did not come.
+    held->make_room();
+    held->add(std::move(connection), site, PreviewConnections::Clock::now());
   }
-  return true;
+  return Accepted::AllTaken;
 }
 
 }  // namespace
 
-void run_preview_server(Socket listener, std::string root, StopReceiver stop) {
-  PendingConnections pending;
+void run_preview_server(Socket listener, PreviewSite site, StopReceiver stop, PreviewLimits limits) {
+  using Clock = PreviewConnections::Clock;
+  PreviewConnections held(limits.capacity);
   std::vector<pollfd> fds;
+  Clock::time_point accept_again{};  // after a shortage: no accept before this
   while (!stop.stop_requested()) {
-    // Waiting in poll rather than sleeping: a connection is taken at once, and the stop
-    // message is still seen within one interval.
+    // Waiting in poll rather than sleeping: a connection or a writable answer is taken
+    // at once, and the stop message is still seen within one interval. The listener is
+    // left out while a shortage is waited out, or while every place holds an answer on
+    // its way, or poll would report it at once again and again.
+    const bool may_accept = Clock::now() >= accept_again && held.can_make_room();
     fds.clear();
-    fds.push_back({listener.fd(), POLLIN, 0});
-    pending.add_poll_entries(&fds);
+    fds.push_back({listener.fd(), static_cast<short>(may_accept ? POLLIN : 0), 0});
+    held.add_poll_entries(&fds);
     int ready = 0;
-    if (wait_for_input(fds.data(), fds.size(), ACCEPT_POLL_INTERVAL, &ready) != 0) break;
+    if (wait_for_events(fds.data(), fds.size(), limits.poll_interval, &ready) != 0) break;
 
-    if (ready > 0) {
-      for (PendingConnection& waiting : pending.take_ready(fds.data() + 1)) {
-        serve_or_keep(std::move(waiting), root, &pending);
-      }
-    }
-    pending.close_idle(PendingConnections::Clock::now());
+    const auto now = Clock::now();
+    held.on_ready(fds.data() + 1, fds.size() - 1, site, limits, now);
     if (fds[0].revents & (POLLERR | POLLNVAL)) break;
-    if ((fds[0].revents & POLLIN) && !accept_waiting(listener, root, &pending)) break;
+    if (fds[0].revents & POLLIN) {
+      const Accepted a = accept_waiting(listener, site, limits.capacity, &held);
+      if (a == Accepted::ListenerFailed) break;
+      if (a == Accepted::Shortage) accept_again = Clock::now() + limits.poll_interval;
+    }
   }
-  // The listener, the pending connections, the root and the receiver are released here.
+  // The listener, the connections, the root and the receiver are released here.
 }
 
 Result<ProjectServerInfo> start_project_server(std::string_view folder_path, ServerStore& store,
-                                               UrlOpener& urls) {
+                                               UrlOpener& urls, const PreviewLimits& limits) {
   auto root = find_project_folder(folder_path);
   if (!root) return root.error();
 
@@ -134,7 +135,8 @@ Result<ProjectServerInfo> start_project_server(std::string_view folder_path, Ser
 
   auto [sender, receiver] = make_stop_channel();
   try {
-    std::thread(run_preview_server, std::move(listener), root.value(), std::move(receiver))
+    std::thread(run_preview_server, std::move(listener), PreviewSite{root.value(), port},
+                std::move(receiver), limits)
         .detach();
   } catch (const std::system_error& e) {
     // No thread, no server: the listener was closed with the failed start.

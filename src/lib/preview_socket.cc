@@ -6,7 +6,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 Socket& Socket::operator=(Socket&& other) noexcept {
@@ -61,10 +60,9 @@ int accept_connection(const Socket& listener, Socket* out) {
   return 0;
 }
 
-namespace {
-int receive(const Socket& s, char* buf, size_t size, size_t* got, int flags) {
+int receive_waiting(const Socket& s, char* buf, size_t size, size_t* got) {
   for (;;) {
-    ssize_t n = ::recv(s.fd(), buf, size, flags);
+    ssize_t n = ::recv(s.fd(), buf, size, MSG_DONTWAIT);
     if (n >= 0) {
       *got = static_cast<size_t>(n);
       return 0;
@@ -72,58 +70,37 @@ int receive(const Socket& s, char* buf, size_t size, size_t* got, int flags) {
     if (errno != EINTR) return errno;
   }
 }
-}  // namespace
 
-int receive_once(const Socket& s, char* buf, size_t size, size_t* got) {
-  return receive(s, buf, size, got, 0);
-}
-
-int receive_waiting(const Socket& s, char* buf, size_t size, size_t* got) {
-  return receive(s, buf, size, got, MSG_DONTWAIT);
-}
-
-int send_all(const Socket& s, std::chrono::milliseconds* wait_left, std::string_view first,
-             std::string_view second) {
-  iovec parts[2] = {{const_cast<char*>(first.data()), first.size()},
-                    {const_cast<char*>(second.data()), second.size()}};
-  int index = 0;
-  while (index < 2) {
-    if (parts[index].iov_len == 0) {
-      ++index;
-      continue;
+int discard_waiting(const Socket& s, size_t limit, bool* peer_closed) {
+  char buf[16384];
+  for (size_t dropped = 0; dropped < limit;) {
+    size_t got = 0;
+    const int rc = receive_waiting(s, buf, sizeof buf, &got);
+    if (rc == EAGAIN || rc == EWOULDBLOCK) return 0;
+    if (rc != 0) return rc;
+    if (got == 0) {
+      *peer_closed = true;
+      return 0;
     }
-    msghdr msg{};
-    msg.msg_iov = parts + index;
-    msg.msg_iovlen = static_cast<size_t>(2 - index);
-    ssize_t n = ::sendmsg(s.fd(), &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
-      // A client that trickles its reads keeps a timer that restarts on progress from
-      // ever running out, so the allowance counts every wait of the answer.
-      if (wait_left->count() <= 0) return EAGAIN;
-      const auto start = std::chrono::steady_clock::now();
-      pollfd p{s.fd(), POLLOUT, 0};
-      if (::poll(&p, 1, static_cast<int>(wait_left->count())) < 0 && errno != EINTR) return errno;
-      *wait_left -= std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - start);
-      continue;
-    }
-    auto left = static_cast<size_t>(n);
-    while (index < 2 && left >= parts[index].iov_len) {
-      left -= parts[index].iov_len;
-      parts[index].iov_len = 0;
-      ++index;
-    }
-    if (index < 2) {
-      parts[index].iov_base = static_cast<char*>(parts[index].iov_base) + left;
-      parts[index].iov_len -= left;
-    }
+    dropped += got;
   }
   return 0;
 }
 
-int wait_for_input(pollfd* fds, size_t count, std::chrono::milliseconds limit, int* ready) {
+int send_waiting(const Socket& s, std::string_view bytes, size_t* sent) {
+  for (;;) {
+    ssize_t n = ::send(s.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) {
+      *sent = static_cast<size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int shut_sending(const Socket& s) { return ::shutdown(s.fd(), SHUT_WR) == 0 ? 0 : errno; }
+
+int wait_for_events(pollfd* fds, size_t count, std::chrono::milliseconds limit, int* ready) {
   int n = ::poll(fds, static_cast<nfds_t>(count), static_cast<int>(limit.count()));
   if (n < 0) {
     if (errno != EINTR) return errno;

@@ -37,23 +37,27 @@ int local_port(const Socket& s, uint16_t* port);
 int set_nonblocking(const Socket& s);
 
 // Takes one waiting connection from a non-blocking listener. EAGAIN when none waits.
-// The connection itself is in blocking mode.
 int accept_connection(const Socket& listener, Socket* out);
 
-// One receive of at most size bytes. *got is 0 when the peer has closed.
-int receive_once(const Socket& s, char* buf, size_t size, size_t* got);
-// The same without waiting: EAGAIN when no byte has arrived yet.
+// One receive of at most size bytes, without waiting: EAGAIN when no byte has arrived
+// yet. *got is 0 when the peer has closed.
 int receive_waiting(const Socket& s, char* buf, size_t size, size_t* got);
 
-// Sends all the parts in order, going on after short writes and interruptions. Never
-// raises SIGPIPE: a peer that went away gives EPIPE. Whenever the peer's buffers are
-// full the call waits for room, and the waiting is taken from *wait_left; once that is
-// used up the send fails with EAGAIN. Several sends can share one allowance.
-int send_all(const Socket& s, std::chrono::milliseconds* wait_left, std::string_view first,
-             std::string_view second = {});
+// Reads and drops what the peer has sent, without waiting, up to about `limit` bytes.
+// *peer_closed is set once the peer has closed its sending side. 0 when nothing more
+// waits (or the limit was reached), else the errno value of the failed read.
+int discard_waiting(const Socket& s, size_t limit, bool* peer_closed);
 
-// Waits until one of the descriptors has input (or is closed or failed), at most for
-// `limit`. *ready is the number of descriptors with events (0 when the time ran out);
-// an interruption counts as a time-out with nothing ready.
+// One send without waiting: *sent is how many bytes the socket took. EAGAIN when its
+// buffer is full. Never raises SIGPIPE: a peer that went away gives EPIPE.
+int send_waiting(const Socket& s, std::string_view bytes, size_t* sent);
+
+// Tells the peer that nothing more will be sent (the peer reads end of file after the
+// bytes already sent); the receiving side stays open.
+int shut_sending(const Socket& s);
+
+// Waits until one of the descriptors has one of its events (or is closed or failed),
+// at most for `limit`. *ready is the number of descriptors with events (0 when the time
+// ran out); an interruption counts as a time-out with nothing ready.
 struct pollfd;
-int wait_for_input(pollfd* fds, size_t count, std::chrono::milliseconds limit, int* ready);
+int wait_for_events(pollfd* fds, size_t count, std::chrono::milliseconds limit, int* ready);

@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the preview server as one request: the request line
-// handling, the mapping of the target into the project folder, and the whole answer
-// over a socket pair. Beyond crashes, leaks and undefined behaviour it stops on any
+// Feeds arbitrary bytes to the preview server as one request: the Host check, the
+// request line handling, the mapping of the target into the project folder, and the
+// whole answer over a socket pair. Each input is tried as it is and with this server's
+// Host header put after its first line, so that the mapping is reached whatever Host
+// the input holds. Beyond crashes, leaks and undefined behaviour it stops on any
 // answer that is not a well-formed one of ours, and on any byte served from outside
 // the project folder or from a hidden or non-lesson file.
 #include <stdint.h>
@@ -15,6 +17,8 @@
 #include <string_view>
 
 #include "path_components.h"
+#include "preview_connection.h"
+#include "preview_host.h"
 #include "preview_request.h"
 #include "project_rules.h"
 
@@ -25,8 +29,12 @@ namespace stdfs = std::filesystem;
 // Every file that must never be served holds this text.
 constexpr std::string_view kSecret = "NEVER-SERVED";
 
+// The port that requests must name; nothing listens on it.
+constexpr uint16_t kPort = 8123;
+constexpr std::string_view kOwnHost = "Host: 127.0.0.1:8123\r\n";
+
 std::string g_base;  // the temporary folder around the project
-std::string g_root;  // the project folder, canonical
+PreviewSite g_site;  // the project folder, canonical, and kPort
 
 void put_file(const std::string& rel, std::string_view content) {
   const stdfs::path p = stdfs::path(g_base) / rel;
@@ -85,12 +93,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   make_link("../outside.html", "project/out.html");
   make_link("../project-sibling", "project/sibling");
   make_link("..", "project/up");
-  g_root = stdfs::canonical(stdfs::path(g_base) / "project").string();
+  make_link(".env", "project/notes.txt");
+  make_link(".git/config", "project/cfg.json");
+  make_link("node_modules", "project/modules");
+  g_site = {stdfs::canonical(stdfs::path(g_base) / "project").string(), kPort};
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
+namespace {
+
+void check_request(std::string_view input) {
+  const std::string& root = g_site.root;
 
   // The decision from the text alone.
   const RequestTarget target = parse_request_target(input);
@@ -101,23 +114,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // The decision against the folder: a served file lies strictly below the root.
-  const PreviewAnswer answer = map_preview_request(input, g_root);
+  // The decision against the folder: a served file lies strictly below the root, and
+  // only a request naming this server is served.
+  const PreviewAnswer answer = map_preview_request(input, g_site);
   if (answer.status == 200) {
-    if (answer.file.compare(0, g_root.size() + 1, g_root + "/") != 0) {
+    if (!is_own_host(input.substr(0, REQUEST_BUFFER_SIZE), kPort)) {
+      fail("a file served to a request for another host", input);
+    }
+    if (answer.file.compare(0, root.size() + 1, root + "/") != 0) {
       fail("a served file outside the project folder", input);
     }
     if (answer.file.find('\0') != std::string::npos) fail("a served path with a NUL byte", input);
+    if (is_ignored_path(answer.file.substr(root.size() + 1))) fail("a hidden file served", input);
   }
 
   // The whole answer as a client sees it. A request larger than one read is cut, as
   // the server's one read would cut it.
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) abort();
-  const size_t sent = size < REQUEST_BUFFER_SIZE ? size : REQUEST_BUFFER_SIZE;
-  if (sent > 0 && write(fds[1], data, sent) != static_cast<ssize_t>(sent)) abort();
+  const size_t sent = input.size() < REQUEST_BUFFER_SIZE ? input.size() : REQUEST_BUFFER_SIZE;
+  if (sent > 0 && write(fds[1], input.data(), sent) != static_cast<ssize_t>(sent)) abort();
   shutdown(fds[1], SHUT_WR);
-  handle_preview_connection(Socket(fds[0]), g_root);
+  handle_preview_connection(Socket(fds[0]), g_site);
   std::string reply;
   char buf[65536];
   for (ssize_t n; (n = read(fds[1], buf, sizeof buf)) > 0;) reply.append(buf, static_cast<size_t>(n));
@@ -125,12 +143,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (sent == 0) {
     if (!reply.empty()) fail("an answer to a connection that sent nothing", input);
-    return 0;
+    return;
   }
   if (!is_status_line(reply)) fail("an answer without one of our status lines", input);
   if (reply.find("\r\nConnection: close\r\n\r\n") == std::string::npos) {
     fail("an answer whose head does not end as ours do", input);
   }
   if (reply.find(kSecret) != std::string::npos) fail("a file served that must never be", input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_request(input);
+  // The same with this server's Host header after the first line.
+  const size_t lf = input.find('\n');
+  std::string with_host(input.substr(0, lf == std::string_view::npos ? input.size() : lf));
+  with_host += "\r\n";
+  with_host += kOwnHost;
+  if (lf != std::string_view::npos) with_host += input.substr(lf + 1);
+  check_request(with_host);
   return 0;
 }

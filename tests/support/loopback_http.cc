@@ -21,18 +21,27 @@ int remaining_ms(Clock::time_point deadline) {
 }
 }  // namespace
 
-LoopbackClient::LoopbackClient(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+LoopbackClient::LoopbackClient(uint16_t port, Later) : port_(port) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+LoopbackClient::LoopbackClient(uint16_t port, int receive_buffer) : LoopbackClient(port, Later{}) {
+  if (fd_ < 0) return;
+  if (receive_buffer > 0) {
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+  }
+  connect();
+}
+
+bool LoopbackClient::connect() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
+  addr.sin_port = htons(port_);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return;
-  }
-  fd_ = fd;
+  if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return true;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  return false;
 }
 
 LoopbackClient::~LoopbackClient() {
@@ -68,6 +77,22 @@ std::string LoopbackClient::read_all(std::chrono::milliseconds limit) {
   }
 }
 
+size_t LoopbackClient::read_some(std::string* out, size_t max, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  std::string buf(max, '\0');
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, remaining_ms(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return 0;
+    ssize_t n = ::recv(fd_, buf.data(), max, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return 0;
+    out->append(buf.data(), static_cast<size_t>(n));
+    return static_cast<size_t>(n);
+  }
+}
+
 bool LoopbackClient::closed_by_server(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   char buf[4096];
@@ -86,6 +111,17 @@ std::string http_exchange(uint16_t port, std::string_view request) {
   if (!client.connected()) return {};
   client.send(request);
   return client.read_all();
+}
+
+std::string browser_request(uint16_t port, std::string_view target, std::string_view method,
+                            std::string_view more_headers) {
+  std::string r(method);
+  r += ' ';
+  r += target;
+  r += " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  r += more_headers;
+  r += "\r\n";
+  return r;
 }
 
 std::string HttpReply::header(std::string_view name) const {

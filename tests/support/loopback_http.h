@@ -11,7 +11,14 @@
 // An open client connection to 127.0.0.1:port, closed when it goes out of scope.
 class LoopbackClient {
  public:
-  explicit LoopbackClient(uint16_t port);  // connected() tells whether it worked
+  // connected() tells whether it worked. A receive_buffer above 0 is the socket's
+  // receive buffer size, set before connecting: a small one makes a slow reader.
+  explicit LoopbackClient(uint16_t port, int receive_buffer = 0);
+  // A socket made now and connected only by connect(): its descriptor is there before
+  // the test takes the others away.
+  struct Later {};
+  LoopbackClient(uint16_t port, Later);
+  bool connect();
   ~LoopbackClient();
   LoopbackClient(const LoopbackClient&) = delete;
   LoopbackClient& operator=(const LoopbackClient&) = delete;
@@ -22,16 +29,26 @@ class LoopbackClient {
   void shut_write();
   // Reads until the server closes the connection or `limit` passes.
   std::string read_all(std::chrono::milliseconds limit = std::chrono::seconds(15));
+  // Reads what has arrived, waiting at most `limit` for the first byte, and at most
+  // `max` bytes. Returns the bytes appended to *out; 0 at the end or when nothing came.
+  size_t read_some(std::string* out, size_t max, std::chrono::milliseconds limit);
   // True when the server has closed the connection (a read gives end of file or a
   // reset) within `limit`; false when it is still open.
   bool closed_by_server(std::chrono::milliseconds limit);
 
  private:
   int fd_ = -1;
+  uint16_t port_ = 0;
 };
 
 // Sends the bytes on a new connection and returns everything the server answers.
 std::string http_exchange(uint16_t port, std::string_view request);
+
+// A request as a browser sends it for the server at the port: the request line, then
+// a Host header naming 127.0.0.1 and the port, then `more_headers` (each ending in
+// CR LF) and the empty line.
+std::string browser_request(uint16_t port, std::string_view target,
+                            std::string_view method = "GET", std::string_view more_headers = {});
 
 struct HttpReply {
   std::string head;  // status line and headers, without the empty line

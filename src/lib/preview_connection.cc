@@ -1,0 +1,127 @@
+#include "preview_connection.h"
+
+#include <errno.h>
+#include <poll.h>
+
+namespace {
+// What one event may drop of a client that keeps sending: the others on the thread get
+// their turn, and the linger limit bounds the whole.
+constexpr size_t kDrainPerEvent = 256 * 1024;
+}  // namespace
+
+PreviewConnection::PreviewConnection(Socket connection, Clock::time_point accepted)
+    : socket_(std::move(connection)), accepted_(accepted) {}
+
+short PreviewConnection::poll_events() const {
+  switch (phase_) {
+    case Phase::Waiting:
+    case Phase::Lingering:
+      return POLLIN;
+    case Phase::Sending:
+      // Reading on while sending keeps a client that sends a large request and reads
+      // only then from stalling against a full buffer of its own.
+      return peer_closed_ ? POLLOUT : POLLIN | POLLOUT;
+    case Phase::Done:
+      break;
+  }
+  return 0;
+}
+
+void PreviewConnection::on_ready(short revents, const PreviewSite& site, Clock::time_point now) {
+  if (revents == 0) return;
+  switch (phase_) {
+    case Phase::Waiting:
+      answer(site, now);
+      break;
+    case Phase::Sending:
+      if ((revents & POLLIN) && !peer_closed_) drain();
+      if (phase_ == Phase::Sending && (revents & (POLLOUT | POLLERR | POLLHUP))) send_more(now);
+      break;
+    case Phase::Lingering:
+      drain();
+      if (phase_ == Phase::Lingering && peer_closed_) close();
+      break;
+    case Phase::Done:
+      break;
+  }
+}
+
+void PreviewConnection::answer(const PreviewSite& site, Clock::time_point now) {
+  char buf[REQUEST_BUFFER_SIZE];
+  size_t got = 0;
+  const int rc = receive_waiting(socket_, buf, sizeof buf, &got);
+  if (rc == EAGAIN || rc == EWOULDBLOCK) return;
+  if (rc != 0 || got == 0) {  // closed or failed before sending anything: no answer
+    close();
+    return;
+  }
+  answer_ = answer_preview_request(std::string_view(buf, got), site);
+  phase_ = Phase::Sending;
+  last_progress_ = now;
+  // Most answers fit the socket's buffer whole: send at once rather than after a poll.
+  send_more(now);
+}
+
+void PreviewConnection::send_more(Clock::time_point now) {
+  // One piece per turn, so that one large answer does not hold up the others.
+  size_t moved = 0;
+  const int rc = answer_.send_some(socket_, &moved);
+  if (rc != 0 && rc != EAGAIN && rc != EWOULDBLOCK) {
+    close();
+    return;
+  }
+  if (moved > 0) last_progress_ = now;
+  if (!answer_.finished()) return;
+  answer_ = HttpAnswer();  // the file and the buffer go now, not at the close
+  if (shut_sending(socket_) != 0) {
+    close();
+    return;
+  }
+  phase_ = Phase::Lingering;
+  linger_since_ = now;
+  drain();
+  if (phase_ == Phase::Lingering && peer_closed_) close();
+}
+
+void PreviewConnection::drain() {
+  if (discard_waiting(socket_, kDrainPerEvent, &peer_closed_) != 0) close();
+}
+
+void PreviewConnection::enforce_limits(const PreviewLimits& limits, Clock::time_point now) {
+  switch (phase_) {
+    case Phase::Waiting:
+      if (now - accepted_ >= limits.idle) close();
+      break;
+    case Phase::Sending:
+      if (now - last_progress_ >= limits.stall) close();
+      break;
+    case Phase::Lingering:
+      if (now - linger_since_ >= limits.linger) {
+        // What arrived last is dropped first: a close with unread bytes sends a reset.
+        drain();
+        close();
+      }
+      break;
+    case Phase::Done:
+      break;
+  }
+}
+
+void PreviewConnection::close() {
+  socket_.close();
+  answer_ = HttpAnswer();
+  phase_ = Phase::Done;
+}
+
+void handle_preview_connection(Socket connection, const PreviewSite& site,
+                               const PreviewLimits& limits) {
+  PreviewConnection c(std::move(connection), PreviewConnection::Clock::now());
+  while (c.phase() != PreviewConnection::Phase::Done) {
+    pollfd p{c.fd(), c.poll_events(), 0};
+    int ready = 0;
+    if (wait_for_events(&p, 1, limits.poll_interval, &ready) != 0) return;
+    const auto now = PreviewConnection::Clock::now();
+    c.on_ready(ready > 0 ? p.revents : 0, site, now);
+    c.enforce_limits(limits, now);
+  }
+}

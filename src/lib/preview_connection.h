@@ -1,0 +1,65 @@
+// One accepted connection of the preview server, from its request to its close:
+//   Waiting    the request has not arrived yet; it gets the one read when it does;
+//   Sending    the answer goes out as far as the socket takes it each time;
+//   Lingering  the answer is all sent and the sending side shut; what the client
+//              still sends is read and dropped until it closes, so that the close
+//              sends no reset that could destroy the end of the answer;
+//   Done       the connection is closed.
+// Each phase has its limit (PreviewLimits). Nothing waits: the server's one thread
+// polls many connections and calls on_ready for those with events.
+// Owned by one thread; never shared.
+#pragma once
+
+#include <chrono>
+
+#include "preview_http.h"
+#include "preview_limits.h"
+#include "preview_request.h"
+#include "preview_socket.h"
+
+class PreviewConnection {
+ public:
+  using Clock = std::chrono::steady_clock;
+  enum class Phase { Waiting, Sending, Lingering, Done };
+
+  PreviewConnection(Socket connection, Clock::time_point accepted);
+
+  Phase phase() const { return phase_; }
+  Clock::time_point accepted() const { return accepted_; }
+  int fd() const { return socket_.fd(); }
+
+  // The poll events the connection waits for in its phase.
+  short poll_events() const;
+
+  // Does what the events (from poll, or POLLIN when the connection has just been
+  // accepted) make possible: reads the request and answers it, sends more of the
+  // answer, or drops what the client sends; closes the connection when it is done.
+  void on_ready(short revents, const PreviewSite& site, Clock::time_point now);
+
+  // Closes the connection when its phase has run past its limit: no request within
+  // `idle`, no byte of the answer taken within `stall`, no close from the client within
+  // `linger`.
+  void enforce_limits(const PreviewLimits& limits, Clock::time_point now);
+
+  // Closes the connection now, whatever its phase.
+  void close();
+
+ private:
+  void answer(const PreviewSite& site, Clock::time_point now);
+  void send_more(Clock::time_point now);
+  void drain();
+
+  Socket socket_;
+  Phase phase_ = Phase::Waiting;
+  Clock::time_point accepted_;
+  Clock::time_point last_progress_;  // Sending: the last time the socket took bytes
+  Clock::time_point linger_since_;   // Lingering: when the answer was all sent
+  HttpAnswer answer_;
+  bool peer_closed_ = false;  // the client has closed its sending side
+};
+
+// Answers one accepted connection to its end on the calling thread, waiting as needed
+// within the limits: the same phases as the server runs for each connection, for
+// callers that serve a single connection on their own.
+void handle_preview_connection(Socket connection, const PreviewSite& site,
+                               const PreviewLimits& limits = {});
