@@ -212,8 +212,9 @@ TEST_F(PreviewServer, SilentConnectionIsClosedAfterTheIdleLimit) {
 }
 
 // A request larger than the one read (a browser with big cookies for localhost, which
-// other local pages can set): what the read left is read and dropped after the answer,
-// and closing then sends no reset that would cut the answer short.
+// other local pages can set): what the read left is read and dropped while the answer
+// goes out and after it, so that closing sends no reset that would cut the answer or
+// the request short.
 TEST_F(PreviewServer, RequestLargerThanTheReadGetsTheWholeAnswer) {
   const std::string folder = project("a", "abc");
   const std::string video = patterned(3 << 20);
@@ -238,7 +239,11 @@ TEST_F(PreviewServer, RequestLargerThanTheReadGetsTheWholeAnswer) {
   };
   for (const auto& c : cases) {
     for (int round = 0; round < 3; ++round) {
-      const HttpReply r = parse_reply(http_exchange(info.port, c.request));
+      // As most clients do: the whole request first, then the answer. A reset while the
+      // request still goes out fails the exchange, whatever had arrived of the answer.
+      LoopbackClient client(info.port);
+      EXPECT_TRUE(client.send(c.request)) << c.name;
+      const HttpReply r = parse_reply(client.read_all());
       EXPECT_EQ(r.status_line(), c.status) << c.name;
       EXPECT_EQ(r.header("Content-Length"), std::to_string(c.body.size())) << c.name;
       EXPECT_TRUE(r.body == c.body) << c.name << ": " << r.body.size() << " of " << c.body.size()

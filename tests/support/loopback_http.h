@@ -24,7 +24,8 @@ class LoopbackClient {
   LoopbackClient& operator=(const LoopbackClient&) = delete;
 
   bool connected() const { return fd_ >= 0; }
-  void send(std::string_view bytes);
+  // False when the server refused part of the bytes (it closed or reset the connection).
+  bool send(std::string_view bytes);
   // Tells the server that nothing more will be sent.
   void shut_write();
   // Reads until the server closes the connection or `limit` passes.
