@@ -356,9 +356,24 @@ TEST_F(PreviewServer, RunningOutOfDescriptorsIsWaitedOut) {
   const ProjectServerInfo info = start(project("a", "still here"), quick_limits());
   LoopbackClient client(info.port, LoopbackClient::Later{});  // its descriptor stays
 
+  // Servers of earlier tests close their descriptors as their threads end; one freed
+  // after the filling below would let this server take the connection too early.
+  for (int i = 0; i < 500 && own_listening_ports() != std::vector<uint16_t>{info.port}; ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
   struct rlimit saved;
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   std::vector<int> fillers;
+  struct Release {  // even when an assertion ends the test early
+    std::vector<int>& fds;
+    const struct rlimit& limit;
+    void now() {
+      for (int fd : fds) ::close(fd);
+      fds.clear();
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~Release() { now(); }
+  } release{fillers, saved};
   {
     // A low limit, so that filling it takes a few hundred descriptors, not millions.
     struct rlimit low = saved;
@@ -372,8 +387,7 @@ TEST_F(PreviewServer, RunningOutOfDescriptorsIsWaitedOut) {
   // The server tries and fails to take the connection many times meanwhile; a server
   // that gave up would have closed its listener, resetting the waiting connection.
   EXPECT_FALSE(client.closed_by_server(300ms));
-  for (int fd : fillers) ::close(fd);
-  ::setrlimit(RLIMIT_NOFILE, &saved);
+  release.now();
   EXPECT_EQ(parse_reply(client.read_all(5s)).body, "still here");
   EXPECT_EQ(body_at(info.port), "still here");
 }
