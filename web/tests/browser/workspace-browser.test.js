@@ -325,7 +325,9 @@ test('typing and leaving the page before the autosave keeps the text', async () 
 });
 
 test('a save that the browser undoes for lack of space is reported as failed', async () => {
-  const page = await openWorkspace(site, { noFolderAccess: true });
+  // The service worker's app-shell cache would share the small quota with the
+  // database; this test is about the database alone.
+  const page = await openWorkspace(site, { noFolderAccess: true, options: { serviceWorkers: 'block' } });
   // A 1 MiB quota, in force from the database's next open on. The put
   // request of a larger record still succeeds; the commit then fails on the
   // quota and the transaction aborts.
