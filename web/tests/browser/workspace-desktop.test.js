@@ -1,10 +1,14 @@
 // The workspace as the desktop app runs it, in Chromium: a test script puts
-// the shell's two globals in place, with the eight commands and the folder
-// picker answered from memory the way the native side answers them (results
-// as JSON values, every failure a plain string). The same flows run in the
-// real window in e2e/.
+// the shell's two globals in place in the top frame, and every command goes to
+// the program's own command handler (command-pipe.js) on a temporary Desktop,
+// so the texts, the checks and the files on disk are the real ones; only the
+// transport and the folder picker (answered from a queue) stand in for the
+// window's. The same flows run in the real window in e2e/.
 import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { test } from 'node:test';
+import { filesIn, useCommandPipe } from './command-pipe.js';
 import { useSite } from './harness.js';
 import {
   createProject,
@@ -23,76 +27,28 @@ import {
 } from './workspace-support.js';
 
 const site = useSite();
-const ROOT = '/home/pupil/Desktop/오벨린 스쿨 프로젝트';
+const pipe = useCommandPipe();
+const ROOT = join(pipe.desktop, '오벨린 스쿨 프로젝트');
 
-// Runs before the page's scripts. `folders` maps an absolute folder path to
-// its files (path to text, or an array of byte values).
-function desktopShell({ root, folders }) {
-  const encoder = new TextEncoder();
-  const disk = new Map();
-  for (const [folder, files] of Object.entries(folders)) {
-    disk.set(folder, new Map(Object.entries(files).map(([path, value]) => [path, typeof value === 'string' ? [...encoder.encode(value)] : value])));
-  }
+// Runs before the page's scripts, in every frame. Like the shell's own script
+// it defines the globals in the top frame only, sends the arguments as JSON
+// text (byte arrays as base64) and turns every rejection into a plain string.
+function desktopShell() {
+  if (window !== window.top) return;
+  const send = window.__commandPipe;
   const calls = [];
   const picks = [];
-  const failures = {};
-  const folderOf = (path) => {
-    const folder = disk.get(path);
-    if (!folder) throw '프로젝트 폴더를 찾을 수 없습니다.';
-    return folder;
-  };
-  const strings = (command, args, keys) => {
-    for (const key of keys) {
-      if (typeof args?.[key] !== 'string') throw `invalid args \`${key}\` for command \`${command}\`: expected a string`;
-    }
-  };
-  let port = 43100;
-  const commands = {
-    create_desktop_project(args) {
-      strings('create_desktop_project', args, ['projectName']);
-      const name = args.projectName.trim();
-      const path = `${root}/${name}`;
-      if (disk.has(path)) throw `"${name}" 폴더가 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.`;
-      disk.set(path, new Map());
-      return { path, name };
-    },
-    list_project_files(args) {
-      strings('list_project_files', args, ['folderPath']);
-      return [...folderOf(args.folderPath)].map(([path, bytes]) => ({ path, bytes: [...bytes] }));
-    },
-    write_project_file(args) {
-      strings('write_project_file', args, ['folderPath', 'filePath', 'content']);
-      folderOf(args.folderPath).set(args.filePath, [...encoder.encode(args.content)]);
-      return null;
-    },
-    rename_project_file(args) {
-      strings('rename_project_file', args, ['folderPath', 'oldFilePath', 'newFilePath']);
-      const folder = folderOf(args.folderPath);
-      if (!folder.has(args.oldFilePath)) throw '바꿀 파일을 찾을 수 없습니다.';
-      if (folder.has(args.newFilePath)) throw '같은 이름의 파일이 이미 있습니다.';
-      folder.set(args.newFilePath, folder.get(args.oldFilePath));
-      folder.delete(args.oldFilePath);
-      return null;
-    },
-    delete_project_file(args) {
-      strings('delete_project_file', args, ['folderPath', 'filePath']);
-      if (!folderOf(args.folderPath).delete(args.filePath)) throw '삭제할 파일을 찾을 수 없습니다.';
-      return null;
-    },
-    start_project_server(args) {
-      strings('start_project_server', args, ['folderPath']);
-      if (!folderOf(args.folderPath).has('index.html')) throw 'index.html 파일이 없습니다.';
-      port += 1;
-      return { url: `http://localhost:${port}/index.html`, port, folderName: args.folderPath.split('/').pop() };
-    },
-    stop_project_server: () => null,
-    open_project_url: () => null,
+  const base64Of = (data) => {
+    const bytes = data instanceof ArrayBuffer ? new Uint8Array(data) : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+    return btoa(String.fromCharCode(...bytes));
   };
   async function invoke(command, args) {
-    calls.push([command, JSON.parse(JSON.stringify(args ?? {}))]);
-    if (failures[command]) throw failures[command];
-    if (!commands[command]) throw `command ${command} not found`;
-    return JSON.parse(JSON.stringify(commands[command](args)));
+    if (typeof command !== 'string') throw 'the command name must be a string';
+    const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args);
+    calls.push([command, bytes ? '[bytes]' : JSON.parse(JSON.stringify(args ?? {}))]);
+    const reply = bytes ? await send(command, 'b', base64Of(args)) : await send(command, 'j', JSON.stringify(args === undefined ? {} : args) ?? 'null');
+    if (!reply.ok) throw reply.message;
+    return JSON.parse(reply.json);
   }
   const dialog = {
     async open(options) {
@@ -100,24 +56,35 @@ function desktopShell({ root, folders }) {
       return picks.length ? picks.shift() : null;
     },
   };
-  window.__OVELIN_INTERNALS__ = { invoke };
-  window.__OVELIN__ = { core: { invoke }, dialog };
+  window.__OVELIN_INTERNALS__ = Object.freeze({ invoke });
+  window.__OVELIN__ = Object.freeze({ core: Object.freeze({ invoke }), dialog: Object.freeze(dialog) });
   // What the tests look at and steer.
-  window.__desktop = {
-    calls,
-    picks,
-    failures,
-    files: (folder) =>
-      Object.fromEntries([...folderOf(folder)].map(([path, bytes]) => [path, new TextDecoder().decode(new Uint8Array(bytes))])),
-  };
+  window.__desktop = { calls, picks };
 }
 
+// `folders` maps an absolute folder path to its files (path to text, or an
+// array of byte values), made on disk before the page opens.
 async function openDesktop(folders = {}) {
-  return openWorkspace(site, { init: desktopShell, initArg: { root: ROOT, folders } });
+  for (const [folder, entries] of Object.entries(folders)) {
+    mkdirSync(folder, { recursive: true });
+    for (const [path, value] of Object.entries(entries)) {
+      mkdirSync(join(folder, path, '..'), { recursive: true });
+      writeFileSync(join(folder, path), typeof value === 'string' ? value : Buffer.from(value));
+    }
+  }
+  return openWorkspace(site, {
+    init: desktopShell,
+    // The shell answers the top frame only; a frame that found the transport
+    // would be refused as the window refuses it.
+    prepare: (page) =>
+      page.exposeBinding('__commandPipe', ({ frame }, command, kind, data) =>
+        frame === page.mainFrame() ? pipe.call(command, kind, data) : { ok: false, message: 'this page may not call the application' },
+      ),
+  });
 }
 
 const calls = (page) => page.evaluate(() => window.__desktop.calls.map(([command, args]) => [command, args]));
-const files = (page, folder) => page.evaluate((f) => window.__desktop.files(f), folder);
+const files = (folder) => filesIn(folder);
 
 test('the home view and the new-project wizard take their desktop texts', async () => {
   const page = await openDesktop();
@@ -150,7 +117,7 @@ test('create "우리 반 소개" with the split starter, edit, save, rename, del
   assert.match(created, /바탕화면 > 오벨린 스쿨 프로젝트 > 우리 반 소개/);
   assert.doesNotMatch(created, /중요:/);
   const folder = `${ROOT}/우리 반 소개`;
-  assert.deepEqual(await files(page, folder), { 'index.html': '', 'style.css': '', 'script.js': '' });
+  assert.deepEqual(files(folder), { 'index.html': '', 'style.css': '', 'script.js': '' });
   assert.deepEqual((await calls(page)).map(([command]) => command), [
     'create_desktop_project',
     'list_project_files',
@@ -175,7 +142,7 @@ test('create "우리 반 소개" with the split starter, edit, save, rename, del
   await typeInEditor(page, '우리 반을 소개합니다');
   await page.click('#btn-save-file');
   await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
-  assert.equal((await files(page, folder))['index.html'], '우리 반을 소개합니다');
+  assert.equal(files(folder)['index.html'], '우리 반을 소개합니다');
   assert.deepEqual(await syncBadge(page), { text: '컴퓨터 파일에 저장 완료', colour: 'status-badge green' });
 
   await openFileFromList(page, 'style.css');
@@ -191,13 +158,18 @@ test('create "우리 반 소개" with the split starter, edit, save, rename, del
   page.answers.push(true);
   await page.click('#btn-delete-file');
   await page.waitForFunction(() => !document.querySelector('#file-list [data-path="script.js"]'));
-  assert.deepEqual(Object.keys(await files(page, folder)).sort(), ['index.html', 'theme.css']);
+  assert.deepEqual(Object.keys(files(folder)).sort(), ['index.html', 'theme.css']);
   assert.deepEqual(await fileListPaths(page), ['index.html', 'theme.css']);
 
+  // The project is served on localhost and the default browser is sent there.
   await page.click('#btn-open-browser');
   await page.waitForFunction(() => document.getElementById('preview-address').value.startsWith('http://'));
-  assert.equal(await page.inputValue('#preview-address'), 'http://localhost:43101/index.html');
+  const url = await page.inputValue('#preview-address');
+  assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
   assert.deepEqual((await calls(page)).at(-1), ['start_project_server', { folderPath: folder }]);
+  assert.deepEqual(pipe.openedUrls().at(-1), { count: 1, url });
+  const served = await fetch(url.replace('localhost', '127.0.0.1'));
+  assert.equal(await served.text(), '우리 반을 소개합니다');
 
   // A desktop project is never put on the browser's recent list.
   await page.click('#btn-back-home');
@@ -218,13 +190,49 @@ test('native refusals reach the pupil as the native message or the fixed alert',
   ]);
   assert.ok(await page.isVisible('#home-view'));
 
-  await createProject(page, '저장 실패', 'single');
+  await createProject(page, '거절', 'split');
+  const folder = `${ROOT}/거절`;
   await waitForEditor(page);
+
+  // No default browser to start: the server's address never shows, the
+  // launch error does.
+  pipe.removeBrowser();
+  try {
+    await page.click('#btn-open-browser');
+    await page.waitForFunction(() => document.getElementById('preview-address').value.startsWith('브라우저 열기 실패'));
+    assert.equal(
+      await page.inputValue('#preview-address'),
+      '브라우저 열기 실패: 브라우저를 열 수 없습니다: No such file or directory (os error 2)',
+    );
+  } finally {
+    pipe.restoreBrowser();
+  }
+
+  // Files changed behind the page: a rename or a delete of a file that is gone
+  // gets the fixed alert, with the command's own text in the log.
+  rmSync(join(folder, 'style.css'));
+  rmSync(join(folder, 'script.js'));
+  const refusals = [
+    ['style.css', '#btn-rename-file', 'theme.css', '파일 이름을 바꾸지 못했습니다. 같은 이름의 파일이 있거나 폴더 권한이 끊겼는지 확인해 주세요.', '이름을 바꿀 파일을 찾을 수 없습니다.'],
+    ['script.js', '#btn-delete-file', true, '파일을 삭제하지 못했습니다. 폴더 권한이 끊겼거나 파일이 이미 사라졌는지 확인해 주세요.', '삭제할 파일을 찾을 수 없습니다.'],
+  ];
+  for (const [path, button, answer, alert, logged] of refusals) {
+    await openFileFromList(page, path);
+    mark = page.dialogs.length;
+    page.answers.push(answer);
+    await page.click(button);
+    await waitForDialogs(page, mark + 2);
+    assert.equal(dialogsSince(page, mark)[1], `alert: ${alert}`, path);
+    await waitForWarning(page, logged);
+  }
+
+  // index.html turned into a folder: the write is refused, the edit stays
+  // unsaved and the badge says so.
+  await openFileFromList(page, 'index.html');
   await startEditing(page);
   await typeInEditor(page, 'x');
-  await page.evaluate(() => {
-    window.__desktop.failures.write_project_file = '파일을 저장할 수 없습니다: Permission denied (os error 13)';
-  });
+  rmSync(join(folder, 'index.html'));
+  mkdirSync(join(folder, 'index.html'));
   mark = page.dialogs.length;
   await page.click('#btn-save-file');
   await waitForDialogs(page, mark + 1);
@@ -233,21 +241,23 @@ test('native refusals reach the pupil as the native message or the fixed alert',
   ]);
   assert.deepEqual(await syncBadge(page), { text: '저장 실패 (권한 없음)', colour: 'status-badge red' });
   assert.equal(await page.textContent('#btn-save-file'), '저장*');
-  assert.ok(page.warnings.some((text) => text.includes('Permission denied (os error 13)')));
+  await waitForWarning(page, '파일을 저장할 수 없습니다: Is a directory (os error 21)');
 
-  await page.evaluate(() => {
-    window.__desktop.failures.start_project_server = '미리보기 서버를 시작할 수 없습니다: Address in use (os error 98)';
-  });
-  await page.click('#btn-open-browser');
-  await page.waitForFunction(() => document.getElementById('preview-address').value.startsWith('브라우저 열기 실패'));
-  assert.equal(
-    await page.inputValue('#preview-address'),
-    '브라우저 열기 실패: 미리보기 서버를 시작할 수 없습니다: Address in use (os error 98)',
-  );
+  // The project folder moved away: the next save has no folder to go to.
+  rmSync(join(folder, 'index.html'), { recursive: true });
+  renameSync(folder, `${folder} (옮김)`);
+  mark = page.dialogs.length;
+  await page.click('#btn-save-file');
+  await waitForDialogs(page, mark + 1);
+  await waitForWarning(page, '프로젝트 폴더를 찾을 수 없습니다.');
+  assert.ok(!existsSync(folder), 'the folder is not made again');
+  assert.deepEqual(files(`${folder} (옮김)`), {});
 });
 
 test('an existing folder opens through the folder picker, and "브라우저로 열기" offers an index.html first', async () => {
-  const site1 = 'C:\\Users\\pupil\\Desktop\\site\\';
+  // The picker's answer as the shell gives it; a separator at the end names
+  // the same folder.
+  const site1 = `${join(pipe.root, 'site')}/`;
   const page = await openDesktop({
     [site1]: { 'about.html': '<p>about</p>', 'images/logo.png': [137, 80, 78, 71] },
   });
@@ -289,16 +299,16 @@ test('an existing folder opens through the folder picker, and "브라우저로 �
   await page.click('#btn-open-browser');
   await page.click('.starter-choice-modal [data-starter-mode="single"]');
   await page.waitForFunction(() => document.getElementById('preview-address').value.startsWith('http://'));
-  assert.deepEqual((await files(page, site1))['index.html'], '');
+  assert.deepEqual(files(site1)['index.html'], '');
   assert.ok((await fileListPaths(page)).includes('index.html'));
   assert.deepEqual((await calls(page)).at(-1), ['start_project_server', { folderPath: site1 }]);
 });
 
 test('a refused listing while opening a folder is logged and the home view stays', async () => {
   const page = await openDesktop();
-  await page.evaluate(() => {
-    window.__desktop.picks.push('/nowhere');
-  });
+  await page.evaluate((path) => {
+    window.__desktop.picks.push(path);
+  }, join(pipe.root, 'nowhere'));
   const mark = page.dialogs.length;
   await page.click('#web-start');
   await page.click('#modal-confirm');

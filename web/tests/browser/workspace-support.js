@@ -3,12 +3,13 @@
 // whichever editor the page chose, and reading what the page stored.
 
 // Opens index.html in a fresh context. `init` runs before any page script
-// (with `initArg`). Every browser dialog is recorded in page.dialogs; alerts
+// (with `initArg`); `prepare(page)` runs before the page loads. Every browser dialog is recorded in page.dialogs; alerts
 // are accepted, and each confirm or prompt takes the next entry of
 // page.answers: true accepts, a text accepts a prompt with that text, false
 // or an empty queue dismisses.
-export async function openWorkspace(site, { options = {}, init = null, initArg = null, noFolderAccess = false } = {}) {
+export async function openWorkspace(site, { options = {}, init = null, initArg = null, prepare = null, noFolderAccess = false } = {}) {
   const page = await site.newPage(options);
+  if (prepare) await prepare(page);
   if (noFolderAccess) {
     await page.addInitScript(() => {
       delete window.showDirectoryPicker;
