@@ -1,0 +1,41 @@
+// Steps on the workspace page in the real window, shared by the test files: waiting on
+// the page, clicking what may not be there yet, and answering the browser dialog that
+// WebKit draws (alert, confirm, prompt), which blocks the page's script until answered.
+import { By } from 'selenium-webdriver';
+import { waitUntil } from './processes.js';
+
+// The value of a script expression in the page.
+export function pageSays(driver, expression) {
+  return driver.executeScript(`return (${expression})`);
+}
+
+// Waits until the expression is truthy in the page and gives its value.
+export function waitForPage(driver, expression, what, timeoutMs = 30000) {
+  return waitUntil(() => pageSays(driver, expression), timeoutMs, 150, what);
+}
+
+export async function click(driver, selector) {
+  const element = await waitUntil(async () => (await driver.findElements(By.css(selector)))[0], 20000, 150, `${selector} to exist`);
+  await element.click();
+}
+
+// Answers the dialog that the page shows next: true accepts, false dismisses, a text
+// answers a prompt. Gives the dialog's text.
+export async function answerDialog(driver, answer = true) {
+  const dialog = await waitUntil(
+    async () => {
+      try {
+        return await driver.switchTo().alert();
+      } catch {
+        return null;
+      }
+    },
+    15000,
+    150,
+    'a dialog',
+  );
+  const text = await dialog.getText();
+  if (typeof answer === 'string') await dialog.sendKeys(answer);
+  await (answer === false ? dialog.dismiss() : dialog.accept());
+  return text;
+}
