@@ -8,7 +8,11 @@
 // transparency table); a scene that covers every pixel gives an opaque PNG.
 //
 // Another picture is one more line in PICTURES: its scene, where it goes in
-// the build, and its size in pixels.
+// the build, and its size in pixels. A picture that a page script carries
+// inside itself (the bounce game's character, which its sandboxed frame cannot
+// fetch) is a line in PIECE_PICTURES instead: the module
+// `virtual:picture-pieces/<name>` then exports it as PIECES, its Base64 text
+// cut into pieces of PIECE_LENGTH characters (the last one shorter).
 import { execFile } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 
@@ -20,6 +24,14 @@ export const PICTURES = [
   { svg: scene('lumitaro-clockriddle.svg'), fileName: 'learn/lumitaro-clockriddle.png', width: 680, height: 360 },
   { svg: scene('lumitaro-colortrain.svg'), fileName: 'learn/lumitaro-colortrain.png', width: 1000, height: 562 },
 ];
+
+export const PIECE_PICTURES = [{ name: 'bounce-monster', svg: scene('bounce-monster.svg'), width: 64, height: 64 }];
+
+export const PIECE_MODULE_PREFIX = 'virtual:picture-pieces/';
+
+// Short enough to read line by line in a page script, long enough that a
+// small picture stays a few dozen lines.
+export const PIECE_LENGTH = 96;
 
 // Large enough for a full-size RGBA rendering of any picture here.
 const MAX_OUTPUT_BYTES = 64 * 1024 * 1024;
@@ -43,9 +55,35 @@ export async function renderPicture({ svg, width, height }) {
   return run('pngquant', ['--strip', '256', '-'], rendered);
 }
 
-export function picturesPlugin(pictures = PICTURES) {
+export function base64Pieces(bytes, length = PIECE_LENGTH) {
+  const text = Buffer.from(bytes).toString('base64');
+  const pieces = [];
+  for (let start = 0; start < text.length; start += length) pieces.push(text.slice(start, start + length));
+  return pieces;
+}
+
+// The source of the module that carries one picture as pieces, one per line.
+export async function pieceModule(picture) {
+  const pieces = base64Pieces(await renderPicture(picture));
+  return `export const PIECES = [\n${pieces.map((piece) => `  '${piece}',`).join('\n')}\n];\n`;
+}
+
+export function picturesPlugin(pictures = PICTURES, piecePictures = PIECE_PICTURES) {
+  // Rollup's mark for a module that no file on disk stands behind.
+  const resolved = (name) => `\0${PIECE_MODULE_PREFIX}${name}`;
   return {
     name: 'ovelin-pictures',
+    resolveId(id) {
+      if (!id.startsWith(PIECE_MODULE_PREFIX)) return null;
+      const name = id.slice(PIECE_MODULE_PREFIX.length);
+      return piecePictures.some((picture) => picture.name === name) ? resolved(name) : null;
+    },
+    load(id) {
+      const picture = piecePictures.find((entry) => resolved(entry.name) === id);
+      if (!picture) return null;
+      this.addWatchFile(picture.svg);
+      return pieceModule(picture);
+    },
     // The development server answers the pictures' addresses itself.
     configureServer(server) {
       server.middlewares.use((req, res, next) => {

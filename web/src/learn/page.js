@@ -3,6 +3,7 @@
 // quiz and the AI request builder, then the example of the address with the
 // disclosure closed (routing.js shows both components for it), and last the
 // inspect popover.
+import { startBounceLab } from './bounce/lab.js';
 import { createCheckQuiz } from './check/check-quiz.js';
 import { createPromptBuilder } from './check/prompt-builder.js';
 import { startIntroLab } from './lumitaro/lab.js';
@@ -15,7 +16,7 @@ import { startTimetableLab } from './timetable/lab.js';
 import { startTodoLab } from './todo/lab.js';
 import { startWeatherLab } from './weather/lab.js';
 
-const LAB_BLOCKS = [startTimetableLab, startPickerLab, startOxQuizLab, startTodoLab, startWeatherLab, startIntroLab];
+const LAB_BLOCKS = [startTimetableLab, startPickerLab, startOxQuizLab, startTodoLab, startWeatherLab, startIntroLab, startBounceLab];
 
 function startCheckComponents() {
   const check = document.getElementById('learn-example-check');

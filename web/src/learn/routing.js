@@ -4,9 +4,6 @@
 import { DEFAULT_EXAMPLE, EXAMPLE_HASHES, EXAMPLE_TITLES, exampleForHash, isExampleKey } from './examples.js';
 import { learnState } from './state.js';
 
-// Ends a running bounce game: its frame gets this document instead.
-const PAUSED_GAME_DOCUMENT = '<!doctype html><html lang="ko"><title>일시 정지</title></html>';
-
 export function exampleFromHash() {
   return exampleForHash(window.location.hash);
 }
@@ -34,12 +31,10 @@ export function selectExample(key, updateHash = true, openDetails = false) {
   }
   learnState.checkQuiz?.show(chosen);
   learnState.promptBuilder?.show(chosen);
-  if (chosen === 'bounce') {
-    learnState.restartBounce?.();
-  } else {
-    const frame = document.getElementById('bounce-preview');
-    if (frame) frame.srcdoc = PAUSED_GAME_DOCUMENT;
-  }
+  // The bounce lab swaps its frame itself: writing srcdoc here would add a
+  // history entry.
+  if (chosen === 'bounce') learnState.restartBounce?.();
+  else learnState.pauseBounce?.();
   if (updateHash) {
     const { pathname, search } = window.location;
     window.history.replaceState(window.history.state, '', `${pathname}${search}${EXAMPLE_HASHES[chosen]}`);

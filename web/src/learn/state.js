@@ -63,9 +63,20 @@ export const learnState = {
   // True while the weather lab's one request is on its way.
   weatherRequestRunning: false,
 
+  // The bounce lab (bounce/lab.js): the chosen layout (`single` or `split`)
+  // and ball style (`circle` or `image`), the open file's key and the chosen
+  // role (`html`, `css` or `js`); the four set-ups, built once when the lab
+  // starts; and what the game frame holds: '' (the markup's empty frame),
+  // `game` or `paused`.
+  bounce: { layout: 'single', ballStyle: 'circle', fileKey: 'html', role: 'html', setups: null, frameDocument: '' },
+
   // Rebuilds the bounce game's view and starts a fresh game; null while the
   // page has no bounce lab.
   restartBounce: null,
+
+  // Ends a running bounce game (its frame gets the pause document); null
+  // while the page has no bounce lab.
+  pauseBounce: null,
 
   // The inspect popover: its element once created, the demo part it points
   // at, the result panel that part belongs to, the element that gets the focus
