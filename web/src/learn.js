@@ -1,3 +1,4 @@
+// @ts-check
 // Page script of the lesson page (learn.html). The site shell starts first
 // (its import runs it); the lesson modules live in src/learn/.
 import './site/site.js';

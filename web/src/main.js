@@ -1,3 +1,4 @@
+// @ts-check
 // Page script of the workspace page (index.html): the site shell, then the
 // workspace itself, started once the document has been parsed.
 import './site/site.js';

@@ -1,3 +1,4 @@
+// @ts-check
 // Pieces that every code view of the lesson page shares: the switch between
 // the lines of the chosen topic and the whole file, and the two marker rows
 // that stand for hidden code.

@@ -1,3 +1,4 @@
+// @ts-check
 // The code-and-demo engine of the standard labs: one lab's lesson data in,
 // its code view, explanation, project tree and selected-element box out.
 //
@@ -34,16 +35,33 @@ function setPressed(button, pressed) {
   button.setAttribute('aria-pressed', String(pressed));
 }
 
+/**
+ * @typedef {object} StandardLesson
+ * @property {string} key
+ * @property {string} treeRoot
+ * @property {Record<string, string>} roleLabels
+ * @property {Record<string, any>} layouts
+ * @property {Record<string, any>} elements
+ * @property {string} [initialElement]
+ * @property {string} [initialSection]
+ * @property {{ targetLabel: string, name: string, description: string }} [runTexts]
+ */
+
+/**
+ * @param {HTMLElement} panel
+ * @param {StandardLesson} lesson
+ * @param {{ onModeChange?: (mode: string) => void }} [options]
+ */
 export function createStandardLab(panel, lesson, { onModeChange } = {}) {
   const key = lesson.key;
-  const part = (name) => panel.querySelector(`#${key}-${name}`);
+  const part = (name) => /** @type {HTMLElement} */ (panel.querySelector(`#${key}-${name}`));
   const view = {
     structureSummary: part('structure-summary'),
     structureDescription: part('structure-description'),
     projectTree: part('project-tree'),
     fileTabs: part('file-tabs'),
     currentFileName: part('current-file-name'),
-    sectionSelect: part('section-select'),
+    sectionSelect: /** @type {HTMLSelectElement} */ (part('section-select')),
     codeLines: part('code-lines'),
     explanationFile: part('explanation-file'),
     explanationKind: part('explanation-kind'),
@@ -205,7 +223,7 @@ export function createStandardLab(panel, lesson, { onModeChange } = {}) {
       list.scrollTop = 0;
     } else if (centerRelated) {
       requestAnimationFrame(() => {
-        const first = list.querySelector('.learn-code-line.related');
+        const first = /** @type {HTMLElement | null} */ (list.querySelector('.learn-code-line.related'));
         if (first) list.scrollTop = Math.max(0, first.offsetTop - list.clientHeight / 2);
       });
     } else {
@@ -237,7 +255,8 @@ export function createStandardLab(panel, lesson, { onModeChange } = {}) {
     renderFileTabs();
     renderCodeLines(true);
     showCurrentExplanation();
-    for (const button of view.layerList.querySelectorAll('.learn-code-layer')) {
+    const buttons = /** @type {NodeListOf<HTMLElement>} */ (view.layerList.querySelectorAll('.learn-code-layer'));
+    for (const button of buttons) {
       button.classList.toggle('active', button.dataset.section === layer.sectionId);
     }
     if (fromClick && isNarrow()) scrollCodePanelIntoView();

@@ -1,3 +1,4 @@
+// @ts-check
 // Data texts that go into markup as HTML (popover, check quiz) pass through
 // here. `&` goes first so that the other references are not escaped twice.
 export function escapeHtml(text) {

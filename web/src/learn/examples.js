@@ -1,3 +1,4 @@
+// @ts-check
 // The seven examples of the lesson page, in tab order, with the address hash
 // and the disclosure title of each.
 export const EXAMPLE_KEYS = ['timetable', 'picker', 'oxquiz', 'lumita', 'todo', 'weather', 'bounce'];

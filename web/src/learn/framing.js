@@ -1,3 +1,4 @@
+// @ts-check
 // The framing sections that every standard lab shares: the start of the
 // document (with the page title) and its end, in the variant for one
 // index.html and the variant for three files.
@@ -19,6 +20,14 @@ function headLines(pageTitle) {
 // setupTitles: the lab's own titles of the two html-setup variants.
 // bodyStart: { id, title } where a lab names or titles the section that ends
 // the style element its own way; scriptStartTitle likewise.
+/**
+ * @param {object} texts
+ * @param {string} texts.pageTitle
+ * @param {{ split: string, single: string }} texts.setupTitles
+ * @param {{ id?: string, title?: string }} [texts.bodyStart]
+ * @param {string} [texts.scriptStartTitle]
+ * @returns {import('./lesson.js').LessonFraming}
+ */
 export function standardFraming({ pageTitle, setupTitles, bodyStart = {}, scriptStartTitle }) {
   return {
     setupSplit: {

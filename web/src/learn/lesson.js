@@ -1,3 +1,4 @@
+// @ts-check
 // The lesson-data model of the standard labs.
 //
 // A lab's code is a set of sections (LessonSection: id, role, title, summary,
@@ -7,6 +8,38 @@
 // puts everything into index.html, `split` gives HTML, CSS and JavaScript a
 // file each. Everything here is plain data; nothing touches the page.
 
+/** @typedef {'html' | 'css' | 'js'} Role */
+/**
+ * @typedef {object} LessonSection
+ * @property {string} id
+ * @property {string} role
+ * @property {string} title
+ * @property {string} summary
+ * @property {string} connection
+ * @property {string[]} lines
+ */
+/**
+ * @typedef {object} LessonFile
+ * @property {string} name
+ * @property {string} roleLabel
+ * @property {string[]} lines
+ * @property {string[]} lineRoles the role of each line
+ * @property {LessonSection[]} lineSections the section of each line
+ * @property {Map<string, number[]>} ranges each section's line numbers, by its id
+ * @property {Map<string, LessonSection>} sectionsById
+ */
+/**
+ * The framing sections of a standard lab (framing.js), both variants of each.
+ * @typedef {object} LessonFraming
+ * @property {LessonSection} setupSplit
+ * @property {LessonSection} setupSingle
+ * @property {LessonSection} bodyStart
+ * @property {LessonSection} scriptStart
+ * @property {LessonSection} finishSingle
+ * @property {LessonSection} finishSplit
+ */
+
+/** @type {Role[]} */
 export const ROLES = ['html', 'css', 'js'];
 
 // The four framing sections come in two variants each; a file holds only one
@@ -40,6 +73,7 @@ const SPLIT_FILES = {
 
 // "HTML · 내용과 표 구조" → "HTML": a role label is the language's short name,
 // " · " and the topic.
+/** @param {string} roleLabel */
 export function roleShortName(roleLabel) {
   return String(roleLabel).split(' · ')[0];
 }
@@ -47,11 +81,22 @@ export function roleShortName(roleLabel) {
 // A copy of the section with four blanks in front of every non-empty line, for
 // CSS and JavaScript that sit inside the style and script elements of a
 // single index.html. Blank lines stay empty.
+/**
+ * @param {LessonSection} section
+ * @returns {LessonSection}
+ */
 export function indentSection(section) {
   return { ...section, lines: section.lines.map((line) => (line === '' ? '' : `    ${line}`)) };
 }
 
+/**
+ * @param {string} name
+ * @param {string} roleLabel
+ * @param {LessonSection[]} sections
+ * @returns {LessonFile}
+ */
 export function buildLessonFile(name, roleLabel, sections) {
+  /** @type {LessonFile} */
   const file = {
     name,
     roleLabel,
@@ -78,6 +123,14 @@ export function buildLessonFile(name, roleLabel, sections) {
 // Both layouts of a standard lab from its framing sections (framing.js) and
 // its content sections in three ordered lists. `splitDescription` replaces
 // the split layout's description where a lab words it its own way.
+/**
+ * @param {object} parts
+ * @param {LessonFraming} parts.framing
+ * @param {LessonSection[]} parts.html
+ * @param {LessonSection[]} parts.css
+ * @param {LessonSection[]} parts.js
+ * @param {string} [parts.splitDescription]
+ */
 export function buildLessonLayouts({ framing, html, css, js, splitDescription }) {
   const single = buildLessonFile('index.html', SINGLE_ROLE_LABEL, [
     framing.setupSingle,
@@ -93,6 +146,7 @@ export function buildLessonLayouts({ framing, html, css, js, splitDescription })
     css,
     js,
   };
+  /** @type {Record<string, LessonFile>} */
   const splitFiles = {};
   for (const key of ROLES) {
     splitFiles[key] = buildLessonFile(SPLIT_FILES[key].name, SPLIT_FILES[key].roleLabel, splitSections[key]);
@@ -109,6 +163,10 @@ export function buildLessonLayouts({ framing, html, css, js, splitDescription })
 
 // A layer of a demo element: the section of one role that makes that part of
 // the demo. The role is always the prefix of the section id.
+/**
+ * @param {string} sectionId
+ * @param {string} label
+ */
 export function codeLayer(sectionId, label) {
   return { role: sectionId.split('-')[0], sectionId, label };
 }

@@ -1,3 +1,4 @@
+// @ts-check
 // Which lines of a code file a code view shows.
 //
 // `all` shows the whole file. `focus` shows the focus lines widened by

@@ -1,3 +1,4 @@
+// @ts-check
 // Where the popover stands beside the demo part it explains, on wide windows:
 // to the right of the part when it fits, else to its left; level with the
 // part's top, moved up when it would run off the bottom; always 14 px clear of

@@ -1,3 +1,4 @@
+// @ts-check
 // The popover's short form of a demo element's description. Descriptions that
 // begin "코드 찾기에서는" first say what find mode does not do; the popover
 // leaves that, and any pointer to the list below, out.

@@ -1,3 +1,4 @@
+// @ts-check
 // The inspect popover: a short note beside the demo part that the pupil chose
 // in find mode, read from that lab's selected-element box, with a way on to
 // the related code. On narrow windows the stylesheet makes it a bottom sheet.

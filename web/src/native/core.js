@@ -1,3 +1,4 @@
+// @ts-check
 // The page's way to the desktop program's commands. Loaded by dynamic import, only in
 // the desktop app (where the program injects window.__OVELIN__ into the top frame).
 // Every rejection is a plain string: the command's own message, never an Error.

@@ -1,3 +1,4 @@
+// @ts-check
 // The desktop program's dialog service. Only `open` (the native file and folder picker)
 // is granted to the window; `save`, `message`, `ask` and `confirm` are refused by the
 // program, and the page uses the browser's own alert and confirm instead.

@@ -1,3 +1,4 @@
+// @ts-check
 // On phones and tablets every desktop-app link opens a notice instead of the
 // download page: the desktop app installs on Windows and Mac computers only.
 // The notice is Korean only, like every text that a script writes.
@@ -30,11 +31,12 @@ export function openDesktopAppNotice(link) {
   overlay.innerHTML = NOTICE_HTML;
   overlay.addEventListener('click', (event) => {
     const outsideBox = event.target === overlay;
-    if (outsideBox || event.target.closest('[data-close-desktop-app-modal]')) closeDesktopAppNotice();
+    const target = /** @type {Element} */ (event.target);
+    if (outsideBox || target.closest('[data-close-desktop-app-modal]')) closeDesktopAppNotice();
   });
   document.body.append(overlay);
   siteState.noticeOverlay = overlay;
-  overlay.querySelector('[data-close-desktop-app-modal]').focus();
+  /** @type {HTMLElement} */ (overlay.querySelector('[data-close-desktop-app-modal]')).focus();
 }
 
 export function closeDesktopAppNotice() {

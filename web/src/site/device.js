@@ -1,3 +1,4 @@
+// @ts-check
 // Phones and tablets cannot install the desktop app. iPadOS reports itself as
 // a desktop Mac ("MacIntel"), so a Mac platform with more than one touch point
 // counts as a tablet.

@@ -1,3 +1,4 @@
+// @ts-check
 // The Korean/English switch. Every static text exists twice, in a `.ko` and an
 // `.en` element; the body class lang-ko or lang-en decides which one shows.
 // The choice is shared by all pages through one localStorage key.

@@ -1,3 +1,4 @@
+// @ts-check
 // The site script: shared by all six pages. The four static pages load it as
 // their page script; the workspace (main) and lesson (learn) scripts import it.
 // It carries the language switch and the desktop-app notice for phones; the

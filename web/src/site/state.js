@@ -1,3 +1,4 @@
+// @ts-check
 // Module-level state of the site script: one instance per page.
 export const siteState = {
   // The open desktop-app notice overlay, or null while none is open.

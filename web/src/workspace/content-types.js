@@ -1,3 +1,4 @@
+// @ts-check
 // Media types by extension: the same table as the native preview server's,
 // used to type the Blobs of media files read from the desktop listing.
 export const CONTENT_TYPES = Object.freeze({

@@ -1,3 +1,4 @@
+// @ts-check
 // The page's IndexedDB database: `projects` remembers folder projects (their
 // directory handles) and holds browser projects whole; `backups` holds the
 // backup slots. Every function works without the database too, the way the

@@ -1,3 +1,4 @@
+// @ts-check
 // Turns the file entries of a desktop listing (path and an array of byte
 // values) into the values of the files map: a Blob typed by extension for a
 // media file, UTF-8 text for every other file.

@@ -1,3 +1,4 @@
+// @ts-check
 // Whether the page runs inside the desktop app: the shell injects its
 // internal transport and its public interface object before the page's own
 // scripts run. Every native operation is reached only when this is true.

@@ -1,3 +1,4 @@
+// @ts-check
 // The home view's device panel (what this environment allows), the mobile
 // web status with the install prompt, and the existing-project card's texts.
 import { isDesktopApp } from './desktop.js';
@@ -29,7 +30,9 @@ const CAPABILITIES = {
 };
 
 export function isStandaloneDisplay() {
-  return window.matchMedia('(display-mode: standalone)').matches || navigator.standalone === true;
+  // navigator.standalone: Safari's own flag for a page started from the home screen.
+  const safari = /** @type {Navigator & { standalone?: boolean }} */ (navigator);
+  return window.matchMedia('(display-mode: standalone)').matches || safari.standalone === true;
 }
 
 export function isAppleMobileDevice() {
@@ -51,7 +54,7 @@ export function renderDeviceCapabilities() {
   const environment = isDesktopApp() ? 'desktop' : state.canPickFolders ? 'folder' : 'browser';
   const table = CAPABILITIES[environment];
   for (const [name, [rowState, text]] of Object.entries(table.rows)) {
-    const row = document.querySelector(`[data-capability="${name}"]`);
+    const row = /** @type {HTMLElement | null} */ (document.querySelector(`[data-capability="${name}"]`));
     if (!row) continue;
     row.dataset.state = rowState;
     const status = row.querySelector('.capability-status');
@@ -72,6 +75,7 @@ export function renderDeviceCapabilities() {
   renderMobileWebStatus();
 }
 
+/** @returns {[title: string, note: string, offerInstall: boolean]} */
 function mobileStatusTexts() {
   const saved = state.storagePersisted;
   if (isStandaloneDisplay()) {

@@ -1,3 +1,4 @@
+// @ts-check
 // The look of the edit controls: which of the edit toggle, undo, redo and
 // save can be pressed, the save button's unsaved marking, and the editor's
 // read-only state. Drawing only; the switch itself is editing.js.
@@ -12,13 +13,13 @@ function codeFileOpen() {
 
 export function refreshEditButtons() {
   const codeOpen = codeFileOpen();
-  const toggle = document.getElementById('btn-toggle-edit');
+  const toggle = /** @type {HTMLButtonElement | null} */ (document.getElementById('btn-toggle-edit'));
   if (toggle) toggle.disabled = !codeOpen && !state.editingEnabled;
   for (const id of ['btn-editor-undo', 'btn-editor-redo']) {
-    const button = document.getElementById(id);
+    const button = /** @type {HTMLButtonElement | null} */ (document.getElementById(id));
     if (button) button.disabled = !codeOpen || !state.editingEnabled;
   }
-  const save = document.getElementById('btn-save-file');
+  const save = /** @type {HTMLButtonElement | null} */ (document.getElementById('btn-save-file'));
   if (save) {
     save.disabled = !codeOpen || !state.editingEnabled || !state.hasUnsavedChanges;
     save.textContent = state.hasUnsavedChanges ? `${uiText('save')}*` : uiText('save');

@@ -1,3 +1,4 @@
+// @ts-check
 // The editing switch and the dirty flag: the edit toggle, and markEdited,
 // which the editor calls after a change. The buttons' look is edit-buttons.js.
 import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';

@@ -1,3 +1,4 @@
+// @ts-check
 // The plain text area that stands in for the code editor: on touch screens up
 // to 1080 px wide, and whenever the code editor cannot be loaded. One element
 // serves every file; showing another file replaces its text and its handler.

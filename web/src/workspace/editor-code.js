@@ -1,3 +1,4 @@
+// @ts-check
 // The code editor itself: its options, the language of a file and the editor's
 // creation with the save shortcut. Everything here needs the global `monaco`
 // that editor-loader.js provides, except modelLanguage.

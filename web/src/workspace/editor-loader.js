@@ -1,3 +1,4 @@
+// @ts-check
 // Loads the code editor (monaco-editor's AMD build) from the front-end's own
 // origin. The build copies the package's min/vs folder to monaco/vs beside the
 // pages (plugins/monaco.js), so the editor needs no network and works offline.

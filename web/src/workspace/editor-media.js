@@ -1,3 +1,4 @@
+// @ts-check
 // The media viewer: images, sounds, videos and fonts open here instead of in
 // the editor. A Blob is shown through an object URL of its own, released when
 // another file or the home view takes over; a text value (say an empty file
@@ -40,7 +41,7 @@ export function fillMediaViewer(host, path, value, kinds, fallbackUrl) {
       source = fallbackUrl(path);
     }
     const media = document.createElement(tag);
-    if (tag === 'img') {
+    if (media instanceof HTMLImageElement) {
       media.alt = path;
     } else {
       media.controls = true;

@@ -1,3 +1,4 @@
+// @ts-check
 // Where a go-to-position request lands. Pure functions, shared by the text
 // area and the code editor and tested without a browser.
 

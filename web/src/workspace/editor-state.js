@@ -1,3 +1,4 @@
+// @ts-check
 // Module-level state of the code editor adapter: one instance per page, none
 // of it stored. Only the editor-*.js modules and editor.js touch it; the rest
 // of the workspace goes through the operations that editor.js exports.

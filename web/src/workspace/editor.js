@@ -1,3 +1,4 @@
+// @ts-check
 // The code editor adapter: the one layer between the workspace and the editing
 // widget. The rest of the page edits files only through the operations below.
 //

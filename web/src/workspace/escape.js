@@ -1,3 +1,4 @@
+// @ts-check
 // Pupil and file-system text (project names, folder names, file paths) goes
 // into markup only through this, so that a name such as <b>&"'.html shows as
 // typed and never becomes markup.

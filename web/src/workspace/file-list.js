@@ -1,3 +1,4 @@
+// @ts-check
 // The file list of the sidebar: one button per project file, the open one
 // marked; an empty project offers the starter files. Drawing only: the
 // page script wires the list's clicks to the file operations

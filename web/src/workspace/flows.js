@@ -1,3 +1,4 @@
+// @ts-check
 // The project flows of the home view: creating a new project, opening an
 // existing one (in each of the three environments), and reopening one from
 // the recent list. Each open chooses the project's storage (storage.js).
@@ -109,7 +110,7 @@ export async function openExistingProject() {
       useNativeFolder(folder.path);
       folderName = folder.name;
     } else {
-      handle = await window.showDirectoryPicker({ mode: 'readwrite', id: 'ovelin-existing-project' });
+      handle = await /** @type {any} */ (window).showDirectoryPicker({ mode: 'readwrite', id: 'ovelin-existing-project' });
       useFolder(handle);
       folderName = handle.name;
     }

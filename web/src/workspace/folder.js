@@ -1,3 +1,4 @@
+// @ts-check
 // A project folder reached through the File System Access API (mode folder):
 // reading and writing files through their handles, nested paths below the
 // project's directory handle, and the walk that reads the whole project.

@@ -1,3 +1,4 @@
+// @ts-check
 // What keeps work from being lost by leaving the page, and the refusal of
 // files dropped onto the page (a folder is opened from the home view).
 import { state } from './state.js';

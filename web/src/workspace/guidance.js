@@ -1,3 +1,4 @@
+// @ts-check
 // Guidance lines that depend on where the page runs and on the open project.
 import { isDesktopApp } from './desktop.js';
 import { state } from './state.js';

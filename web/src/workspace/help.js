@@ -1,3 +1,4 @@
+// @ts-check
 // The help modal behind the round "?" button.
 function modal() {
   return document.getElementById('help-structure-modal');

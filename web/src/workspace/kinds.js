@@ -1,3 +1,4 @@
+// @ts-check
 // File kinds by extension. The extension is the text after the last '.' of
 // the path, lowercased; a path without a '.' is its own extension, so a file
 // named `png` counts as an image. Media files are held as Blobs and shown in

@@ -1,3 +1,4 @@
+// @ts-check
 // The header badge that names where the open project's files live.
 import { renderPreviewGuidance } from './guidance.js';
 import { state } from './state.js';

@@ -1,3 +1,4 @@
+// @ts-check
 // The page's name rules. The desktop app checks again on the native side;
 // in the browser modes these are the only checks, so they mirror the native
 // rules: the same ignored names and the same 21 web file types.

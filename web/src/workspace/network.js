@@ -1,3 +1,4 @@
+// @ts-check
 // The network banner: offline until the connection returns, then a short
 // back-online notice.
 import { state } from './state.js';

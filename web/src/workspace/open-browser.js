@@ -1,3 +1,4 @@
+// @ts-check
 // "브라우저로 열기" in the desktop app: the project folder is served on
 // localhost by the native side, which opens the system browser itself.
 import { isDesktopApp } from './desktop.js';
@@ -27,7 +28,7 @@ export async function ensureIndexForServer(folderPath) {
 }
 
 function setAddress(text) {
-  const address = document.getElementById('preview-address');
+  const address = /** @type {HTMLInputElement | null} */ (document.getElementById('preview-address'));
   if (address) address.value = text;
 }
 

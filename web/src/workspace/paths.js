@@ -1,3 +1,4 @@
+// @ts-check
 // Names shown for folder paths that the desktop dialog and the native side
 // hand back (Windows or POSIX separators alike).
 export function folderDisplayName(path) {

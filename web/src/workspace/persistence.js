@@ -1,3 +1,4 @@
+// @ts-check
 // The browser's persistent-storage grant, which keeps browser projects from
 // being cleared under storage pressure.
 import { renderMobileWebStatus } from './device-panel.js';

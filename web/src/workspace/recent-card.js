@@ -1,3 +1,4 @@
+// @ts-check
 // The card of one remembered project on the home view's recent list.
 import { escapeHtml } from './escape.js';
 

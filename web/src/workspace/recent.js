@@ -1,3 +1,4 @@
+// @ts-check
 // The recent-projects list of the home view: every remembered project, newest
 // first. Removing a card forgets the record only; a folder on disk and the
 // project's backups stay. Reopening a project is a flow (flows.js), which

@@ -1,3 +1,4 @@
+// @ts-check
 // The sync badge of the workspace header: whether the open file's changes
 // have reached the project's storage.
 import { state } from './state.js';

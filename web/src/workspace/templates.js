@@ -1,3 +1,4 @@
+// @ts-check
 // The two starters of a new project. Every starter file starts empty, so
 // that the code a pupil pastes in goes in cleanly.
 export const STARTER_TEMPLATES = Object.freeze({

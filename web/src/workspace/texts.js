@@ -1,3 +1,4 @@
+// @ts-check
 // The texts that scripts write into the workspace's buttons, badges and
 // guidance lines. Korean only, like every text a script writes.
 export const UI_TEXTS = Object.freeze({

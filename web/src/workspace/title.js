@@ -1,3 +1,4 @@
+// @ts-check
 // The project's title in the workspace header, and the name the project is
 // known by (the folder's name where there is a folder, else the title).
 import { folderDisplayName } from './paths.js';

@@ -1,3 +1,4 @@
+// @ts-check
 // The page's side of the virtual server: the service worker (and, in the
 // desktop window, the shell) asks for one project file per GET_VIRTUAL_FILE
 // message and gets exactly one reply on the message's port, from the files

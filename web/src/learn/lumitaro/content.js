@@ -1,3 +1,4 @@
+// @ts-check
 // What the introduction example presents: the quiz site's names and its four
 // games as slides. The same names stand in the live demo, the lesson code, the
 // check quiz and the AI request.

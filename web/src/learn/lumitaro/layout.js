@@ -1,3 +1,4 @@
+// @ts-check
 // The introduction example's code files in each layout. Its model differs
 // from the standard labs' (lesson.js): every line is a record that carries
 // its section's texts, a blank separator line stands between two sections,

@@ -1,3 +1,4 @@
+// @ts-check
 // The screen objects of the introduction example: the parts of the live demo
 // that find mode can choose, each tied to the code that makes it. A layer is
 // the code of one role for that part and may span several sections; it is

@@ -1,3 +1,4 @@
+// @ts-check
 // How the live demo stands for the screen objects: which element a chosen
 // object outlines when the program chooses it, and the name it is shown
 // under (a slide or one of the two arrow buttons names itself).

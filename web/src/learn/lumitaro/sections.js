@@ -1,3 +1,4 @@
+// @ts-check
 // The lesson code of the introduction example: 23 sections that pupils read,
 // each a block of lines with the screen part it belongs to (target), a label
 // "<language> · <what>" (kind) and the sentences of the explanation. The

@@ -1,3 +1,4 @@
+// @ts-check
 // The live slider of the introduction demo: four slides that move on every
 // 4 s in run mode, arrow and pause buttons, position dots, swipes and the
 // enlarged-image popup.

@@ -1,3 +1,4 @@
+// @ts-check
 // The live OX quiz inside the lab: the same page as the lesson code, built
 // into the lesson page's markup. Its progress lives in the page state
 // (learnState.oxquizProgress) and survives mode, layout and tab changes.

@@ -1,3 +1,4 @@
+// @ts-check
 // The OX quiz lab block: runs only when the page holds its panel.
 import { createStandardLab } from '../engine.js';
 import { bindOxQuizDemo, showQuestion } from './demo.js';

@@ -1,3 +1,4 @@
+// @ts-check
 // Lesson data of the OX quiz lab: the complete source of a small five-question
 // quiz page, cut into sections, and the parts of its demo that point into
 // that source.

@@ -1,3 +1,4 @@
+// @ts-check
 // The OX quiz's five statements; `answer` true means O is right. The lesson
 // script writes the same data, one object per line (script.js).
 export const OX_QUESTIONS = [

@@ -1,3 +1,4 @@
+// @ts-check
 // The OX quiz's lesson script, whole, as pupils read it: line for line,
 // without line ends. The demo (demo.js) does what these lines say.
 import { OX_QUESTIONS } from './questions.js';

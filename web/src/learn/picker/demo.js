@@ -1,3 +1,4 @@
+// @ts-check
 // The live random picker inside the lab: the same page as the lesson code,
 // built into the lesson page's markup. Its draw lives in the page state
 // (learnState.pickerDraw) and survives mode, layout and tab changes; only a

@@ -1,3 +1,4 @@
+// @ts-check
 // The rules of the random picker, as the lesson script has them, apart from
 // the page so they can be checked on their own.
 

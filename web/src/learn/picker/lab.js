@@ -1,3 +1,4 @@
+// @ts-check
 // The random picker lab block: runs only when the page holds its panel.
 import { createStandardLab } from '../engine.js';
 import { bindPickerDemo, resetPicker, setCountEditable } from './demo.js';

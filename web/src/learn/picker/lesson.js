@@ -1,3 +1,4 @@
+// @ts-check
 // Lesson data of the random picker lab: the complete source of a small page
 // that draws pupils' numbers without repeats, cut into sections, and the
 // parts of its demo that point into that source.

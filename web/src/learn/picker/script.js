@@ -1,3 +1,4 @@
+// @ts-check
 // The random picker's lesson script, whole, as pupils read it: line for line,
 // without line ends. The demo (demo.js) does what these lines say.
 export const PICKER_SCRIPT_LINES = [

@@ -1,3 +1,4 @@
+// @ts-check
 // The live timetable inside the lab: the same page as the lesson code, built
 // into the lesson page's markup. Its only state is the highlighted day, kept
 // in the markup itself. Its controls act only while the lab runs its demo.

@@ -1,3 +1,4 @@
+// @ts-check
 // The timetable lab block: runs only when the page holds its panel.
 import { createStandardLab } from '../engine.js';
 import { bindTimetableDemo, selectDay, START_MESSAGE } from './demo.js';

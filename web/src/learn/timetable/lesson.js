@@ -1,3 +1,4 @@
+// @ts-check
 // Lesson data of the timetable lab: the complete source of a small class
 // timetable page, cut into sections, and the parts of its demo that point
 // into that source. The demo (demo.js) behaves as this lesson script says.

@@ -1,3 +1,4 @@
+// @ts-check
 // The todo board's items and their place in the browser's storage, without
 // the page: reading and cleaning what is stored, storing the whole board, and
 // the rules for a new item. The demo (demo.js) is the only caller.

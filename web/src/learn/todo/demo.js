@@ -1,3 +1,4 @@
+// @ts-check
 // The live todo board inside the lab: the page of the lesson code, built into
 // the lesson page's markup with ids that carry a todo- prefix. Its board lives
 // in learnState.todoBoard and is written through to the browser's storage on

@@ -1,3 +1,4 @@
+// @ts-check
 // The todo board lab block: runs only when the page holds its panel.
 import { createStandardLab } from '../engine.js';
 import { boardStorage } from './board.js';

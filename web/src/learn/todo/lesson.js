@@ -1,3 +1,4 @@
+// @ts-check
 // Lesson data of the todo board lab: the complete source of a small board of
 // today's tasks that keeps them in the browser, cut into sections, and the
 // parts of its demo that point into that source. The lesson page uses the ids

@@ -1,3 +1,4 @@
+// @ts-check
 // The live weather page inside the lab: the page of the lesson code, built
 // into the lesson page's markup. At a press of its button in run mode it asks
 // the forecast API once and fills its cells; the cells keep the last good
@@ -59,7 +60,7 @@ export async function requestWeather(demoPage, isRunning) {
   parts.loadButton.disabled = true;
   setStatus(parts, 'loading', WEATHER_STATUS.loading);
   try {
-    const answer = await fetchCurrentWeather((...args) => globalThis.fetch(...args), WEATHER_API_URL);
+    const answer = await fetchCurrentWeather((input, init) => globalThis.fetch(input, init), WEATHER_API_URL);
     renderCurrentWeather(demoPage, answer);
     setStatus(parts, 'success', WEATHER_STATUS.success);
   } catch (error) {

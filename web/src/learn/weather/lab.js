@@ -1,3 +1,4 @@
+// @ts-check
 // The weather lab block: runs only when the page holds its panel, and looks
 // for it only where there is a document, so that the request module stays
 // usable without a page.

@@ -1,3 +1,4 @@
+// @ts-check
 // Lesson data of the weather lab: the complete source of a small page that
 // asks a weather API for Seoul's current weather at a press of its button,
 // cut into sections, and the parts of its demo that point into that source.

@@ -1,3 +1,4 @@
+// @ts-check
 // The weather lab's one request and what the demo makes of its answer,
 // without the page: the address, the request with its check, the weather code
 // table and the texts of the result cells. Nothing here touches a document, so
