@@ -53,6 +53,16 @@ async function answerDialog(answer) {
   return text;
 }
 
+// Throws unless no browser dialog is showing.
+async function assertNoDialog(what) {
+  const shown = await ctx.driver.switchTo().alert().then(
+    (dialog) => dialog.getText(),
+    () => null,
+  );
+  assert.equal(shown, null, `no dialog ${what}`);
+}
+
+const editorText = () => script('return window.monaco.editor.getEditors()[0].getModel().getValue()');
 const activeTab = () => script("return document.getElementById('active-tab-name').textContent");
 const fileList = () => script("return [...document.querySelectorAll('#file-list .file-item')].map((item) => item.dataset.path)");
 
@@ -102,18 +112,19 @@ test('a new project "우리 반 소개" with the split starter is made on the De
 });
 
 test('an edit is saved to the file on disk', async () => {
-  await waitForPage(
-    "document.querySelector('#monaco-editor-container .monaco-editor, #monaco-editor-container textarea.basic-code-editor')",
-    'the editor',
-    60000,
-  );
+  // The code editor, loaded from the program's own files: the plain text area
+  // would mean that load failed.
+  await waitForPage("document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
+  assert.equal(await script("return document.querySelector('textarea.basic-code-editor')"), null);
+  assert.equal(await script('return typeof window.monaco?.editor?.getEditors'), 'function');
   await click('#btn-toggle-edit');
-  const input = await ctx.driver.findElement(By.css('#monaco-editor-container textarea'));
+  const input = await ctx.driver.findElement(By.css('#monaco-editor-container .monaco-editor textarea'));
   await input.sendKeys('Hello 우리 반');
   await waitForPage("document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking');
   await click('#btn-save-file');
   await waitForPage("document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료'", 'the saved badge');
   assert.equal(readFileSync(join(project(), 'index.html'), 'utf8'), 'Hello 우리 반');
+  assert.equal(await editorText(), 'Hello 우리 반');
 });
 
 test('a file is renamed and another deleted, on disk too', async () => {
@@ -168,4 +179,42 @@ test('an existing folder opens through the folder picker', async () => {
   assert.equal(await script("return document.getElementById('project-title').textContent"), 'old-site');
   assert.equal(await script("return document.getElementById('sync-status').textContent"), '코드 보호 및 서버 대기 중');
   assert.deepEqual(await fileList(), ['index.html']);
+});
+
+test('a create that opens another file asks about the unsaved edits first, and saves the file they were made in', async () => {
+  const folder = join(ctx.home.root, 'picked', 'old-site');
+  const onDisk = (name) => (existsSync(join(folder, name)) ? readFileSync(join(folder, name), 'utf8') : undefined);
+  const question = '"index.html" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?';
+  await click('#btn-toggle-edit');
+  const input = await ctx.driver.findElement(By.css('#monaco-editor-container .monaco-editor textarea'));
+  await input.sendKeys('새 글 ');
+  await waitForPage("document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking');
+  const edited = await editorText();
+  assert.notEqual(edited, '<h1>old</h1>');
+
+  // Keep editing: nothing is created or written, the edits stay unsaved.
+  await click('#btn-add-style-file');
+  assert.equal(await answerDialog(false), question);
+  assert.equal(await activeTab(), 'index.html');
+  assert.equal(await script("return document.getElementById('btn-save-file').textContent"), '저장*');
+  assert.equal(onDisk('style.css'), undefined);
+  assert.equal(onDisk('index.html'), '<h1>old</h1>');
+
+  // Save: index.html reaches the disk, then style.css is made and opened clean.
+  await click('#btn-add-style-file');
+  assert.equal(await answerDialog(true), question);
+  await waitForPage("document.getElementById('active-tab-name').textContent === 'style.css'", 'style.css to open');
+  await waitForPage("document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료'", 'the saved badge');
+  assert.equal(onDisk('index.html'), edited);
+  assert.equal(onDisk('style.css'), '');
+  assert.equal(await script("return document.getElementById('btn-save-file').textContent"), '저장');
+
+  // Nothing is left unsaved: back to index.html and home without a question.
+  await click('#file-list .file-item[data-path="index.html"]');
+  await waitForPage("document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open');
+  await assertNoDialog('on switching back to index.html');
+  assert.equal(await editorText(), edited);
+  await click('#btn-back-home');
+  await assertNoDialog('on going home');
+  await waitForPage("!document.getElementById('home-view').classList.contains('hidden')", 'the home view');
 });

@@ -34,6 +34,9 @@ export async function createStarterFiles(files) {
       return false;
     }
   }
+  // The file that opens afterwards: index.html when the map has it, else its first name.
+  const opening = names.includes('index.html') ? 'index.html' : names[0];
+  if (!(await mayLeaveOpenFile(opening))) return false;
   try {
     for (const name of names) {
       if (name in state.projectFiles) continue;
@@ -68,7 +71,7 @@ export async function createNamedFile(name) {
   }
   if (name in state.projectFiles) {
     window.alert(`${name} 파일이 이미 있습니다.`);
-    await openFile(name);
+    if (await mayLeaveOpenFile(name)) await openFile(name);
     return;
   }
   try {
@@ -76,6 +79,8 @@ export async function createNamedFile(name) {
       window.alert(`${name} 파일이 이미 있습니다.`);
       return;
     }
+    // Asked before anything is created: keeping on editing leaves the project as it was.
+    if (!(await mayLeaveOpenFile(name))) return;
     await createFileInMode(name, '');
     state.projectFiles[name] = '';
     await reloadProjectFiles();
@@ -221,15 +226,23 @@ export async function deleteOpenFile() {
   }
 }
 
+// Before another file opens: unsaved edits of the open file are saved, or
+// the pupil keeps editing them. The one dirty flag belongs to the open file,
+// so opening another file with the flag still set would make a later save
+// write the new file and leave the edited one unsaved on disk. Returns true
+// when the other file may open.
+async function mayLeaveOpenFile(path) {
+  if (path === state.openFilePath || !state.hasUnsavedChanges) return true;
+  const save = window.confirm(
+    `"${state.openFilePath}" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?`,
+  );
+  return save && (await saveOpenFile());
+}
+
 // Pressing a file of the list other than the open one.
 export async function chooseFile(path) {
   if (path === state.openFilePath) return;
-  if (state.hasUnsavedChanges) {
-    const save = window.confirm(
-      `"${state.openFilePath}" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?`,
-    );
-    if (!save || !(await saveOpenFile())) return;
-  }
+  if (!(await mayLeaveOpenFile(path))) return;
   await openFile(path);
   if (isCompactLayout()) showMobilePanel('code', { skipHistory: true });
 }

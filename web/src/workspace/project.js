@@ -26,8 +26,9 @@ export function forgetProject() {
 export async function reloadProjectFiles() {
   const storage = projectStorage();
   if (!storage?.isOpen()) return;
-  // Creating a file re-reads the project while the open file may hold edits that
-  // are not saved yet: they live only in memory, so they must survive the re-read.
+  // A re-read can come while the open file holds edits that are not saved yet
+  // (the index.html that "브라우저로 열기" creates beside it): they live only in
+  // memory, so they must survive the re-read.
   const open = state.openFilePath;
   const unsaved = state.hasUnsavedChanges && open ? state.projectFiles[open] : undefined;
   await storage.load();

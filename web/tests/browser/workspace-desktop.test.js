@@ -11,6 +11,7 @@ import { test } from 'node:test';
 import { filesIn, useCommandPipe } from './command-pipe.js';
 import { useSite } from './harness.js';
 import {
+  checkCreatesWhileEditing,
   createProject,
   dialogsSince,
   editorText,
@@ -174,6 +175,15 @@ test('create "우리 반 소개" with the split starter, edit, save, rename, del
   // A desktop project is never put on the browser's recent list.
   await page.click('#btn-back-home');
   assert.deepEqual(await storedRecords(page), []);
+  assert.deepEqual(page.errors, []);
+});
+
+test('a create that opens another file asks about the unsaved edits first, and saves the file they were made in', async () => {
+  const page = await openDesktop();
+  await createProject(page, '편집 중');
+  await waitForEditor(page);
+  const folder = `${ROOT}/편집 중`;
+  await checkCreatesWhileEditing(page, async (p, path) => (await files(p, folder))[path]);
   assert.deepEqual(page.errors, []);
 });
 

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
 import {
+  checkCreatesWhileEditing,
   createProject,
   dialogsSince,
   editorText,
@@ -388,7 +389,7 @@ test('on a disk that ignores letter case, nothing is written over a file of anot
   assert.deepEqual(page.errors, []);
 });
 
-test('creating a file keeps the unsaved edits of the open file', async () => {
+test('a create that opens another file asks about the unsaved edits first, and saves the file they were made in', async () => {
   const page = await openFolderWorkspace();
   await pick(page, 'Desktop');
   await page.click('#btn-new-project');
@@ -399,15 +400,6 @@ test('creating a file keeps the unsaved edits of the open file', async () => {
   await page.waitForSelector('.project-created-modal');
   await page.click('.project-created-confirm');
   await waitForEditor(page);
-  await startEditing(page);
-  await typeInEditor(page, '<p>아직 저장 안 함</p>');
-  await page.waitForFunction(() => document.getElementById('sync-status').textContent === '변경 사항 저장 필요');
-
-  page.answers.push('memo.txt');
-  await page.click('#btn-new-file');
-  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'memo.txt');
-
-  page.answers.push(true);  // save memo.txt before switching back
-  await openFileFromList(page, 'index.html');
-  assert.equal(await editorText(page), '<p>아직 저장 안 함</p>');
+  await checkCreatesWhileEditing(page, (p, path) => p.evaluate((file) => window.__disk.text(file).catch(() => undefined), `Desktop/편집 중/${path}`));
+  assert.deepEqual(page.errors, []);
 });

@@ -1,6 +1,7 @@
 // Shared steps of the workspace page's browser tests: opening the page with
 // its dialogs answered from a queue, the new-project wizard, editing in
 // whichever editor the page chose, and reading what the page stored.
+import assert from 'node:assert/strict';
 
 // Opens index.html in a fresh context. `init` runs before any page script
 // (with `initArg`); `prepare(page)` runs before the page loads. Every browser dialog is recorded in page.dialogs; alerts
@@ -155,4 +156,94 @@ export async function storedRecords(page, storeName = 'projects') {
       }),
     storeName,
   );
+}
+
+// The question that a switch to another file asks while the open file holds
+// unsaved edits.
+export function switchQuestion(openPath) {
+  return `confirm: "${openPath}" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?`;
+}
+
+// A project on disk with only an empty index.html open, editing off: the
+// pupil types, then presses buttons that create and open another file. Each
+// such press meets the switch question first; keeping on editing changes
+// nothing, saving writes the file the edits were made in, and the dirty
+// state never follows the pupil into another file. `read(page, path)` gives
+// a file's text on disk, or undefined when there is no such file.
+export async function checkCreatesWhileEditing(page, read) {
+  const saved = () => page.waitForFunction(() => document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료');
+  const unsavedMarks = async () => ({
+    badge: (await syncBadge(page)).text,
+    save: await page.textContent('#btn-save-file'),
+  });
+  const UNSAVED = { badge: '변경 사항 저장 필요', save: '저장*' };
+
+  await startEditing(page);
+  await typeInEditor(page, '<p>아직 저장 안 함</p>');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
+
+  // Keep editing: nothing is created, nothing is written, the edits stay.
+  let mark = page.dialogs.length;
+  page.answers.push(false);
+  await page.click('#btn-add-style-file');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [switchQuestion('index.html')]);
+  assert.equal(await page.textContent('#active-tab-name'), 'index.html');
+  assert.deepEqual(await fileListPaths(page), ['index.html']);
+  assert.equal(await read(page, 'style.css'), undefined);
+  assert.equal(await read(page, 'index.html'), '');
+  assert.equal(await editorText(page), '<p>아직 저장 안 함</p>');
+  assert.deepEqual(await unsavedMarks(), UNSAVED);
+
+  // Save: index.html is written first, then style.css is made and opened clean.
+  mark = page.dialogs.length;
+  page.answers.push(true);
+  await page.click('#btn-add-style-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'style.css');
+  await saved();
+  assert.deepEqual(dialogsSince(page, mark), [switchQuestion('index.html')]);
+  assert.equal(await read(page, 'index.html'), '<p>아직 저장 안 함</p>');
+  assert.equal(await read(page, 'style.css'), '');
+  assert.equal(await page.textContent('#btn-save-file'), '저장');
+  assert.equal(await page.isDisabled('#btn-save-file'), true);
+
+  // Back to index.html asks nothing: its edits are saved, and shown as saved.
+  mark = page.dialogs.length;
+  await openFileFromList(page, 'index.html');
+  assert.equal(await editorText(page), '<p>아직 저장 안 함</p>');
+  assert.deepEqual(dialogsSince(page, mark), []);
+
+  // Edits in style.css, then "index.html 추가": the file exists, and opening
+  // it asks about style.css, the file the edits were made in.
+  await openFileFromList(page, 'style.css');
+  await typeInEditor(page, 'p { color: teal; }');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
+  mark = page.dialogs.length;
+  page.answers.push(false);
+  await page.click('#btn-add-index-file');
+  await waitForDialogs(page, mark + 2);
+  assert.deepEqual(dialogsSince(page, mark), ['alert: index.html 파일이 이미 있습니다.', switchQuestion('style.css')]);
+  assert.equal(await page.textContent('#active-tab-name'), 'style.css');
+  assert.deepEqual(await unsavedMarks(), UNSAVED);
+  assert.equal(await read(page, 'style.css'), '');
+
+  // A name typed into "원하는 파일명" meets the same question after its prompt.
+  mark = page.dialogs.length;
+  page.answers.push('memo.txt', true);
+  await page.click('#btn-new-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'memo.txt');
+  await saved();
+  assert.deepEqual(dialogsSince(page, mark), [
+    'prompt: 새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)',
+    switchQuestion('style.css'),
+  ]);
+  assert.equal(await read(page, 'style.css'), 'p { color: teal; }');
+  assert.equal(await read(page, 'memo.txt'), '');
+  assert.equal(await read(page, 'index.html'), '<p>아직 저장 안 함</p>');
+
+  // Nothing is left unsaved: going home asks nothing.
+  mark = page.dialogs.length;
+  await page.click('#btn-back-home');
+  await page.waitForSelector('#home-view:not(.hidden)');
+  assert.deepEqual(dialogsSince(page, mark), []);
 }
