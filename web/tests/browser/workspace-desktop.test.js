@@ -183,7 +183,7 @@ test('a create that opens another file asks about the unsaved edits first, and s
   await createProject(page, '편집 중');
   await waitForEditor(page);
   const folder = `${ROOT}/편집 중`;
-  await checkCreatesWhileEditing(page, async (p, path) => (await files(p, folder))[path]);
+  await checkCreatesWhileEditing(page, async (_page, path) => files(folder)[path]);
   assert.deepEqual(page.errors, []);
 });
 
