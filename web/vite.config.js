@@ -17,7 +17,8 @@
 // - The app icons are rendered from src/site/brand-mark.svg (plugins/icons.js);
 //   the editor's min/vs is copied to dist/monaco/vs (plugins/monaco.js); the
 //   lesson pictures under learn/ are rendered from src/pictures/
-//   (plugins/pictures.js).
+//   (plugins/pictures.js), and the bounce game's character goes into the
+//   lesson script itself as Base64 pieces (virtual:picture-pieces/...).
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
