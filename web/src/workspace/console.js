@@ -1,83 +1,171 @@
-// The console panel under the preview: entries written by the workspace
-// (the editor's fallback notice) and, once the preview bridge forwards them,
-// by the previewed page; and the notice about absolute file paths.
+// The console panel's entries under the preview: made by the previewed
+// page's messages (console-intake.js) and by the workspace itself (the
+// editor's fallback notice), and shown as text, never as markup.
+//
+// A page that logs in a loop sends thousands of messages a second, and one
+// element, one count and one scroll per message froze the workspace. So new
+// entries wait in state.consolePending and move into consoleEntries and the
+// list together, at most once per animation frame, with one scroll; only the
+// newest CONSOLE_ENTRY_LIMIT are kept, the oldest leaving the array and the
+// list together; and the error counter is a running count of the errors
+// among the kept entries, changed as entries come and go.
+import { entryLabel, entryLocationText } from './console-text.js';
 import { state } from './state.js';
 
-const DRIVE_PATH = /[A-Za-z]:\\[\\A-Za-z0-9_\s.-]/;
-const FILE_ADDRESS = /file:\/\/\/[^\s"'<>]/;
+// How many entries the panel keeps: more than a pupil reads back, few
+// enough that the list stays quick to lay out and to scroll.
+export const CONSOLE_ENTRY_LIMIT = 1000;
 
-function emptyState() {
-  return document.querySelector('#console-logs [data-console-empty]');
+function consoleLogs() {
+  return document.getElementById('console-logs');
 }
 
-export function updateConsoleErrorCount() {
-  const count = state.consoleEntries.filter((entry) => entry.type === 'error').length;
-  const counter = document.getElementById('console-error-count');
-  if (counter) {
-    counter.textContent = `오류 ${count}`;
-    counter.classList.toggle('has-errors', count > 0);
-  }
-  const copy = document.getElementById('btn-copy-error-for-ai');
-  if (copy) copy.disabled = count === 0;
-}
-
-// Empties the entries and shows the panel's empty state.
-export function resetConsole() {
-  state.consoleEntries = [];
-  const logs = document.getElementById('console-logs');
-  if (logs) {
-    for (const item of logs.querySelectorAll('.console-entry')) item.remove();
-    emptyState()?.classList.remove('hidden');
-  }
-  updateConsoleErrorCount();
-}
-
-// Appends an entry ('log', 'warn' or 'error') and shows it as text.
-export function addConsoleEntry(type, message, extra = {}) {
-  const entry = {
+function makeEntry(type, message, extra) {
+  const count = (value) => (Number.isInteger(value) && value > 0 ? value : 0);
+  return {
     id: state.nextConsoleEntryId++,
     type,
     message: message == null ? '' : String(message),
     errorType: type === 'error' ? extra.errorType || 'JavaScript 오류' : '',
     filePath: extra.filePath || '',
-    lineNumber: extra.lineNumber || 0,
-    columnNumber: extra.columnNumber || 0,
+    lineNumber: count(extra.lineNumber),
+    columnNumber: count(extra.columnNumber),
     locationReliable: Boolean(extra.locationReliable),
   };
-  state.consoleEntries.push(entry);
-  const logs = document.getElementById('console-logs');
+}
+
+// Appends `fresh` to `kept` (both oldest first) and removes the oldest
+// beyond `limit` from it; returns the removed entries.
+export function keepNewest(kept, fresh, limit = CONSOLE_ENTRY_LIMIT) {
+  for (const entry of fresh) kept.push(entry);
+  const excess = kept.length - limit;
+  return excess > 0 ? kept.splice(0, excess) : [];
+}
+
+export function countErrors(entries) {
+  let count = 0;
+  for (const entry of entries) if (entry.type === 'error') count++;
+  return count;
+}
+
+function button(text, attribute, id) {
+  const element = document.createElement('button');
+  element.type = 'button';
+  element.className = 'log-item-button';
+  element.setAttribute(attribute, String(id));
+  element.textContent = text;
+  return element;
+}
+
+function entryElement(entry) {
+  const item = document.createElement('div');
+  item.className = `log-item ${entry.type}`;
+  item.dataset.consoleEntryId = String(entry.id);
+  const header = document.createElement('div');
+  header.className = 'log-item-header';
+  const level = document.createElement('span');
+  level.className = 'log-level';
+  level.textContent = entryLabel(entry);
+  header.append(level);
+  const place = entryLocationText(entry);
+  if (place) {
+    const location = document.createElement('span');
+    location.className = 'log-location';
+    location.textContent = place;
+    header.append(location);
+  }
+  if (entry.type === 'error') {
+    const actions = document.createElement('span');
+    actions.className = 'log-item-actions';
+    actions.append(button('이 오류를 AI 질문으로 복사', 'data-console-copy-ai', entry.id));
+    if (entry.locationReliable) actions.append(button('코드 위치 열기', 'data-console-open-location', entry.id));
+    header.append(actions);
+  }
+  const text = document.createElement('pre');
+  text.className = 'log-message';
+  text.textContent = entry.message;
+  item.append(header, text);
+  return item;
+}
+
+// Moves the waiting entries into consoleEntries and the list: the frame's
+// one append and one scroll.
+export function flushConsoleEntries(limit = CONSOLE_ENTRY_LIMIT) {
+  state.consoleFrame = 0;
+  const fresh = state.consolePending.length > limit ? state.consolePending.slice(-limit) : state.consolePending;
+  state.consolePending = [];
+  if (fresh.length === 0) return;
+  const dropped = keepNewest(state.consoleEntries, fresh, limit);
+  state.consoleErrorCount += countErrors(fresh) - countErrors(dropped);
+  const logs = consoleLogs();
   if (logs) {
-    emptyState()?.classList.add('hidden');
-    const item = document.createElement('div');
-    item.className = `console-entry console-${type}`;
-    item.textContent = entry.message;
-    logs.append(item);
+    logs.querySelector('[data-console-empty]')?.remove();
+    // Ids grow with age, so the dropped entries' items are the list's first.
+    const lastDropped = dropped.length > 0 ? dropped[dropped.length - 1].id : 0;
+    while (logs.firstElementChild && Number(/** @type {HTMLElement} */ (logs.firstElementChild).dataset.consoleEntryId) <= lastDropped) {
+      logs.firstElementChild.remove();
+    }
+    const batch = document.createDocumentFragment();
+    // Of a batch larger than the limit only the kept ones get an element.
+    for (const entry of fresh.slice(-limit)) batch.append(entryElement(entry));
+    logs.append(batch);
+    logs.scrollTop = logs.scrollHeight;
   }
   updateConsoleErrorCount();
+}
+
+// Makes an entry ('log', 'warn' or 'error'); it reaches consoleEntries and
+// the list on the next animation frame. `extra`: errorType, filePath,
+// lineNumber, columnNumber, locationReliable.
+export function addConsoleEntry(type, message, extra = {}) {
+  const entry = makeEntry(type, message, extra);
+  const pending = state.consolePending;
+  pending.push(entry);
+  // Within one frame a flood keeps only what the frame will keep; trimmed in
+  // halves so that each entry costs the same however long the flood runs.
+  if (pending.length >= 2 * CONSOLE_ENTRY_LIMIT) pending.splice(0, pending.length - CONSOLE_ENTRY_LIMIT);
+  if (!state.consoleFrame) state.consoleFrame = requestAnimationFrame(() => flushConsoleEntries());
   return entry;
 }
 
-// One warning per text file that refers to a Windows drive path or a
-// file:/// address, which a page served from localhost cannot load.
-export function findAbsolutePathWarnings(files) {
-  const warnings = [];
-  for (const [path, value] of Object.entries(files)) {
-    if (typeof value !== 'string') continue;
-    if (DRIVE_PATH.test(value) || FILE_ADDRESS.test(value)) {
-      warnings.push({
-        path,
-        message: `${path} 파일에 C:\\로 시작하는 Windows 절대 경로나 file:// 주소가 있습니다. localhost로 실행한 웹페이지는 이 컴퓨터 파일 주소를 불러오지 못할 수 있습니다. 사용할 파일을 프로젝트 폴더 안에 넣고 상대 경로로 연결했는지 확인하세요.`,
-      });
-    }
+export function updateConsoleErrorCount() {
+  const count = state.consoleErrorCount;
+  const counter = document.getElementById('console-error-count');
+  if (counter) {
+    counter.textContent = `오류 ${count}`;
+    counter.classList.toggle('has-errors', count > 0);
   }
-  return warnings;
+  const copy = /** @type {HTMLButtonElement | null} */ (document.getElementById('btn-copy-error-for-ai'));
+  if (copy) copy.disabled = count === 0;
 }
 
-export function updateAbsolutePathNotice() {
-  const box = document.getElementById('fairy-box');
-  if (!box) return;
-  const [first] = findAbsolutePathWarnings(state.projectFiles);
-  box.classList.toggle('hidden', !first);
-  const message = document.getElementById('fairy-message');
-  if (message) message.textContent = first ? first.message : '';
+// Shows the list's empty state and the counter; the entries themselves are
+// the callers' to empty (emptyConsole).
+export function resetConsole() {
+  const logs = consoleLogs();
+  const template = /** @type {HTMLTemplateElement | null} */ (document.getElementById('console-empty-template'));
+  if (logs) logs.replaceChildren(...(template ? [template.content.cloneNode(true)] : []));
+  updateConsoleErrorCount();
+}
+
+// Forgets every entry, kept or waiting, and shows the empty state. The ids
+// go on from where they were.
+export function emptyConsole() {
+  state.consoleEntries = [];
+  state.consolePending = [];
+  state.consoleErrorCount = 0;
+  resetConsole();
+}
+
+export function findConsoleEntry(id) {
+  const wanted = Number(id);
+  return state.consoleEntries.find((entry) => entry.id === wanted) || null;
+}
+
+// The newest kept error entry, or null.
+export function latestErrorEntry() {
+  for (let index = state.consoleEntries.length - 1; index >= 0; index--) {
+    if (state.consoleEntries[index].type === 'error') return state.consoleEntries[index];
+  }
+  return null;
 }

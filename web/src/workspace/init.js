@@ -1,8 +1,16 @@
 // Start-up of the workspace page, in its order, and the wiring of every
-// control whose behaviour the page has so far. The preview's, console's,
-// panel layout's, import's and backups' own controls are wired by their
-// modules when they come.
-import { addConsoleEntry, updateAbsolutePathNotice, updateConsoleErrorCount } from './console.js';
+// control whose behaviour the page has so far. The panel layout's, import's
+// and backups' own controls are wired by their modules when they come.
+import { updateAbsolutePathNotice } from './absolute-paths.js';
+import { addConsoleEntry, resetConsole } from './console.js';
+import {
+  clearConsole,
+  copyLatestErrorForAi,
+  copyWholeConsole,
+  fillConsoleAiMenu,
+  onConsoleListClick,
+} from './console-actions.js';
+import { consoleMessageListener } from './console-intake.js';
 import { openProjectDatabase } from './database.js';
 import { isDesktopApp } from './desktop.js';
 import { dropInstallPrompt, holdInstallPrompt, promptInstall, renderDeviceCapabilities } from './device-panel.js';
@@ -58,6 +66,10 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges));
 }
 
+// The preview's console messages are heard from the moment the page script
+// runs, like the virtual server's questions.
+window.addEventListener('message', consoleMessageListener());
+
 function onClick(id, action) {
   document.getElementById(id)?.addEventListener('click', action);
 }
@@ -92,6 +104,10 @@ function attachHandlers() {
   onClick('btn-rename-file', renameOpenFile);
   onClick('btn-delete-file', deleteOpenFile);
   onClick('btn-open-browser', openInBrowser);
+  onClick('btn-copy-error-for-ai', () => copyLatestErrorForAi());
+  onClick('btn-copy-console', () => copyWholeConsole());
+  onClick('btn-clear-console', clearConsole);
+  document.getElementById('console-logs')?.addEventListener('click', onConsoleListClick);
 
   const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
   toggle?.addEventListener('change', () => {
@@ -151,6 +167,7 @@ export async function initWorkspacePage() {
   renderNewProjectLocationNote();
   attachHandlers();
   refreshEditButtons();
-  updateConsoleErrorCount();
+  fillConsoleAiMenu();
+  resetConsole();
   document.body.dataset.workspaceReady = 'true';
 }

@@ -5,7 +5,8 @@
 // numbers of the project file and an error's line points into it.
 
 // Runs in the previewed page, as one function expression called at once: it
-// leaves no globals behind.
+// leaves no globals behind. Its source becomes one line, so comments inside
+// it are block comments.
 function consoleBridge() {
   var post = function (message) {
     try {
@@ -14,16 +15,16 @@ function consoleBridge() {
       /* the workspace is gone */
     }
   };
+  /* A value that will not become text (a cyclic object, a getter or a
+     conversion that throws) is named as such; the pupil's call goes on. */
   var format = function (value) {
-    if (value instanceof Error) return value.stack || value.name + ': ' + value.message;
-    if (value !== null && typeof value === 'object') {
-      try {
-        return JSON.stringify(value);
-      } catch (error) {
-        return '[내용을 글자로 바꿀 수 없는 객체]';
-      }
+    try {
+      if (value instanceof Error) return value.stack || value.name + ': ' + value.message;
+      if (value !== null && typeof value === 'object') return JSON.stringify(value);
+      return String(value);
+    } catch (error) {
+      return '[내용을 글자로 바꿀 수 없는 객체]';
     }
-    return String(value);
   };
   var forward = function (method, type) {
     var own = console[method];

@@ -88,6 +88,13 @@ export function ensureVirtualServer(waitMs = VIRTUAL_SERVER_WAIT_MS) {
   return state.virtualServerReady;
 }
 
+// Whether the frame shows the project's files one by one (the desktop
+// window's virtual server), so that the line an error reports is a line of
+// the file it names. A page built in memory has lines of its own.
+export function previewKeepsFileLines() {
+  return isDesktopApp();
+}
+
 function isCurrent(generation) {
   return generation === state.previewGeneration;
 }
@@ -130,7 +137,7 @@ export async function renderPreview() {
     setAddress('미리보기 꺼짐');
     return;
   }
-  if (isDesktopApp()) renderVirtual(frame);
+  if (previewKeepsFileLines()) renderVirtual(frame);
   else await renderBuilt(frame, generation);
 }
 

@@ -1,5 +1,5 @@
 // The two views of the page: the home dashboard and the workspace.
-import { resetConsole } from './console.js';
+import { emptyConsole } from './console.js';
 import { disposeEditorModels, revokeMediaObjectUrl } from './editor.js';
 import { closeMobilePreview, fitPreviewPanelWidth, isCompactLayout, showMobilePanel } from './layout.js';
 import { updateModeBadge } from './mode-badge.js';
@@ -28,7 +28,7 @@ export function showView(view) {
   }
   setViewShown('home-view', false);
   setViewShown('workspace-view', true);
-  resetConsole();
+  emptyConsole();
   updateModeBadge();
   if (isCompactLayout()) showMobilePanel('code', { skipHistory: true });
   requestAnimationFrame(fitPreviewPanelWidth);

@@ -58,9 +58,22 @@ export const state = {
   // The one registration of the service worker (a promise of whether it
   // controls the page), or null before the first ask.
   virtualServerReady: null,
-  // Console entries shown under the preview, oldest first, and the next id.
+  // Console entries shown under the preview, oldest first: the newest
+  // CONSOLE_ENTRY_LIMIT (console.js), emptied on entering the workspace and
+  // by "지우기". Each entry's element in console-logs comes and goes with it.
   consoleEntries: [],
+  // The id of the next entry: 1 for the page's first, never reset.
   nextConsoleEntryId: 1,
+  // Entries made since the last animation frame, oldest first; that frame
+  // moves them into consoleEntries and the list together.
+  consolePending: [],
+  // The animation frame requested for that move, or 0 while none is.
+  consoleFrame: 0,
+  // How many of consoleEntries are errors: changed as entries come and go,
+  // so a flood is never counted again from the start.
+  consoleErrorCount: 0,
+  // The pending clear of the console's status line, or null.
+  consoleStatusTimer: null,
   // The panel chosen in the compact layout: 'files', 'code' or 'preview'.
   mobilePanel: 'code',
   // The browser's deferred install prompt, held until the pupil uses it.

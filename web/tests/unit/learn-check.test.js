@@ -1,9 +1,7 @@
 // The data and texts under the labs: every example has a well-formed check
-// quiz and request subject, the requests come out line for line, and the
-// copy falls back to the field when the clipboard refuses.
+// quiz and request subject, and the requests come out line for line.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { copyText } from '../../src/learn/check/clipboard.js';
 import {
   EXPERT_PREAMBLE,
   buildFollowUpMessage,
@@ -170,60 +168,4 @@ test('the follow-up wraps the trimmed sentence in two lines', () => {
     buildFollowUpMessage(TIMETABLE, '  6교시를 추가해 줘.\n'),
     '지금 만든 우리 반 시간표 웹페이지에서 6교시를 추가해 줘.\n기존에 잘 작동하는 부분은 유지하고, 바뀐 파일과 코드만 알려 주세요.',
   );
-});
-
-// A field and document as the fallback sees them.
-function fakeField(log) {
-  return { focus: () => log.push('focus'), select: () => log.push('select') };
-}
-
-test('copying: the clipboard first, the selected field and the copy command when it refuses', async (t) => {
-  const original = globalThis.document;
-  t.after(() => {
-    globalThis.document = original;
-  });
-  const cases = [
-    { name: 'clipboard writes', clipboard: { writeText: async () => {} }, command: null, result: true, log: [] },
-    {
-      name: 'clipboard refuses, the command copies',
-      clipboard: { writeText: async () => Promise.reject(new Error('NotAllowedError')) },
-      command: () => true,
-      result: true,
-      log: ['focus', 'select', 'copy'],
-    },
-    {
-      name: 'clipboard refuses, the command fails',
-      clipboard: { writeText: async () => Promise.reject(new Error('NotAllowedError')) },
-      command: () => false,
-      result: false,
-      log: ['focus', 'select', 'copy'],
-    },
-    {
-      name: 'no clipboard at all, the command throws',
-      clipboard: undefined,
-      command: () => {
-        throw new Error('unsupported');
-      },
-      result: false,
-      log: ['focus', 'select', 'copy'],
-    },
-  ];
-  for (const { name, clipboard, command, result, log: expected } of cases) {
-    const log = [];
-    globalThis.document = {
-      execCommand: (which) => {
-        log.push(which);
-        return command();
-      },
-    };
-    assert.equal(await copyText('글', fakeField(log), clipboard), result, name);
-    assert.deepEqual(log, expected, name);
-  }
-});
-
-test('the clipboard is asked before the copy yields, within the pressing task', () => {
-  const calls = [];
-  const pending = copyText('요청문', fakeField([]), { writeText: (text) => (calls.push(text), Promise.resolve()) });
-  assert.deepEqual(calls, ['요청문']);
-  return pending;
 });

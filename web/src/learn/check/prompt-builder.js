@@ -6,10 +6,10 @@
 // the pupil typed lives on (in the state, written back into its box). Data
 // texts reach the markup escaped and the two boxes are filled as values, so
 // everything stays text even when it reads like markup.
+import { AI_SERVICES } from '../../site/ai-services.js';
+import { copyText } from '../../site/clipboard.js';
 import { escapeHtml } from '../escape.js';
 import { learnState } from '../state.js';
-import { AI_SERVICES } from './ai-services.js';
-import { copyText } from './clipboard.js';
 import { buildFollowUpMessage, buildPrompt } from './prompts.js';
 import { PROMPT_SUBJECTS } from './subjects.js';
 
@@ -32,7 +32,7 @@ function builderMarkup(subject) {
   const kind = KIND_NAMES[state.detail];
   const links = AI_SERVICES.map(
     (service) =>
-      `<a class="learn-ai-service-link" href="${escapeHtml(service.url)}" target="_blank" rel="noopener noreferrer">${escapeHtml(service.label)}</a>`,
+      `<a class="learn-ai-service-link" href="${escapeHtml(service.url)}" target="_blank" rel="noopener noreferrer">${escapeHtml(service.name)} 열기</a>`,
   );
   const suggestions = subject.followUps.map(
     (text, index) =>

@@ -1,0 +1,51 @@
+// The console bridge's messages from the previewed page become console
+// entries. Only the preview frame's own window is heard: a page opened with
+// "미리보기 크게 보기", a frame inside the pupil's page or any other window
+// cannot write into the panel. Whatever the message holds is taken as text.
+import { addConsoleEntry } from './console.js';
+import { detectErrorType, locateError } from './console-locate.js';
+import { previewKeepsFileLines } from './preview.js';
+import { state } from './state.js';
+
+function text(value) {
+  return value == null ? '' : String(value);
+}
+
+// One bridge message (its data); other types are ignored.
+export function takeConsoleMessage(data) {
+  switch (data.type) {
+    case 'IFRAME_CONSOLE_LOG':
+      return addConsoleEntry('log', text(data.data));
+    case 'IFRAME_CONSOLE_WARN':
+      return addConsoleEntry('warn', text(data.data));
+    case 'IFRAME_CONSOLE_ERROR': {
+      const message = text(data.data);
+      return addConsoleEntry('error', message, { errorType: detectErrorType(message) });
+    }
+    case 'IFRAME_RUNTIME_ERROR': {
+      const message = text(data.message);
+      const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, previewKeepsFileLines());
+      return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
+    }
+    case 'IFRAME_PROMISE_ERROR':
+      return addConsoleEntry('error', text(data.message), { errorType: '비동기 오류' });
+    default:
+      return null;
+  }
+}
+
+function previewWindow() {
+  return /** @type {HTMLIFrameElement | null} */ (document.getElementById('preview-frame'))?.contentWindow ?? null;
+}
+
+// The window's message listener; `frameWindow` gives the preview frame's
+// window of the moment (each render may give it a new document).
+export function consoleMessageListener(frameWindow = previewWindow) {
+  return (event) => {
+    const frame = frameWindow();
+    if (!frame || event.source !== frame) return;
+    const data = event.data;
+    if (!data || typeof data !== 'object') return;
+    takeConsoleMessage(data);
+  };
+}

@@ -1,0 +1,434 @@
+// The console panel in Chromium, fed by the previewed page's own console
+// bridge: what a browser project's page logs and throws, copying an error
+// as an AI question and the whole console, clearing, a page that floods the
+// console, and messages from windows other than the preview frame. Then the
+// desktop window's way (the frame served file by file, here by a route that
+// asks the page the way the shell's virtual server does): a place in a file,
+// and "코드 위치 열기" putting the caret on it.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { useSite } from './harness.js';
+import { createProject, gotoWorkspace, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
+
+const site = useSite();
+
+// Every copy is recorded instead of reaching the system's clipboard.
+function recordClipboard() {
+  window.__copied = [];
+  Object.defineProperty(navigator, 'clipboard', {
+    configurable: true,
+    value: { writeText: (text) => (window.__copied.push(text), Promise.resolve()) },
+  });
+}
+
+const copied = (page) => page.evaluate(() => window.__copied);
+
+// The panel as the pupil reads it.
+async function consoleEntries(page) {
+  return page.$$eval('#console-logs .log-item', (items) =>
+    items.map((item) => ({
+      id: Number(item.dataset.consoleEntryId),
+      type: item.className.replace('log-item ', ''),
+      label: item.querySelector('.log-level').textContent,
+      place: item.querySelector('.log-location')?.textContent ?? '',
+      buttons: [...item.querySelectorAll('button')].map((b) => b.textContent),
+      message: item.querySelector('.log-message').textContent,
+    })),
+  );
+}
+
+async function waitForEntry(page, check, what, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const entries = await consoleEntries(page);
+    if (entries.some(check)) return entries;
+    if (Date.now() > deadline) throw new Error(`no console entry ${what}; the panel holds ${JSON.stringify(entries).slice(0, 2000)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+async function counter(page) {
+  return page.$eval('#console-error-count', (c) => [c.textContent, c.classList.contains('has-errors')]);
+}
+
+// A browser-storage project whose index.html is `html`, opened from the
+// recent list with editing on.
+async function openBrowserPage(html) {
+  const page = await openWorkspace(site, { noFolderAccess: true, init: recordClipboard });
+  await createProject(page, '콘솔 확인');
+  await waitForEditor(page);
+  await startEditing(page);
+  await typeInEditor(page, html);
+  return page;
+}
+
+const LOGGING_PAGE = [
+  '<!doctype html>',
+  '<html><head><meta charset="utf-8"></head><body>',
+  '<script>',
+  'console.log({ a: 1 }, "x");',
+  'const cyclic = {}; cyclic.self = cyclic; console.log(cyclic);',
+  'console.warn("조심하세요");',
+  'console.log("<img src=x onerror=\\"parent.injected = 1\\">");',
+  'console.info("not forwarded");',
+  '</script>',
+  '</body></html>',
+].join('\n');
+
+const FAILING_PAGE = [
+  '<!doctype html>',
+  '<html><head><meta charset="utf-8"></head><body>',
+  '<script>',
+  'console.error("Failed");',
+  'console.error(new Error("plain"));',
+  'setTimeout(() => { missingFunction(); }, 0);',
+  'setTimeout(() => { Promise.reject(); }, 50);',
+  'setTimeout(() => { throw new Error("<b>굵게</b>"); }, 100);',
+  '</script>',
+  '</body></html>',
+].join('\n');
+
+test('a browser project\'s logs, warnings and errors become entries of their kind, as text', async () => {
+  const page = await openBrowserPage(LOGGING_PAGE);
+  let entries = await waitForEntry(page, (e) => e.message.startsWith('<img'), 'for the markup-like text');
+  assert.deepEqual(
+    entries.map(({ type, label, place, buttons, message }) => [type, label, place, buttons, message]),
+    [
+      ['log', '출력', '', [], '{"a":1} x'],
+      ['log', '출력', '', [], '[내용을 글자로 바꿀 수 없는 객체]'],
+      ['warn', '주의', '', [], '조심하세요'],
+      ['log', '출력', '', [], '<img src=x onerror="parent.injected = 1">'],
+    ],
+  );
+  assert.deepEqual(entries.map((e) => e.id - entries[0].id), [0, 1, 2, 3], 'ids one after another');
+  assert.equal(await page.$('#console-logs img'), null, 'a logged text never becomes markup');
+  assert.deepEqual(await counter(page), ['오류 0', false]);
+  assert.equal(await page.isDisabled('#btn-copy-error-for-ai'), true, 'no error yet, nothing to ask about');
+  assert.equal(
+    await page.$eval('#console-logs .log-item.log', (e) => getComputedStyle(e).color),
+    'rgb(186, 230, 253)',
+  );
+
+  await typeInEditor(page, FAILING_PAGE);
+  entries = await waitForEntry(page, (e) => e.message.startsWith('Uncaught Error: <b>'), 'for the thrown markup-like error');
+  const errors = entries.filter((e) => e.type === 'error');
+  const byMessage = (start) => errors.find((e) => e.message.startsWith(start));
+  assert.deepEqual(
+    ['Failed', 'Error: plain', 'Uncaught ReferenceError', '처리되지 않은 비동기 오류', 'Uncaught Error: <b>'].map((start) => {
+      const e = byMessage(start);
+      return e && [e.label, e.buttons];
+    }),
+    [
+      ['JavaScript 오류', ['이 오류를 AI 질문으로 복사']],
+      ['JavaScript 오류', ['이 오류를 AI 질문으로 복사']],
+      ['ReferenceError', ['이 오류를 AI 질문으로 복사']],
+      ['비동기 오류', ['이 오류를 AI 질문으로 복사']],
+      ['JavaScript 오류', ['이 오류를 AI 질문으로 복사']],
+    ],
+  );
+  assert.match(byMessage('Error: plain').message, /^Error: plain\n\s+at /, 'a logged error gives its stack');
+  // The page was built in memory: its lines are its own, never a file's.
+  assert.match(byMessage('Uncaught ReferenceError').place, /^파일 확인 필요 · \d+줄 \d+칸 · 원본 위치 확인 필요$/);
+  assert.equal(await page.$('#console-logs b'), null, 'an error message never becomes markup');
+  assert.deepEqual(await counter(page), ['오류 5', true]);
+  assert.equal(await page.isDisabled('#btn-copy-error-for-ai'), false);
+  assert.deepEqual(
+    await page.$eval('#console-logs .log-item.error', (e) => [getComputedStyle(e).borderLeftWidth, getComputedStyle(e).borderLeftColor, getComputedStyle(e).color]),
+    ['3px', 'rgb(239, 68, 68)', 'rgb(254, 226, 226)'],
+  );
+  assert.deepEqual(
+    await page.$eval('#console-error-count', (e) => [getComputedStyle(e).backgroundColor, getComputedStyle(e).borderTopColor]),
+    ['rgb(127, 29, 29)', 'rgb(248, 113, 113)'],
+  );
+  assert.equal(await page.evaluate(() => window.injected), undefined);
+});
+
+test('errors copied as AI questions: the latest kept one and a chosen one, with their places as far as known', async () => {
+  const page = await openBrowserPage(FAILING_PAGE);
+  await waitForEntry(page, (e) => e.message.startsWith('Uncaught Error: <b>'), 'for the last error');
+  const entries = await consoleEntries(page);
+  await page.click('#btn-copy-error-for-ai');
+  await page.waitForFunction(() => window.__copied.length === 1);
+  const [latest] = await copied(page);
+  const lines = latest.split('\n');
+  assert.deepEqual(lines.slice(0, 13), [
+    '오벨린 스쿨에서 웹페이지를 실행했을 때 아래 오류가 발생했습니다.',
+    '',
+    '초보자도 이해할 수 있게 다음 순서로 답해 주세요.',
+    '1. 오류가 뜻하는 내용',
+    '2. 먼저 확인할 파일과 코드 부분',
+    '3. 필요한 경우 전체 코드를 다시 쓰지 말고 바꿀 부분만 전후로 비교',
+    '',
+    '프로젝트: 콘솔 확인',
+    '실행 환경: 브라우저 안 미리보기',
+    '현재 열어 둔 파일: index.html',
+    '오류 종류: JavaScript 오류',
+    '확인된 위치: 파일과 줄을 자동으로 확인하지 못함',
+    '오류 원문:',
+  ]);
+  assert.equal(lines[13], entries.at(-1).message.split('\n')[0], 'the newest error');
+  assert.equal(
+    lines.at(-1),
+    '관련 코드는 자동으로 포함하지 않았습니다. 필요한 코드가 있다면 어떤 부분을 추가로 보내야 하는지 먼저 알려 주세요.',
+  );
+  assert.equal(await page.textContent('#console-copy-status'), 'AI 질문 형식으로 복사했습니다. 옆에 열어 둔 AI 창에 붙여넣으세요.');
+
+  const failed = entries.find((e) => e.message === 'Failed');
+  await page.click(`[data-console-copy-ai="${failed.id}"]`);
+  await page.waitForFunction(() => window.__copied.length === 2);
+  assert.match((await copied(page))[1], /\n오류 종류: JavaScript 오류\n확인된 위치: 파일과 줄을 자동으로 확인하지 못함\n오류 원문:\nFailed\n\n관련 코드는/);
+
+  // "AI 창 열기": the three services, each in a new tab without opener or referrer.
+  await page.click('#console-ai-menu summary');
+  assert.deepEqual(
+    await page.$$eval('#console-ai-menu a', (links) => links.map((a) => [a.textContent, a.href, a.target, a.rel])),
+    [
+      ['Gemini', 'https://gemini.google.com/app', '_blank', 'noopener noreferrer'],
+      ['ChatGPT', 'https://chatgpt.com/', '_blank', 'noopener noreferrer'],
+      ['Claude', 'https://claude.ai/new', '_blank', 'noopener noreferrer'],
+    ],
+  );
+  assert.ok(await page.isVisible('#console-ai-menu a'));
+});
+
+test('"전체 복사", "지우기" and its status, and ids that go on after clearing', async () => {
+  const page = await openBrowserPage(LOGGING_PAGE);
+  const first = await waitForEntry(page, (e) => e.message.startsWith('<img'), 'for the last log');
+  await page.click('#btn-copy-console');
+  await page.waitForFunction(() => window.__copied.length === 1);
+  assert.deepEqual((await copied(page))[0].split('\n'), [
+    '[출력] {"a":1} x',
+    '[출력] [내용을 글자로 바꿀 수 없는 객체]',
+    '[주의] 조심하세요',
+    '[출력] <img src=x onerror="parent.injected = 1">',
+  ]);
+  assert.equal(await page.textContent('#console-copy-status'), '콘솔 전체 내용을 복사했습니다.');
+
+  await page.click('#btn-clear-console');
+  assert.equal(await page.textContent('#console-copy-status'), '콘솔 내용을 지웠습니다.');
+  assert.deepEqual(await consoleEntries(page), []);
+  assert.deepEqual(await counter(page), ['오류 0', false]);
+  assert.equal(await page.isDisabled('#btn-copy-error-for-ai'), true);
+  assert.match(await page.textContent('#console-logs [data-console-empty]'), /미리보기에서 발생한 오류와 console 출력이 이곳에 표시됩니다\./);
+
+  const dialogs = page.dialogs.length;
+  await page.click('#btn-copy-console');
+  await waitForDialogs(page, dialogs + 1);
+  assert.deepEqual(page.dialogs.at(-1), { type: 'alert', message: '복사할 콘솔 내용이 없습니다.', defaultValue: '' });
+  assert.equal((await copied(page)).length, 1, 'nothing copied');
+
+  // The status leaves on its own.
+  await page.waitForFunction(() => document.getElementById('console-copy-status').textContent === '', null, { timeout: 10_000 });
+
+  await page.click('#btn-refresh-preview');
+  const again = await waitForEntry(page, (e) => e.message.startsWith('<img'), 'after the refresh');
+  assert.equal(again[0].id, first.at(-1).id + 1, 'ids go on from before the clearing');
+});
+
+test('a page that floods the console leaves the newest entries, at the cap, and a running error count', async () => {
+  // Every tenth line an error: the newest thousand hold a hundred.
+  const flood = [
+    '<!doctype html><html><head><meta charset="utf-8"></head><body><script>',
+    'for (let i = 0; i < 20000; i++) { if (i % 10 === 9) console.error("bad " + i); else console.log("line " + i); }',
+    '</script></body></html>',
+  ].join('\n');
+  const page = await openBrowserPage(flood);
+  await waitForEntry(page, (e) => e.message === 'bad 19999', 'for the last line', 60_000);
+  const entries = await consoleEntries(page);
+  assert.equal(entries.length, 1000);
+  assert.equal(entries[0].message, 'line 19000');
+  assert.equal(entries.at(-1).id - entries[0].id, 999);
+  assert.deepEqual(await counter(page), ['오류 100', true]);
+  assert.ok(
+    await page.$eval('#console-logs', (list) => list.scrollTop + list.clientHeight >= list.scrollHeight - 1),
+    'the list is scrolled to its end',
+  );
+  // The workspace still answers, and the AI copy takes the newest kept error.
+  await page.click('#btn-copy-error-for-ai');
+  await page.waitForFunction(() => window.__copied.length === 1);
+  assert.match((await copied(page))[0], /\n오류 원문:\nbad 19999\n/);
+});
+
+test('messages from any window but the preview frame change nothing', async () => {
+  const html = [
+    '<!doctype html><html><head><meta charset="utf-8"></head><body>',
+    '<iframe srcdoc="<script>',
+    "top.postMessage({ type: 'IFRAME_CONSOLE_ERROR', data: 'forged by a nested frame' }, '*');",
+    "parent.postMessage({ type: 'UPDATE_CSS', css: 'body { background: rgb(1, 2, 3); }' }, '*');",
+    "parent.postMessage({ type: 'nested-done' }, '*');",
+    '</script>"></iframe>',
+    '<script>',
+    "addEventListener('message', (e) => { if (e.data && e.data.type === 'nested-done') console.log('nested done', getComputedStyle(document.body).backgroundColor, !!document.getElementById('ovelin-hot-css')); });",
+    '</script></body></html>',
+  ].join('\n');
+  const page = await openBrowserPage(html);
+  await waitForEntry(page, (e) => e.message.startsWith('nested done'), 'from the preview page');
+  await page.evaluate(() => window.postMessage({ type: 'IFRAME_CONSOLE_ERROR', data: 'forged by the workspace itself' }, '*'));
+  // Posted after the forged message, so it arrives after it.
+  const frame = await (await page.$('#preview-frame')).contentFrame();
+  await frame.evaluate(() => console.log('after'));
+  const entries = await waitForEntry(page, (e) => e.message === 'after', 'from the preview page');
+  assert.deepEqual(entries.map((e) => e.message), ['nested done rgba(0, 0, 0, 0) false', 'after']);
+  assert.deepEqual(await counter(page), ['오류 0', false]);
+});
+
+// ---------- The desktop window's way ----------
+
+const ROOT = '/home/pupil/Desktop/오벨린 스쿨 프로젝트';
+const FOLDER = `${ROOT}/콘솔 확인`;
+
+// Line 11, column 5 holds the inline error.
+const INDEX = [
+  '<!doctype html>',
+  '<html>',
+  '<head>',
+  '<meta charset="utf-8">',
+  '<script src="js/app.js"></script>',
+  '</head>',
+  '<body>',
+  '<p>hi</p>',
+  '<script>',
+  "console.log('index ready');",
+  '    notDefinedHere();',
+  '</script>',
+  '</body>',
+  '</html>',
+].join('\n');
+
+// Twenty lines; line 12, column 5 throws.
+const APP = Array.from({ length: 20 }, (_, i) => {
+  if (i === 0) return "console.log({ a: 1 }, 'x');";
+  if (i === 11) return '    missing();';
+  return `// line ${i + 1}`;
+}).join('\n');
+
+// The shell's two globals with what opening and saving a folder needs, and
+// the clipboard recorded as recordClipboard does.
+function desktopShell({ folder, files }) {
+  const encoder = new TextEncoder();
+  const disk = new Map(Object.entries(files));
+  const invoke = async (command, args) => {
+    if (command === 'list_project_files') return [...disk].map(([path, text]) => ({ path, bytes: [...encoder.encode(text)] }));
+    if (command === 'write_project_file') {
+      disk.set(args.filePath, args.content);
+      return null;
+    }
+    throw `command ${command} not found`;
+  };
+  window.__OVELIN_INTERNALS__ = { invoke };
+  window.__OVELIN__ = { core: { invoke }, dialog: { open: async () => folder } };
+  window.__disk = disk;
+  window.__copied = [];
+  Object.defineProperty(navigator, 'clipboard', {
+    configurable: true,
+    value: { writeText: (text) => (window.__copied.push(text), Promise.resolve()) },
+  });
+}
+
+// The frame's virtual-server requests are answered the way the shell does:
+// a GET_VIRTUAL_FILE message to the page's service-worker container, and its
+// one reply.
+async function serveVirtualFiles(page) {
+  await page.route('**/virtual-server/**', async (route) => {
+    const filePath = decodeURIComponent(new URL(route.request().url()).pathname.split('/virtual-server/').pop());
+    const reply = await page.evaluate(
+      (path) =>
+        new Promise((resolve) => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = (event) => resolve(event.data);
+          navigator.serviceWorker.dispatchEvent(new MessageEvent('message', { data: { type: 'GET_VIRTUAL_FILE', filePath: path }, ports: [channel.port2] }));
+        }),
+      filePath,
+    );
+    const type = filePath.endsWith('.js') ? 'text/javascript; charset=utf-8' : 'text/html; charset=utf-8';
+    await route.fulfill({ status: reply.status, contentType: type, body: reply.status === 200 ? reply.data : reply.error });
+  });
+}
+
+async function openDesktopFolder() {
+  const page = await openWorkspace(site, { init: desktopShell, initArg: { folder: FOLDER, files: { 'index.html': INDEX, 'js/app.js': APP } } });
+  await serveVirtualFiles(page);
+  await page.click('#web-start');
+  await page.click('#modal-confirm');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  return page;
+}
+
+async function caret(page) {
+  return page.evaluate(() => {
+    const editor = window.monaco.editor.getEditors()[0];
+    const { lineNumber, column } = editor.getPosition();
+    return [editor.getModel().uri.path.replace(/^\//, ''), lineNumber, column];
+  });
+}
+
+async function postFromFrame(page, message) {
+  const frame = await (await page.$('#preview-frame')).contentFrame();
+  await frame.evaluate((m) => parent.postMessage(m, '*'), message);
+}
+
+test('desktop: an error in a project file gets its place, and "코드 위치 열기" puts the caret on it', async () => {
+  const page = await openDesktopFolder();
+  const entries = await waitForEntry(page, (e) => e.label === 'ReferenceError', 'for the inline error');
+  const inline = entries.find((e) => e.label === 'ReferenceError');
+  assert.deepEqual([inline.place, inline.buttons], ['index.html · 11줄 5칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);
+  assert.ok(entries.some((e) => e.message === '{"a":1} x'), 'the script file\'s log');
+  assert.ok(entries.some((e) => e.message === 'index ready'));
+
+  // The Part's case: line 12, column 5 of a 20-line js/app.js, and a line
+  // past its end.
+  await postFromFrame(page, { type: 'IFRAME_RUNTIME_ERROR', message: 'Uncaught TypeError: x', lineno: 12, colno: 5, fileName: 'app.js', source: 'http://x/virtual-server/js/app.js?t=1' });
+  await postFromFrame(page, { type: 'IFRAME_RUNTIME_ERROR', message: 'Uncaught TypeError: y', lineno: 21, colno: 5, fileName: 'app.js', source: 'http://x/virtual-server/js/app.js?t=1' });
+  const placed = await waitForEntry(page, (e) => e.message === 'Uncaught TypeError: y', 'for the posted errors');
+  const inApp = placed.find((e) => e.message === 'Uncaught TypeError: x');
+  const pastEnd = placed.find((e) => e.message === 'Uncaught TypeError: y');
+  assert.deepEqual([inApp.label, inApp.place, inApp.buttons], ['TypeError', 'js/app.js · 12줄 5칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);
+  assert.deepEqual([pastEnd.place, pastEnd.buttons], ['js/app.js · 21줄 5칸 · 원본 위치 확인 필요', ['이 오류를 AI 질문으로 복사']]);
+
+  await page.click(`[data-console-open-location="${inApp.id}"]`);
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'js/app.js');
+  await page.waitForFunction(() => window.monaco.editor.getEditors()[0].getPosition().lineNumber === 12);
+  assert.deepEqual(await caret(page), ['js/app.js', 12, 5]);
+
+  // The question of a trusted place carries the code around it.
+  await page.click(`[data-console-copy-ai="${inline.id}"]`);
+  await page.waitForFunction(() => window.__copied.length === 1);
+  const question = (await copied(page))[0];
+  assert.ok(question.includes('\n실행 환경: 데스크톱 앱 미리보기\n현재 열어 둔 파일: js/app.js\n오류 종류: ReferenceError\n확인된 위치: index.html · 11번째 줄 · 5번째 칸\n'), question);
+  assert.ok(
+    question.endsWith(
+      ['관련 코드 (8~14줄):', '```html', ' 8 | <p>hi</p>', ' 9 | <script>', "10 | console.log('index ready');", '11 |     notDefinedHere();', '12 | </script>', '13 | </body>', '14 | </html>', '```'].join('\n'),
+    ),
+    question,
+  );
+});
+
+test('desktop: "코드 위치 열기" from a file with unsaved changes asks first, and saves before it moves', async () => {
+  const page = await openDesktopFolder();
+  const entries = await waitForEntry(page, (e) => e.label === 'ReferenceError', 'for the inline error');
+  const inline = entries.find((e) => e.label === 'ReferenceError');
+  await page.click('#file-list .file-item[data-path="js/app.js"]');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'js/app.js');
+  await startEditing(page);
+  await typeInEditor(page, '// 고친 내용');
+  const question = '"js/app.js" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 오류 위치를 열까요?';
+
+  // Declined: nothing saved, nothing moves.
+  const before = page.dialogs.length;
+  page.answers.push(false);
+  await page.click(`[data-console-open-location="${inline.id}"]`);
+  await waitForDialogs(page, before + 1);
+  assert.deepEqual(page.dialogs.at(-1), { type: 'confirm', message: question, defaultValue: '' });
+  assert.equal(await page.textContent('#active-tab-name'), 'js/app.js');
+  assert.equal(await page.evaluate(() => window.__disk.get('js/app.js').startsWith("console.log")), true);
+
+  // Accepted: saved, then the caret is on the error.
+  page.answers.push(true);
+  await page.click(`[data-console-open-location="${inline.id}"]`);
+  await waitForDialogs(page, before + 2);
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+  await page.waitForFunction(() => window.monaco.editor.getEditors()[0].getPosition().lineNumber === 11);
+  assert.deepEqual(await caret(page), ['index.html', 11, 5]);
+  assert.equal(await page.evaluate(() => window.__disk.get('js/app.js')), '// 고친 내용');
+});

@@ -1,0 +1,373 @@
+// The console's pure parts: the console bridge as the previewed page runs it
+// (in a context of its own), an error's kind and place, the texts made of
+// entries (the panel's place, "전체 복사", the AI question with its code),
+// the kept entries' bound, and the absolute-path notice's patterns.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import vm from 'node:vm';
+import { findAbsolutePathWarnings } from '../../src/workspace/absolute-paths.js';
+import { countErrors, keepNewest } from '../../src/workspace/console.js';
+import { detectErrorType, findProjectFileForError, locateError } from '../../src/workspace/console-locate.js';
+import {
+  buildAiQuestion,
+  entryCopyLine,
+  entryLocationText,
+  errorCodeSnippet,
+  previewEnvironment,
+} from '../../src/workspace/console-text.js';
+import { CONSOLE_BRIDGE_SCRIPT, HOT_CSS_BRIDGE_SCRIPT } from '../../src/workspace/preview-bridges.js';
+
+function scriptBody(element) {
+  return /^<script id="[^"]+">([^]*)<\/script>$/.exec(element)[1];
+}
+
+// A previewed page as the bridge sees it: its console, its window's
+// listeners and what it posts to its parent.
+function bridgedPage() {
+  const posted = [];
+  const ownCalls = [];
+  const listeners = {};
+  const context = {
+    console: {
+      log: (...args) => ownCalls.push(['log', ...args]),
+      warn: (...args) => ownCalls.push(['warn', ...args]),
+      error: (...args) => ownCalls.push(['error', ...args]),
+      info: (...args) => ownCalls.push(['info', ...args]),
+    },
+    parent: { postMessage: (message, target) => posted.push({ message, target }) },
+    addEventListener: (type, listener, options) => {
+      listeners[type] = { listener, options };
+    },
+  };
+  context.window = context;
+  vm.createContext(context);
+  const before = Object.keys(context);
+  vm.runInContext(scriptBody(CONSOLE_BRIDGE_SCRIPT), context);
+  return {
+    context,
+    posted,
+    ownCalls,
+    listeners,
+    leftGlobals: Object.keys(context).filter((key) => !before.includes(key)),
+    run: (code) => vm.runInContext(code, context),
+  };
+}
+
+test('the bridges are one line each, the console bridge leaves no globals and the page keeps its own console', () => {
+  for (const script of [CONSOLE_BRIDGE_SCRIPT, HOT_CSS_BRIDGE_SCRIPT]) assert.ok(!/[\r\n]/.test(script), script.slice(0, 60));
+  assert.match(CONSOLE_BRIDGE_SCRIPT, /^<script id="ovelin-console-bridge">/);
+  assert.match(HOT_CSS_BRIDGE_SCRIPT, /^<script id="ovelin-hot-css-bridge">/);
+  const page = bridgedPage();
+  assert.deepEqual(page.leftGlobals, []);
+  page.run('console.log("a", 1); console.warn("w"); console.error("e"); console.info("i");');
+  assert.deepEqual(page.ownCalls, [['log', 'a', 1], ['warn', 'w'], ['error', 'e'], ['info', 'i']]);
+  assert.deepEqual(
+    page.posted.map(({ message, target }) => [message.type, message.data, target]),
+    [
+      ['IFRAME_CONSOLE_LOG', 'a 1', '*'],
+      ['IFRAME_CONSOLE_WARN', 'w', '*'],
+      ['IFRAME_CONSOLE_ERROR', 'e', '*'],
+    ],
+    'info is not forwarded',
+  );
+  // The error listener is on the bubbling phase, so failed loads of
+  // pictures and scripts (which do not bubble) stay out.
+  assert.ok(!page.listeners.error.options, 'bubbling phase');
+});
+
+test('each logged value becomes text the way the bridge formats it', () => {
+  const cases = [
+    ['an object and a text', 'console.log({ a: 1 }, "x")', '{"a":1} x'],
+    ['an array, null and undefined', 'console.log([1, "b"], null, undefined)', '[1,"b"] null undefined'],
+    ['a cyclic object', 'const o = {}; o.self = o; console.log(o)', '[내용을 글자로 바꿀 수 없는 객체]'],
+    ['a getter that throws', 'console.log({ get x() { throw new Error("no"); } })', '[내용을 글자로 바꿀 수 없는 객체]'],
+    ['a big number inside an object', 'console.log({ n: 10n })', '[내용을 글자로 바꿀 수 없는 객체]'],
+    ['an error without a stack', 'const e = new TypeError("bad"); e.stack = ""; console.log(e)', 'TypeError: bad'],
+    ['a function', 'console.log(function named() { return 1; })', 'function named() { return 1; }'],
+    ['a symbol and a number', 'console.log(Symbol("s"), 3.5)', 'Symbol(s) 3.5'],
+    ['text that reads like markup', 'console.log("<img src=x onerror=alert(1)>")', '<img src=x onerror=alert(1)>'],
+    ['no arguments', 'console.log()', ''],
+  ];
+  for (const [name, code, expected] of cases) {
+    const page = bridgedPage();
+    page.run(code);
+    assert.equal(page.posted.at(-1).message.data, expected, name);
+  }
+  const page = bridgedPage();
+  page.run('console.error(new Error("Failed"))');
+  assert.match(page.posted[0].message.data, /^Error: Failed\n/, 'an error with a stack gives the stack');
+});
+
+test('uncaught errors and rejections are posted with their fields', () => {
+  const page = bridgedPage();
+  const error = (event) => page.listeners.error.listener(event);
+  const rejection = (reason) => page.listeners.unhandledrejection.listener({ reason });
+  error({ message: 'Uncaught ReferenceError: nope is not defined', filename: 'ovelin://localhost/virtual-server/js/app.js?t=1', lineno: 12, colno: 5 });
+  error({ message: '', filename: '', lineno: undefined, colno: undefined });
+  error({ message: 'Script error.', filename: 'http://h/a/b.js?x=1/2', lineno: 0, colno: 0 });
+  for (const reason of [undefined, null, 0, '', false]) rejection(reason);
+  rejection('말로 된 이유');
+  rejection({ message: '메시지만 있는 이유' });
+  rejection({ code: 7 });
+  page.run('var failure = new RangeError("멀리"); failure.stack = "RangeError: 멀리\\n    at x";');
+  rejection(page.context.failure);
+  assert.deepEqual(
+    page.posted.map(({ message }) => ({ ...message })),
+    [
+      {
+        type: 'IFRAME_RUNTIME_ERROR',
+        message: 'Uncaught ReferenceError: nope is not defined',
+        lineno: 12,
+        colno: 5,
+        fileName: 'app.js',
+        source: 'ovelin://localhost/virtual-server/js/app.js?t=1',
+      },
+      { type: 'IFRAME_RUNTIME_ERROR', message: '알 수 없는 JavaScript 오류', lineno: 0, colno: 0, fileName: '', source: '' },
+      { type: 'IFRAME_RUNTIME_ERROR', message: 'Script error.', lineno: 0, colno: 0, fileName: '2', source: 'http://h/a/b.js?x=1/2' },
+      ...Array(5).fill({ type: 'IFRAME_PROMISE_ERROR', message: '처리되지 않은 비동기 오류' }),
+      { type: 'IFRAME_PROMISE_ERROR', message: '말로 된 이유' },
+      { type: 'IFRAME_PROMISE_ERROR', message: '메시지만 있는 이유' },
+      { type: 'IFRAME_PROMISE_ERROR', message: '{"code":7}' },
+      { type: 'IFRAME_PROMISE_ERROR', message: 'RangeError: 멀리\n    at x' },
+    ],
+  );
+});
+
+test('an error kind is the first whole word ending in Error, never the bare word', () => {
+  const cases = [
+    ['Error', 'JavaScript 오류'],
+    ['Error: Failed', 'JavaScript 오류'],
+    ['Failed', 'JavaScript 오류'],
+    ['', 'JavaScript 오류'],
+    [undefined, 'JavaScript 오류'],
+    ['Uncaught ReferenceError: x is not defined', 'ReferenceError'],
+    ['MyError: 내가 만든 오류', 'MyError'],
+    ['TypeError then SyntaxError', 'TypeError'],
+    ['Error: wrapped TypeError inside a sentence', 'TypeError'],
+    ['ReferenceError가 났어요', 'ReferenceError'],
+    ['TypeErrors happen', 'JavaScript 오류'],
+    ['x1TypeError and my_TypeError', 'JavaScript 오류'],
+    ['typeError', 'typeError'],
+    ['TYPEERROR', 'JavaScript 오류'],
+  ];
+  for (const [text, expected] of cases) assert.equal(detectErrorType(text), expected, String(text));
+});
+
+const FILES = {
+  'index.html': '<!doctype html>\n<p>x</p>\n',
+  'js/app.js': Array.from({ length: 20 }, (_, i) => `line ${i + 1};`).join('\n'),
+  'lib/app.js': 'other();\n',
+  'util.js': 'util();',
+  'deep/dir/only.js': 'only();',
+  '한글 파일.js': 'hangul();',
+  'img/app.js.png': new Blob(['x']),
+  'pic.js': new Blob(['not text']),
+};
+
+test('an error address leads to the one project file it names', () => {
+  const cases = [
+    ['the virtual server address', 'app.js', 'ovelin://localhost/virtual-server/js/app.js?t=5', 'js/app.js'],
+    ['a preview origin with the mark', 'app.js', 'ovelin://preview/virtual-server/lib/app.js', 'lib/app.js'],
+    ['the last mark counts', '', 'http://h/virtual-server/virtual-server/util.js', 'util.js'],
+    ['a unique file name alone', 'util.js', '', 'util.js'],
+    ['a file name in two folders and no address', 'app.js', '', ''],
+    ['a unique last segment', 'only.js', 'http://127.0.0.1:9/x/only.js', 'deep/dir/only.js'],
+    ['a percent-encoded name', '%ED%95%9C%EA%B8%80%20%ED%8C%8C%EC%9D%BC.js', '', '한글 파일.js'],
+    ['a broken percent-encoding is kept', '%E0%A4%A.js', '', ''],
+    ['a fragment and a query', '', 'ovelin://localhost/virtual-server/util.js#top?x', 'util.js'],
+    ['backslashes', '', 'js\\app.js', 'js/app.js'],
+    ['the app scheme without the mark', '', 'ovelin://js/app.js', 'js/app.js'],
+    ['a leading ./ and slashes', '', './/js/app.js', 'js/app.js'],
+    ['a media file never matches', 'pic.js', '', ''],
+    ['an in-memory page', 'about:srcdoc', 'about:srcdoc', ''],
+    ['nothing reported', '', '', ''],
+    ['forged non-text fields', 42, null, ''],
+  ];
+  for (const [name, fileName, source, expected] of cases) {
+    assert.equal(findProjectFileForError(fileName, source, FILES), expected, name);
+  }
+});
+
+test('a location is trusted only for a found file, a line inside it, and a preview that keeps the files\' lines', () => {
+  const address = 'ovelin://localhost/virtual-server/js/app.js';
+  const cases = [
+    ['desktop, line 12 column 5 of 20 lines', [address, 12, 5, true], { filePath: 'js/app.js', lineNumber: 12, columnNumber: 5, locationReliable: true }],
+    ['desktop, the last line', [address, 20, 0, true], { filePath: 'js/app.js', lineNumber: 20, columnNumber: 0, locationReliable: true }],
+    ['desktop, a line past the end', [address, 21, 1, true], { filePath: 'js/app.js', lineNumber: 21, columnNumber: 1, locationReliable: false }],
+    ['desktop, no line', [address, 0, 0, true], { filePath: 'js/app.js', lineNumber: 0, columnNumber: 0, locationReliable: false }],
+    ['a page built in memory', [address, 12, 5, false], { filePath: 'js/app.js', lineNumber: 12, columnNumber: 5, locationReliable: false }],
+    ['no file found', ['about:srcdoc', 12, 5, true], { filePath: '', lineNumber: 12, columnNumber: 5, locationReliable: false }],
+    ['a reported "Script error."', ['', 0, 0, true], { filePath: '', lineNumber: 0, columnNumber: 0, locationReliable: false }],
+    ['numbers as text', [address, '3', '4', true], { filePath: 'js/app.js', lineNumber: 3, columnNumber: 4, locationReliable: true }],
+    ['numbers that are not', [address, 'x', undefined, true], { filePath: 'js/app.js', lineNumber: 0, columnNumber: 0, locationReliable: false }],
+    ['negative numbers', [address, -2, -1, true], { filePath: 'js/app.js', lineNumber: 0, columnNumber: 0, locationReliable: false }],
+  ];
+  for (const [name, [source, line, column, keeps], expected] of cases) {
+    assert.deepEqual(locateError('', source, line, column, FILES, keeps), expected, name);
+  }
+});
+
+const entry = (fields) => ({
+  id: 1,
+  type: 'error',
+  message: 'Uncaught TypeError: x',
+  errorType: 'TypeError',
+  filePath: '',
+  lineNumber: 0,
+  columnNumber: 0,
+  locationReliable: false,
+  ...fields,
+});
+
+test('an entry\'s place in the panel and its line in the whole copy', () => {
+  const cases = [
+    [{ filePath: 'js/app.js', lineNumber: 12, columnNumber: 5, locationReliable: true }, 'js/app.js · 12줄 5칸', '[TypeError] js/app.js:12 Uncaught TypeError: x'],
+    [{ filePath: 'js/app.js', lineNumber: 12, locationReliable: true }, 'js/app.js · 12줄', '[TypeError] js/app.js:12 Uncaught TypeError: x'],
+    [{ filePath: 'js/app.js', lineNumber: 12, columnNumber: 5 }, 'js/app.js · 12줄 5칸 · 원본 위치 확인 필요', '[TypeError] js/app.js:12 Uncaught TypeError: x'],
+    [{ filePath: 'js/app.js' }, 'js/app.js · 원본 위치 확인 필요', '[TypeError] js/app.js Uncaught TypeError: x'],
+    [{ lineNumber: 7, columnNumber: 2 }, '파일 확인 필요 · 7줄 2칸 · 원본 위치 확인 필요', '[TypeError] Uncaught TypeError: x'],
+    [{}, '', '[TypeError] Uncaught TypeError: x'],
+    [{ type: 'warn', errorType: '', message: '조심' }, '', '[주의] 조심'],
+    [{ type: 'log', errorType: '', message: '' }, '', '[출력] '],
+  ];
+  for (const [fields, place, line] of cases) {
+    const made = entry(fields);
+    assert.equal(entryLocationText(made), place, JSON.stringify(fields));
+    assert.equal(entryCopyLine(made), line, JSON.stringify(fields));
+  }
+});
+
+test('the code around an error: up to three lines each side, numbers right-aligned to the widest', () => {
+  const numbered = (count) => Array.from({ length: count }, (_, i) => `code ${i + 1}`).join('\n');
+  const files = { 'a.js': numbered(3), 'b.JS': numbered(12), 'c.css': 'x\n', 'page.html': numbered(5), 'noext': 'a', 'pic.js': new Blob([]) };
+  const at = (filePath, lineNumber, reliable = true) => errorCodeSnippet(entry({ filePath, lineNumber, locationReliable: reliable }), files);
+  assert.deepEqual(at('a.js', 2), { first: 1, last: 3, language: 'javascript', text: '1 | code 1\n2 | code 2\n3 | code 3' });
+  assert.deepEqual(at('b.JS', 9), {
+    first: 6,
+    last: 12,
+    language: 'javascript',
+    text: [' 6 | code 6', ' 7 | code 7', ' 8 | code 8', ' 9 | code 9', '10 | code 10', '11 | code 11', '12 | code 12'].join('\n'),
+  });
+  assert.deepEqual(at('b.JS', 1).text.split('\n').map((line) => line.slice(0, 4)), ['1 | ', '2 | ', '3 | ', '4 | '], 'lines 1 to 4 are one digit wide');
+  assert.equal(at('c.css', 2).language, 'css');
+  assert.equal(at('c.css', 2).text, '1 | x\n2 | ');
+  assert.equal(at('page.html', 1).language, 'html');
+  assert.equal(at('noext', 1).language, 'html');
+  for (const [name, snippet] of [
+    ['not trusted', at('a.js', 2, false)],
+    ['no line', at('a.js', 0)],
+    ['no file', at('', 2)],
+    ['held as a Blob', at('pic.js', 1)],
+    ['the file lost the line since', at('a.js', 4)],
+    ['the file is gone', at('gone.js', 1)],
+  ]) {
+    assert.equal(snippet, null, name);
+  }
+});
+
+const QUESTION_HEAD = [
+  '오벨린 스쿨에서 웹페이지를 실행했을 때 아래 오류가 발생했습니다.',
+  '',
+  '초보자도 이해할 수 있게 다음 순서로 답해 주세요.',
+  '1. 오류가 뜻하는 내용',
+  '2. 먼저 확인할 파일과 코드 부분',
+  '3. 필요한 경우 전체 코드를 다시 쓰지 말고 바꿀 부분만 전후로 비교',
+  '',
+];
+const NO_CODE = '관련 코드는 자동으로 포함하지 않았습니다. 필요한 코드가 있다면 어떤 부분을 추가로 보내야 하는지 먼저 알려 주세요.';
+
+test('the AI question, with the place and the code or without them', () => {
+  const files = { 'js/app.js': 'let a = 1;\nnope();\na++;' };
+  const context = (fields) => ({ projectName: '우리 반', environment: '데스크톱 앱 미리보기', openFilePath: 'index.html', files, ...fields });
+  const reliable = entry({ message: 'Uncaught ReferenceError: nope\n    at js/app.js:2:1', errorType: 'ReferenceError', filePath: 'js/app.js', lineNumber: 2, columnNumber: 1, locationReliable: true });
+  assert.equal(
+    buildAiQuestion(reliable, context()),
+    [
+      ...QUESTION_HEAD,
+      '프로젝트: 우리 반',
+      '실행 환경: 데스크톱 앱 미리보기',
+      '현재 열어 둔 파일: index.html',
+      '오류 종류: ReferenceError',
+      '확인된 위치: js/app.js · 2번째 줄 · 1번째 칸',
+      '오류 원문:',
+      'Uncaught ReferenceError: nope',
+      '    at js/app.js:2:1',
+      '',
+      '관련 코드 (1~3줄):',
+      '```javascript',
+      '1 | let a = 1;',
+      '2 | nope();',
+      '3 | a++;',
+      '```',
+    ].join('\n'),
+  );
+  const tail = (made, fields = {}) => buildAiQuestion(made, context(fields)).split('\n').slice(QUESTION_HEAD.length);
+  assert.deepEqual(tail({ ...reliable, columnNumber: 0 }).slice(4, 5), ['확인된 위치: js/app.js · 2번째 줄'], 'no column, no column part');
+  assert.deepEqual(
+    tail(entry({ filePath: 'js/app.js', lineNumber: 2, columnNumber: 1 }), { environment: '브라우저 안 미리보기', openFilePath: null }),
+    [
+      '프로젝트: 우리 반',
+      '실행 환경: 브라우저 안 미리보기',
+      '현재 열어 둔 파일: 없음',
+      '오류 종류: TypeError',
+      '확인된 위치: js/app.js로 보이지만 미리보기 방식 때문에 원본 줄은 다시 확인해야 함',
+      '오류 원문:',
+      'Uncaught TypeError: x',
+      '',
+      NO_CODE,
+    ],
+  );
+  assert.deepEqual(tail(entry({ errorType: '비동기 오류', message: '처리되지 않은 비동기 오류' })).slice(3), [
+    '오류 종류: 비동기 오류',
+    '확인된 위치: 파일과 줄을 자동으로 확인하지 못함',
+    '오류 원문:',
+    '처리되지 않은 비동기 오류',
+    '',
+    NO_CODE,
+  ]);
+  assert.ok(!buildAiQuestion(reliable, context()).endsWith('\n'));
+});
+
+test('the question names the preview that ran', () => {
+  const cases = [
+    [{ browserProject: true, desktopApp: false }, '브라우저 안 미리보기'],
+    [{ browserProject: false, desktopApp: true }, '데스크톱 앱 미리보기'],
+    [{ browserProject: false, desktopApp: false }, '웹 미리보기'],
+  ];
+  for (const [where, expected] of cases) assert.equal(previewEnvironment(where), expected, JSON.stringify(where));
+});
+
+test('only the newest entries are kept; the oldest leave first and the errors among them are counted out', () => {
+  const made = (from, to, type = 'log') => Array.from({ length: to - from + 1 }, (_, i) => ({ id: from + i, type }));
+  const kept = made(1, 3, 'error');
+  assert.deepEqual(keepNewest(kept, made(4, 5), 10), []);
+  assert.deepEqual(kept.map((e) => e.id), [1, 2, 3, 4, 5]);
+  const dropped = keepNewest(kept, made(6, 12), 5);
+  assert.deepEqual(dropped.map((e) => e.id), [1, 2, 3, 4, 5, 6, 7]);
+  assert.deepEqual(kept.map((e) => e.id), [8, 9, 10, 11, 12]);
+  assert.equal(countErrors(dropped), 3);
+  assert.equal(countErrors(kept), 0);
+});
+
+test('absolute paths: a drive path needs one more path character, a file address one more address character', () => {
+  const cases = [
+    ['a string holding C:\\Users', 'const p = "C:\\Users\\pupil\\a.png";', true],
+    ['a label, a colon and a written line break', 'console.log("Score:\\n" + score);', true],
+    ['C:\\ at the very end', 'const drive = "C:\\', false],
+    ['C:\\ before a quotation mark', 'const drive = "C:\\";', false],
+    ['a drive path with a blank', 'D:\\ my files', true],
+    ['a file address', '<img src="file:///home/pupil/a.png">', true],
+    ['file:/// before a quotation mark', '"file:///"', false],
+    ['a web address', '<a href="https://example.com/a:b">', false],
+    ['forward slashes', 'C:/Users/pupil', false],
+  ];
+  for (const [name, text, warns] of cases) {
+    assert.deepEqual(findAbsolutePathWarnings({ 'js/app.js': text }).map((w) => w.path), warns ? ['js/app.js'] : [], name);
+  }
+  const warnings = findAbsolutePathWarnings({ 'b.js': 'C:\\x', 'pic.png': new Blob(['C:\\x']), 'a.html': 'file:///x' });
+  assert.deepEqual(warnings.map((w) => w.path), ['b.js', 'a.html'], 'in the files\' order, text files only');
+  assert.equal(
+    warnings[0].message,
+    'b.js 파일에 C:\\로 시작하는 Windows 절대 경로나 file:// 주소가 있습니다. localhost로 실행한 웹페이지는 이 컴퓨터 파일 주소를 불러오지 못할 수 있습니다. 사용할 파일을 프로젝트 폴더 안에 넣고 상대 경로로 연결했는지 확인하세요.',
+  );
+});
