@@ -1,3 +1,4 @@
+// @ts-check
 // The AI chat services that the pages link to (the lesson page's request
 // builder, the workspace console's "AI 창 열기"): the public chat page of
 // each, one setting per service. The links open in a new tab without opener

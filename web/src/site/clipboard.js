@@ -1,3 +1,4 @@
+// @ts-check
 // Copying a text for the pupil to paste elsewhere (the lesson page's AI
 // requests, the workspace console's error questions).
 //

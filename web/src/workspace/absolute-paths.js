@@ -1,3 +1,4 @@
+// @ts-check
 // The notice above the console about absolute file paths: a page served from
 // localhost cannot load a Windows drive path or a file:/// address, which
 // pupils often paste from their own computer.

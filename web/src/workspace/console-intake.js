@@ -1,3 +1,4 @@
+// @ts-check
 // The console bridge's messages from the previewed page become console
 // entries. Only the preview frame's own window is heard: a page opened with
 // "미리보기 크게 보기", a frame inside the pupil's page or any other window

@@ -1,3 +1,4 @@
+// @ts-check
 // Where an error of the previewed page comes from: its kind, read from the
 // message, and the project file and line it points to, read from the
 // address the frame reported.

@@ -1,3 +1,4 @@
+// @ts-check
 // The texts made of console entries: an entry's label and place in the
 // panel, its line in "전체 복사", and the question for an AI chat with the
 // code around the error. An entry is { id, type, message, errorType,

@@ -1,3 +1,4 @@
+// @ts-check
 // The console panel's entries under the preview: made by the previewed
 // page's messages (console-intake.js) and by the workspace itself (the
 // editor's fallback notice), and shown as text, never as markup.

@@ -1,3 +1,4 @@
+// @ts-check
 // The two scripts put into every page the preview shows: the console bridge
 // (console.log/warn/error, uncaught errors and unhandled rejections go to the
 // workspace page) and the hot-CSS bridge (an edited stylesheet is applied

@@ -14,6 +14,7 @@ const site = useSite();
 
 // Every copy is recorded instead of reaching the system's clipboard.
 function recordClipboard() {
+  if (window !== window.top) return;
   window.__copied = [];
   Object.defineProperty(navigator, 'clipboard', {
     configurable: true,
@@ -302,9 +303,12 @@ const APP = Array.from({ length: 20 }, (_, i) => {
   return `// line ${i + 1}`;
 }).join('\n');
 
-// The shell's two globals with what opening and saving a folder needs, and
-// the clipboard recorded as recordClipboard does.
+// The shell's two globals, in the top frame only as the shell defines them,
+// with what opening and saving a folder needs (the commands themselves are
+// the desktop tests' concern), and the clipboard recorded as recordClipboard
+// does.
 function desktopShell({ folder, files }) {
+  if (window !== window.top) return;
   const encoder = new TextEncoder();
   const disk = new Map(Object.entries(files));
   const invoke = async (command, args) => {
@@ -346,8 +350,11 @@ async function serveVirtualFiles(page) {
 }
 
 async function openDesktopFolder() {
-  const page = await openWorkspace(site, { init: desktopShell, initArg: { folder: FOLDER, files: { 'index.html': INDEX, 'js/app.js': APP } } });
-  await serveVirtualFiles(page);
+  const page = await openWorkspace(site, {
+    init: desktopShell,
+    initArg: { folder: FOLDER, files: { 'index.html': INDEX, 'js/app.js': APP } },
+    prepare: serveVirtualFiles,
+  });
   await page.click('#web-start');
   await page.click('#modal-confirm');
   await page.click('#folder-check-confirm');
@@ -374,6 +381,11 @@ test('desktop: an error in a project file gets its place, and "코드 위치 열
   const inline = entries.find((e) => e.label === 'ReferenceError');
   assert.deepEqual([inline.place, inline.buttons], ['index.html · 11줄 5칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);
   assert.ok(entries.some((e) => e.message === '{"a":1} x'), 'the script file\'s log');
+  // To the browser a script file is another origin's than the sandboxed
+  // frame's own: its error comes as "Script error." without a place, and the
+  // entry shows what there is.
+  const muted = entries.find((e) => e.message === 'Script error.');
+  assert.deepEqual([muted?.label, muted?.place, muted?.buttons], ['JavaScript 오류', '', ['이 오류를 AI 질문으로 복사']]);
   assert.ok(entries.some((e) => e.message === 'index ready'));
 
   // The Part's case: line 12, column 5 of a 20-line js/app.js, and a line
