@@ -61,6 +61,19 @@ test('the introduction lab opens at #lumitaro-example and its slider runs', asyn
   // Back to the first slide; find mode on it, then the block view of its image popup.
   await driver.findElement(By.css('#lumita-demo-reset')).click();
   await driver.findElement(By.css('[data-lumita-preview-mode="inspect"]')).click();
+  // The track slides back with a transition; a click during it lands on the
+  // neighbouring slide, so wait until the first slide is what its centre shows.
+  await waitUntil(
+    () =>
+      driver.executeScript(`
+        const slide = document.querySelector('.lumita-demo-slide[data-slide-index="0"]');
+        slide.scrollIntoView({ block: 'center' });
+        const box = slide.getBoundingClientRect();
+        return slide.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));`),
+    5000,
+    50,
+    'the first slide to come back into view',
+  );
   await driver.findElement(By.css('.lumita-demo-slide[data-slide-index="0"]')).click();
   await driver.findElement(By.css('[data-lumita-code-view="block"]')).click();
   const blocks = await driver.executeScript(
