@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (s < best) best = s;
   }
   std::printf("list_project_files: %.1f MB of files in %.1f ms (best of %d), %.0f MB/s, reply %.1f MB\n",
-              total_mb, best * 1e3, runs, total_mb / best, reply_size / 1e6);
+              total_mb, best * 1e3, runs, total_mb / best, static_cast<double>(reply_size) / 1e6);
   std::printf("seconds %.6f\n", best);
   return 0;
 }

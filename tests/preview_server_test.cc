@@ -196,11 +196,11 @@ TEST_F(PreviewServer, FullSetClosesTheOldestWaitingFirst) {
     idle.push_back(std::make_unique<LoopbackClient>(info.port));
     ASSERT_TRUE(idle.back()->connected());
   }
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(idle[i]->closed_by_server(3s)) << i;
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(idle[i]->closed_by_server(3s)) << i;
   EXPECT_EQ(body_at(info.port), "real");
   // The real request took one more place: the fourth oldest went too, the rest wait.
   EXPECT_TRUE(idle[3]->closed_by_server(3s));
-  for (int i = 4; i < 7; ++i) EXPECT_FALSE(idle[i]->closed_by_server(0ms)) << i;
+  for (size_t i = 4; i < 7; ++i) EXPECT_FALSE(idle[i]->closed_by_server(0ms)) << i;
 }
 
 TEST_F(PreviewServer, SilentConnectionIsClosedAfterTheIdleLimit) {

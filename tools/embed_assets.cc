@@ -118,7 +118,8 @@ std::string compress(const std::string& raw) {
 
 std::string script_hash(const std::string& raw) {
   GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(sum, reinterpret_cast<const guchar*>(raw.data()), raw.size());
+  // A string never holds more than PTRDIFF_MAX bytes, so its size fits the signed length.
+  g_checksum_update(sum, reinterpret_cast<const guchar*>(raw.data()), static_cast<gssize>(raw.size()));
   guint8 digest[32];
   gsize len = sizeof digest;
   g_checksum_get_digest(sum, digest, &len);
@@ -138,7 +139,8 @@ void process(Entry& e) {
 
 std::string c_string(const std::string& s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);

@@ -122,7 +122,9 @@ int step_walk(int root, std::string_view rel, Links links, int flags, bool make,
 // The same walk in one call. ENOSYS when the kernel cannot do it.
 int single_call(int root, std::string_view rel, Links links, int flags, Fd* out) {
   struct open_how how = {};
-  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  // The open flags as the bit set they are: zero-extended, never sign-extended into
+  // the upper bits, which the kernel refuses.
+  how.flags = static_cast<unsigned>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   // RESOLVE_NO_SYMLINKS covers the entry itself too, with ELOOP (O_NOFOLLOW would
   // answer ENOTDIR where a folder is asked for).

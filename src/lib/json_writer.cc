@@ -45,9 +45,9 @@ struct ByteTable {
   std::array<std::array<char, 4>, 256> text{};
   std::array<uint8_t, 256> len{};
   ByteTable() {
-    for (int b = 0; b < 256; ++b) {
+    for (size_t b = 0; b < 256; ++b) {
       char buf[8];
-      int n = 0;
+      size_t n = 0;
       if (b >= 100) buf[n++] = static_cast<char>('0' + b / 100);
       if (b >= 10) buf[n++] = static_cast<char>('0' + (b / 10) % 10);
       buf[n++] = static_cast<char>('0' + b % 10);
@@ -71,7 +71,8 @@ void append_json_byte_array(std::string& out, std::string_view bytes) {
   const size_t start = out.size();
   out.resize(start + bytes.size() * 4);
   char* p = out.data() + start;
-  for (unsigned char b : bytes) {
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
     std::memcpy(p, kBytes.text[b].data(), 4);  // always copy 4; advance by the real length
     p += kBytes.len[b];
   }

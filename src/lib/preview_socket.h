@@ -1,6 +1,7 @@
 // The socket calls of the preview server, kept in one place. Each function returns 0 on
 // success or the errno value of the failure; callers turn codes into messages with
-// os_error_text.
+// os_error_text. A code can never be dropped unread: where a failure is ignored on
+// purpose, the call is cast to void with a comment saying why.
 // Every descriptor is opened close-on-exec: a browser launched from this process must
 // never inherit the listener or a connection, or it would keep the port open after a stop.
 #pragma once
@@ -32,32 +33,32 @@ class Socket {
 };
 
 // A TCP listener bound to 127.0.0.1 at a port that the operating system picks.
-int listen_on_loopback(Socket* out);
-int local_port(const Socket& s, uint16_t* port);
-int set_nonblocking(const Socket& s);
+[[nodiscard]] int listen_on_loopback(Socket* out);
+[[nodiscard]] int local_port(const Socket& s, uint16_t* port);
+[[nodiscard]] int set_nonblocking(const Socket& s);
 
 // Takes one waiting connection from a non-blocking listener. EAGAIN when none waits.
-int accept_connection(const Socket& listener, Socket* out);
+[[nodiscard]] int accept_connection(const Socket& listener, Socket* out);
 
 // One receive of at most size bytes, without waiting: EAGAIN when no byte has arrived
 // yet. *got is 0 when the peer has closed.
-int receive_waiting(const Socket& s, char* buf, size_t size, size_t* got);
+[[nodiscard]] int receive_waiting(const Socket& s, char* buf, size_t size, size_t* got);
 
 // Reads and drops what the peer has sent, without waiting, up to about `limit` bytes.
 // *peer_closed is set once the peer has closed its sending side. 0 when nothing more
 // waits (or the limit was reached), else the errno value of the failed read.
-int discard_waiting(const Socket& s, size_t limit, bool* peer_closed);
+[[nodiscard]] int discard_waiting(const Socket& s, size_t limit, bool* peer_closed);
 
 // One send without waiting: *sent is how many bytes the socket took. EAGAIN when its
 // buffer is full. Never raises SIGPIPE: a peer that went away gives EPIPE.
-int send_waiting(const Socket& s, std::string_view bytes, size_t* sent);
+[[nodiscard]] int send_waiting(const Socket& s, std::string_view bytes, size_t* sent);
 
 // Tells the peer that nothing more will be sent (the peer reads end of file after the
 // bytes already sent); the receiving side stays open.
-int shut_sending(const Socket& s);
+[[nodiscard]] int shut_sending(const Socket& s);
 
 // Waits until one of the descriptors has one of its events (or is closed or failed),
 // at most for `limit`. *ready is the number of descriptors with events (0 when the time
 // ran out); an interruption counts as a time-out with nothing ready.
 struct pollfd;
-int wait_for_events(pollfd* fds, size_t count, std::chrono::milliseconds limit, int* ready);
+[[nodiscard]] int wait_for_events(pollfd* fds, size_t count, std::chrono::milliseconds limit, int* ready);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* reason_of(int status) {
+const char* reason_of(guint status) {
   switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
@@ -31,7 +31,9 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
 
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, status, reason_of(status));
+  // WebKit drops an answer whose status lies outside what HTTP allows.
+  const guint code = status >= 100 && status <= 599 ? static_cast<guint>(status) : 500u;
+  webkit_uri_scheme_response_set_status(response, code, reason_of(code));
   webkit_uri_scheme_response_set_content_type(response, media_type.c_str());
 
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

@@ -18,8 +18,8 @@ bool ShellBuilder::manage(ServerStore* store) {
   return true;
 }
 
-ShellBuilder& ShellBuilder::command_handler(CommandHandler handler) {
-  handler_ = handler;
+ShellBuilder& ShellBuilder::command_handler(CommandHandler on_call) {
+  handler_ = on_call;
   return *this;
 }
 

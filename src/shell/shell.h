@@ -26,7 +26,7 @@ class ShellBuilder {
   // The shell owns it from here on and never releases it while the process runs.
   bool manage(ServerStore* store);
   // Installs the handler that receives every page call that is not a plug-in's.
-  ShellBuilder& command_handler(CommandHandler handler);
+  ShellBuilder& command_handler(CommandHandler on_call);
 
   bool has_dialog() const { return dialog_; }
   ServerStore* store() const { return store_; }
