@@ -174,7 +174,7 @@ export function startBounceLab() {
     visible.forEach((index, position) => {
       if (position > 0 && index !== visible[position - 1] + 1) appendCodeGap(view.codeLines);
       const role = roles[index];
-      const row = element('button', 'bounce-code-row');
+      const row = element('button', 'learn-code-line bounce-code-row');
       row.type = 'button';
       row.dataset.role = role;
       row.setAttribute('aria-pressed', 'false');
