@@ -444,3 +444,19 @@ test('desktop: "코드 위치 열기" from a file with unsaved changes asks firs
   assert.deepEqual(await caret(page), ['index.html', 11, 5]);
   assert.equal(await page.evaluate(() => window.__disk.get('js/app.js')), '// 고친 내용');
 });
+
+test('the absolute-path notice shows with the first file that holds such a path and leaves with the last', async () => {
+  const page = await openBrowserPage('<img src="C:\\Users\\pupil\\사진.png">');
+  await page.waitForSelector('#fairy-box:not(.hidden)');
+  assert.equal(
+    await page.textContent('#fairy-message'),
+    'index.html 파일에 C:\\로 시작하는 Windows 절대 경로나 file:// 주소가 있습니다. localhost로 실행한 웹페이지는 이 컴퓨터 파일 주소를 불러오지 못할 수 있습니다. 사용할 파일을 프로젝트 폴더 안에 넣고 상대 경로로 연결했는지 확인하세요.',
+  );
+  assert.deepEqual(
+    await page.$eval('#fairy-box', (box) => [getComputedStyle(box).backgroundColor, getComputedStyle(box).color]),
+    ['rgb(255, 247, 237)', 'rgb(113, 63, 18)'],
+  );
+  await typeInEditor(page, '<img src="사진.png">');
+  await page.waitForSelector('#fairy-box.hidden', { state: 'attached' });
+  assert.equal(await page.isVisible('#fairy-box'), false);
+});
