@@ -10,6 +10,11 @@ function desktopDialog() {
   return api && api.dialog ? api.dialog : null;
 }
 
+/**
+ * @param {string} name
+ * @param {object} options
+ * @returns {Promise<any>}
+ */
 function call(name, options) {
   const dialog = desktopDialog();
   if (!dialog || typeof dialog[name] !== 'function') {
@@ -23,22 +28,45 @@ function call(name, options) {
 }
 
 // Resolves with the chosen path (an array with { multiple: true }), or null on cancel.
+/**
+ * @param {{ directory?: boolean, multiple?: boolean, title?: string }} [options]
+ * @returns {Promise<string | string[] | null>}
+ */
 export function open(options = {}) {
   return call('open', options);
 }
 
+/**
+ * @param {object} [options]
+ * @returns {Promise<unknown>} the window refuses it
+ */
 export function save(options = {}) {
   return call('save', options);
 }
 
+/**
+ * @param {string} text
+ * @param {object} [options]
+ * @returns {Promise<unknown>} the window refuses it
+ */
 export function message(text, options = {}) {
   return call('message', { ...options, message: text });
 }
 
+/**
+ * @param {string} text
+ * @param {object} [options]
+ * @returns {Promise<unknown>} the window refuses it
+ */
 export function ask(text, options = {}) {
   return call('ask', { ...options, message: text });
 }
 
+/**
+ * @param {string} text
+ * @param {object} [options]
+ * @returns {Promise<unknown>} the window refuses it
+ */
 export function confirm(text, options = {}) {
   return call('confirm', { ...options, message: text });
 }

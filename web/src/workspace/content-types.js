@@ -27,6 +27,10 @@ export const CONTENT_TYPES = Object.freeze({
 
 // The extension is the text after the last '.' of the whole path, lowercased;
 // a path without a '.' is looked up whole and so gets the default.
+/**
+ * @param {string} path
+ * @returns {string}
+ */
 export function contentTypeFor(path) {
   const text = String(path);
   const dot = text.lastIndexOf('.');

@@ -9,11 +9,28 @@ export const DB_NAME = 'OvelinSchoolDB';
 export const DB_VERSION = 2;
 const OPEN_WARNING = 'IndexedDB를 열지 못했습니다. 최근 항목 기능이 작동하지 않습니다.';
 
+/**
+ * A `projects` record: a folder project remembered by its directory handle, or a
+ * browser project held whole.
+ * @typedef {object} ProjectRecord
+ * @property {string} id the folder's name, or the browser project's id
+ * @property {string} name
+ * @property {'folder' | 'browser'} kind
+ * @property {FileSystemDirectoryHandle} [handle] folder projects only
+ * @property {import('./decode.js').ProjectFiles} [files] browser projects only
+ * @property {number} updatedAt milliseconds since the epoch
+ */
+/**
+ * A `backups` record, keyed "<project key>:slot:<slot>".
+ * @typedef {{ id: string } & Record<string, unknown>} BackupRecord
+ */
+
 // Resolves in every case and never rejects: on success state.projectDb is
 // the connection, otherwise it stays null and a warning is logged. An open
 // that another tab blocks (it holds an older version open) would otherwise
 // wait until that tab closes, so a blocked open counts as a failure; should
 // it succeed later, the late connection is closed at once.
+/** @returns {Promise<IDBDatabase | null>} */
 export function openProjectDatabase() {
   return new Promise((resolve) => {
     let settled = false;
@@ -56,6 +73,7 @@ export function openProjectDatabase() {
   });
 }
 
+/** @param {string} name */
 function readStore(name) {
   return state.projectDb.transaction(name, 'readonly').objectStore(name);
 }
@@ -68,6 +86,12 @@ function readStore(name) {
 // The explicit commit makes the write stand even when it is made while the
 // page goes away (pagehide), where a transaction left to commit by itself
 // is dropped with the page.
+/**
+ * @param {string} storeName
+ * @param {(store: IDBObjectStore) => IDBRequest} change
+ * @param {string} fallback
+ * @returns {Promise<unknown>}
+ */
 function write(storeName, change, fallback) {
   return new Promise((resolve, reject) => {
     const transaction = state.projectDb.transaction(storeName, 'readwrite');
@@ -82,6 +106,12 @@ function write(storeName, change, fallback) {
 
 // A read: resolves with the request's result; rejects with its error, or
 // with `fallback` when the browser gives none.
+/**
+ * @template T
+ * @param {IDBRequest<T>} request
+ * @param {string} fallback
+ * @returns {Promise<T>}
+ */
 function settle(request, fallback) {
   return new Promise((resolve, reject) => {
     request.onsuccess = () => resolve(request.result);
@@ -91,6 +121,10 @@ function settle(request, fallback) {
 
 // Puts the folder record without waiting; a failure is only logged. A folder
 // record is keyed by the folder's name alone.
+/**
+ * @param {string} name
+ * @param {FileSystemDirectoryHandle} handle
+ */
 export function rememberFolderProject(name, handle) {
   if (!state.projectDb) return;
   const record = { id: name, name, kind: 'folder', handle, updatedAt: Date.now() };
@@ -98,12 +132,14 @@ export function rememberFolderProject(name, handle) {
 }
 
 // Puts a browser project's whole record; resolves once it is committed.
+/** @param {ProjectRecord} record */
 export async function putBrowserRecord(record) {
   if (!state.projectDb) throw new Error('브라우저 저장소를 열 수 없습니다.');
   return write('projects', (projects) => projects.put(record), '브라우저 프로젝트 저장 실패');
 }
 
 // Every `projects` record, newest first; records of equal time keep key order.
+/** @returns {Promise<ProjectRecord[]>} */
 export async function listRecentProjects() {
   if (!state.projectDb) return [];
   try {
@@ -117,18 +153,25 @@ export async function listRecentProjects() {
 
 // Deletes the record without waiting; IndexedDB orders it before any later
 // read. A failure is only logged.
+/** @param {string} id */
 export function forgetRecentProject(id) {
   if (!state.projectDb) return;
   write('projects', (projects) => projects.delete(id), 'record not deleted').catch((error) => console.warn(error));
 }
 
 // Puts a backup slot's record; resolves once it is committed.
+/** @param {BackupRecord} record */
 export async function putBackupRecord(record) {
   if (!state.projectDb) throw new Error('백업 저장소를 열 수 없습니다.');
   return write('backups', (backups) => backups.put(record), '백업 저장 실패');
 }
 
 // The record of a backup slot, or null.
+/**
+ * @param {string} projectKey
+ * @param {string | number} slot
+ * @returns {Promise<BackupRecord | null>}
+ */
 export async function getBackupRecord(projectKey, slot) {
   if (!state.projectDb) return null;
   try {

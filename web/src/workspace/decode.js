@@ -9,6 +9,13 @@ import { isMediaFile } from './kinds.js';
 // (the decoder's defaults, stated here because the page relies on them).
 const utf8 = new TextDecoder('utf-8', { fatal: false, ignoreBOM: false });
 
+/** A project's files: path to the text, or to a Blob of its media type for media. @typedef {Record<string, string | Blob>} ProjectFiles */
+
+/**
+ * @param {string} path
+ * @param {ArrayLike<number>} bytes the file's bytes as the listing gives them
+ * @returns {string | Blob}
+ */
 export function decodeFileBytes(path, bytes) {
   const data = Uint8Array.from(bytes);
   if (isMediaFile(path)) return new Blob([data], { type: contentTypeFor(path) });
@@ -16,6 +23,10 @@ export function decodeFileBytes(path, bytes) {
 }
 
 // A new files map, one entry per listed file in listing order.
+/**
+ * @param {{ path: string, bytes: ArrayLike<number> }[]} entries
+ * @returns {ProjectFiles}
+ */
 export function filesFromListing(entries) {
   const files = Object.create(null);
   for (const entry of entries) files[entry.path] = decodeFileBytes(entry.path, entry.bytes);

@@ -4,6 +4,10 @@
 // typed and never becomes markup.
 const REFERENCES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#039;' };
 
+/**
+ * @param {unknown} text
+ * @returns {string}
+ */
 export function escapeHtml(text) {
   return String(text).replace(/[&<>"']/g, (ch) => REFERENCES[ch]);
 }

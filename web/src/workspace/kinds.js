@@ -8,32 +8,60 @@ const AUDIO_EXTENSIONS = new Set(['mp3', 'wav']);
 const VIDEO_EXTENSIONS = new Set(['mp4', 'webm']);
 const FONT_EXTENSIONS = new Set(['woff', 'woff2']);
 
+/**
+ * @param {string} path
+ * @returns {string}
+ */
 export function fileExtension(path) {
   const text = String(path);
   return text.slice(text.lastIndexOf('.') + 1).toLowerCase();
 }
 
+/**
+ * @param {string} path
+ * @returns {boolean}
+ */
 export function isImageFile(path) {
   return IMAGE_EXTENSIONS.has(fileExtension(path));
 }
 
+/**
+ * @param {string} path
+ * @returns {boolean}
+ */
 export function isAudioFile(path) {
   return AUDIO_EXTENSIONS.has(fileExtension(path));
 }
 
+/**
+ * @param {string} path
+ * @returns {boolean}
+ */
 export function isVideoFile(path) {
   return VIDEO_EXTENSIONS.has(fileExtension(path));
 }
 
+/**
+ * @param {string} path
+ * @returns {boolean}
+ */
 export function isFontFile(path) {
   return FONT_EXTENSIONS.has(fileExtension(path));
 }
 
+/**
+ * @param {string} path
+ * @returns {boolean}
+ */
 export function isMediaFile(path) {
   return isImageFile(path) || isAudioFile(path) || isVideoFile(path) || isFontFile(path);
 }
 
 // The short kind label of the file list.
+/**
+ * @param {string} path
+ * @returns {string}
+ */
 export function fileKindLabel(path) {
   const ext = fileExtension(path);
   if (ext === 'html' || ext === 'htm') return 'HTML';
@@ -49,6 +77,10 @@ export function fileKindLabel(path) {
 
 // The extension as the pupil reads it, from the last '/'-segment: ".css", or
 // "확장자 없음" when the name has no '.', or only one at its start or end.
+/**
+ * @param {string} path
+ * @returns {string}
+ */
 export function extensionLabel(path) {
   const text = String(path);
   const name = text.slice(text.lastIndexOf('/') + 1);

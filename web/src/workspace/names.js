@@ -31,15 +31,27 @@ export const ALLOWED_WEB_EXTENSIONS = Object.freeze([
 const IGNORED = new Set(IGNORED_NAMES);
 const ALLOWED = new Set(ALLOWED_WEB_EXTENSIONS);
 
+/**
+ * @param {string} name
+ * @returns {boolean}
+ */
 export function isIgnoredName(name) {
   const text = String(name);
   return text.startsWith('.') || IGNORED.has(text.toLowerCase());
 }
 
+/**
+ * @param {string} path
+ * @returns {boolean}
+ */
 export function isIgnoredPath(path) {
   return String(path).split('/').some(isIgnoredName);
 }
 
+/**
+ * @param {string} path
+ * @returns {boolean}
+ */
 export function isAllowedWebFile(path) {
   return ALLOWED.has(fileExtension(path));
 }
@@ -52,6 +64,10 @@ const RESERVED_DEVICE_NAME = /^(?:con|prn|aux|nul|com[1-9]|lpt[1-9])(?:\.[\s\S]*
 // The message of the first rule a new project's name breaks, or '' when the
 // name is valid. Every rule looks at the trimmed name, which is also the name
 // that a flow goes on with. The length counts UTF-16 code units.
+/**
+ * @param {string} name
+ * @returns {string}
+ */
 export function checkProjectName(name) {
   const trimmed = String(name ?? '').trim();
   if (trimmed === '') return '프로젝트 이름을 적어 주세요.';
@@ -65,6 +81,10 @@ export function checkProjectName(name) {
 
 // The message of the first rule a file name (to create or rename) breaks, or
 // '' when it is valid. Only top-level names are supported.
+/**
+ * @param {string} name
+ * @returns {string}
+ */
 export function checkFileName(name) {
   const text = String(name ?? '');
   if (text === '' || text !== text.trim()) return '파일 이름 앞뒤에 빈칸을 넣지 말아 주세요.';
@@ -82,6 +102,10 @@ export function checkFileName(name) {
 const koreanOrder = new Intl.Collator('ko');
 
 // A sorted copy: the top-level index.html first, the rest in Korean order.
+/**
+ * @param {Iterable<string>} paths
+ * @returns {string[]}
+ */
 export function sortFileNames(paths) {
   return [...paths].sort((a, b) => {
     if (a === b) return 0;

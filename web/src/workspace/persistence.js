@@ -5,6 +5,9 @@ import { renderMobileWebStatus } from './device-panel.js';
 import { state } from './state.js';
 
 // WebKitGTK has no navigator.storage at all, so every use is guarded.
+/**
+ * @returns {Promise<boolean>}
+ */
 export async function checkPersistentStorage() {
   const storage = globalThis.navigator?.storage;
   if (storage && typeof storage.persisted === 'function') {
@@ -18,6 +21,9 @@ export async function checkPersistentStorage() {
   return state.storagePersisted;
 }
 
+/**
+ * @returns {Promise<void>}
+ */
 export async function requestPersistentStorage() {
   const storage = globalThis.navigator?.storage;
   if (state.persistenceRequested || !storage || typeof storage.persist !== 'function') return;

@@ -4,10 +4,16 @@
 import { folderDisplayName } from './paths.js';
 import { state } from './state.js';
 
+/**
+ * @returns {string}
+ */
 export function projectTitle() {
   return document.getElementById('project-title')?.textContent || '';
 }
 
+/**
+ * @param {string} name
+ */
 export function setProjectTitle(name) {
   const title = document.getElementById('project-title');
   if (title) {
@@ -16,6 +22,9 @@ export function setProjectTitle(name) {
   }
 }
 
+/**
+ * @returns {string}
+ */
 export function projectDisplayName() {
   if (state.nativeFolderPath) return folderDisplayName(state.nativeFolderPath);
   if (state.projectDirHandle) return state.projectDirHandle.name;
