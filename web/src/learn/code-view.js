@@ -12,8 +12,11 @@ const SCOPE_NOTES = {
 // root (a lab panel). The scope starts as `focus`, as the markup shows it (the
 // note keeps its two language twins until the first press); onChange(scope)
 // follows every press, also one that keeps the scope.
+/**
+ * @param {{ root: HTMLElement, onChange: (scope: string) => void }} options
+ */
 export function createScopeSwitch({ root, onChange }) {
-  const buttons = [...root.querySelectorAll('[data-code-scope]')];
+  const buttons = [.../** @type {NodeListOf<HTMLElement>} */ (root.querySelectorAll('[data-code-scope]'))];
   const note = root.querySelector('[data-code-scope-note]');
   let scope = 'focus';
 
@@ -36,6 +39,9 @@ export function createScopeSwitch({ root, onChange }) {
   return { getScope: () => scope };
 }
 
+/**
+ * @param {HTMLElement} container
+ */
 export function appendCodeGap(container) {
   const gap = document.createElement('div');
   gap.className = 'learn-code-gap';
@@ -45,6 +51,9 @@ export function appendCodeGap(container) {
   return gap;
 }
 
+/**
+ * @param {HTMLElement} container
+ */
 export function appendHiddenCodeNote(container) {
   const note = document.createElement('p');
   note.className = 'learn-code-omission';

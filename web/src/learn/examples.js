@@ -31,11 +31,19 @@ const HASH_ALIASES = {
   '#profile-example': 'lumita',
 };
 
+/**
+ * @param {string} key
+ * @returns {boolean}
+ */
 export function isExampleKey(key) {
   return EXAMPLE_KEYS.includes(key);
 }
 
 // The example an address hash names; any other hash, or none, gives the first.
+/**
+ * @param {string} hash
+ * @returns {string}
+ */
 export function exampleForHash(hash) {
   for (const key of EXAMPLE_KEYS) {
     if (EXAMPLE_HASHES[key] === hash) return key;

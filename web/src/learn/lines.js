@@ -4,6 +4,13 @@
 // `all` shows the whole file. `focus` shows the focus lines widened by
 // `context` lines on each side, clipped to the file; when nothing is left and
 // the file has lines, the first line alone, so a view is never blank.
+/**
+ * @param {number} lineCount
+ * @param {number[]} focusLines
+ * @param {string} scope 'all' or 'focus'
+ * @param {number} [context]
+ * @returns {number[]}
+ */
 export function visibleLineIndices(lineCount, focusLines, scope, context = 0) {
   if (scope === 'all') return Array.from({ length: lineCount }, (_, index) => index);
   const shown = new Set();

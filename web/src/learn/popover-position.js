@@ -8,6 +8,12 @@ export const POPOVER_GAP = 12;
 
 // anchor: the part's rectangle {left, right, top}; size: the popover's
 // {width, height}; viewport: the window's {width, height}.
+/**
+ * @param {{ left: number, right: number, top: number }} anchor
+ * @param {{ width: number, height: number }} size
+ * @param {{ width: number, height: number }} viewport
+ * @returns {{ left: number, top: number }}
+ */
 export function popoverPosition(anchor, size, viewport) {
   const rightSide = anchor.right + POPOVER_GAP;
   const left =

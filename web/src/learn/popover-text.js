@@ -8,6 +8,10 @@ const LIST_POINTER = '아래 목록에서';
 export const DEFAULT_ELEMENT_DESCRIPTION =
   '선택한 화면 요소를 만드는 HTML, 꾸미는 CSS, 작동시키는 JavaScript 코드를 살펴볼 수 있어요.';
 
+/**
+ * @param {string} text
+ * @returns {string}
+ */
 export function shortenElementDescription(text) {
   let short = String(text ?? '');
   const leadToComma = new RegExp(`^${FIND_MODE_LEAD} [^,]*,\\s*`);

@@ -36,9 +36,12 @@ function inspectTarget(target) {
   return panel ? { node, panel } : null;
 }
 
+/**
+ * @param {HTMLElement} panel
+ */
 export function readSelectedElementPanel(panel) {
   const box = panel.querySelector('.learn-selected-element');
-  const layers = box ? [...box.querySelectorAll('.learn-code-layer')] : [];
+  const layers = box ? [.../** @type {NodeListOf<HTMLElement>} */ (box.querySelectorAll('.learn-code-layer'))] : [];
   const labels = [];
   for (const layer of layers) {
     const label = layer.querySelector('.learn-layer-file')?.textContent.trim();

@@ -20,6 +20,9 @@ const NOTICE_HTML = `
     </div>
   </div>`;
 
+/**
+ * @param {HTMLElement} [link] the link that opened it, focused again on close
+ */
 export function openDesktopAppNotice(link) {
   if (siteState.noticeOverlay) return;
   siteState.noticeLink = link;
@@ -62,7 +65,7 @@ export function initDesktopAppNotice() {
       const link = event.target instanceof Element ? event.target.closest('[data-desktop-app-link]') : null;
       if (!link) return;
       event.preventDefault();
-      openDesktopAppNotice(link);
+      openDesktopAppNotice(/** @type {HTMLElement} */ (link));
     },
     true,
   );

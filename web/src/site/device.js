@@ -4,6 +4,10 @@
 // counts as a tablet.
 const MOBILE_USER_AGENT = /android|ipad|iphone|ipod/i;
 
+/**
+ * @param {{ userAgent?: string, platform?: string, maxTouchPoints?: number }} [device] navigator, or its stand-in
+ * @returns {boolean}
+ */
 export function detectMobileOperatingSystem({ userAgent = '', platform = '', maxTouchPoints = 0 } = {}) {
   return MOBILE_USER_AGENT.test(userAgent) || (platform === 'MacIntel' && maxTouchPoints > 1);
 }
@@ -11,6 +15,9 @@ export function detectMobileOperatingSystem({ userAgent = '', platform = '', max
 // Evaluated once, when the script loads.
 const mobileOperatingSystem = detectMobileOperatingSystem(globalThis.navigator);
 
+/**
+ * @returns {boolean}
+ */
 export function isMobileOperatingSystem() {
   return mobileOperatingSystem;
 }

@@ -24,6 +24,9 @@ function storeLanguage(lang) {
 
 // Stores the value as given (an unknown stored value stays until the next
 // press) and shows English only for "en".
+/**
+ * @param {string | null} lang
+ */
 export function applyLanguage(lang) {
   storeLanguage(lang);
   const english = lang === 'en';

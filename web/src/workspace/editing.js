@@ -10,6 +10,9 @@ import { setSyncBadge } from './sync-badge.js';
 
 // Called after every change of the open file's text, once the new text is
 // in the files map.
+/**
+ * @returns {void}
+ */
 export function markEdited() {
   if (!state.editingEnabled) return;
   state.hasUnsavedChanges = true;
@@ -18,6 +21,9 @@ export function markEdited() {
   projectStorage()?.editMade();
 }
 
+/**
+ * @returns {Promise<void>}
+ */
 export async function toggleEditing() {
   const target = !state.editingEnabled;
   if (!target && state.hasUnsavedChanges) {

@@ -12,6 +12,11 @@ const FALLBACK_LINE_HEIGHT = 24;
 // Returns the text area, creating it in the host (emptied first) on the first
 // call. Input goes to the current change handler; Ctrl+S or Cmd+S saves
 // instead of opening the browser's save dialog.
+/**
+ * @param {HTMLElement} host
+ * @param {(() => void) | null} [save]
+ * @returns {HTMLTextAreaElement}
+ */
 export function createBasicEditor(host, save = null) {
   if (editorState.textArea) return editorState.textArea;
   const area = document.createElement('textarea');
@@ -39,17 +44,32 @@ export function createBasicEditor(host, save = null) {
 
 // Setting the value programmatically fires no input event, so showing a file
 // never counts as an edit.
+/**
+ * @param {HTMLTextAreaElement} area
+ * @param {string} text
+ * @param {((text: string) => void) | null} onChange
+ */
 export function showInTextArea(area, text, onChange) {
   editorState.textChangeHandler = onChange ?? null;
   if (area.value !== text) area.value = text;
   area.focus();
 }
 
+/**
+ * @param {HTMLTextAreaElement} area
+ * @param {'undo' | 'redo'} step
+ * @returns {boolean}
+ */
 export function textAreaHistoryStep(area, step) {
   area.focus();
   return document.execCommand(step);
 }
 
+/**
+ * @param {HTMLTextAreaElement} area
+ * @param {unknown} line
+ * @param {unknown} column
+ */
 export function goToTextAreaPosition(area, line, column) {
   const target = textAreaPosition(area.value, line, column);
   area.focus();

@@ -22,6 +22,10 @@ function editorOptions() {
 // Highlighting by the text after the last "." of the path. Only css, js and
 // json have languages of their own; everything else, .mjs and files without
 // a dot included, is shown as HTML.
+/**
+ * @param {string} path
+ * @returns {string}
+ */
 export function modelLanguage(path) {
   const dot = path.lastIndexOf('.');
   const extension = dot < 0 ? '' : path.slice(dot + 1).toLowerCase();

@@ -84,6 +84,9 @@ function isTouchScreen() {
 
 // Settles once an editor exists; it never rejects. Every caller that waits on
 // a failing load continues with the text area once it is in place.
+/**
+ * @returns {Promise<void>}
+ */
 export function ensureEditor() {
   if (editorState.editorReady) return editorState.editorReady;
   const host = element('monaco-editor-container');
@@ -108,6 +111,11 @@ export function ensureEditor() {
 
 // Shows the text as the content of the path and focuses the editor. In the
 // code editor the path's model keeps the change handler it was created with.
+/**
+ * @param {string} path
+ * @param {string} text
+ * @param {((text: string) => void) | null} [onChange]
+ */
 export function showInEditor(path, text, onChange = null) {
   if (editorState.textArea) {
     showInTextArea(editorState.textArea, text, onChange);
@@ -151,15 +159,25 @@ function historyStep(step) {
   return true;
 }
 
+/**
+ * @returns {boolean}
+ */
 export function editorUndo() {
   return historyStep('undo');
 }
 
+/**
+ * @returns {boolean}
+ */
 export function editorRedo() {
   return historyStep('redo');
 }
 
 // The undo and redo buttons: only on an open code file with editing on.
+/**
+ * @param {'undo' | 'redo'} step
+ * @returns {boolean}
+ */
 export function guardedEditorHistory(step) {
   if (!state.openFilePath || isMediaFile(state.openFilePath)) {
     window.alert('코드 파일을 열었을 때 사용할 수 있습니다.');
@@ -172,6 +190,11 @@ export function guardedEditorHistory(step) {
   return step === 'redo' ? editorRedo() : editorUndo();
 }
 
+/**
+ * @param {unknown} line
+ * @param {unknown} [column]
+ * @returns {boolean}
+ */
 export function goToEditorPosition(line, column = 1) {
   if (editorState.textArea) return goToTextAreaPosition(editorState.textArea, line, column);
   const editor = editorState.codeEditor;
@@ -184,6 +207,9 @@ export function goToEditorPosition(line, column = 1) {
   return true;
 }
 
+/**
+ * @param {boolean} readOnly
+ */
 export function setEditorReadOnly(readOnly) {
   const flag = Boolean(readOnly);
   if (editorState.textArea) editorState.textArea.readOnly = flag;
@@ -191,20 +217,36 @@ export function setEditorReadOnly(readOnly) {
 }
 
 // The read-only shading of the editor area while editing is off.
+/**
+ * @param {boolean} readOnly
+ */
 export function setReadOnlyMask(readOnly) {
   element('monaco-editor-container').classList.toggle('read-only-mask', Boolean(readOnly));
 }
 
+/**
+ * @param {string} path
+ * @returns {string}
+ */
 export function virtualFileUrl(path) {
   return virtualServerPath(workspace.pageDirectory(), path);
 }
 
+/**
+ * @param {HTMLElement} host
+ * @param {string} path
+ * @param {string | Blob} value
+ */
 export function showMediaViewer(host, path, value) {
   fillMediaViewer(host, path, value, MEDIA_KINDS, virtualFileUrl);
 }
 
 // Opens one project file in the editor area: the editor, or the media viewer
 // for a media file.
+/**
+ * @param {string} path
+ * @returns {Promise<void>}
+ */
 export async function openFile(path) {
   if (!path) return;
   const generation = ++editorState.openGeneration;
@@ -237,6 +279,10 @@ export async function openFile(path) {
 
 // Opens the preferred path when the project has it, else the first file in
 // file-list order, else shows the empty "파일 없음" state.
+/**
+ * @param {string} [preferred]
+ * @returns {Promise<void>}
+ */
 export async function openPreferredFile(preferred = 'index.html') {
   const names = sortFileNames(Object.keys(state.projectFiles));
   const target = preferred && Object.hasOwn(state.projectFiles, preferred) ? preferred : names[0];

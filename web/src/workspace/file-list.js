@@ -51,9 +51,13 @@ export function renderFileList() {
 
 // What a click inside the list pressed: {path} for a file, {starter: true}
 // for the empty list's starter button, or null.
+/**
+ * @param {Event} event
+ * @returns {{ path: string } | { starter: true } | null}
+ */
 export function fileListClickTarget(event) {
   const target = event.target instanceof Element ? event.target : null;
   if (target?.closest(`#${EMPTY_LIST_BUTTON_ID}`)) return { starter: true };
-  const item = target?.closest('.file-item');
+  const item = /** @type {HTMLElement | null | undefined} */ (target?.closest('.file-item'));
   return item ? { path: item.dataset.path } : null;
 }

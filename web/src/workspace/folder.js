@@ -9,6 +9,10 @@ import { setSyncBadge } from './sync-badge.js';
 
 // A media file comes back as the File itself (a Blob typed by the browser);
 // any other as its UTF-8 text without a leading byte-order mark.
+/**
+ * @param {FileSystemFileHandle} handle
+ * @returns {Promise<string | Blob>}
+ */
 export async function readFileHandle(handle) {
   const file = await handle.getFile();
   if (isMediaFile(handle.name)) return file;
@@ -16,6 +20,11 @@ export async function readFileHandle(handle) {
 }
 
 // Replaces the whole content of the file with the text, written as UTF-8.
+/**
+ * @param {FileSystemFileHandle} handle
+ * @param {string} text
+ * @returns {Promise<void>}
+ */
 export async function writeFileHandle(handle, text) {
   try {
     const writable = await handle.createWritable();
@@ -48,17 +57,29 @@ async function parentDirectory(path, create) {
 }
 
 // The existing file at the path (no creation).
+/**
+ * @param {string} path
+ * @returns {Promise<FileSystemFileHandle>}
+ */
 export async function getNestedFile(path) {
   const { dir, name } = await parentDirectory(path, false);
   return dir.getFileHandle(name);
 }
 
 // The file at the path, creating missing directories and the file.
+/**
+ * @param {string} path
+ * @returns {Promise<FileSystemFileHandle>}
+ */
 export async function createNestedFile(path) {
   const { dir, name } = await parentDirectory(path, true);
   return dir.getFileHandle(name, { create: true });
 }
 
+/**
+ * @param {string} path
+ * @returns {Promise<void>}
+ */
 export async function removeNestedEntry(path) {
   const { dir, name } = await parentDirectory(path, false);
   await dir.removeEntry(name);
@@ -68,6 +89,11 @@ export async function removeNestedEntry(path) {
 // that ignores letter case, `Index.html` answers to `index.html`; asking the
 // directory (without creating anything) is the only way to know that before
 // a write would land on the other file.
+/**
+ * @param {FileSystemDirectoryHandle} dir
+ * @param {string} name
+ * @returns {Promise<FileSystemHandle | null>}
+ */
 export async function findEntry(dir, name) {
   for (const lookup of [dir.getFileHandle, dir.getDirectoryHandle]) {
     try {
@@ -84,6 +110,11 @@ export async function findEntry(dir, name) {
 // rename, `exceptPath` names the file being renamed: when the entry that
 // answers is that same file (a change of letter case only, on a disk that
 // ignores case), nothing else is in the way.
+/**
+ * @param {string} name
+ * @param {string} [exceptPath]
+ * @returns {Promise<boolean>}
+ */
 export async function folderEntryAnswers(name, exceptPath = '') {
   const entry = await findEntry(state.projectDirHandle, name);
   if (!entry) return false;
@@ -96,10 +127,16 @@ export async function folderEntryAnswers(name, exceptPath = '') {
 // of letter case on a disk that ignores case), writing the new name would
 // write onto the old file and the removal would then take it away; the text
 // is then kept in a hidden copy until the file exists under its new name.
+/**
+ * @param {string} oldName
+ * @param {string} newName
+ * @returns {Promise<void>}
+ */
 export async function renameFolderFile(oldName, newName) {
   const dir = state.projectDirHandle;
   const oldHandle = await dir.getFileHandle(oldName);
-  const text = await readFileHandle(oldHandle);
+  // Text only: the rename flow refuses media files before they get here.
+  const text = /** @type {string} */ (await readFileHandle(oldHandle));
   const answering = await findEntry(dir, newName);
   if (answering && !(answering.kind === 'file' && (await answering.isSameEntry(oldHandle)))) {
     throw new Error(`"${newName}" 이름의 항목이 폴더에 이미 있습니다.`);

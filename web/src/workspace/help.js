@@ -12,6 +12,9 @@ export function closeHelp() {
   modal()?.classList.add('hidden');
 }
 
+/**
+ * @returns {boolean}
+ */
 export function isHelpOpen() {
   const element = modal();
   return Boolean(element) && !element.classList.contains('hidden');

@@ -5,6 +5,11 @@ import { state } from './state.js';
 
 const BACK_ONLINE_MS = 2600;
 
+/**
+ * @param {string} bannerState
+ * @param {string} text
+ * @param {number} [hideAfterMs] 0 keeps the banner
+ */
 export function showNetworkStatus(bannerState, text, hideAfterMs = 0) {
   const banner = document.getElementById('network-status');
   if (!banner) return;
@@ -21,6 +26,9 @@ export function showNetworkStatus(bannerState, text, hideAfterMs = 0) {
   }
 }
 
+/**
+ * @param {boolean} [initial]
+ */
 export function updateNetworkStatus(initial = false) {
   if (navigator.onLine === false) {
     showNetworkStatus(

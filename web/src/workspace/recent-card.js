@@ -6,16 +6,29 @@ export const CARD_COLOURS = Object.freeze(['#0284c7', '#ea580c', '#0d9488', '#8b
 
 // Chosen by the first UTF-16 code unit of the name, so a project keeps its
 // colour for as long as it keeps its name.
+/**
+ * @param {string} name
+ * @returns {string}
+ */
 export function cardColour(name) {
   const code = String(name ?? '').charCodeAt(0);
   return CARD_COLOURS[(Number.isNaN(code) ? 0 : code) % CARD_COLOURS.length];
 }
 
+/**
+ * @param {import('./database.js').ProjectRecord} record
+ * @returns {string}
+ */
 export function recentKindText(record) {
   return record.kind === 'browser' ? '브라우저 저장 프로젝트' : '컴퓨터 폴더';
 }
 
 // The markup of the card's content; the name is escaped in text and tooltip.
+/**
+ * @param {import('./database.js').ProjectRecord} record
+ * @param {(time: number) => string} [formatDate]
+ * @returns {string}
+ */
 export function recentCardHtml(record, formatDate = (time) => new Date(time).toLocaleDateString()) {
   const name = escapeHtml(record.name ?? '');
   const browser = record.kind === 'browser';

@@ -58,6 +58,10 @@ export async function renderRecentProjects() {
 }
 
 // The record whose "이어 작업하기" a click inside the list pressed, or null.
+/**
+ * @param {Event} event
+ * @returns {import('./database.js').ProjectRecord | null}
+ */
 export function recentRecordToOpen(event) {
   const target = event.target instanceof Element ? event.target : null;
   const card = target?.closest('.recent-open') ? target.closest('.recent-card') : null;

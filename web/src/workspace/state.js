@@ -1,3 +1,4 @@
+// @ts-check
 // Module-level state of the workspace page: one instance per page, shared by
 // every workspace module. Nothing here is stored; what must survive a reload
 // lives in IndexedDB (database.js) or in the project's own storage.
@@ -18,27 +19,27 @@ export const state = {
   // The open project's files: project-relative path with '/' separators to
   // text (code files) or Blob (media files). A null-prototype object keeps
   // insertion order and cannot be confused by a file named like a built-in.
-  projectFiles: Object.create(null),
+  projectFiles: /** @type {import('./decode.js').ProjectFiles} */ (Object.create(null)),
   // The file shown in the editor area, or null.
-  openFilePath: null,
+  openFilePath: /** @type {string | null} */ (null),
   // Absolute path of the project folder in mode nativeFolder, else ''.
   nativeFolderPath: '',
   // The project's directory handle in mode folder, else null.
-  projectDirHandle: null,
+  projectDirHandle: /** @type {FileSystemDirectoryHandle | null} */ (null),
   // The id of the project's `projects` record in mode browserProject, else ''.
   browserProjectId: '',
   // The edit toggle, and the dirty flag that markEdited sets while it is on.
   editingEnabled: false,
   hasUnsavedChanges: false,
   // The open IndexedDB connection, or null when it could not be opened.
-  projectDb: null,
+  projectDb: /** @type {IDBDatabase | null} */ (null),
   // Read once: the browser offers the directory picker.
   canPickFolders: typeof globalThis.showDirectoryPicker === 'function',
   // The browser has granted persistent storage; requested at most once.
   storagePersisted: false,
   persistenceRequested: false,
   // The pending 350 ms autosave of a browser project.
-  autosaveTimer: null,
+  autosaveTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // Whether the editor panel is shown (flipped by its hide/show button).
   editorVisible: true,
   // The preview switch: on at page start and again at every project open.
@@ -52,12 +53,12 @@ export const state = {
   lastBrowserPreviewHtml: '',
   // The media map (path -> data URL) that page was built with, so a pushed
   // stylesheet's url()s name the same pictures.
-  lastPreviewMedia: new Map(),
+  lastPreviewMedia: /** @type {Map<string, string>} */ (new Map()),
   // The pending update of schedulePreviewUpdate, or null.
-  previewUpdateTimer: null,
+  previewUpdateTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The one registration of the service worker (a promise of whether it
   // controls the page), or null before the first ask.
-  virtualServerReady: null,
+  virtualServerReady: /** @type {Promise<boolean> | null} */ (null),
   // Console entries shown under the preview, oldest first: the newest
   // CONSOLE_ENTRY_LIMIT (console.js), emptied on entering the workspace and
   // by "지우기". Each entry's element in console-logs comes and goes with it.
@@ -79,16 +80,18 @@ export const state = {
   // The browser's deferred install prompt, held until the pupil uses it.
   installPromptEvent: null,
   // The pending hide of the back-online banner.
-  networkBannerTimer: null,
+  networkBannerTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
 };
 
 // Modules read state.projectFiles at each use, so replacing the object is
 // how the map is emptied.
+/** @returns {void} */
 export function clearProjectFiles() {
   state.projectFiles = Object.create(null);
 }
 
 // Replaces the files map by a copy of `files` (a plain object), in its order.
+/** @param {Record<string, string | Blob> | null | undefined} files */
 export function setProjectFiles(files) {
   const copy = Object.create(null);
   for (const [path, value] of Object.entries(files || {})) copy[path] = value;

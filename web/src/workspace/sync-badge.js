@@ -4,6 +4,7 @@
 import { state } from './state.js';
 import { uiText } from './texts.js';
 
+/** @type {Record<string, [colour: string, textKey: string]>} */
 const BROWSER_PROJECT = {
   saving: ['blue', 'sync_browser_saving'],
   unsaved: ['orange', 'sync_browser_unsaved'],
@@ -11,6 +12,7 @@ const BROWSER_PROJECT = {
   saved: ['green', 'sync_browser_saved'],
   none: ['green', 'sync_browser_saved'],
 };
+/** @type {Record<string, [colour: string, textKey: string]>} */
 const FOLDER = {
   saved: ['green', 'sync_saved'],
   unsaved: ['orange', 'sync_unsaved'],
@@ -24,6 +26,11 @@ const NO_PROJECT_TITLE =
   '이 브라우저에서는 파일을 컴퓨터 폴더에 바로 저장할 수 없습니다. ZIP 압축으로 파일을 내려받아 보관해 주세요.';
 
 // The colour, text key and tooltip of a state in the current mode.
+/**
+ * @param {string} mode the storage mode
+ * @param {string} syncState
+ * @returns {[colour: string, textKey: string, tooltip: string]}
+ */
 export function syncBadgeLook(mode, syncState) {
   const key = BROWSER_PROJECT[syncState] ? syncState : 'none';
   if (mode === 'browserProject') return [...BROWSER_PROJECT[key], BROWSER_PROJECT_TITLE];
@@ -32,6 +39,9 @@ export function syncBadgeLook(mode, syncState) {
 }
 
 // state: 'saving', 'saved', 'unsaved', 'error', or none for the mode's idle look.
+/**
+ * @param {'saving' | 'saved' | 'unsaved' | 'error' | 'none'} [syncState]
+ */
 export function setSyncBadge(syncState = 'none') {
   const badge = document.getElementById('sync-status');
   if (!badge) return;

@@ -19,13 +19,22 @@ export const STARTER_TEMPLATES = Object.freeze({
 });
 
 // The files map of a starter: each name with empty text, in the starter's order.
+/**
+ * @param {string} key the starter's key
+ * @returns {Record<string, string>}
+ */
 export function starterFiles(key) {
+  /** @type {Record<string, string>} */
   const files = {};
   for (const name of STARTER_TEMPLATES[key].files) files[name] = '';
   return files;
 }
 
 // How the created-project notice describes each file.
+/**
+ * @param {string} name
+ * @returns {string}
+ */
 export function starterFileDescription(name) {
   if (name === 'index.html') return '웹페이지의 시작 파일';
   if (name === 'style.css') return '꾸미기를 나누어 적는 파일';

@@ -33,6 +33,10 @@ export const UI_TEXTS = Object.freeze({
   sync_ready: '코드 보호 및 서버 대기 중',
 });
 
+/**
+ * @param {string} key
+ * @returns {string}
+ */
 export function uiText(key) {
   return Object.hasOwn(UI_TEXTS, key) ? UI_TEXTS[key] : key;
 }

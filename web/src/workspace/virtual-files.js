@@ -5,6 +5,12 @@
 // the page holds now, unsaved edits included.
 
 // Replies for `filePath` from `files`; `inject` puts the bridges into pages.
+/**
+ * @param {import('./decode.js').ProjectFiles} files
+ * @param {string} filePath
+ * @param {(html: string | Blob) => string | Blob} inject
+ * @returns {{ status: number, data?: string | Blob, error?: string }}
+ */
 export function virtualFileReply(files, filePath, inject) {
   try {
     if (!Object.hasOwn(files, filePath)) return { status: 404, error: `파일을 찾을 수 없습니다: ${filePath}` };
@@ -19,6 +25,11 @@ export function virtualFileReply(files, filePath, inject) {
 
 // The message listener of the page's service-worker container. `getFiles`
 // is read at each request, so replies follow the files of the moment.
+/**
+ * @param {() => import('./decode.js').ProjectFiles} getFiles
+ * @param {(html: string | Blob) => string | Blob} inject
+ * @returns {(event: MessageEvent) => void}
+ */
 export function virtualFileListener(getFiles, inject) {
   return (event) => {
     const data = event.data;

@@ -1,3 +1,4 @@
+// @ts-check
 // The introduction lab: the quiz site's introduction page beside its code.
 // It is a variant of the standard engine (engine.js) with a model of its own
 // (line records, layers that span sections), a connection strip ("1. 관련
@@ -62,7 +63,7 @@ function element(tag, className, text) {
 export function startIntroLab() {
   const panel = document.getElementById('learn-example-lumita');
   if (!panel) return null;
-  const byId = (name) => panel.querySelector(`#lumita-${name}`);
+  const byId = (name) => /** @type {HTMLElement} */ (panel.querySelector(`#lumita-${name}`));
   const view = {
     structureSummary: byId('structure-summary'),
     structureDescription: byId('structure-description'),
@@ -110,12 +111,12 @@ export function startIntroLab() {
     explanationBody: byId('explanation-body'),
     explanationConnection: byId('explanation-connection'),
   };
-  const codePanel = panel.querySelector('.learn-code-panel');
-  const scopeBar = panel.querySelector('.learn-code-scope');
-  const layoutButtons = [...panel.querySelectorAll('[data-lumita-layout]')];
-  const viewButtons = [...panel.querySelectorAll('[data-lumita-code-view]')];
-  const modeButtons = [...panel.querySelectorAll('[data-lumita-preview-mode]')];
-  const objectTabs = [...panel.querySelectorAll('[data-lumita-object]')];
+  const codePanel = /** @type {HTMLElement} */ (panel.querySelector('.learn-code-panel'));
+  const scopeBar = /** @type {HTMLElement} */ (panel.querySelector('.learn-code-scope'));
+  const layoutButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-layout]'))];
+  const viewButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-code-view]'))];
+  const modeButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-preview-mode]'))];
+  const objectTabs = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-object]'))];
   const state = learnState.intro;
   learnState.labs.lumita = state;
 
@@ -128,7 +129,8 @@ export function startIntroLab() {
   });
 
   const currentObject = () => state.objects[state.objectKey];
-  const demoElements = () => view.demoPage.parentElement.querySelectorAll(`[${ELEMENT_ATTRIBUTE}]`);
+  const demoElements = () =>
+    /** @type {NodeListOf<HTMLElement>} */ (view.demoPage.parentElement.querySelectorAll(`[${ELEMENT_ATTRIBUTE}]`));
 
   function clearHighlights() {
     for (const node of demoElements()) node.classList.remove(...HIGHLIGHTS);
@@ -159,7 +161,7 @@ export function startIntroLab() {
   }
 
   function lineButtons() {
-    return [...view.codeLines.querySelectorAll('[data-line-index]')];
+    return [.../** @type {NodeListOf<HTMLElement>} */ (view.codeLines.querySelectorAll('[data-line-index]'))];
   }
 
   function buttonLines(button) {
@@ -192,7 +194,7 @@ export function startIntroLab() {
       rows.push(row);
     });
     view.previewLines.replaceChildren(...rows);
-    const activeBlock = view.codeLines.querySelector('.learn-code-block.active');
+    const activeBlock = /** @type {HTMLElement | null} */ (view.codeLines.querySelector('.learn-code-block.active'));
     if (activeBlock) activeBlock.after(view.preview);
     view.preview.hidden = false;
   }
@@ -256,7 +258,7 @@ export function startIntroLab() {
   }
 
   function markFileTabs() {
-    for (const tab of view.fileTabs.children) {
+    for (const tab of /** @type {HTMLCollectionOf<HTMLElement>} */ (view.fileTabs.children)) {
       const current = tab.dataset.fileKey === state.fileKey;
       tab.classList.toggle('active', current);
       tab.setAttribute('aria-selected', String(current));
@@ -553,7 +555,7 @@ export function startIntroLab() {
   // The quiz site's address is kept in one constant; the markup leaves its
   // places empty.
   for (const place of panel.querySelectorAll('[data-lumita-address]')) place.textContent = QUIZ_SITE_ADDRESS;
-  panel.querySelector('.lumita-demo-link').href = QUIZ_SITE_ADDRESS;
+  /** @type {HTMLAnchorElement} */ (panel.querySelector('.lumita-demo-link')).href = QUIZ_SITE_ADDRESS;
 
   for (const button of layoutButtons) button.addEventListener('click', () => setIntroLayout(button.dataset.lumitaLayout));
   for (const button of viewButtons) button.addEventListener('click', () => setIntroCodeView(button.dataset.lumitaCodeView));

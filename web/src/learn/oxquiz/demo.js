@@ -31,6 +31,9 @@ function parts(demoPage) {
   };
 }
 
+/**
+ * @param {HTMLElement} demoPage
+ */
 export function showQuestion(demoPage) {
   const view = parts(demoPage);
   const question = OX_QUESTIONS[progress.currentQuestionIndex];
@@ -51,6 +54,10 @@ export function showQuestion(demoPage) {
 }
 
 // choice: true for O. Each question is scored once.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {boolean} choice
+ */
 export function checkAnswer(demoPage, choice) {
   if (progress.answered || progress.finished) return;
   const view = parts(demoPage);
@@ -73,6 +80,9 @@ export function checkAnswer(demoPage, choice) {
   setAvailable(view.nextButton, true);
 }
 
+/**
+ * @param {HTMLElement} demoPage
+ */
 export function showCompletion(demoPage) {
   const view = parts(demoPage);
   progress.finished = true;
@@ -85,6 +95,9 @@ export function showCompletion(demoPage) {
   setAvailable(view.nextButton, true);
 }
 
+/**
+ * @param {HTMLElement} demoPage
+ */
 export function goNext(demoPage) {
   if (progress.finished) {
     progress.currentQuestionIndex = 0;
@@ -104,6 +117,10 @@ export function goNext(demoPage) {
 
 // Bound once; each handler does nothing unless isRunning() says the lab is in
 // run mode, however the control was reached.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {() => boolean} isRunning
+ */
 export function bindOxQuizDemo(demoPage, isRunning) {
   demoPage.querySelector('#o-button').addEventListener('click', () => {
     if (isRunning()) checkAnswer(demoPage, true);

@@ -8,7 +8,7 @@ export function startOxQuizLab() {
   const panel = document.getElementById('learn-example-oxquiz');
   if (!panel) return null;
   const lab = createStandardLab(panel, OXQUIZ_LESSON);
-  const demoPage = panel.querySelector('#oxquiz-demo-page');
+  const demoPage = /** @type {HTMLElement} */ (panel.querySelector('#oxquiz-demo-page'));
   bindOxQuizDemo(demoPage, lab.isRunning);
   lab.setLayout('single');
   showQuestion(demoPage);

@@ -19,6 +19,9 @@ function parts(demoPage) {
   };
 }
 
+/**
+ * @param {HTMLElement} demoPage
+ */
 export function renderHistory(demoPage) {
   const { historyList } = parts(demoPage);
   if (draw.pickedNumbers.length === 0) {
@@ -37,6 +40,10 @@ export function renderHistory(demoPage) {
   );
 }
 
+/**
+ * @param {HTMLElement} demoPage
+ * @param {string} [message]
+ */
 export function resetPicker(demoPage, message = '번호 뽑기 버튼을 눌러 보세요.') {
   const view = parts(demoPage);
   const count = getStudentCount(view.countInput.value);
@@ -52,6 +59,10 @@ export function resetPicker(demoPage, message = '번호 뽑기 버튼을 눌러 
 
 // When every number is out only the message changes: the last number stays
 // in the circle.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {() => number} [random]
+ */
 export function drawNumber(demoPage, random = Math.random) {
   const view = parts(demoPage);
   if (draw.remainingNumbers.length === 0) {
@@ -68,6 +79,10 @@ export function drawNumber(demoPage, random = Math.random) {
 
 // Bound once; each handler does nothing unless isRunning() says the lab is in
 // run mode, however the control was reached.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {() => boolean} isRunning
+ */
 export function bindPickerDemo(demoPage, isRunning) {
   demoPage.querySelector('#draw-button').addEventListener('click', () => {
     if (isRunning()) drawNumber(demoPage);
@@ -81,6 +96,10 @@ export function bindPickerDemo(demoPage, isRunning) {
 }
 
 // Find mode shows the count field but keeps it from being edited.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {boolean} editable
+ */
 export function setCountEditable(demoPage, editable) {
-  demoPage.querySelector('#student-count').readOnly = !editable;
+  /** @type {HTMLInputElement} */ (demoPage.querySelector('#student-count')).readOnly = !editable;
 }

@@ -7,7 +7,7 @@ import { PICKER_LESSON } from './lesson.js';
 export function startPickerLab() {
   const panel = document.getElementById('learn-example-picker');
   if (!panel) return null;
-  const demoPage = panel.querySelector('#picker-demo-page');
+  const demoPage = /** @type {HTMLElement} */ (panel.querySelector('#picker-demo-page'));
   const lab = createStandardLab(panel, PICKER_LESSON, {
     onModeChange: (mode) => setCountEditable(demoPage, mode === 'run'),
   });

@@ -19,6 +19,10 @@ const DEFAULT_MESSAGE = '선택한 요일의 수업을 강조했습니다.';
 
 // What "오늘 보기" shows for a browser weekday (0 = Sunday ... 6 = Saturday):
 // Monday to Friday that day, at the weekend the coming Monday.
+/**
+ * @param {number} browserDay
+ * @returns {{ dayIndex: number, message: string }} dayIndex: 0 = Monday ... 4 = Friday
+ */
 export function todaySelection(browserDay) {
   const isWeekday = browserDay >= 1 && browserDay <= 5;
   return {
@@ -29,13 +33,18 @@ export function todaySelection(browserDay) {
 
 // dayIndex: 0 = Monday ... 4 = Friday. The day's button, its head cell and its
 // five lessons are highlighted together and the summary names them.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {number} dayIndex
+ * @param {string} [message]
+ */
 export function selectDay(demoPage, dayIndex, message) {
-  for (const button of demoPage.querySelectorAll('.day-buttons [data-day]')) {
+  for (const button of /** @type {NodeListOf<HTMLElement>} */ (demoPage.querySelectorAll('.day-buttons [data-day]'))) {
     const selected = Number(button.dataset.day) === dayIndex;
     button.classList.toggle('selected', selected);
     button.setAttribute('aria-pressed', String(selected));
   }
-  for (const cell of demoPage.querySelectorAll('.schedule-table [data-day]')) {
+  for (const cell of /** @type {NodeListOf<HTMLElement>} */ (demoPage.querySelectorAll('.schedule-table [data-day]'))) {
     cell.classList.toggle('selected', Number(cell.dataset.day) === dayIndex);
   }
   demoPage.querySelector('#selected-day').textContent = DAY_NAMES[dayIndex];
@@ -45,8 +54,12 @@ export function selectDay(demoPage, dayIndex, message) {
 
 // Bound once; each handler does nothing unless isRunning() says the lab is in
 // run mode, however the control was reached.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {() => boolean} isRunning
+ */
 export function bindTimetableDemo(demoPage, isRunning) {
-  for (const button of demoPage.querySelectorAll('.day-buttons [data-day]')) {
+  for (const button of /** @type {NodeListOf<HTMLElement>} */ (demoPage.querySelectorAll('.day-buttons [data-day]'))) {
     button.addEventListener('click', () => {
       if (isRunning()) selectDay(demoPage, Number(button.dataset.day));
     });

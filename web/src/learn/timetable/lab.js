@@ -8,7 +8,7 @@ export function startTimetableLab() {
   const panel = document.getElementById('learn-example-timetable');
   if (!panel) return null;
   const lab = createStandardLab(panel, TIMETABLE_LESSON);
-  const demoPage = panel.querySelector('#timetable-demo-page');
+  const demoPage = /** @type {HTMLElement} */ (panel.querySelector('#timetable-demo-page'));
   bindTimetableDemo(demoPage, lab.isRunning);
   lab.setLayout('single');
   selectDay(demoPage, 0, START_MESSAGE);

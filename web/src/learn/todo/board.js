@@ -12,8 +12,14 @@ export const BOARD_STORAGE_KEY = 'ovelin-today-board';
 // units, but it stops typing only, not a value set by script or stored.
 export const TODO_TEXT_LIMIT = 50;
 
+/** @typedef {{ id: number, text: string, done: boolean }} TodoItem */
+
 // The page's storage, or null where the browser refuses it (blocked storage
 // throws already when the property is read).
+/**
+ * @param {{ localStorage?: Storage }} [scope]
+ * @returns {Storage | null}
+ */
 export function boardStorage(scope = globalThis) {
   try {
     return scope.localStorage ?? null;
@@ -25,6 +31,11 @@ export function boardStorage(scope = globalThis) {
 // The text cut to at most `limit` UTF-16 units, never inside a surrogate pair:
 // an emoji that does not fit is left out whole rather than cut into a lone
 // half that shows as a broken character.
+/**
+ * @param {string} text
+ * @param {number} [limit]
+ * @returns {string}
+ */
 export function cutTodoText(text, limit = TODO_TEXT_LIMIT) {
   if (text.length <= limit) return text;
   const last = text.charCodeAt(limit - 1);
@@ -33,6 +44,11 @@ export function cutTodoText(text, limit = TODO_TEXT_LIMIT) {
 }
 
 // The first id from `wanted` upwards that no item of `items` holds.
+/**
+ * @param {TodoItem[]} items
+ * @param {number} wanted
+ * @returns {number}
+ */
 export function uniqueId(items, wanted) {
   const taken = new Set(items.map((item) => item.id));
   let id = wanted;
@@ -50,6 +66,10 @@ function isRecord(value) {
 // (a later duplicate moves up to the next free number), so that a press on a
 // row never reaches another row holding the same id. Anything unreadable gives
 // an empty board.
+/**
+ * @param {Storage | null} storage
+ * @returns {TodoItem[]}
+ */
 export function readBoardItems(storage) {
   if (!storage) return [];
   let stored;
@@ -73,6 +93,11 @@ export function readBoardItems(storage) {
 
 // Stores the whole board; false when there is no storage or it refuses the
 // write (quota, blocked storage).
+/**
+ * @param {Storage | null} storage
+ * @param {TodoItem[]} items
+ * @returns {boolean}
+ */
 export function writeBoardItems(storage, items) {
   if (!storage) return false;
   try {
@@ -85,6 +110,12 @@ export function writeBoardItems(storage, items) {
 
 // A new item for the typed text, or null when the text holds only blanks.
 // `now` is the time in milliseconds; an id already on the board moves up.
+/**
+ * @param {TodoItem[]} items
+ * @param {string} typed
+ * @param {number} now
+ * @returns {TodoItem | null}
+ */
 export function newBoardItem(items, typed, now) {
   const text = typed.trim();
   if (text === '') return null;

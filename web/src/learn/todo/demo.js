@@ -73,6 +73,9 @@ function itemRow(item) {
 }
 
 // Rebuilds the list, the two counts and the clean-up buttons from the board.
+/**
+ * @param {HTMLElement} demoPage
+ */
 export function renderBoardItems(demoPage) {
   const parts = demoParts(demoPage);
   const { items } = learnState.todoBoard;
@@ -105,12 +108,19 @@ function boardIsKept() {
 
 // Reads the stored board once, at lab start; `storage` is the page's storage
 // or null.
+/**
+ * @param {Storage | null} storage
+ */
 export function loadBoard(storage) {
   learnState.todoBoard = { items: readBoardItems(storage), storage, storeFailed: false };
 }
 
 // The demo's part of a mode switch: in find mode the input only shows what is
 // typed, in run mode it takes text and the message says where the board is.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {string} mode 'inspect' or 'run'
+ */
 export function showTodoMode(demoPage, mode) {
   const parts = demoParts(demoPage);
   parts.input.readOnly = mode !== 'run';
@@ -131,6 +141,11 @@ function rowIdOf(node) {
 // Bound once; each handler does nothing unless isRunning() says the lab is in
 // run mode, however the control was reached. `now` gives the time in
 // milliseconds for a new item's id.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {() => boolean} isRunning
+ * @param {{ now?: () => number }} [options]
+ */
 export function bindTodoDemo(demoPage, isRunning, { now = () => Date.now() } = {}) {
   const parts = demoParts(demoPage);
   const board = () => learnState.todoBoard;

@@ -8,7 +8,7 @@ import { TODO_LESSON } from './lesson.js';
 export function startTodoLab() {
   const panel = document.getElementById('learn-example-todo');
   if (!panel) return null;
-  const demoPage = panel.querySelector('#todo-demo-page');
+  const demoPage = /** @type {HTMLElement} */ (panel.querySelector('#todo-demo-page'));
   const lab = createStandardLab(panel, TODO_LESSON, { onModeChange: (mode) => showTodoMode(demoPage, mode) });
   bindTodoDemo(demoPage, lab.isRunning);
   loadBoard(boardStorage());

@@ -45,6 +45,10 @@ export function renderCurrentWeather(demoPage, answer, fetchedAt = new Date()) {
 
 // The demo's part of a mode switch: the status line starts over in each mode.
 // A request still on its way finishes and writes its own status.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {string} mode 'inspect' or 'run'
+ */
 export function showWeatherMode(demoPage, mode) {
   const parts = demoParts(demoPage);
   setStatus(parts, '', mode === 'run' ? WEATHER_STATUS.run : WEATHER_STATUS.inspect);
@@ -53,6 +57,11 @@ export function showWeatherMode(demoPage, mode) {
 // The load button's handler: one request at a time and only in run mode.
 // fetch is looked up when the button is pressed, so a stand-in put in place
 // after the page started is the one used.
+/**
+ * @param {HTMLElement} demoPage
+ * @param {() => boolean} isRunning
+ * @returns {Promise<void>}
+ */
 export async function requestWeather(demoPage, isRunning) {
   if (!isRunning() || learnState.weatherRequestRunning) return;
   const parts = demoParts(demoPage);
@@ -73,6 +82,10 @@ export async function requestWeather(demoPage, isRunning) {
   }
 }
 
+/**
+ * @param {HTMLElement} demoPage
+ * @param {() => boolean} isRunning
+ */
 export function bindWeatherDemo(demoPage, isRunning) {
   demoParts(demoPage).loadButton.addEventListener('click', () => {
     requestWeather(demoPage, isRunning);

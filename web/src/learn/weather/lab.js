@@ -10,7 +10,7 @@ export function startWeatherLab() {
   if (typeof document === 'undefined') return null;
   const panel = document.getElementById('learn-example-weather');
   if (!panel) return null;
-  const demoPage = panel.querySelector('#weather-demo-page');
+  const demoPage = /** @type {HTMLElement} */ (panel.querySelector('#weather-demo-page'));
   const lab = createStandardLab(panel, WEATHER_LESSON, { onModeChange: (mode) => showWeatherMode(demoPage, mode) });
   bindWeatherDemo(demoPage, lab.isRunning);
   lab.setLayout('single');

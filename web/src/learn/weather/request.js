@@ -34,6 +34,12 @@ function hasWeatherFields(answer) {
 // Asks `address` through `fetchOperation` (the browser's fetch or a stand-in)
 // and gives the parsed answer, or fails. The request is aborted and fails once
 // `timeoutMs` has passed, also when a stand-in ignores the abort signal.
+/**
+ * @param {typeof fetch} fetchOperation
+ * @param {string} address
+ * @param {{ timeoutMs?: number }} [options]
+ * @returns {Promise<any>} the parsed answer
+ */
 export async function fetchCurrentWeather(fetchOperation, address, { timeoutMs = WEATHER_TIMEOUT_MS } = {}) {
   const controller = new AbortController();
   let timer;
@@ -68,6 +74,10 @@ const WEATHER_CODES = [
 ];
 const STORM = { label: '천둥·번개 가능', icon: '\u03DF' };
 
+/**
+ * @param {number} code
+ * @returns {{ label: string, icon: string }}
+ */
 export function weatherCodeInfo(code) {
   const row = code === 0 ? WEATHER_CODES[0] : WEATHER_CODES.slice(1).find((entry) => code <= entry.upTo);
   return row ? { label: row.label, icon: row.icon } : { ...STORM };
