@@ -138,3 +138,26 @@ test('at 640 px or less the footer links stack and the dividers hide', async () 
   assert.equal(new Set(layout.tops).size, 3, 'one link per row');
   assert.equal(layout.dividersShown, 0);
 });
+
+test('Korean text breaks between words on every page, and a long name still wraps', async () => {
+  const page = await site.newPage({ viewport: { width: 390, height: 844 } });
+  for (const path of PAGES) {
+    await page.goto(site.url(path));
+    const got = await page.evaluate(() => {
+      // Every shown Korean paragraph of the page, as the reader gets it.
+      const texts = [...document.querySelectorAll('p .ko, p.ko, li .ko, dd .ko')].filter((el) => el.getClientRects().length > 0);
+      const styles = new Set(texts.map((el) => `${getComputedStyle(el).wordBreak} ${getComputedStyle(el).overflowWrap}`));
+      // A name with no break in it, in a narrow box.
+      const box = document.createElement('p');
+      box.style.width = '80px';
+      box.textContent = '우리반소개페이지-a-very-long-file-name-without-any-blank.html';
+      document.body.append(box);
+      const wraps = box.scrollWidth <= box.clientWidth;
+      box.remove();
+      return { count: texts.length, styles: [...styles], wraps };
+    });
+    assert.ok(got.count > 0, `${path}: Korean text shown`);
+    assert.deepEqual(got.styles, ['keep-all anywhere'], path);
+    assert.equal(got.wraps, true, `${path}: a long name wraps inside its box`);
+  }
+});

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { PHONE, useSite } from './harness.js';
-import { openWorkspace } from './workspace-support.js';
+import { createProject, openWorkspace, startEditing } from './workspace-support.js';
 
 const site = useSite();
 
@@ -25,6 +25,48 @@ test('the help modal opens on "?" and closes on its buttons, beside the box and 
   await page.click('#btn-help-structure');
   await page.click('#help-structure-modal h2');
   assert.equal(await open(), true);
+});
+
+test('the help modal reads left-aligned, and the editor bar keeps its buttons right-aligned beside the file name', async () => {
+  // From a wide window down to the narrowest editor panel of the wide layout.
+  for (const width of [1600, 1280, 1100]) {
+    const page = await openWorkspace(site, { noFolderAccess: true, options: { viewport: { width, height: 900 } } });
+    await page.click('#btn-help-structure');
+    assert.deepEqual(
+      await page.$$eval('#help-structure-modal .help-steps li, #help-structure-modal .help-section h3, #help-structure-modal .help-tree', (els) => [
+        ...new Set(els.map((el) => getComputedStyle(el).textAlign)),
+      ]),
+      ['left'],
+      `${width}: help text`,
+    );
+    await page.keyboard.press('Escape');
+    await createProject(page, '막대 확인', 'split');
+    await startEditing(page);
+    for (const name of ['index.html', 'a-very-long-file-name-for-the-class-project-page.html']) {
+      const bar = await page.evaluate((shown) => {
+        document.getElementById('active-tab-name').textContent = shown;
+        const rect = (selector) => document.querySelector(selector).getBoundingClientRect();
+        const barBox = rect('.editor-bar');
+        const padding = parseFloat(getComputedStyle(document.querySelector('.editor-bar')).paddingRight);
+        const nameBox = rect('#active-tab-name');
+        const buttons = [...document.querySelectorAll('.editor-actions > button')].filter((b) => b.getClientRects().length > 0);
+        const boxes = buttons.map((b) => b.getBoundingClientRect());
+        const rows = new Map();
+        for (const box of boxes) rows.set(Math.round(box.top), Math.max(rows.get(Math.round(box.top)) ?? 0, box.right));
+        return {
+          rightEdges: [...rows.values()].map((right) => Math.round(barBox.right - padding - right)),
+          besideName: boxes.every((box) => box.left >= nameBox.right),
+          nameOverlapsButtonRows: boxes.some((box) => box.top < nameBox.bottom && box.bottom > nameBox.top),
+          labelRows: Math.round(rect('.editor-current-label').height / parseFloat(getComputedStyle(document.querySelector('.editor-current-label')).lineHeight)),
+        };
+      }, name);
+      assert.ok(bar.rightEdges.every((gap) => Math.abs(gap) <= 1), `${width} ${name}: every row of buttons ends at the bar's right edge: ${bar.rightEdges}`);
+      assert.equal(bar.besideName, true, `${width} ${name}: the buttons sit right of the name`);
+      assert.equal(bar.nameOverlapsButtonRows, true, `${width} ${name}: on the name's row`);
+      assert.equal(bar.labelRows, 1, `${width} ${name}: "현재 파일" on one line`);
+    }
+    await page.context().close();
+  }
 });
 
 test('the network banner: orange while offline, green for a moment when back', async () => {
