@@ -4,7 +4,7 @@
 // against the page's own address (for example new URL('./monaco/vs', location.href)).
 // The development server serves the same folder at the same address.
 import { cpSync, createReadStream, existsSync, statSync } from 'node:fs';
-import { extname, join, normalize, sep } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const MONACO_DIR = 'monaco/vs';
@@ -20,7 +20,8 @@ export function monacoPlugin() {
   return {
     name: 'ovelin-monaco',
     configResolved(config) {
-      outDir = join(config.root, config.build.outDir);
+      // resolve, not join: an outDir given as an absolute path stays where it points.
+      outDir = resolve(config.root, config.build.outDir);
     },
     configureServer(server) {
       const prefix = `/${MONACO_DIR}/`;
