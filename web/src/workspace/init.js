@@ -1,7 +1,8 @@
 // Start-up of the workspace page, in its order, and the wiring of every
-// control whose behaviour the page has so far. The panel layout's, import's
-// and backups' own controls are wired by their modules when they come.
+// control whose behaviour the page has so far. The panel layout's own
+// controls are wired by its module when it comes.
 import { updateAbsolutePathNotice } from './absolute-paths.js';
+import { restoreBackup, saveBackup } from './backup.js';
 import { addConsoleEntry, resetConsole } from './console.js';
 import {
   clearConsole,
@@ -31,6 +32,7 @@ import { createNewProject, openExistingProject, openRecentProject } from './flow
 import { guardUnload, refuseDrag, refuseDrop } from './guards.js';
 import { renderNewProjectLocationNote, renderPreviewGuidance } from './guidance.js';
 import { closeHelp, isHelpOpen, openHelp } from './help.js';
+import { connectImportInput } from './import.js';
 import { applyResponsiveLayout, fitPreviewPanelWidth } from './layout.js';
 import { phoneWidth, wideTablet } from './media-queries.js';
 import { updateNetworkStatus } from './network.js';
@@ -44,6 +46,7 @@ import { recentRecordToOpen, renderRecentProjects } from './recent.js';
 import { goHome } from './screens.js';
 import { state } from './state.js';
 import { projectStorage } from './storage.js';
+import { exportProjectZip } from './zip-export.js';
 
 // The editor reaches the file operations, the preview and the console only
 // through these; they are handed over when the page script loads, before any
@@ -108,6 +111,10 @@ function attachHandlers() {
   onClick('btn-copy-console', () => copyWholeConsole());
   onClick('btn-clear-console', clearConsole);
   document.getElementById('console-logs')?.addEventListener('click', onConsoleListClick);
+  onClick('btn-download-zip', exportProjectZip);
+  onClick('btn-save-backup', saveBackup);
+  onClick('btn-restore-backup', restoreBackup);
+  connectImportInput(document.getElementById('browser-project-files'));
 
   const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
   toggle?.addEventListener('change', () => {

@@ -262,7 +262,7 @@ export function showBrowserImportNotice() {
       <div><dt>가능</dt><dd>ZIP의 폴더 구조를 유지하거나 HTML, CSS, JavaScript와 이미지 파일을 가져와 코드 작성·미리보기</dd></div>
       <div><dt>불가능</dt><dd>원래 파일에 자동 저장, 개별 파일 선택 시 폴더 구조 완전 유지, localhost 실행</dd></div>
     </dl>
-    <p>작업을 마치면 <strong>ZIP 압축</strong>으로 내려받아 보관해 주세요.</p>
+    <p>작업을 마치면 <strong>ZIP 압축</strong>으로 내려받아 보관하세요.</p>
     <div class="modal-actions">
       <button type="button" id="browser-import-confirm" class="btn btn-primary">ZIP 또는 파일 선택</button>
       <button type="button" id="browser-import-cancel" class="btn btn-secondary">취소</button>

@@ -81,6 +81,9 @@ export const state = {
   installPromptEvent: null,
   // The pending hide of the back-online banner.
   networkBannerTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
+  // The archive library's load (a promise of its constructor), kept from the
+  // first import or export on; null before it and again after a failed load.
+  zipLibrary: /** @type {Promise<any> | null} */ (null),
 };
 
 // Modules read state.projectFiles at each use, so replacing the object is

@@ -94,6 +94,11 @@ export const browserStorage = Object.freeze({
   answersTo: async () => false,
   renameFile: async () => {},
   deleteFile: async () => {},
+  async restoreFile(path, text) {
+    state.projectFiles[path] = text;
+    await writeBrowserProjectRecord();
+  },
+  backupKey: () => state.browserProjectId,
   writeRecord: writeBrowserProjectRecord,
   editMade: () => scheduleBrowserAutosave(),
   pageHidden,

@@ -32,6 +32,10 @@ export const folderStorage = Object.freeze({
   answersTo: folderEntryAnswers,
   renameFile: renameFolderFile,
   deleteFile: removeNestedEntry,
+  async restoreFile(path, text) {
+    await writeFileHandle(await createNestedFile(path), text);
+  },
+  backupKey: () => `folder:${state.projectDirHandle.name}`,
   writeRecord: async () => {},
   editMade: () => {},
   pageHidden: () => {},

@@ -30,6 +30,11 @@ export const nativeStorage = Object.freeze({
   async deleteFile(path) {
     await invokeNative('delete_project_file', { folderPath: folderPath(), filePath: path });
   },
+  // The native side creates the missing folders on the way.
+  async restoreFile(path, text) {
+    await invokeNative('write_project_file', { folderPath: folderPath(), filePath: path, content: text });
+  },
+  backupKey: () => `native:${folderPath()}`,
   writeRecord: async () => {},
   editMade: () => {},
   pageHidden: () => {},

@@ -49,6 +49,15 @@
 //                         the files map and calls writeRecord(). Browser:
 //                         nothing to do here. Folder: a rename is a copy
 //                         followed by a removal, not atomic.
+//   restoreFile(path, text)
+//                         writes one file of a backup at any depth, creating
+//                         missing folders and the file, or replacing it.
+//                         Browser: sets it in the files map and puts the
+//                         record; rejects when that put failed.
+//   backupKey()           the key of the project's backup slots: the folder
+//                         path on the desktop, the directory's name for a
+//                         folder (so folders of one name share their slots),
+//                         the record's id for a browser project.
 //   writeRecord()         puts the browser project's record from the files
 //                         map (after a rename, a delete or a restore);
 //                         nothing for the others, whose changes are written

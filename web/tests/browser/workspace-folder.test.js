@@ -5,6 +5,7 @@
 // as the usual Windows and Mac disks do.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { disk, folderAccess, openExisting, pick } from './folder-access.js';
 import { useSite } from './harness.js';
 import {
   checkCreatesWhileEditing,
@@ -24,116 +25,8 @@ import {
 
 const site = useSite();
 
-// Runs before the page's scripts. window.__picks is the queue of answers of
-// the directory picker: { path } of a directory below the private root
-// (created when missing), { path, caseInsensitive: true }, or nothing, which
-// answers like a pupil's cancel. window.__disk reads and writes that root.
-function folderAccess() {
-  const root = () => navigator.storage.getDirectory();
-  async function dirAt(path, create = true) {
-    let dir = await root();
-    for (const segment of path.split('/').filter(Boolean)) dir = await dir.getDirectoryHandle(segment, { create });
-    return dir;
-  }
-  function split(path) {
-    const segments = path.split('/');
-    return [segments.slice(0, -1).join('/'), segments.at(-1)];
-  }
-  async function findEntry(dir, name) {
-    for await (const entry of dir.values()) if (entry.name.toLowerCase() === name.toLowerCase()) return entry;
-    return null;
-  }
-  // A directory that finds entries whatever their letter case, like NTFS or APFS.
-  function ignoringCase(dir) {
-    const notFound = () => new DOMException('A requested file or directory could not be found.', 'NotFoundError');
-    const mismatch = () => new DOMException('The path supplied exists, but was not an entry of requested type.', 'TypeMismatchError');
-    return {
-      kind: 'directory',
-      name: dir.name,
-      raw: dir,
-      async getFileHandle(name, options = {}) {
-        const entry = await findEntry(dir, name);
-        if (entry) {
-          if (entry.kind !== 'file') throw mismatch();
-          return entry;
-        }
-        if (!options.create) throw notFound();
-        return dir.getFileHandle(name, { create: true });
-      },
-      async getDirectoryHandle(name, options = {}) {
-        const entry = await findEntry(dir, name);
-        if (entry) {
-          if (entry.kind !== 'directory') throw mismatch();
-          return ignoringCase(entry);
-        }
-        if (!options.create) throw notFound();
-        return ignoringCase(await dir.getDirectoryHandle(name, { create: true }));
-      },
-      async removeEntry(name, options) {
-        const entry = await findEntry(dir, name);
-        if (!entry) throw notFound();
-        return dir.removeEntry(entry.name, options);
-      },
-      values: () => dir.values(),
-      isSameEntry: (other) => dir.isSameEntry(other.raw || other),
-      queryPermission: async () => 'granted',
-      requestPermission: async () => 'granted',
-    };
-  }
-  window.__picks = [];
-  window.__pickerOptions = [];
-  window.showDirectoryPicker = async (options) => {
-    window.__pickerOptions.push(options);
-    const next = window.__picks.shift();
-    if (!next) throw new DOMException('The user aborted a request.', 'AbortError');
-    const dir = await dirAt(next.path);
-    return next.caseInsensitive ? ignoringCase(dir) : dir;
-  };
-  window.__disk = {
-    async write(path, content) {
-      const [folder, name] = split(path);
-      const file = await (await dirAt(folder)).getFileHandle(name, { create: true });
-      const writable = await file.createWritable();
-      await writable.write(typeof content === 'string' ? content : new Uint8Array(content));
-      await writable.close();
-    },
-    async bytes(path) {
-      const [folder, name] = split(path);
-      const file = await (await (await dirAt(folder, false)).getFileHandle(name)).getFile();
-      return [...new Uint8Array(await file.arrayBuffer())];
-    },
-    async text(path) {
-      const [folder, name] = split(path);
-      return (await (await (await dirAt(folder, false)).getFileHandle(name)).getFile()).text();
-    },
-    async list(path) {
-      const names = [];
-      for await (const entry of (await dirAt(path, false)).values()) names.push(entry.kind === 'directory' ? `${entry.name}/` : entry.name);
-      return names.sort();
-    },
-  };
-}
-
 async function openFolderWorkspace() {
   return openWorkspace(site, { init: folderAccess });
-}
-
-const disk = {
-  write: (page, path, content) => page.evaluate(([p, c]) => window.__disk.write(p, c), [path, content]),
-  text: (page, path) => page.evaluate((p) => window.__disk.text(p), path),
-  bytes: (page, path) => page.evaluate((p) => window.__disk.bytes(p), path),
-  list: (page, path) => page.evaluate((p) => window.__disk.list(p), path),
-};
-
-function pick(page, path, extra = {}) {
-  return page.evaluate((answer) => window.__picks.push(answer), { path, ...extra });
-}
-
-async function openExisting(page, path, extra = {}) {
-  await pick(page, path, extra);
-  await page.click('#web-start');
-  await page.click('#modal-confirm');
-  return page.waitForSelector('.folder-check-modal');
 }
 
 test('a new project becomes a new folder in the chosen directory, and every change reaches it', async () => {

@@ -1,0 +1,115 @@
+// What an import may take into a new browser project: which project path an
+// entry of a ZIP archive (or a chosen file) becomes, or none, and how much
+// may be unpacked. Pure text and number rules, without the page or the
+// archive library, so that they are tested alone.
+//
+// A name from an archive is outside input: it is judged as stored in the
+// archive, and an entry is left out when its path could not be a file of a
+// project folder in every mode, so that the project can be exported again
+// and opened as a folder anywhere.
+import { isAllowedWebFile, isIgnoredPath } from './names.js';
+
+const MIB = 1024 * 1024;
+
+// An archive is read whole, and every file it holds is kept in memory and
+// then in one IndexedDB record; a few hundred kilobytes of zeros unpack into
+// hundreds of megabytes. The sizes are counted from the bytes really
+// unpacked, never from the sizes the archive claims. Tests pass small ones.
+export const IMPORT_LIMITS = Object.freeze({
+  // The chosen ZIP file itself; it is read into memory before anything else.
+  archiveBytes: 256 * MIB,
+  // Every file kept, unpacked, together.
+  totalBytes: 256 * MIB,
+  // One file, unpacked: a short video fits, a disk image does not.
+  entryBytes: 100 * MIB,
+  // Entries of the archive (or chosen files), whatever becomes of them: each
+  // costs an object before any rule can leave it out.
+  entries: 10_000,
+});
+
+// A name part that a folder on a common disk refuses or changes: a control
+// character or one of the characters some systems reserve, a trailing dot or
+// blank (dropped by such systems, so two names would become one), or a
+// reserved device name. The same rules as a new project's folder name.
+const FORBIDDEN_CHARACTERS = /[<>:"|?*\u0000-\u001f\u007f]/;
+const RESERVED_DEVICE_NAME = /^(?:con|prn|aux|nul|com[1-9]|lpt[1-9])(?:\.[\s\S]*)?$/i;
+// "C:" and the like at the start: a name that means another drive.
+const DRIVE_PREFIX = /^[A-Za-z]:/;
+
+// The name with every '\' turned into '/'.
+export function entryName(name) {
+  return String(name).replaceAll('\\', '/');
+}
+
+// The non-empty parts of a path between '/'.
+export function pathSegments(path) {
+  return String(path).split('/').filter((segment) => segment !== '');
+}
+
+// The first segment shared by every name, when the first name has at least
+// two segments; else ''.
+export function commonFolder(names) {
+  if (names.length === 0) return '';
+  const first = pathSegments(names[0]);
+  if (first.length < 2) return '';
+  const folder = first[0];
+  return names.every((name) => pathSegments(name)[0] === folder) ? folder : '';
+}
+
+function isFolderSafeSegment(segment) {
+  if (segment === '.' || segment === '..') return false;
+  if (FORBIDDEN_CHARACTERS.test(segment) || /[. ]$/.test(segment)) return false;
+  return !RESERVED_DEVICE_NAME.test(segment);
+}
+
+// The project path of an entry named `name` (already through entryName), or
+// '' when the entry is left out: an absolute or drive name, an empty path
+// once the common folder is dropped, a '.' or '..' segment, an ignored path,
+// a type that is not allowed, or a part that a folder would refuse.
+export function projectPathOf(name, folder = '') {
+  if (name.startsWith('/') || DRIVE_PREFIX.test(name)) return '';
+  const segments = pathSegments(name);
+  if (folder && segments[0] === folder) segments.shift();
+  if (segments.length === 0 || !segments.every(isFolderSafeSegment)) return '';
+  const path = segments.join('/');
+  return isIgnoredPath(path) || !isAllowedWebFile(path) ? '' : path;
+}
+
+// The archive's base name: the file name without a final ".zip" in any case.
+export function archiveBaseName(fileName) {
+  return String(fileName).replace(/\.zip$/i, '');
+}
+
+export function isZipFileName(fileName) {
+  return String(fileName).toLowerCase().endsWith('.zip');
+}
+
+function sizeText(bytes) {
+  const round = (value) => String(Math.round(value * 10) / 10);
+  if (bytes >= MIB) return `${round(bytes / MIB)}MB`;
+  if (bytes >= 1024) return `${round(bytes / 1024)}KB`;
+  return `${bytes}바이트`;
+}
+
+// The Korean text of an import refused by a limit: `which` is the name of
+// the limit, `path` the file that went past it (for entryBytes).
+export function importLimitMessage(which, limits = IMPORT_LIMITS, path = '') {
+  const tail = ' 필요한 파일만 골라 다시 가져와 주세요.';
+  switch (which) {
+    case 'archiveBytes':
+      return `ZIP 파일이 ${sizeText(limits.archiveBytes)}보다 커서 가져오지 않았습니다.${tail}`;
+    case 'entries':
+      return `파일이 ${limits.entries}개보다 많아 가져오지 않았습니다.${tail}`;
+    case 'totalBytes':
+      return `파일을 모두 풀면 ${sizeText(limits.totalBytes)}가 넘어 가져오지 않았습니다.${tail}`;
+    default:
+      return `"${path}" 파일이 ${sizeText(limits.entryBytes)}보다 커서 가져오지 않았습니다.${tail}`;
+  }
+}
+
+// An Error whose message is the pupil's text; `importLimit` names the limit.
+export function importLimitError(which, limits = IMPORT_LIMITS, path = '') {
+  const error = new Error(importLimitMessage(which, limits, path));
+  error.importLimit = which;
+  return error;
+}

@@ -1,0 +1,318 @@
+// Projects in and out of the workspace: importing a ZIP or chosen files as a
+// browser project, the ZIP download of the files as the pupil sees them,
+// and the three backup slots in browser storage and in a folder. Archives
+// are built here and read back with the same library the page loads.
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { readFile } from 'node:fs/promises';
+import { test } from 'node:test';
+import JSZip from 'jszip';
+import { disk, folderAccess, openExisting } from './folder-access.js';
+import { useSite } from './harness.js';
+import {
+  createProject,
+  dialogsSince,
+  editorText,
+  fileListPaths,
+  gotoWorkspace,
+  openFileFromList,
+  openWorkspace,
+  startEditing,
+  storedRecords,
+  syncBadge,
+  typeInEditor,
+  waitForDialogs,
+  waitForEditor,
+} from './workspace-support.js';
+
+const site = useSite();
+
+const ZIP_UNREADABLE = 'alert: ZIP 파일을 열지 못했습니다. 손상되지 않은 프로젝트 ZIP인지 확인해 주세요.';
+const NOTHING_FOUND = 'alert: 오벨린 스쿨에서 열 수 있는 HTML, CSS, JavaScript 또는 이미지 파일을 찾지 못했습니다.';
+const ADD_INDEX =
+  'confirm: 가져온 파일에 index.html이 없습니다. 미리보기를 시작할 수 있도록 내용이 없는 빈 index.html을 추가할까요?';
+const SAVE_FIRST = 'confirm: 저장되지 않은 변경 사항이 있습니다. 먼저 현재 프로젝트에 저장한 뒤 백업할까요?';
+const PNG = [137, 80, 78, 71, 13, 10, 26, 10];
+
+async function zipBuffer(entries) {
+  const zip = new JSZip();
+  for (const [name, content] of entries) zip.file(name, content, { createFolders: false });
+  return Buffer.from(await zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' }));
+}
+
+// Keeps the browser project's 350 ms autosave from running, so that an edit
+// stays unsaved until the test saves it.
+function holdAutosave(page) {
+  return page.evaluate(() => {
+    window.setTimeout = new Proxy(window.setTimeout, {
+      apply: (target, self, args) => (args[1] === 350 ? 0 : Reflect.apply(target, self, args)),
+    });
+  });
+}
+
+// Chooses `files` ({ name, buffer }) in the import notice's file chooser.
+async function chooseForImport(page, files) {
+  await page.click('#web-start');
+  await page.waitForSelector('.browser-import-modal');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#browser-import-confirm')]);
+  assert.ok(chooser.isMultiple());
+  await chooser.setFiles(files.map((file) => ({ mimeType: 'application/octet-stream', ...file })));
+}
+
+// Accepts the name step with `name` (or the offered one) and the file check.
+async function acceptImport(page, name = null) {
+  await page.waitForSelector('#new-project-name');
+  const offered = await page.inputValue('#new-project-name');
+  const text = await page.textContent('.new-project-modal');
+  if (name !== null) await page.fill('#new-project-name', name);
+  await page.click('#new-project-next');
+  await page.waitForSelector('.folder-check-modal');
+  const listed = await page.$$eval('.folder-check-name', (all) => all.map((n) => n.textContent));
+  await page.click('#folder-check-confirm');
+  return { offered, text, listed };
+}
+
+// The entries of the next download, as text (media as their byte count).
+async function downloaded(page, start) {
+  const [download] = await Promise.all([page.waitForEvent('download'), start()]);
+  const zip = await JSZip.loadAsync(await readFile(await download.path()));
+  const entries = {};
+  for (const entry of Object.values(zip.files)) {
+    if (entry.dir) continue;
+    entries[entry.name] = /\.(png|svg)$/.test(entry.name) ? (await entry.async('uint8array')).length : await entry.async('string');
+  }
+  return { name: download.suggestedFilename(), entries };
+}
+
+test('a ZIP in one folder imports through the file chooser without that folder; leftovers stay out', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  await page.click('#web-start');
+  const notice = await page.textContent('.browser-import-modal');
+  assert.match(notice, /작업을 마치면 ZIP 압축으로 내려받아 보관하세요\./);
+  await page.click('#browser-import-cancel');
+
+  const bom = Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from('h1 { color: teal; }')]);
+  const archive = await zipBuffer([
+    ['my-site/index.html', '<h1>우리 반</h1>'],
+    ['my-site/css/style.css', bom],
+    ['my-site/images/cat.png', Buffer.from(PNG)],
+    ['my-site/sub/../index.html', 'from outside'],
+    ['my-site/../evil.html', 'outside'],
+    ['my-site/node_modules/lib/index.js', 'x'],
+    ['my-site/.git/HEAD.txt', 'x'],
+    ['my-site/report.docx', 'x'],
+    ['my-site/a<b.html', 'x'],
+  ]);
+  await chooseForImport(page, [{ name: 'class-site.zip', buffer: archive }]);
+  const { offered, text, listed } = await acceptImport(page);
+  assert.equal(offered, 'my-site');
+  assert.match(text, /가져온 프로젝트 이름 정하기/);
+  assert.match(text, /이 브라우저 안의 작업 공간 · 원본 파일과 연결되지 않음/);
+  assert.deepEqual(listed, ['index.html', 'css/style.css', 'images/cat.png']);
+
+  await waitForEditor(page);
+  assert.equal(await page.textContent('#project-title'), 'my-site');
+  assert.equal(await editorText(page), '<h1>우리 반</h1>');
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'css/style.css', 'images/cat.png']);
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+  const [record] = await storedRecords(page);
+  assert.match(record.id, /^browser:\d+:my-site$/);
+  assert.deepEqual(record.files, { 'index.html': '<h1>우리 반</h1>', 'css/style.css': 'h1 { color: teal; }', 'images/cat.png': '[image/png]' });
+  // The input was cleared, so the same archive can be chosen again.
+  assert.equal(await page.inputValue('#browser-project-files'), '');
+  assert.deepEqual(page.errors, []);
+});
+
+test('chosen files, an archive of both root and folder files, and archives with nothing to keep', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  // Several files: bare names, the plain offer, and the empty index.html question declined.
+  await chooseForImport(page, [
+    { name: 'style.css', buffer: Buffer.from('p {}') },
+    { name: 'app.js', buffer: Buffer.from('1;') },
+    { name: 'notes.docx', buffer: Buffer.from('x') },
+  ]);
+  let mark = page.dialogs.length;
+  const chosen = await acceptImport(page);
+  assert.equal(chosen.offered, '가져온 프로젝트');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [ADD_INDEX]);
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+  assert.deepEqual((await fileListPaths(page)).sort(), ['app.js', 'style.css']);
+
+  // Root and folder files mixed: every path kept, the archive's name offered; yes to index.html.
+  await page.click('#btn-back-home');
+  await chooseForImport(page, [{ name: 'Mixed.ZIP', buffer: await zipBuffer([['about.html', 'a'], ['js/app.js', 'b']]) }]);
+  mark = page.dialogs.length;
+  page.answers.push(true);
+  const mixed = await acceptImport(page);
+  assert.equal(mixed.offered, 'Mixed');
+  assert.deepEqual(mixed.listed, ['about.html', 'js/app.js']);
+  await waitForDialogs(page, mark + 1);
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'about.html', 'js/app.js']);
+
+  // Nothing the workspace opens, and an archive that is not one: an alert each, nothing stored.
+  await page.click('#btn-back-home');
+  const before = (await storedRecords(page)).length;
+  for (const [file, alert] of [
+    [{ name: 'docs.zip', buffer: await zipBuffer([['a.docx', 'x'], ['node_modules/x.js', 'y']]) }, NOTHING_FOUND],
+    [{ name: 'broken.zip', buffer: Buffer.from('not an archive at all') }, ZIP_UNREADABLE],
+  ]) {
+    mark = page.dialogs.length;
+    await chooseForImport(page, [file]);
+    await waitForDialogs(page, mark + 1);
+    assert.deepEqual(dialogsSince(page, mark), [alert]);
+  }
+  assert.equal((await storedRecords(page)).length, before);
+  assert.ok(await page.isVisible('#home-view'));
+});
+
+test('the ZIP download holds the files as the pupil sees them, unsaved edits included', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  await chooseForImport(page, [
+    { name: 'index.html', buffer: Buffer.from('<p>처음</p>') },
+    { name: 'logo.png', buffer: Buffer.from(PNG) },
+  ]);
+  await acceptImport(page, '우리 반 소개');
+  await waitForEditor(page);
+  await startEditing(page);
+  // The autosave would make the edit a saved one; the test wants it unsaved.
+  await holdAutosave(page);
+  await typeInEditor(page, '고친 내용');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
+  const { name, entries } = await downloaded(page, () => page.click('#btn-download-zip'));
+  assert.equal(name, '우리 반 소개.zip');
+  assert.deepEqual(entries, { 'index.html': '고친 내용', 'logo.png': PNG.length });
+  assert.equal((await syncBadge(page)).colour, 'status-badge orange');
+});
+
+test('backup slots in browser storage: a slot holds its last backup, media stay out, restore asks about unsaved edits', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  assert.equal(await page.textContent('#backup-status .ko'), '선택한 슬롯에 HTML·CSS·JavaScript 파일의 현재 내용을 저장합니다.');
+  // Only an image: nothing to back up.
+  await chooseForImport(page, [{ name: 'cat.png', buffer: Buffer.from(PNG) }]);
+  await acceptImport(page, '그림');
+  let mark = page.dialogs.length;
+  await page.click('#btn-save-backup');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), ['alert: 백업할 텍스트 파일이 없습니다.']);
+
+  await page.click('#btn-back-home');
+  await createProject(page, '슬롯', 'split');
+  await waitForEditor(page);
+  await startEditing(page);
+  await holdAutosave(page);
+  await page.selectOption('#backup-slot-select', '2');
+  for (const text of ['첫 백업', '둘째 백업']) {
+    await typeInEditor(page, text);
+    await page.click('#btn-save-file');
+    await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+    await page.click('#btn-save-backup');
+    await page.waitForFunction(() => document.getElementById('backup-status').textContent.startsWith('슬롯 2에 3개'));
+  }
+  assert.match(await page.textContent('#backup-status'), /^슬롯 2에 3개 텍스트 파일 백업 완료 \(.+\)$/);
+  const backups = await storedRecords(page, 'backups');
+  const id = (await storedRecords(page)).find((record) => record.name === '슬롯').id;
+  assert.deepEqual(
+    backups.map((b) => [b.id, b.projectKey, b.slot, b.projectName, Object.keys(b.files), b.files['index.html']]),
+    [[`${id}:slot:2`, id, '2', '슬롯', ['index.html', 'script.js', 'style.css'], '둘째 백업']],
+  );
+
+  // An empty slot, then slot 2 over an unsaved edit: the pupil is asked before anything is written.
+  await page.selectOption('#backup-slot-select', '3');
+  mark = page.dialogs.length;
+  await page.click('#btn-restore-backup');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), ['alert: 슬롯 3에 저장된 백업이 없습니다.']);
+  await page.selectOption('#backup-slot-select', '2');
+  await openFileFromList(page, 'style.css');
+  await typeInEditor(page, 'p { color: red; }');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
+  mark = page.dialogs.length;
+  page.answers.push(false);
+  await page.click('#btn-restore-backup');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [SAVE_FIRST]);
+  assert.equal(await editorText(page), 'p { color: red; }');
+
+  // Saved first, then the restore question, then the files come back.
+  mark = page.dialogs.length;
+  page.answers.push(true, true);
+  await page.click('#btn-restore-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 2 백업 복원 완료 (3개 파일)');
+  const [, question] = dialogsSince(page, mark);
+  assert.match(
+    question,
+    /^confirm: 슬롯 2 백업으로 되돌릴까요\?\n\n저장 시각: .+\n복원 파일:\n- index\.html\n- script\.js\n- style\.css\n\n현재 폴더의 같은 이름 파일은 백업 내용으로 덮어씁니다\. 백업 이후 새로 만든 파일은 자동 삭제하지 않습니다\.$/,
+  );
+  assert.equal(await editorText(page), '');
+  assert.equal(await page.textContent('#active-tab-name'), 'style.css');
+  assert.deepEqual(await syncBadge(page), { text: '브라우저 안에 저장됨', colour: 'status-badge green' });
+  const record = (await storedRecords(page)).find((r) => r.name === '슬롯');
+  assert.deepEqual(record.files, { 'index.html': '둘째 백업', 'script.js': '', 'style.css': '' });
+  assert.deepEqual(page.errors, []);
+});
+
+test('a folder backup comes back into a deleted folder, and is offered to another folder of that name', async () => {
+  const page = await openWorkspace(site, { init: folderAccess });
+  await disk.write(page, 'one/site/index.html', '<p>사이트</p>');
+  await disk.write(page, 'one/site/css/style.css', 'p { color: teal; }');
+  await disk.write(page, 'one/site/logo.png', PNG);
+  await openExisting(page, 'one/site');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  await page.click('#btn-save-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent.startsWith('슬롯 1에 2개'));
+  assert.deepEqual((await storedRecords(page, 'backups')).map((b) => b.id), ['folder:site:slot:1']);
+  const { name, entries } = await downloaded(page, () => page.click('#btn-download-zip'));
+  assert.equal(name, 'site.zip');
+  assert.deepEqual(Object.keys(entries).sort(), ['css/style.css', 'index.html', 'logo.png']);
+
+  await disk.remove(page, 'one/site/css');
+  await disk.write(page, 'one/site/new.html', 'made after the backup');
+  page.answers.push(true);
+  await page.click('#btn-restore-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 1 백업 복원 완료 (2개 파일)');
+  assert.equal(await disk.text(page, 'one/site/css/style.css'), 'p { color: teal; }');
+  assert.deepEqual(await disk.list(page, 'one/site'), ['css/', 'index.html', 'logo.png', 'new.html']);
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'css/style.css', 'logo.png', 'new.html']);
+
+  // Another folder named site shares the slots.
+  await page.click('#btn-back-home');
+  await disk.write(page, 'two/site/index.html', '<p>다른 폴더</p>');
+  await openExisting(page, 'two/site');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  page.answers.push(true);
+  await page.click('#btn-restore-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 1 백업 복원 완료 (2개 파일)');
+  assert.equal(await disk.text(page, 'two/site/index.html'), '<p>사이트</p>');
+  assert.equal(await disk.text(page, 'two/site/css/style.css'), 'p { color: teal; }');
+  assert.deepEqual(page.errors, []);
+});
+
+test('a backup that the browser refuses for lack of space gives the backup alert', async () => {
+  // The service worker's cache would count against the quota as well.
+  const page = await openWorkspace(site, { noFolderAccess: true, options: { serviceWorkers: 'block' } });
+  // A 1 MiB quota, in force from the database's next open on.
+  const cdp = await page.context().newCDPSession(page);
+  const origin = new URL(site.url()).origin;
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1024 * 1024 });
+  await gotoWorkspace(page, site);
+  // 640 KiB of letters that do not compress: the project's record fits the
+  // quota, the record and a backup of it together do not.
+  const letters = randomBytes(640 * 1024).map((byte) => 97 + (byte % 26));
+  await chooseForImport(page, [{ name: 'index.html', buffer: letters }]);
+  await acceptImport(page, '큰 파일');
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+  assert.equal((await syncBadge(page)).colour, 'status-badge green');
+  const mark = page.dialogs.length;
+  await page.click('#btn-save-backup');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [
+    'alert: 백업을 현재 브라우저의 저장 공간에 기록하지 못했습니다. 브라우저 저장 공간이 부족하거나 사용이 차단되었는지 확인해 주세요.',
+  ]);
+  assert.deepEqual(await storedRecords(page, 'backups'), []);
+  assert.equal(await page.textContent('#backup-status .ko'), '선택한 슬롯에 HTML·CSS·JavaScript 파일의 현재 내용을 저장합니다.');
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+});

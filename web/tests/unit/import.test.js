@@ -1,0 +1,191 @@
+// Importing a project: which path each archive entry or chosen file becomes,
+// the common folder, and the limits, on archives built here with the same
+// archive library the page loads.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import JSZip from 'jszip';
+import { archiveSources, collectImport, fileSources } from '../../src/workspace/import-read.js';
+import {
+  archiveBaseName,
+  commonFolder,
+  entryName,
+  IMPORT_LIMITS,
+  importLimitMessage,
+  projectPathOf,
+} from '../../src/workspace/import-rules.js';
+
+// An archive of `entries` ([stored name, text or bytes]) in that order,
+// compressed, every name stored exactly as given.
+async function archive(entries) {
+  const zip = new JSZip();
+  for (const [name, content] of entries) zip.file(name, content, { createFolders: false });
+  return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+}
+
+async function importArchive(entries, limits = IMPORT_LIMITS) {
+  const sources = await archiveSources(JSZip, await archive(entries), limits);
+  const { folder, files } = await collectImport(sources, limits);
+  const texts = {};
+  for (const [path, value] of Object.entries(files)) texts[path] = typeof value === 'string' ? value : `[${value.type}]`;
+  return { folder, files: texts };
+}
+
+test('an entry name becomes a project path, or is left out', () => {
+  const cases = [
+    // name, common folder, path ('' = left out)
+    ['index.html', '', 'index.html'],
+    ['my-site/index.html', 'my-site', 'index.html'],
+    ['my-site/css/style.css', 'my-site', 'css/style.css'],
+    ['my-site//css/./style.css', 'my-site', ''],
+    ['other/index.html', 'my-site', 'other/index.html'],
+    ['my-site', 'my-site', ''],
+    ['images/고양이.PNG', '', 'images/고양이.PNG'],
+    // Out of the project, or not a name a folder keeps.
+    ['my-site/../other.html', 'my-site', ''],
+    ['../index.html', '', ''],
+    ['a/./b.html', '', ''],
+    ['/etc/index.html', '', ''],
+    ['C:/index.html', '', ''],
+    ['c:index.html', '', ''],
+    ['a/b<c.html', '', ''],
+    ['a/what?.html', '', ''],
+    ['a/tab\there.html', '', ''],
+    ['folder./index.html', '', ''],
+    ['folder /index.html', '', ''],
+    ['con/index.html', '', ''],
+    ['NUL.html', '', ''],
+    ['console.html', '', 'console.html'],
+    // Ignored folders and names, and types the workspace does not open.
+    ['node_modules/lib/index.js', '', ''],
+    ['my-site/node_modules/x.js', 'my-site', ''],
+    ['.git/config.txt', '', ''],
+    ['my-site/.hidden/page.html', 'my-site', ''],
+    ['package-lock.json', '', ''],
+    ['report.docx', '', ''],
+    ['Makefile', '', ''],
+    ['index.', '', ''],
+    // A name without a dot is its own extension.
+    ['png', '', 'png'],
+  ];
+  for (const [name, folder, path] of cases) assert.equal(projectPathOf(name, folder), path, JSON.stringify([name, folder]));
+});
+
+test('the common folder is the first segment every name shares, when the first has two', () => {
+  const cases = [
+    [['my-site/index.html', 'my-site/css/style.css'], 'my-site'],
+    [['my-site/index.html', 'readme.txt'], ''],
+    [['index.html', 'index.html'], ''],
+    [['/my-site/index.html', 'my-site//style.css'], 'my-site'],
+    [['a/b/c.html'], 'a'],
+    [[], ''],
+  ];
+  for (const [names, folder] of cases) assert.equal(commonFolder(names), folder, JSON.stringify(names));
+  assert.equal(entryName('my-site\\css\\a.css'), 'my-site/css/a.css');
+  for (const [name, base] of [['site.zip', 'site'], ['Site.ZIP', 'Site'], ['a.zip.zip', 'a.zip'], ['notes', 'notes']]) {
+    assert.equal(archiveBaseName(name), base);
+  }
+});
+
+test('an archive in one folder imports without it; root and folder files mixed keep their paths', async () => {
+  assert.deepEqual(
+    await importArchive([
+      ['my-site/index.html', '<h1>안녕</h1>'],
+      ['my-site/css/style.css', 'h1 { color: red; }'],
+      ['my-site/images/cat.png', new Uint8Array([137, 80, 78, 71])],
+      ['my-site/node_modules/x/index.js', 'x'],
+      ['my-site/.git/HEAD.txt', 'ref'],
+      ['my-site/report.docx', 'docx'],
+    ]),
+    {
+      folder: 'my-site',
+      files: { 'index.html': '<h1>안녕</h1>', 'css/style.css': 'h1 { color: red; }', 'images/cat.png': '[image/png]' },
+    },
+  );
+  assert.deepEqual(await importArchive([['index.html', 'a'], ['js/app.js', 'b'], ['js\\util.js', 'c']]), {
+    folder: '',
+    files: { 'index.html': 'a', 'js/app.js': 'b', 'js/util.js': 'c' },
+  });
+});
+
+test('names are judged as stored: a ".." entry neither lands elsewhere nor replaces a file', async () => {
+  // Read with the resolved names, the second entry would become
+  // "my-site/index.html" and replace the first, and the third "other.html",
+  // which would end the common folder.
+  assert.deepEqual(
+    await importArchive([
+      ['my-site/index.html', 'the real page'],
+      ['my-site/sub/../index.html', 'replaced'],
+      ['my-site/../other.html', 'outside'],
+      ['/my-site/abs.html', 'absolute'],
+    ]),
+    { folder: 'my-site', files: { 'index.html': 'the real page' } },
+  );
+});
+
+test('text loses a leading byte-order mark; a later entry of one path replaces the earlier', async () => {
+  const bom = new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode('body { margin: 0; }')]);
+  assert.deepEqual(await importArchive([['style.css', bom], ['a.txt', 'first'], ['a.txt', 'second']]), {
+    folder: '',
+    files: { 'style.css': 'body { margin: 0; }', 'a.txt': 'second' },
+  });
+});
+
+// Rewrites every size an archive states for its entries (local headers and
+// the central directory) to `claimed`, as a crafted archive may.
+function claimSizes(bytes, claimed) {
+  const out = new Uint8Array(bytes);
+  const view = new DataView(out.buffer);
+  for (let at = 0; at + 4 <= out.length; at += 1) {
+    const signature = view.getUint32(at, true);
+    if (signature === 0x04034b50) view.setUint32(at + 22, claimed, true);
+    if (signature === 0x02014b50) view.setUint32(at + 24, claimed, true);
+  }
+  return out;
+}
+
+test('an archive past a limit imports nothing, however small it is and whatever sizes it states', async () => {
+  const limits = { archiveBytes: 64 * 1024, totalBytes: 48 * 1024, entryBytes: 32 * 1024, entries: 4 };
+  const zeros = (size) => new Uint8Array(size);
+  const refused = (which, text) => (error) => error.importLimit === which && error.message.includes(text);
+  const cases = [
+    ['one entry', [['big.txt', zeros(40 * 1024)]], 'entryBytes', '"big.txt" 파일이 32KB보다 커서'],
+    ['all entries', [['a.txt', zeros(30 * 1024)], ['b.txt', zeros(30 * 1024)]], 'totalBytes', '풀면 48KB가 넘어'],
+    ['entries', [...'abcde'].map((n) => [`${n}.txt`, n]), 'entries', '4개보다 많아'],
+    // Left-out entries count too: each was an entry to read.
+    ['left-out entries', [...'abcde'].map((n) => [`${n}.docx`, n]), 'entries', '4개보다 많아'],
+  ];
+  for (const [what, entries, which, text] of cases) {
+    const bytes = await archive(entries);
+    assert.ok(bytes.length < 4096, `${what}: ${bytes.length} bytes on disk`);
+    await assert.rejects(async () => collectImport(await archiveSources(JSZip, bytes, limits), limits), refused(which, text), what);
+  }
+  // An entry that claims 10 bytes is stopped by what really comes out of it.
+  const lying = claimSizes(await archive([['big.txt', zeros(1024 * 1024)]]), 10);
+  await assert.rejects(
+    async () => collectImport(await archiveSources(JSZip, lying, limits), limits),
+    refused('entryBytes', '"big.txt" 파일이'),
+  );
+  // The archive itself is measured before it is read at all.
+  await assert.rejects(archiveSources(JSZip, new Blob([zeros(65 * 1024)]), limits), { importLimit: 'archiveBytes' });
+  assert.equal(
+    importLimitMessage('archiveBytes'),
+    'ZIP 파일이 256MB보다 커서 가져오지 않았습니다. 필요한 파일만 골라 다시 가져와 주세요.',
+  );
+});
+
+test('chosen files import under their bare names, within the same limits', async () => {
+  const chosen = [
+    new File(['<p>hi</p>'], 'index.html'),
+    new File(['x'], 'notes.docx'),
+    new File([new Uint8Array([1, 2])], 'logo.svg'),
+  ];
+  const { folder, files } = await collectImport(fileSources(chosen));
+  assert.equal(folder, '');
+  assert.deepEqual(Object.keys(files), ['index.html', 'logo.svg']);
+  assert.equal(files['index.html'], '<p>hi</p>');
+  assert.equal(files['logo.svg'].type, 'image/svg+xml');
+  // A list without index.html is kept as it is; the page asks about adding one.
+  assert.deepEqual(Object.keys((await collectImport(fileSources([new File(['a'], 'style.css')]))).files), ['style.css']);
+  const limits = { ...IMPORT_LIMITS, entryBytes: 4 };
+  await assert.rejects(collectImport(fileSources([new File(['12345'], 'a.txt')]), limits), { importLimit: 'entryBytes' });
+});
