@@ -1,0 +1,168 @@
+// "ZIP 압축" in the real window: the shell's save dialog (answered with xdotool) starts in
+// the projects folder on the Desktop with the project's name, the file written is an
+// archive of the project's files as the pupil sees them; cancelling writes nothing, and
+// saving over an existing file asks first. A backup restored into a deleted folder
+// writes it again on disk.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By } from 'selenium-webdriver';
+import { waitUntil } from '../harness/processes.js';
+import { useApp } from '../harness/run.js';
+
+const ctx = useApp();
+const SAVE_TITLE = 'ZIP 파일 저장';
+const projectsRoot = () => join(ctx.home.desktop, '오벨린 스쿨 프로젝트');
+const script = (body, ...args) => ctx.driver.executeScript(body, ...args);
+
+function waitForPage(condition, what, timeoutMs = 30000) {
+  return waitUntil(() => script(`return (${condition})`), timeoutMs, 150, what);
+}
+
+async function click(selector) {
+  const element = await waitUntil(async () => (await ctx.driver.findElements(By.css(selector)))[0], 20000, 150, selector);
+  await element.click();
+}
+
+function xdotool(...args) {
+  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 10000 });
+}
+
+function visibleWindows(name) {
+  try {
+    return xdotool('search', '--onlyvisible', '--name', name).split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool exits 1 when nothing matches
+  }
+}
+
+async function saveDialog() {
+  const id = await waitUntil(() => visibleWindows(`^${SAVE_TITLE}$`)[0], 15000, 200, 'the save dialog');
+  xdotool('windowfocus', '--sync', id);
+  return id;
+}
+
+// The entries of the archive at `path`, name to text, read by Python's zipfile.
+function archiveEntries(path) {
+  const read = 'import json, sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nprint(json.dumps({n: z.read(n).decode() for n in z.namelist() if not n.endswith("/")}))';
+  return JSON.parse(execFileSync('python3', ['-c', read, path], { encoding: 'utf8' }));
+}
+
+// The window event the shell sends the page about its downloads, as the page saw them.
+async function downloadReports() {
+  return script('return window.downloadReports.map((r) => r.state)');
+}
+
+test('the save dialog starts in the projects folder with the project name, and the file holds the project', async () => {
+  await waitForPage("document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+  await click('#btn-new-project');
+  await (await ctx.driver.findElement(By.id('new-project-name'))).sendKeys('zip-site');
+  await click('#new-project-next');
+  await click('[data-starter-mode="split"]');
+  await click('.project-created-confirm');
+  await waitForPage(
+    "document.querySelector('#monaco-editor-container .monaco-editor, #monaco-editor-container textarea.basic-code-editor')",
+    'the editor',
+    60000,
+  );
+  await script(`window.downloadReports = [];
+    window.addEventListener('ovelin-download', (event) => window.downloadReports.push(event.detail));`);
+  // An edit that is not saved: the archive holds it all the same.
+  await click('#btn-toggle-edit');
+  await (await ctx.driver.findElement(By.css('#monaco-editor-container textarea'))).sendKeys('Hello zip');
+  await waitForPage("document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking');
+
+  await click('#btn-download-zip');
+  await saveDialog();
+  xdotool('key', 'Return');
+  const saved = join(projectsRoot(), 'zip-site.zip');
+  await waitUntil(() => existsSync(saved) && (downloadReports().then((s) => s.includes('saved'))), 15000, 150, 'the archive');
+  assert.deepEqual(archiveEntries(saved), { 'index.html': 'Hello zip', 'style.css': '', 'script.js': '' });
+  assert.deepEqual(await downloadReports(), ['started', 'saved']);
+  assert.equal(await script("return document.getElementById('sync-status').textContent"), '변경 사항 저장 필요');
+  assert.equal(readFileSync(join(projectsRoot(), 'zip-site', 'index.html'), 'utf8'), '');
+});
+
+test('cancelling the dialog writes nothing; saving over a file asks first', async () => {
+  const out = join(ctx.home.root, 'out');
+  mkdirSync(out, { recursive: true });
+  await script('window.downloadReports = [];');
+  await click('#btn-download-zip');
+  await saveDialog();
+  xdotool('key', 'Escape');
+  await waitForPage("window.downloadReports.some((r) => r.state === 'cancelled')", 'the cancelled report');
+  assert.deepEqual(await downloadReports(), ['started', 'cancelled']);
+  assert.equal(await script("return document.getElementById('sync-status').textContent"), '변경 사항 저장 필요');
+
+  // ASCII only: xdotool types the path into the name field.
+  const target = join(out, 'handed-in.zip');
+  writeFileSync(target, 'an earlier file');
+  for (const replace of [false, true]) {
+    await script('window.downloadReports = [];');
+    await click('#btn-download-zip');
+    const dialog = await saveDialog();
+    xdotool('key', 'ctrl+a');
+    xdotool('type', '--delay', '15', target);
+    xdotool('key', 'Return');
+    // The question is a window of its own above the dialog.
+    const question = await waitUntil(
+      () => visibleWindows('.*').find((id) => id !== dialog && xdotool('getwindowname', id).trim() === ''),
+      15000,
+      200,
+      'the replace question',
+    );
+    assert.equal(readFileSync(target, 'utf8'), 'an earlier file');
+    xdotool('windowfocus', '--sync', question);
+    xdotool('key', replace ? 'alt+r' : 'Escape');
+    if (!replace) {
+      xdotool('windowfocus', '--sync', dialog);
+      xdotool('key', 'Escape');
+    }
+    await waitForPage(`window.downloadReports.some((r) => r.state === '${replace ? 'saved' : 'cancelled'}')`, 'the report');
+  }
+  assert.deepEqual(Object.keys(archiveEntries(target)).sort(), ['index.html', 'script.js', 'style.css']);
+});
+
+// Answers the browser dialog that the page shows next; returns its text.
+async function answerDialog(answer) {
+  const dialog = await waitUntil(
+    async () => {
+      try {
+        return await ctx.driver.switchTo().alert();
+      } catch {
+        return null;
+      }
+    },
+    15000,
+    150,
+    'a dialog',
+  );
+  const text = await dialog.getText();
+  if (typeof answer === 'string') await dialog.sendKeys(answer);
+  await (answer === false ? dialog.dismiss() : dialog.accept());
+  return text;
+}
+
+test('a backup restored into a project whose folder was deleted writes the folder again', async () => {
+  const folder = join(projectsRoot(), 'zip-site');
+  mkdirSync(join(folder, 'css'));
+  writeFileSync(join(folder, 'css', 'site.css'), 'p { color: teal; }');
+  await click('#btn-save-file');
+  await waitForPage("document.getElementById('btn-save-file').textContent === '저장'", 'the save');
+  // Making a file re-reads the folder, so the page knows css/site.css.
+  await click('#btn-new-file');
+  await answerDialog('about.html');
+  await waitForPage("document.querySelector('#file-list [data-path=\"css/site.css\"]')", 'css/site.css in the list');
+  await script("document.getElementById('backup-slot-select').value = '3'");
+  await click('#btn-save-backup');
+  await waitForPage("document.getElementById('backup-status').textContent.startsWith('슬롯 3에 5개')", 'the backup');
+  assert.equal(readFileSync(join(folder, 'index.html'), 'utf8'), 'Hello zip');
+
+  rmSync(join(folder, 'css'), { recursive: true });
+  await click('#btn-restore-backup');
+  assert.match(await answerDialog(true), /^슬롯 3 백업으로 되돌릴까요\?/);
+  await waitForPage("document.getElementById('backup-status').textContent === '슬롯 3 백업 복원 완료 (5개 파일)'", 'the restore');
+  assert.equal(readFileSync(join(folder, 'css', 'site.css'), 'utf8'), 'p { color: teal; }');
+});
