@@ -1,0 +1,90 @@
+// The console panel in the real window: a desktop project whose app.js logs an
+// object and a text and then throws. The log reaches the panel as the page wrote it;
+// the error reaches it with what WebKit gives the frame: its place in app.js, or,
+// where WebKit hides another origin's script errors from the sandboxed frame, the bare
+// "Script error." with no place and no "코드 위치 열기".
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { click, pageSays, waitForPage } from '../harness/page.js';
+import { waitUntil } from '../harness/processes.js';
+import { useApp } from '../harness/run.js';
+import { xdotool } from '../harness/window.js';
+
+const ctx = useApp();
+// ASCII and no subfolder: the folder dialog is typed into by xdotool, and its
+// location field would complete into a subfolder.
+const NAME = 'console-check';
+
+const INDEX = '<!doctype html>\n<html>\n<head>\n<meta charset="utf-8">\n</head>\n<body>\n<p>hi</p>\n<script src="app.js"></script>\n</body>\n</html>\n';
+// Twenty lines; line 12, column 5 throws.
+const APP = Array.from({ length: 20 }, (_, i) => {
+  if (i === 0) return "console.log({ a: 1 }, 'x');";
+  if (i === 11) return '    missingFunction();';
+  return `// line ${i + 1}`;
+}).join('\n');
+
+const ENTRIES = `[...document.querySelectorAll('#console-logs .log-item')].map((item) => ({
+  type: item.className.replace('log-item ', ''),
+  label: item.querySelector('.log-level').textContent,
+  place: item.querySelector('.log-location')?.textContent ?? '',
+  buttons: [...item.querySelectorAll('button')].map((b) => b.textContent),
+  message: item.querySelector('.log-message').textContent,
+}))`;
+
+// Answers the GTK folder dialog with the path typed into its location field.
+async function pickFolder(title, folder) {
+  const display = ctx.display.display;
+  const id = await waitUntil(
+    () => {
+      try {
+        return xdotool(display, 'search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0];
+      } catch {
+        return null;
+      }
+    },
+    15000,
+    200,
+    'the folder dialog to show',
+  );
+  xdotool(display, 'windowfocus', '--sync', id);
+  xdotool(display, 'key', 'alt+Home');
+  xdotool(display, 'key', 'ctrl+l');
+  xdotool(display, 'type', '--delay', '15', folder);
+  xdotool(display, 'key', 'Return');
+}
+
+test('a desktop project\'s logged object and text and its uncaught error reach the console', async () => {
+  const { driver } = ctx;
+  await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+  const folder = join(ctx.home.root, 'picked', NAME);
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'index.html'), INDEX);
+  writeFileSync(join(folder, 'app.js'), APP);
+  await click(driver, '#web-start');
+  await click(driver, '#modal-confirm');
+  await pickFolder('프로젝트 폴더를 선택하세요', folder);
+  await click(driver, '#folder-check-confirm');
+
+  const entries = await waitForPage(
+    driver,
+    `(() => { const e = ${ENTRIES}; return e.some((x) => x.type === 'error') && e; })()`,
+    'the error entry',
+    60000,
+  );
+  const log = entries.find((e) => e.type === 'log');
+  assert.deepEqual(log, { type: 'log', label: '출력', place: '', buttons: [], message: '{"a":1} x' });
+  const error = entries.find((e) => e.type === 'error');
+  if (error.message === 'Script error.') {
+    assert.deepEqual(error, { type: 'error', label: 'JavaScript 오류', place: '', buttons: ['이 오류를 AI 질문으로 복사'], message: 'Script error.' });
+  } else {
+    assert.match(error.message, /ReferenceError/);
+    assert.deepEqual(
+      [error.label, error.place, error.buttons],
+      ['ReferenceError', 'app.js · 12줄 5칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']],
+    );
+  }
+  assert.equal(await pageSays(driver, "document.getElementById('console-error-count').textContent"), '오류 1');
+  console.log(`the error as the window gives it: ${JSON.stringify(error)}`);
+});
