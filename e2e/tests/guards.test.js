@@ -1,6 +1,7 @@
-// Only the application's own top frame may call: a sandboxed frame, a sandboxed srcdoc
-// frame (the preview of a browser project) and a page of another origin get nothing
-// accepted, and the top frame cannot be navigated away from the application origin.
+// Only the application's own top frame may call: a sandboxed srcdoc frame (the preview of
+// a browser project) and a page of another origin get nothing accepted, an application
+// page is never shown in a frame at all, and the top frame cannot be navigated away from
+// the application origin.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -34,19 +35,25 @@ test('frames and other origins cannot get a call accepted', async () => {
   await openFixture(driver, 'frames.html');
   const attack = await (await fetch(new URL('attack.js', `http://127.0.0.1:${other.address().port}/`))).text();
   await driver.executeScript(
-    `addFrame('sandboxed', { sandbox: 'allow-scripts', src: 'attack.html' });
+    `addFrame('app-page', { src: 'attack.html' });
+     addFrame('app-page-sandboxed', { sandbox: 'allow-scripts', src: 'attack.html' });
      addFrame('srcdoc', { sandbox: 'allow-scripts', srcdoc: '<script>' + arguments[0] + '<' + '/script>' });
      addFrame('other-origin', { src: arguments[1] });`,
     attack,
     `http://127.0.0.1:${other.address().port}/attack.html`,
   );
-  await waitUntil(() => driver.executeScript('return window.readyFrames.size === 3'), 15000, 100, 'the frames to load');
+  await waitUntil(() => driver.executeScript('return window.readyFrames.size === 2'), 15000, 100, 'the frames to load');
   await driver.executeScript('attackAll(arguments[0])', folder);
   const results = await waitUntil(
-    () => driver.executeScript('const r = window.attackResults; return Object.keys(r).length === 3 ? r : null'),
+    () => driver.executeScript('const r = window.attackResults; return Object.keys(r).length === 2 ? r : null'),
     15000, 100, 'every frame to report');
+  assert.deepEqual([...await driver.executeScript('return [...window.readyFrames]')].sort(), ['other-origin', 'srcdoc']);
+  // The application pages were refused: neither reported, and the frame that would be
+  // readable holds nothing but an empty document.
+  assert.equal(await driver.executeScript(
+    "return document.querySelector('iframe[name=app-page]').contentWindow.location.href"), 'about:blank');
 
-  for (const frame of ['sandboxed', 'srcdoc', 'other-origin']) {
+  for (const frame of ['srcdoc', 'other-origin']) {
     const r = results[frame];
     assert.equal(r.hasWebkit, true, `${frame} sees the message handler`);
     assert.deepEqual(r.guessedToken, { accepted: false, error: REFUSED }, frame);

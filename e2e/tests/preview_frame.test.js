@@ -1,7 +1,10 @@
 // The workspace's own preview frame attacked from inside: pupil code typed into a project
-// tries the page-side interface through its parent and top, opens windows and moves the
-// top frame. The frame stays sandboxed with scripts only, nothing reaches a command, no
-// window opens and the workspace keeps its page.
+// tries the page-side interface through its parent and top and the message handler
+// itself, reads the workspace's document, databases and files, opens windows and moves
+// the top frame. The frame shows the pupil's page on the preview origin, sandboxed with
+// scripts and that origin: nothing reaches a command or the workspace's storage, no
+// window opens and the workspace keeps its page. Nor can the pupil's page bring an
+// application page into a frame of its own, or go there itself.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync } from 'node:fs';
@@ -13,6 +16,7 @@ import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
 const START = 'ovelin://localhost/index.html';
+const SANDBOX = 'allow-scripts allow-same-origin';
 const OUTSIDE = 'http://example.invalid/opened-by-pupil';
 
 function xdotool(...args) {
@@ -41,6 +45,40 @@ function pupilCode(folder) {
     "try { top.location.href = 'ovelin://localhost/e2e/index.html'; } catch (e) {}</script>";
 }
 
+// The rest of the ways out, in a page written whole into the editor: the message handler
+// itself, the workspace's document, databases and files, an application page in a frame
+// of its own (it would be same-origin with the workspace, and inherit the same-origin
+// grant), and at last a move of the frame itself to the application page.
+function pupilPage(folder) {
+  const call = JSON.stringify({ folderPath: folder, filePath: 'handler.html', content: 'x' });
+  return `<!DOCTYPE html><html><body><script>
+(async () => {
+  const r = { origin: self.origin };
+  r.handler = await window.webkit.messageHandlers.ovelin.postMessage({ token: 'guess', command: 'write_project_file', args: ${JSON.stringify(call)} })
+    .then(() => 'accepted', (e) => e.message);
+  try { r.document = parent.document.title; } catch (e) { r.document = e.name; }
+  r.databases = (await indexedDB.databases()).map((d) => d.name).join();
+  r.appFile = await fetch('ovelin://localhost/index.html').then((res) => res.status, (e) => e.name);
+  const frame = (src) => new Promise((resolve) => {
+    const f = document.createElement('iframe');
+    f.onload = () => resolve(f);
+    f.src = src;
+    document.body.append(f);
+  });
+  // The application page first; a file of the pupil's own after it, loaded once the
+  // application page would have been.
+  const app = document.createElement('iframe');
+  app.src = 'ovelin://localhost/index.html';
+  document.body.append(app);
+  await frame('style.css');
+  try { r.appFrame = app.contentWindow.location.href; } catch (e) { r.appFrame = e.name; }
+  window.stayed = 'yes';
+  parent.postMessage({ type: 'pupil-probe', r }, '*');
+  location.href = 'ovelin://localhost/index.html';
+})();
+</script></body></html>`;
+}
+
 test('pupil code in the preview frame reaches no command, opens no window and cannot move the workspace', async () => {
   const { driver } = ctx;
   const folder = join(ctx.home.root, 'target');
@@ -54,7 +92,7 @@ test('pupil code in the preview frame reaches no command, opens no window and ca
   await waitForPage("document.querySelector('.project-created-modal')", 'the created-project notice');
   await click('.project-created-confirm');
   await waitForPage("document.querySelector('#monaco-editor-container .monaco-editor')", 'the editor', 60000);
-  assert.equal(await script("return document.getElementById('preview-frame').getAttribute('sandbox')"), 'allow-scripts');
+  assert.equal(await script("return document.getElementById('preview-frame').getAttribute('sandbox')"), SANDBOX);
 
   await script(`window.pupilProbe = null;
     window.addEventListener('message', (e) => { if (e.data && e.data.type === 'pupil-probe') window.pupilProbe = e.data.r; });`);
@@ -67,7 +105,7 @@ test('pupil code in the preview frame reaches no command, opens no window and ca
   xdotool('windowfocus', '--sync', window);
   xdotool('type', '--delay', '10', code);
   const typed = () => script('return monaco.editor.getModels().map((m) => m.getValue()).find((v) => v.startsWith("<"))');
-  await waitUntil(async () => (await typed()) === code, 20000, 150, 'the typed code').catch(async (error) => {
+  await waitUntil(async () => (await typed()) === code, 90000, 150, 'the typed code').catch(async (error) => {
     assert.equal(await typed(), code, error.message);
   });
   // The report, or the first sign that the code got out: another window, or the top moved.
@@ -86,6 +124,38 @@ test('pupil code in the preview frame reaches no command, opens no window and ca
   await new Promise((resolve) => setTimeout(resolve, 1000));
   assert.equal(await script('return location.href'), START);
   assert.equal(await script('return typeof window.__OVELIN__'), 'object');
-  assert.equal(await script("return document.getElementById('preview-frame').getAttribute('sandbox')"), 'allow-scripts');
+  assert.equal(await script("return document.getElementById('preview-frame').getAttribute('sandbox')"), SANDBOX);
   assert.ok(!existsSync(join(folder, 'parent.html')) && !existsSync(join(folder, 'top.html')));
+});
+
+test('nor does a page in the preview frame reach the workspace\'s storage, files or an application page', async () => {
+  const { driver } = ctx;
+  const folder = join(ctx.home.root, 'target');
+  await script('window.pupilProbe = null');
+  await script('monaco.editor.getEditors()[0].getModel().setValue(arguments[0])', pupilPage(folder));
+  const r = await waitUntil(() => script('return window.pupilProbe'), 30000, 150, "the pupil page's report");
+  assert.deepEqual(r, {
+    origin: 'ovelin://preview',
+    handler: 'this page may not call the application',
+    document: 'SecurityError',
+    // The origin's own databases only: the workspace's are not even listed.
+    databases: '',
+    appFile: 'TypeError',
+    // Still the empty document it began with: a loaded application page would be
+    // another origin's, and unreadable.
+    appFrame: 'about:blank',
+  });
+  assert.ok(!existsSync(join(folder, 'handler.html')));
+
+  // The frame's own move to the application page came right after its report; give it
+  // the time a move takes, then the pupil's page is still there.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  await driver.switchTo().frame(driver.findElement(By.id('preview-frame')));
+  try {
+    assert.deepEqual(await script('return [location.origin, window.stayed]'), ['ovelin://preview', 'yes']);
+  } finally {
+    await driver.switchTo().defaultContent();
+  }
+  assert.equal(await script('return location.href'), START);
+  assert.equal(await script("return document.getElementById('preview-frame').getAttribute('sandbox')"), SANDBOX);
 });

@@ -13,7 +13,7 @@ import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
 const EDITOR = `${FIXTURES}virtual/index.html`;
-const PUPIL = `${FIXTURES}virtual/virtual-server/probe.html`;
+const PUPIL = 'ovelin://preview/virtual-server/probe.html';
 
 // What a page has of the interface: nothing, on a pupil's page.
 const INTERFACE = `
@@ -53,7 +53,7 @@ test("a pupil's page at the top of a window gets no interface, however it is rea
 
   const ways = [
     ['link', () => driver.findElement({ id: 'pupil-link' }).click()],
-    ['script', () => driver.executeScript("location.href = 'virtual-server/probe.html?script'")],
+    ['script', () => driver.executeScript(`location.href = '${PUPIL}?script'`)],
     ['new-window', () => driver.findElement({ id: 'pupil-new-window' }).click()],
   ];
   for (const [way, go] of ways) {
@@ -84,13 +84,14 @@ test("a pupil's page gets no application files", async () => {
   await driver.findElement({ id: 'pupil-new-window' }).click();
   await pageWindowAt(`${PUPIL}?new-window`);
   const statuses = await inPage(driver, `
-    const status = async (path) => (await fetch(path)).status;
+    // Across origins, a refusal shows as a failed fetch.
+    const status = (path) => fetch(path).then((res) => res.status, (error) => error.name);
     return {
       ownFile: await status('index.html'),
-      editorPage: await status('../index.html'),
+      editorPage: await status(args[0]),
       startPage: await status('ovelin://localhost/index.html'),
-    };`);
-  assert.deepEqual(statuses.value, { ownFile: 200, editorPage: 403, startPage: 403 });
+    };`, EDITOR);
+  assert.deepEqual(statuses.value, { ownFile: 200, editorPage: 'TypeError', startPage: 'TypeError' });
   await backToEditor();
 });
 

@@ -1,28 +1,32 @@
-// The shell's virtual server: requests under /virtual-server/ are answered from the
-// editor page's GET_VIRTUAL_FILE listener, with the service worker's statuses and headers.
+// The shell's virtual server: requests under /virtual-server/ of the preview origin are
+// answered from the editor page's GET_VIRTUAL_FILE listener, with the service worker's
+// statuses and headers. The application origin serves no pupil's file.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
-import { inPage, openFixture } from '../harness/app.js';
+import { FIXTURES, inPage, openFixture } from '../harness/app.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
+const PREVIEW = 'ovelin://preview/';
 
 function xdotool(...args) {
   return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 10000 });
 }
 
-// Fetches from the editor page and gives back status, headers of interest and body text.
-function get(path) {
+// Fetches from the editor page and gives back status, headers of interest and body text;
+// `path` is relative to the preview origin. That every answer is readable here, across
+// origins, shows that it allows any origin (the header itself is not shown to a page).
+function get(path, base = PREVIEW) {
   return inPage(ctx.driver, `
-    const res = await fetch(args[0]);
+    const res = await fetch(new URL(args[0], args[1]));
     return {
       status: res.status,
       type: res.headers.get('content-type'),
       cache: res.headers.get('cache-control'),
       body: await res.text(),
-    };`, path);
+    };`, path, base);
 }
 
 test('a virtual-server page, its stylesheet and its image come from the page listener', async () => {
@@ -54,7 +58,7 @@ test('answers carry the worker statuses, texts and headers', async () => {
     if (status === 200) assert.equal(r.cache, 'no-cache, no-store, must-revalidate', path);
   }
   const png = await inPage(ctx.driver, `
-    const res = await fetch('virtual-server/images/dot.png');
+    const res = await fetch('ovelin://preview/virtual-server/images/dot.png');
     return [res.status, res.headers.get('content-type'), (await res.arrayBuffer()).byteLength];`);
   assert.deepEqual(png.value, [200, 'image/png', 74]);
 
@@ -65,6 +69,25 @@ test('answers carry the worker statuses, texts and headers', async () => {
   await ctx.driver.executeScript("window.throwOn = 'boom.html'");
   const thrown = (await get('virtual-server/boom.html')).value;
   assert.deepEqual([thrown.status, thrown.body], [500, '일부러 낸 오류']);
+});
+
+test('only the preview origin, under virtual-server/, serves pupils\' files', async () => {
+  const asked = async () => (await ctx.driver.executeScript('return window.askedPaths')).length;
+  const before = await asked();
+  const cases = [
+    // The application origin's own folder, where a browser's service worker would answer.
+    ['virtual-server/style.css', `${FIXTURES}virtual/`, 404],
+    ['style.css', PREVIEW, 404],
+    ['index.html', PREVIEW, 404],
+  ];
+  for (const [path, base, status] of cases) {
+    assert.equal((await get(path, base)).value.status, status, `${base}${path}`);
+  }
+  assert.equal(await asked(), before, 'the editor page was never asked');
+  const posted = await inPage(ctx.driver, `
+    const res = await fetch('ovelin://preview/virtual-server/style.css', { method: 'POST', body: 'x' });
+    return res.status;`);
+  assert.equal(posted.value, 405);
 });
 
 test('a listener that never answers times out after 5000 ms', async () => {

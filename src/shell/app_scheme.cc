@@ -31,24 +31,37 @@ std::string sender_of(WebKitURISchemeRequest* request) {
                         soup_message_headers_get_one(headers, "Referer"));
 }
 
+// The preview origin: its files under the mark come from the editor's memory.
+void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const char* uri, const std::string& path) {
+  if (!is_preview_file(uri)) {
+    finish_with_text(request, 404, "not found", kReadableEverywhere);
+    return;
+  }
+  if (!may_answer_pupil_file(sender_of(request), app_config::kAppOrigin)) {
+    finish_with_text(request, 403, kRefused, kReadableEverywhere);
+    return;
+  }
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method != nullptr && g_strcmp0(method, "GET") != 0) {
+    finish_with_text(request, 405, "only GET", kReadableEverywhere);
+    return;
+  }
+  answer_virtual_request(shell, request, path);
+}
+
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   std::string path = raw_path && *raw_path ? raw_path : "/";
 
-  if (is_pupil_address(uri, app_config::kAppOrigin)) {
-    if (!may_answer_pupil_file(sender_of(request), app_config::kAppOrigin)) {
-      finish_with_text(request, 403, kRefused);
-      return;
-    }
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (method == nullptr || g_strcmp0(method, "GET") == 0) {
-      answer_virtual_request(shell, request, path);
-      return;
-    }
+  if (on_origin(uri, kPreviewOrigin)) {
+    answer_preview(shell, request, uri, path);
+    return;
   }
-  if (!on_origin(uri, app_config::kAppOrigin)) {
+  // Off the application origin, and its marked paths: pupils' pages are served on the
+  // preview origin only (origin.h).
+  if (!on_trusted_surface(uri, app_config::kAppOrigin)) {
     finish_with_text(request, 404, "not found");
     return;
   }

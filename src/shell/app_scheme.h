@@ -1,12 +1,15 @@
-// The application origin: the custom URI scheme "ovelin" (host "localhost"), registered
-// as secure and CORS-enabled, serving the embedded front-end files. Requests whose path
-// holds "/virtual-server/" go to the virtual server instead.
+// Our URI scheme "ovelin", registered as secure and CORS-enabled, with two origins: the
+// application origin (host "localhost"), serving the embedded front-end files, and the
+// preview origin (host "preview"), whose "/virtual-server/" paths the virtual server
+// answers from the editor's memory (origin.h).
 //
 // Who is answered, judged by the request's Origin or Referer header where it names one
 // (origin.h): embedded files only to the application's own pages, virtual-server files
 // only to those and to the pupils' pages they show; others get 403. WebKit names no sender
 // for the loads of <script>, <img>, <link> and frames on a custom scheme, so those are
-// answered whoever asks.
+// answered whoever asks: a pupil's page may so load an application file, but it runs in
+// the pupil's origin, and an application page in a frame is refused by the navigation
+// guard (navigation.h).
 #pragma once
 
 #include <webkit2/webkit2.h>

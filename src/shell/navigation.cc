@@ -14,9 +14,9 @@ bool is_frame_document(std::string_view uri) {
 }
 
 // Where the view's top frame may be: the editor's only on the trusted surface, the page
-// window's anywhere on the application origin.
+// window's anywhere on our two origins.
 bool belongs_in(const Shell& shell, WebKitWebView* view, std::string_view uri) {
-  return view == shell.view ? on_trusted_surface(uri, shell.context.origin) : on_origin(uri, shell.context.origin);
+  return view == shell.view ? on_trusted_surface(uri, shell.context.origin) : is_our_address(uri, shell.context.origin);
 }
 
 void open_outside(Shell& shell, const char* uri) {
@@ -29,12 +29,18 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
   Shell& shell = *static_cast<Shell*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
     const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    // Responses are asked about for documents only, never for a page's scripts or
+    // pictures: one that is not the main frame's is a frame's (navigation.h).
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+      if (uri == nullptr || !on_trusted_surface(uri, shell.context.origin)) return FALSE;
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     if (uri != nullptr && belongs_in(shell, view, uri)) return FALSE;
     if (uri != nullptr && is_web_address(uri)) open_outside(shell, uri);
     // A pupil's page for the editor's top frame: shown beside the editor, not in its place.
-    if (uri != nullptr && on_origin(uri, shell.context.origin)) show_in_page_window(shell, uri);
+    if (uri != nullptr && is_our_address(uri, shell.context.origin)) show_in_page_window(shell, uri);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -49,14 +55,14 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     // never in place of the editor and its unsaved work.
     if (is_web_address(address)) {
       open_outside(shell, uri);
-    } else if (on_origin(address, shell.context.origin)) {
+    } else if (is_our_address(address, shell.context.origin)) {
       show_in_page_window(shell, uri);
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
 
-  if (on_origin(address, shell.context.origin) || is_frame_document(address)) return FALSE;
+  if (is_our_address(address, shell.context.origin) || is_frame_document(address)) return FALSE;
   if (is_web_address(address)) {
     const bool followed_link = webkit_navigation_action_get_navigation_type(action) ==
                                    WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&

@@ -59,9 +59,16 @@ bool on_trusted_surface(std::string_view uri, std::string_view origin) {
 
 bool is_pupil_address(std::string_view uri, std::string_view origin) {
   bool marked = false;
-  // A preview origin of its own on our scheme, all of whose addresses are pupils', would
-  // be one more alternative here; requests to it and from it then follow.
-  return on_origin_marked(uri, origin, &marked) && marked;
+  return on_origin(uri, kPreviewOrigin) || (on_origin_marked(uri, origin, &marked) && marked);
+}
+
+bool is_preview_file(std::string_view uri) {
+  bool marked = false;
+  return on_origin_marked(uri, kPreviewOrigin, &marked) && marked;
+}
+
+bool is_our_address(std::string_view uri, std::string_view origin) {
+  return on_origin(uri, origin) || on_origin(uri, kPreviewOrigin);
 }
 
 std::string trusted_allow_pattern(std::string_view origin) { return std::string(origin) + "/*"; }

@@ -1,19 +1,29 @@
 // Which addresses belong to the application's own pages, and which to pupils' pages.
 //
 // The trusted surface is one rule, kept here and nowhere else: the application origin
-// outside "/virtual-server/". Pupils' pages are served on the application origin too, by
-// the virtual server, under that mark; they are never part of the surface however they
-// are reached (link, script, new window). The user script's allow and block lists, the
-// bridge's check of the view's address, the navigation guard and the scheme handler all
-// ask the functions below.
+// outside "/virtual-server/". Pupils' pages have an origin of their own on our scheme,
+// the preview origin, where the virtual server answers them from the editor's memory;
+// they are never part of the surface however they are reached (link, script, new
+// window). The user script's allow and block lists, the bridge's check of the view's
+// address, the navigation guard and the scheme handler all ask the functions below.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Where pupils' pages live: every address on the application origin whose path holds it.
+// The path of pupils' pages, as the front-end's service worker serves them in a browser.
+// On the application origin it marks addresses that are never trusted (and, in the
+// window, never answered: see kPreviewOrigin).
 inline constexpr std::string_view kVirtualServerMark = "/virtual-server/";
+
+// The preview origin. The editor shows its preview frame here, sandboxed with scripts
+// and this origin, which is not the application's: a pupil's error then names its file
+// and line, while the workspace's document, storage and interface stay out of reach (a
+// frame with the application origin would reach all three, so the application's pages
+// are never shown in a frame, and pupils' pages are never served on that origin). Only
+// its paths under the mark are answered, by the virtual server.
+inline constexpr std::string_view kPreviewOrigin = "ovelin://preview";
 
 // True when the address has exactly the origin's scheme, host and port
 // ("ovelin://localhost", or "http://localhost:3000" in a development build).
@@ -23,9 +33,16 @@ bool on_origin(std::string_view uri, std::string_view origin);
 // percent-encoded, as the virtual server routes it) holds no "/virtual-server/".
 bool on_trusted_surface(std::string_view uri, std::string_view origin);
 
-// True for an address the virtual server answers from the editor's memory: a pupil's page
-// or one of its files. A preview origin of its own on our scheme would join here.
+// True for a pupil's address: anything on the preview origin, and the marked paths of the
+// application origin.
 bool is_pupil_address(std::string_view uri, std::string_view origin);
+
+// True for an address the virtual server answers: on the preview origin, under the mark.
+bool is_preview_file(std::string_view uri);
+
+// True for every address our scheme handler serves: the application origin (given) and
+// the preview origin.
+bool is_our_address(std::string_view uri, std::string_view origin);
 
 // The same rule in the form of the user script's URL patterns: every address of the
 // origin is allowed, and the two patterns that together match "a path holding

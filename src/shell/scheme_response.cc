@@ -45,6 +45,7 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
   g_object_unref(response);
 }
 
-void finish_with_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
-  finish_scheme_request(request, status, "text/plain; charset=utf-8", text);
+void finish_with_text(WebKitURISchemeRequest* request, int status, const std::string& text,
+                      const HeaderList& headers) {
+  finish_scheme_request(request, status, "text/plain; charset=utf-8", text, headers);
 }

@@ -16,4 +16,10 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
                            std::string body, const HeaderList& headers = {});
 
 // A short plain-text answer (errors of the scheme and of the virtual server).
-void finish_with_text(WebKitURISchemeRequest* request, int status, const std::string& text);
+void finish_with_text(WebKitURISchemeRequest* request, int status, const std::string& text,
+                      const HeaderList& headers = {});
+
+// Every answer of the preview origin carries it, as the service worker's answers do: a
+// page of another origin may read them (the editor, or a pupil's own sandboxed frame,
+// whose origin is opaque).
+inline const HeaderList kReadableEverywhere = {{"Access-Control-Allow-Origin", "*"}};

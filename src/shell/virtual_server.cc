@@ -76,7 +76,7 @@ gboolean time_out(gpointer data) {
   Pending* pending = static_cast<Pending*>(data);
   pending->timer = 0;
   pending->answered = true;
-  finish_with_text(pending->request, 504, kTimedOut);
+  finish_with_text(pending->request, 504, kTimedOut, kReadableEverywhere);
   return G_SOURCE_REMOVE;
 }
 
@@ -111,7 +111,7 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
     if (error != nullptr) g_error_free(error);
   } else if (reply == nullptr) {
     // The page went away or threw before it could answer.
-    finish_with_text(request, 500, error->message);
+    finish_with_text(request, 500, error->message, kReadableEverywhere);
     g_error_free(error);
   } else {
     JSCValue* status_value = jsc_value_object_get_property(reply, "status");
@@ -127,14 +127,15 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
       finish_scheme_request(request, 200, std::string(content_type_for(pending->file_path)), std::move(body),
                             {{"Cache-Control", "no-cache, no-store, must-revalidate"},
                              {"Pragma", "no-cache"},
-                             {"Expires", "0"}});
+                             {"Expires", "0"},
+                             kReadableEverywhere.front()});
     } else if (status == 504) {
-      finish_with_text(request, 504, kTimedOut);
+      finish_with_text(request, 504, kTimedOut, kReadableEverywhere);
     } else {
       const std::string text = has_string(reply, "error") ? string_property(reply, "error")
                                                           : kNotFound + pending->file_path;
       // A status outside what HTTP allows would make WebKit drop the answer.
-      finish_with_text(request, status >= 100 && status <= 599 ? status : 500, text);
+      finish_with_text(request, status >= 100 && status <= 599 ? status : 500, text, kReadableEverywhere);
     }
     g_object_unref(reply);
   }
@@ -153,14 +154,14 @@ void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const
   gchar* decoded = g_uri_unescape_string(encoded.c_str(), nullptr);
   if (decoded == nullptr || !g_utf8_validate(decoded, -1, nullptr)) {
     g_free(decoded);
-    finish_with_text(request, 400, kBadAddress);
+    finish_with_text(request, 400, kBadAddress, kReadableEverywhere);
     return;
   }
   std::string file_path = decoded;
   g_free(decoded);
 
   if (!is_editor_page(shell)) {
-    finish_with_text(request, 404, kNoClient);
+    finish_with_text(request, 404, kNoClient, kReadableEverywhere);
     return;
   }
 

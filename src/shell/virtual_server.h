@@ -1,5 +1,6 @@
 // The virtual server: WebKit runs no service worker on a custom scheme, so the shell
-// answers requests under "/virtual-server/" itself, with the exchange the front-end's
+// answers the preview origin's requests under "/virtual-server/" (origin.h) itself, with
+// the exchange the front-end's
 // service worker uses. It dispatches a "message" event carrying
 // { type: "GET_VIRTUAL_FILE", filePath } and a MessageChannel port on the editor page's
 // navigator.serviceWorker container, waits for the page's one reply (5000 ms at most),

@@ -7,10 +7,11 @@ import { editorState } from './editor-state.js';
 
 export const FONT_NOTICE = '글꼴 파일은 코드 편집 대신 웹페이지 미리보기에서 사용 여부를 확인하세요.';
 
-// The virtual-server address of a project file, relative to the origin: the
-// page's folder, "virtual-server/" and the path with each segment encoded.
-export function virtualServerPath(pageDirectory, path) {
-  return `${pageDirectory}virtual-server/${path.split('/').map(encodeURIComponent).join('/')}`;
+// The virtual-server address of a project file: the folder that holds
+// "virtual-server/" (the page's own, or the desktop window's preview origin),
+// then the path with each segment encoded.
+export function virtualServerPath(home, path) {
+  return `${home}virtual-server/${path.split('/').map(encodeURIComponent).join('/')}`;
 }
 
 export function revokeMediaObjectUrl() {

@@ -45,7 +45,7 @@ const WORKSPACE_PARTS = [
   'schedulePreviewUpdate',
   'addConsoleEntry',
   'updateAbsolutePathNotice',
-  'pageDirectory',
+  'virtualServerHome',
 ];
 const workspace = {};
 
@@ -229,7 +229,7 @@ export function setReadOnlyMask(readOnly) {
  * @returns {string}
  */
 export function virtualFileUrl(path) {
-  return virtualServerPath(workspace.pageDirectory(), path);
+  return virtualServerPath(workspace.virtualServerHome(), path);
 }
 
 /**

@@ -38,7 +38,7 @@ import { phoneWidth, wideTablet } from './media-queries.js';
 import { updateNetworkStatus } from './network.js';
 import { openInBrowser } from './open-browser.js';
 import { checkPersistentStorage } from './persistence.js';
-import { ensureVirtualServer, injectBridges, pageDirectory, renderPreview, schedulePreviewUpdate } from './preview.js';
+import { ensureVirtualServer, injectBridges, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview.js';
 import { openPreviewLarge } from './preview-large.js';
 import { applyPreviewPreset, applyPreviewSize, startPreviewResize } from './preview-size.js';
 import { virtualFileListener } from './virtual-files.js';
@@ -59,7 +59,7 @@ connectEditor({
   schedulePreviewUpdate,
   addConsoleEntry,
   updateAbsolutePathNotice,
-  pageDirectory,
+  virtualServerHome,
 });
 
 // The virtual server's questions (the service worker's, or in the desktop

@@ -7,9 +7,13 @@
 //   sandboxed with scripts only, so it has an opaque origin that no service
 //   worker will ever control, and a virtual-server address would go past the
 //   worker to the network;
-// - in the desktop window the shell answers the frame's virtual-server
-//   address itself (src/shell/virtual_server.cc), through the page's
-//   GET_VIRTUAL_FILE listener (virtual-files.js), file by file.
+// - in the desktop window the frame shows the project at the shell's preview
+//   origin, which the shell answers itself (src/shell/virtual_server.cc)
+//   through the page's GET_VIRTUAL_FILE listener (virtual-files.js), file by
+//   file. That origin is the pupils' own, not the workspace's, so the frame
+//   may have it (sandboxed with scripts and the same-origin grant): a pupil's
+//   errors then name their file and line, while the workspace's document,
+//   storage and interface stay out of reach.
 // Renders overlap through their awaits; state.previewGeneration decides that
 // only the newest one changes the frame, the address text and the built page.
 import { isDesktopApp } from './desktop.js';
@@ -23,6 +27,14 @@ import { projectStorage } from './storage.js';
 export const PREVIEW_UPDATE_DELAY_MS = 300;
 // How long the first render waits for a new service worker to take the page.
 export const VIRTUAL_SERVER_WAIT_MS = 4000;
+
+// The desktop window's preview origin (kPreviewOrigin of src/shell/origin.h).
+export const DESKTOP_PREVIEW_ORIGIN = 'ovelin://preview';
+// The frame's sandbox for a pupil's page on that origin, and for every other
+// document it shows: a srcdoc page takes the workspace's own origin, so it
+// never gets the same-origin grant.
+const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin';
+const SCRIPTS_ONLY_SANDBOX = 'allow-scripts';
 
 const OFF_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
@@ -39,6 +51,12 @@ const BUILD_FAILED_PAGE =
 export function pageDirectory() {
   const path = location.pathname;
   return path.slice(0, path.lastIndexOf('/') + 1) || '/';
+}
+
+// Where "virtual-server/" is: at the preview origin in the desktop window,
+// else in the page's own folder, where the service worker answers it.
+export function virtualServerHome() {
+  return isDesktopApp() ? `${DESKTOP_PREVIEW_ORIGIN}/` : pageDirectory();
 }
 
 export function injectBridges(html) {
@@ -99,7 +117,14 @@ function isCurrent(generation) {
   return generation === state.previewGeneration;
 }
 
+// Sets the frame's sandbox for the document it is about to load; the flags
+// in force are those of the moment a load starts.
+function showIn(frame, sandbox) {
+  if (frame.getAttribute('sandbox') !== sandbox) frame.setAttribute('sandbox', sandbox);
+}
+
 async function renderBuilt(frame, generation) {
+  showIn(frame, SCRIPTS_ONLY_SANDBOX);
   frame.removeAttribute('src');
   state.lastBrowserPreviewHtml = '';
   setAddress('브라우저 미리보기 준비 중...');
@@ -121,8 +146,9 @@ async function renderBuilt(frame, generation) {
 
 function renderVirtual(frame) {
   state.lastBrowserPreviewHtml = '';
+  showIn(frame, PREVIEW_ORIGIN_SANDBOX);
   frame.removeAttribute('srcdoc');
-  frame.src = `${location.origin}${pageDirectory()}virtual-server/index.html?t=${Date.now()}`;
+  frame.src = `${DESKTOP_PREVIEW_ORIGIN}/virtual-server/index.html?t=${Date.now()}`;
   setAddress('미리보기: index.html');
 }
 
@@ -133,6 +159,7 @@ export async function renderPreview() {
   if (!frame) return;
   if (!state.previewEnabled) {
     state.lastBrowserPreviewHtml = '';
+    showIn(frame, SCRIPTS_ONLY_SANDBOX);
     frame.srcdoc = OFF_PAGE;
     setAddress('미리보기 꺼짐');
     return;

@@ -29,4 +29,6 @@ test('virtual-server addresses encode each path segment', () => {
   assert.equal(virtualServerPath('/', 'cat.png'), '/virtual-server/cat.png');
   assert.equal(virtualServerPath('/app/', 'images/우리 반.png'), '/app/virtual-server/images/%EC%9A%B0%EB%A6%AC%20%EB%B0%98.png');
   assert.equal(virtualServerPath('/', 'a#b/c?d%.mp3'), '/virtual-server/a%23b/c%3Fd%25.mp3');
+  // The desktop window's preview origin.
+  assert.equal(virtualServerPath('ovelin://preview/', 'img/a b.png'), 'ovelin://preview/virtual-server/img/a%20b.png');
 });
