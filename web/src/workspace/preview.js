@@ -53,10 +53,18 @@ export function pageDirectory() {
   return path.slice(0, path.lastIndexOf('/') + 1) || '/';
 }
 
+// Whether the frame shows pupils' pages at the preview origin: in the desktop
+// window, whose shell serves that origin beside the page's own scheme.
+// Anywhere else the page's own folder serves them, and the frame never gets
+// the same-origin grant there.
+function onPreviewOrigin() {
+  return isDesktopApp() && location.protocol === new URL(DESKTOP_PREVIEW_ORIGIN).protocol;
+}
+
 // Where "virtual-server/" is: at the preview origin in the desktop window,
 // else in the page's own folder, where the service worker answers it.
 export function virtualServerHome() {
-  return isDesktopApp() ? `${DESKTOP_PREVIEW_ORIGIN}/` : pageDirectory();
+  return onPreviewOrigin() ? `${DESKTOP_PREVIEW_ORIGIN}/` : pageDirectory();
 }
 
 export function injectBridges(html) {
@@ -146,9 +154,10 @@ async function renderBuilt(frame, generation) {
 
 function renderVirtual(frame) {
   state.lastBrowserPreviewHtml = '';
-  showIn(frame, PREVIEW_ORIGIN_SANDBOX);
+  const home = virtualServerHome();
+  showIn(frame, onPreviewOrigin() ? PREVIEW_ORIGIN_SANDBOX : SCRIPTS_ONLY_SANDBOX);
   frame.removeAttribute('srcdoc');
-  frame.src = `${DESKTOP_PREVIEW_ORIGIN}/virtual-server/index.html?t=${Date.now()}`;
+  frame.src = `${new URL(home, location.href).href}virtual-server/index.html?t=${Date.now()}`;
   setAddress('미리보기: index.html');
 }
 
