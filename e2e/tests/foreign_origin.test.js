@@ -7,11 +7,12 @@
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { after, before, test } from 'node:test';
-import { FIXTURES, inPage, openFixture } from '../harness/app.js';
+import { inPage, openFixture } from '../harness/app.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
-const PUPIL_DIR = `${FIXTURES}virtual/virtual-server/`;
+// Pupils' files live at the preview origin (the application origin serves none).
+const PUPIL_DIR = 'ovelin://preview/virtual-server/';
 
 // The foreign page: tries each way to read from our scheme and posts what it got.
 const FOREIGN_PAGE = `<!DOCTYPE html><html><head><meta charset="UTF-8"></head><body><script>

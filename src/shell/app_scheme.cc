@@ -38,7 +38,7 @@ void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const char* u
     return;
   }
   if (!may_answer_pupil_file(sender_of(request), app_config::kAppOrigin)) {
-    finish_with_text(request, 403, kRefused, kReadableEverywhere);
+    finish_with_text(request, 403, kRefused);  // a refused page learns nothing, not even this
     return;
   }
   const char* method = webkit_uri_scheme_request_get_http_method(request);

@@ -19,7 +19,7 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
 void finish_with_text(WebKitURISchemeRequest* request, int status, const std::string& text,
                       const HeaderList& headers = {});
 
-// Every answer of the preview origin carries it, as the service worker's answers do: a
+// Every answer of the preview origin but a refusal carries it, as the worker's answers do: a
 // page of another origin may read them (the editor, or a pupil's own sandboxed frame,
 // whose origin is opaque).
 inline const HeaderList kReadableEverywhere = {{"Access-Control-Allow-Origin", "*"}};
