@@ -9,11 +9,13 @@ import { openLessonPage } from './learn-fixture.js';
 
 const site = useSite();
 
-// Runs in every frame before its scripts; only the game frames (sandboxed
-// documents given as text) get the stand-in clock: performance.now, animation
-// frames and timers move only when a test says so.
+// The stand-in clock of a game frame: performance.now, animation frames and
+// timers move only when a test says so. It runs as the first script of the
+// game document (see carryStandInClock), not as an init script of the frame:
+// under load Chromium sometimes ran a frame's init script after the game's
+// own script, and the ball had moved on real frames before the test began.
 function installStandInClock() {
-  if (window === window.top || location.href !== 'about:srcdoc') return;
+  if (window === window.top || location.href !== 'about:srcdoc' || window.__clock) return;
   let now = 1000;
   let frames = [];
   let timers = [];
@@ -43,11 +45,32 @@ function installStandInClock() {
   window.__clock = { tick, frame, waiting: () => frames.length };
 }
 
+// An init script of the lesson page: every game document the lab gives its
+// frame gets the stand-in clock as the first script of its head. The frame's
+// srcdoc attribute keeps the lab's text, so the tests read what the lab wrote.
+function carryStandInClock(clockSource) {
+  if (window !== window.top) return;
+  const descriptor = Object.getOwnPropertyDescriptor(HTMLIFrameElement.prototype, 'srcdoc');
+  const written = new WeakMap();
+  Object.defineProperty(HTMLIFrameElement.prototype, 'srcdoc', {
+    configurable: true,
+    enumerable: descriptor.enumerable,
+    get() {
+      return written.has(this) ? written.get(this) : descriptor.get.call(this);
+    },
+    set(text) {
+      written.set(this, text);
+      const clock = `<script id="stand-in-clock">(${clockSource})();</script>`;
+      descriptor.set.call(this, text.startsWith('<!DOCTYPE html>') ? text.replace('<head>', () => `<head>${clock}`) : text);
+    },
+  });
+}
+
 async function openBounceLab(options = {}) {
   const page = await openLessonPage(site, {
     hash: '#bounce-example',
     ...options,
-    prepare: (opened) => opened.addInitScript(installStandInClock),
+    prepare: (opened) => opened.addInitScript(carryStandInClock, String(installStandInClock)),
   });
   await page.click('#learn-example-details > summary');
   return page;
@@ -207,7 +230,7 @@ test('the four set-ups: options, running label, project tree, role map, file tab
         platforms: document.querySelectorAll('#platform-layer .platform').length,
         ball: ball.tagName === 'IMG' ? [ball.complete, ball.naturalWidth, ball.naturalHeight, ball.src.slice(0, 22)] : getComputedStyle(ball).borderRadius,
         stylesheets: [...document.styleSheets].map((sheet) => (sheet.href ?? 'inline').slice(0, 13)),
-        script: [...document.scripts].map((script) => (script.src.startsWith('data:text/javascript;') ? 'data:' : script.src || 'inline')),
+        script: [...document.scripts].filter((script) => script.id !== 'stand-in-clock').map((script) => (script.src.startsWith('data:text/javascript;') ? 'data:' : script.src || 'inline')),
         origin: window.origin,
       };
     });
@@ -411,7 +434,7 @@ test('the code view: key lines per role, line roles and explanations, the role m
   assert.equal(view.rows.some((row) => row.code.includes('object-fit: contain;')), false, 'no picture in the circle style');
 
   // The whole file: the <style> line is a CSS line; a click explains it.
-  await page.click('[data-code-scope="all"]');
+  await page.click('#learn-example-bounce [data-code-scope="all"]');
   view = await labView(page);
   const lineCount = view.rows.length;
   assert.equal(view.hiddenNote, false);
@@ -441,7 +464,7 @@ test('the code view: key lines per role, line roles and explanations, the role m
   assert.equal(scrolled, 16);
 
   // split: a role button opens its file; a file tab opens a file and makes it the role.
-  await page.click('[data-code-scope="focus"]');
+  await page.click('#learn-example-bounce [data-code-scope="focus"]');
   await page.click('[data-bounce-mode="split"]');
   const splitFrame = await gameFrame(page);
   await frames(splitFrame, 30);

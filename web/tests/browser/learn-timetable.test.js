@@ -216,7 +216,7 @@ test('the layout switch moves the chosen part to its code in the other layout', 
 
 test('the whole file shows every line with the section marked and centred; a line press moves the section', async () => {
   const page = await openTimetableLab(site);
-  await page.click('[data-code-scope="all"]');
+  await page.click('#learn-example-timetable [data-code-scope="all"]');
   // The centring happens on the next animation frame.
   await page.waitForFunction(() => document.querySelector('#timetable-code-lines').scrollTop > 0);
   let view = await timetableView(page);
@@ -230,7 +230,7 @@ test('the whole file shows every line with the section marked and centred; a lin
   });
   assert.ok(Math.abs(centring.scrollTop - Math.min(centring.expected, centring.max)) <= 1, JSON.stringify(centring));
   assert.equal(
-    await page.$eval('[data-code-scope-note]', (note) => note.textContent),
+    await page.$eval('#learn-example-timetable [data-code-scope-note]', (note) => note.textContent),
     '현재 선택한 파일의 처음부터 끝까지 모든 코드를 표시합니다.',
   );
 
@@ -255,7 +255,7 @@ test('the whole file shows every line with the section marked and centred; a lin
   assert.deepEqual(view.active, []);
   assert.equal(view.explanation.kind, 'CSS · 모양과 배치');
 
-  await page.click('[data-code-scope="focus"]');
+  await page.click('#learn-example-timetable [data-code-scope="focus"]');
   view = await timetableView(page);
   assert.deepEqual(view.lines, range(66, 76));
   assert.equal(view.hiddenNote, true);
@@ -264,7 +264,7 @@ test('the whole file shows every line with the section marked and centred; a lin
 
 test('lesson code is text in the page, never markup', async () => {
   const page = await openTimetableLab(site);
-  await page.click('[data-code-scope="all"]');
+  await page.click('#learn-example-timetable [data-code-scope="all"]');
   const code = await page.evaluate(() => {
     const list = document.querySelector('#timetable-code-lines');
     const codes = [...list.querySelectorAll('.learn-code-line code')];
