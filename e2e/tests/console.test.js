@@ -82,7 +82,8 @@ test('a desktop project\'s logged object and text and its uncaught error reach t
     assert.match(error.message, /ReferenceError/);
     assert.deepEqual(
       [error.label, error.place, error.buttons],
-      ['ReferenceError', 'app.js · 12줄 5칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']],
+      // WebKit places a failed call at its opening parenthesis, column 20 of the line.
+      ['ReferenceError', 'app.js · 12줄 20칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']],
     );
   }
   assert.equal(await pageSays(driver, "document.getElementById('console-error-count').textContent"), '오류 1');
