@@ -273,17 +273,19 @@ TEST_F(PreviewServer, LingeringAfterTheAnswerIsBounded) {
 // together last longer than the limit. Only waiting without progress counts.
 TEST_F(PreviewServer, SteadyReaderGetsTheWholeFile) {
   const std::string folder = project("a");
-  const std::string video = patterned(8 << 20);
+  const std::string video = patterned(16 << 20);
   dir.write("a/clip.mp4", video);
   PreviewLimits limits = quick_limits();
-  limits.stall = 300ms;
+  // Long enough that a loaded machine's pauses of the reading thread do not
+  // count as a stalled reader; the reading below takes well over it.
+  limits.stall = 1s;
   const ProjectServerInfo info = start(folder, limits);
 
   LoopbackClient reader(info.port, 32 << 10);
   reader.send(browser_request(info.port, "/clip.mp4"));
   std::string got;
   const auto started = std::chrono::steady_clock::now();
-  while (reader.read_some(&got, 64 << 10, 5s) > 0) std::this_thread::sleep_for(5ms);
+  while (reader.read_some(&got, 64 << 10, 5s) > 0) std::this_thread::sleep_for(10ms);
   const auto took = std::chrono::steady_clock::now() - started;
   const HttpReply r = parse_reply(got);
   EXPECT_TRUE(r.body == video) << r.body.size() << " of " << video.size() << " bytes, or other bytes";
