@@ -1,8 +1,8 @@
 // The console panel in the real window: a desktop project whose app.js logs an
 // object and a text and then throws. The log reaches the panel as the page wrote it;
-// the error reaches it with what WebKit gives the frame: its place in app.js, or,
-// where WebKit hides another origin's script errors from the sandboxed frame, the bare
-// "Script error." with no place and no "코드 위치 열기".
+// the error reaches it with what WebKit gives the frame: on the preview origin its
+// place in app.js with "코드 위치 열기"; where WebKit hides another origin's script
+// errors from the sandboxed frame, the bare "Script error." with no place.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
