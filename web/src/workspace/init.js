@@ -33,7 +33,7 @@ import { guardUnload, refuseDrag, refuseDrop } from './guards.js';
 import { renderNewProjectLocationNote, renderPreviewGuidance } from './guidance.js';
 import { closeHelp, isHelpOpen, openHelp } from './help.js';
 import { connectImportInput } from './import.js';
-import { applyResponsiveLayout, fitPreviewPanelWidth } from './layout.js';
+import { applyResponsiveLayout, attachLayoutHandlers, fitPreviewPanelWidth } from './layout.js';
 import { phoneWidth, wideTablet } from './media-queries.js';
 import { updateNetworkStatus } from './network.js';
 import { openInBrowser } from './open-browser.js';
@@ -115,6 +115,7 @@ function attachHandlers() {
   onClick('btn-save-backup', saveBackup);
   onClick('btn-restore-backup', restoreBackup);
   connectImportInput(document.getElementById('browser-project-files'));
+  attachLayoutHandlers();
 
   const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
   toggle?.addEventListener('change', () => {

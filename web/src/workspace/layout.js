@@ -1,45 +1,244 @@
-// The panel layout of the workspace: the compact layout of phones and
-// tablets, the editor panel's hide/show state and the width of the preview
-// panel. What is here is what project opening and the file list need; the
-// collapse buttons, the full-screen preview and its history come with the
-// rest of the panel layout.
+// The panel layout of the workspace: the sidebar, the editor panel and the
+// preview panel side by side (or in rows on narrower windows), each of them
+// collapsible; the compact layout of phones and tablets, which shows one
+// panel at a time and turns the preview panel into a full-screen preview
+// with a history entry of its own; and the preview panel's width.
+//
+// Class changes come first and measurements on the next animation frame, so
+// that fitPreviewPanelWidth reads the layout the new classes give.
+import { hasMobilePreviewMark, withMobilePreviewMark, withoutMobilePreviewMark } from './layout-history.js';
+import { previewPanelWidth } from './layout-width.js';
 import { coarsePointer, phoneWidth, wideTablet } from './media-queries.js';
+import { renderPreviewNow } from './preview.js';
 import { state } from './state.js';
 import { uiText } from './texts.js';
 
+// How long the full-screen preview waits for the frame's load before it
+// goes on without it (a page that never finishes loading).
+export const MOBILE_PREVIEW_LOAD_WAIT_MS = 700;
+
 const PANELS = ['files', 'code', 'preview'];
+
+const byId = (id) => document.getElementById(id);
+const sidebarPanel = () => byId('sidebar-panel');
+const editorPanel = () => byId('editor-panel');
+const previewPanel = () => byId('workspace-preview-panel');
 
 export function isCompactLayout() {
   return phoneWidth.matches || (wideTablet.matches && coarsePointer.matches);
 }
 
-export function setEditorToggleLabel(visible) {
-  const button = document.getElementById('btn-toggle-editor-view');
+// Text, title and aria-expanded of a collapse button.
+function labelToggle(button, expanded, shownKey, hiddenKey) {
   if (!button) return;
-  const text = uiText(visible ? 'editor_hide' : 'editor_show');
+  const text = uiText(expanded ? shownKey : hiddenKey);
   button.textContent = text;
   button.title = text;
-  button.setAttribute('aria-expanded', String(visible));
+  button.setAttribute('aria-expanded', String(expanded));
 }
 
-// Marks the chosen panel of the compact navigation.
-export function showMobilePanel(panel) {
-  state.mobilePanel = PANELS.includes(panel) ? panel : 'code';
+export function setSidebarExpanded(expanded) {
+  sidebarPanel()?.classList.toggle('collapsed', !expanded);
+  labelToggle(byId('btn-toggle-sidebar'), expanded, 'sidebar_collapse', 'sidebar_expand');
+}
+
+export function setPreviewPanelExpanded(expanded) {
+  previewPanel()?.classList.toggle('collapsed', !expanded);
+  labelToggle(byId('btn-toggle-preview'), expanded, 'preview_collapse', 'preview_expand');
+  requestAnimationFrame(() => fitPreviewPanelWidth());
+}
+
+export function setEditorToggleLabel(visible) {
+  labelToggle(byId('btn-toggle-editor-view'), visible, 'editor_hide', 'editor_show');
+}
+
+// The editor panel follows editorVisible outside the compact layout.
+function showEditorAsChosen() {
+  editorPanel()?.classList.toggle('collapsed', !state.editorVisible);
+  setEditorToggleLabel(state.editorVisible);
+}
+
+export function isMobilePreviewOpen() {
+  return Boolean(previewPanel()?.classList.contains('mobile-preview-fullscreen'));
+}
+
+export function setMobilePreviewOpen(open) {
+  previewPanel()?.classList.toggle('mobile-preview-fullscreen', open);
+  document.body.classList.toggle('mobile-preview-open', open);
+}
+
+// The preview panel's inline width. The full screen (compact, or kept open
+// after a tablet turned wide) takes the whole width; otherwise the rule of
+// layout-width.js, from the main area's and the sidebar's widths of the
+// moment.
+export function fitPreviewPanelWidth() {
+  const panel = previewPanel();
+  if (!panel) return;
+  if (isCompactLayout() || isMobilePreviewOpen()) {
+    panel.style.width = '100%';
+    return;
+  }
+  const sidebar = sidebarPanel();
+  const slider = /** @type {HTMLInputElement | null} */ (byId('preview-width-range'));
+  const mainWidth = document.querySelector('.workspace-main')?.clientWidth || window.innerWidth;
+  const sidebarWidth = !sidebar || sidebar.classList.contains('collapsed') ? 0 : sidebar.offsetWidth;
+  const previewWidth = Number(slider?.value) || 0;
+  panel.style.width = `${previewPanelWidth({ mainWidth, sidebarWidth, previewWidth })}px`;
+}
+
+// Pushes the marked entry for the open full-screen preview, once: a second
+// push (the refresh button) comes only when the current entry lost its mark
+// meanwhile, so the pupil never meets back steps that change nothing.
+function pushMobilePreviewEntry(force) {
+  if (state.mobilePreviewEntryPushed && !(force && !hasMobilePreviewMark(history.state))) return;
+  history.pushState(withMobilePreviewMark(history.state), '', location.href);
+  state.mobilePreviewEntryPushed = true;
+}
+
+// Leaving the full-screen preview by the page's own means (close button,
+// another panel, the home view) steps back over its entry, so none is left
+// behind; the popstate that step brings is marked as ours.
+function dropMobilePreviewEntry() {
+  const ours = state.mobilePreviewEntryPushed && hasMobilePreviewMark(history.state);
+  state.mobilePreviewEntryPushed = false;
+  if (!ours) return;
+  state.mobilePreviewBackPending = true;
+  history.back();
+}
+
+function markMobileNavigation() {
   for (const button of document.querySelectorAll('[data-mobile-workspace-panel]')) {
-    const active = button.dataset.mobileWorkspacePanel === state.mobilePanel;
+    const active = /** @type {HTMLElement} */ (button).dataset.mobileWorkspacePanel === state.mobilePanel;
     button.classList.toggle('active', active);
     button.setAttribute('aria-pressed', String(active));
   }
 }
 
-// The preview panel keeps the stylesheet's width until the panel layout sets it.
-export function fitPreviewPanelWidth() {}
-
-export function applyResponsiveLayout() {
-  if (isCompactLayout()) showMobilePanel(state.mobilePanel, { skipHistory: true });
-  document.getElementById('editor-panel')?.classList.toggle('collapsed', !state.editorVisible);
-  requestAnimationFrame(fitPreviewPanelWidth);
+// Chooses the compact layout's panel; outside it, brings the wide layout
+// back. Resolves once a chosen preview has rendered.
+export async function showMobilePanel(panel, { skipHistory = false } = {}) {
+  state.mobilePanel = PANELS.includes(panel) ? panel : 'code';
+  markMobileNavigation();
+  const chosen = state.mobilePanel;
+  const compact = isCompactLayout();
+  if (isMobilePreviewOpen() && (chosen !== 'preview' || !compact)) dropMobilePreviewEntry();
+  if (!compact) {
+    setMobilePreviewOpen(false);
+    setSidebarExpanded(!wideTablet.matches);
+    setPreviewPanelExpanded(true);
+    showEditorAsChosen();
+    requestAnimationFrame(() => fitPreviewPanelWidth());
+    return;
+  }
+  setMobilePreviewOpen(chosen === 'preview');
+  setSidebarExpanded(chosen === 'files');
+  setPreviewPanelExpanded(chosen === 'preview');
+  // editorVisible stays the pupil's choice for the wide layout.
+  editorPanel()?.classList.toggle('collapsed', chosen !== 'code');
+  setEditorToggleLabel(chosen === 'code');
+  if (chosen === 'preview') {
+    if (!state.previewEnabled) {
+      state.previewEnabled = true;
+      const toggle = /** @type {HTMLInputElement | null} */ (byId('server-toggle'));
+      if (toggle) toggle.checked = true;
+    }
+    await refreshMobilePreview({ skipHistory });
+    requestAnimationFrame(() => {
+      if (isMobilePreviewOpen()) byId('btn-mobile-preview-close')?.focus({ preventScroll: true });
+    });
+  }
+  requestAnimationFrame(() => fitPreviewPanelWidth());
 }
 
-// Leaving the workspace closes the full-screen preview; there is none yet.
-export function closeMobilePreview() {}
+// Resolves at the frame's next load, or after waitMs without one.
+function frameLoadOrTimeout(waitMs) {
+  const frame = byId('preview-frame');
+  return new Promise((resolve) => {
+    const done = () => {
+      clearTimeout(timer);
+      frame?.removeEventListener('load', done);
+      resolve(undefined);
+    };
+    const timer = setTimeout(done, waitMs);
+    frame?.addEventListener('load', done);
+  });
+}
+
+// Renders the full-screen preview and, unless told not to, records its
+// history entry. The entry is pushed only when the preview is still open
+// and chosen after the waits: a close meanwhile pushes nothing.
+export async function refreshMobilePreview(
+  { skipHistory = false, forceHistory = false } = {},
+  loadWaitMs = MOBILE_PREVIEW_LOAD_WAIT_MS,
+) {
+  const loaded = frameLoadOrTimeout(loadWaitMs);
+  await renderPreviewNow();
+  await loaded;
+  if (!isMobilePreviewOpen() || state.mobilePanel !== 'preview' || skipHistory) return;
+  pushMobilePreviewEntry(forceHistory);
+}
+
+export function closeMobilePreview() {
+  if (!isMobilePreviewOpen()) return;
+  showMobilePanel('code', { skipHistory: true });
+}
+
+// The device's back gesture (or the browser's back button): the open
+// full-screen preview closes and the pupil stays on the page with the code.
+// Whatever entry the step reached keeps no mark, so a later back step
+// behaves as usual.
+function onHistoryPop() {
+  const ours = state.mobilePreviewBackPending;
+  state.mobilePreviewBackPending = false;
+  // The step has already left the pushed entry: nothing to step back over.
+  state.mobilePreviewEntryPushed = false;
+  if (!ours && isMobilePreviewOpen()) showMobilePanel('code', { skipHistory: true });
+  if (hasMobilePreviewMark(history.state)) {
+    history.replaceState(withoutMobilePreviewMark(history.state), '', location.href);
+  }
+}
+
+export function applyResponsiveLayout() {
+  if (isMobilePreviewOpen()) {
+    // A tablet turned to a wide layout keeps the full-screen preview open
+    // until the pupil closes it.
+    setPreviewPanelExpanded(true);
+    requestAnimationFrame(() => fitPreviewPanelWidth());
+    return;
+  }
+  if (isCompactLayout()) {
+    showMobilePanel(state.mobilePanel, { skipHistory: true });
+  } else {
+    setSidebarExpanded(!wideTablet.matches);
+    setPreviewPanelExpanded(true);
+    showEditorAsChosen();
+  }
+  requestAnimationFrame(() => fitPreviewPanelWidth());
+}
+
+function toggleEditorView() {
+  state.editorVisible = !state.editorVisible;
+  showEditorAsChosen();
+}
+
+// The layout's own controls; called once by the page's start-up.
+export function attachLayoutHandlers() {
+  for (const button of document.querySelectorAll('[data-mobile-workspace-panel]')) {
+    button.addEventListener('click', () => showMobilePanel(/** @type {HTMLElement} */ (button).dataset.mobileWorkspacePanel));
+  }
+  byId('btn-mobile-preview-close')?.addEventListener('click', closeMobilePreview);
+  byId('btn-mobile-preview-refresh')?.addEventListener('click', () => refreshMobilePreview({ forceHistory: true }));
+  byId('btn-toggle-sidebar')?.addEventListener('click', () => {
+    setSidebarExpanded(Boolean(sidebarPanel()?.classList.contains('collapsed')));
+  });
+  byId('btn-toggle-preview')?.addEventListener('click', () => {
+    setPreviewPanelExpanded(Boolean(previewPanel()?.classList.contains('collapsed')));
+  });
+  byId('btn-toggle-editor-view')?.addEventListener('click', toggleEditorView);
+  // The sidebar's width is read for the preview panel's: once its
+  // collapse or expansion has run its course, the panel fits again.
+  sidebarPanel()?.addEventListener('transitionend', (event) => {
+    if (event.target === event.currentTarget) fitPreviewPanelWidth();
+  });
+  window.addEventListener('popstate', onHistoryPop);
+}

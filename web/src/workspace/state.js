@@ -76,7 +76,15 @@ export const state = {
   // The pending clear of the console's status line, or null.
   consoleStatusTimer: null,
   // The panel chosen in the compact layout: 'files', 'code' or 'preview'.
+  // It survives layout changes and is shown again when the layout turns
+  // compact once more.
   mobilePanel: 'code',
+  // Set when the open full-screen preview pushed its marked history entry
+  // (layout-history.js); cleared by closing it and by every popstate.
+  mobilePreviewEntryPushed: false,
+  // Set while a history step back that closing the preview asked for has
+  // not arrived yet: that popstate is ours, not the pupil's back gesture.
+  mobilePreviewBackPending: false,
   // The browser's deferred install prompt, held until the pupil uses it.
   installPromptEvent: null,
   // The pending hide of the back-online banner.
