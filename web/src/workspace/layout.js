@@ -230,13 +230,15 @@ export function attachLayoutHandlers() {
   byId('btn-mobile-preview-refresh')?.addEventListener('click', () => refreshMobilePreview({ forceHistory: true }));
   byId('btn-toggle-sidebar')?.addEventListener('click', () => {
     setSidebarExpanded(Boolean(sidebarPanel()?.classList.contains('collapsed')));
+    requestAnimationFrame(() => fitPreviewPanelWidth());
   });
   byId('btn-toggle-preview')?.addEventListener('click', () => {
     setPreviewPanelExpanded(Boolean(previewPanel()?.classList.contains('collapsed')));
   });
   byId('btn-toggle-editor-view')?.addEventListener('click', toggleEditorView);
-  // The sidebar's width is read for the preview panel's: once its
-  // collapse or expansion has run its course, the panel fits again.
+  // The sidebar's width is read for the preview panel's: the panel fits
+  // again on the next frame and once the sidebar's transition has run its
+  // course (on the next frame it is still on its way).
   sidebarPanel()?.addEventListener('transitionend', (event) => {
     if (event.target === event.currentTarget) fitPreviewPanelWidth();
   });

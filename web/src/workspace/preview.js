@@ -17,6 +17,7 @@
 // Renders overlap through their awaits; state.previewGeneration decides that
 // only the newest one changes the frame, the address text and the built page.
 import { isDesktopApp } from './desktop.js';
+import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './preview-bridges.js';
 import { buildBrowserPreview } from './preview-build.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
@@ -133,7 +134,6 @@ function showIn(frame, sandbox) {
 
 async function renderBuilt(frame, generation) {
   showIn(frame, SCRIPTS_ONLY_SANDBOX);
-  frame.removeAttribute('src');
   state.lastBrowserPreviewHtml = '';
   setAddress('브라우저 미리보기 준비 중...');
   const files = state.projectFiles;
@@ -142,12 +142,12 @@ async function renderBuilt(frame, generation) {
     if (!isCurrent(generation)) return;
     state.lastBrowserPreviewHtml = html;
     state.lastPreviewMedia = media;
-    frame.srcdoc = html;
+    showInFrame(frame, { srcdoc: html });
     setAddress('브라우저 미리보기: index.html');
   } catch (error) {
     console.error('브라우저 프로젝트 미리보기 생성 실패:', error);
     if (!isCurrent(generation)) return;
-    frame.srcdoc = BUILD_FAILED_PAGE;
+    showInFrame(frame, { srcdoc: BUILD_FAILED_PAGE });
     setAddress('브라우저 미리보기 오류');
   }
 }
@@ -156,8 +156,7 @@ function renderVirtual(frame) {
   state.lastBrowserPreviewHtml = '';
   const home = virtualServerHome();
   showIn(frame, onPreviewOrigin() ? PREVIEW_ORIGIN_SANDBOX : SCRIPTS_ONLY_SANDBOX);
-  frame.removeAttribute('srcdoc');
-  frame.src = `${new URL(home, location.href).href}virtual-server/index.html?t=${Date.now()}`;
+  showInFrame(frame, { src: `${new URL(home, location.href).href}virtual-server/index.html?t=${Date.now()}` });
   setAddress('미리보기: index.html');
 }
 
@@ -169,7 +168,7 @@ export async function renderPreview() {
   if (!state.previewEnabled) {
     state.lastBrowserPreviewHtml = '';
     showIn(frame, SCRIPTS_ONLY_SANDBOX);
-    frame.srcdoc = OFF_PAGE;
+    showInFrame(frame, { srcdoc: OFF_PAGE, src: frame.getAttribute('src') });
     setAddress('미리보기 꺼짐');
     return;
   }

@@ -4,23 +4,23 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
-import { createProject, openWorkspace, startEditing, typeInEditor, editorText } from './workspace-support.js';
+import { createProject, editorText, openWorkspace, startEditing, storedRecords, typeInEditor } from './workspace-support.js';
 
 const site = useSite();
 
 // Waits until no CSS transition runs and two frames have passed without a
 // new one: the script fits the preview panel on the next frame, which may
 // start a transition of its own.
-async function settle(page) {
-  await page.waitForFunction(
-    () =>
-      new Promise((resolve) => {
-        const running = () => document.getAnimations().some((a) => a.constructor.name === 'CSSTransition');
-        requestAnimationFrame(() => requestAnimationFrame(() => resolve(!running())));
-      }),
-    null,
-    { polling: 50, timeout: 10_000 },
-  );
+async function settle(page, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  const quiet = () =>
+    new Promise((resolve) => {
+      const running = () => document.getAnimations().some((a) => a.constructor.name === 'CSSTransition');
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(!running())));
+    });
+  while (!(await page.evaluate(quiet))) {
+    if (Date.now() > deadline) throw new Error('the layout kept moving');
+  }
 }
 
 // A browser-storage project with the three starter files, opened in a
@@ -333,11 +333,12 @@ test('the back button closes the full-screen preview, keeps unsaved code, and th
   await page.evaluate(() => history.back());
   await page.waitForFunction(() => !document.body.classList.contains('mobile-preview-open'));
 
-  // Now the back button leaves the page, and the unsaved-changes guard asks.
-  page.answers.push(true);
+  // Now the back button leaves the page, and the browser project has kept
+  // the text (it saves itself; the unsaved-changes guard is for the others).
   await page.evaluate(() => history.back());
   await page.waitForURL(/guide\.html$/);
-  assert.deepEqual(page.dialogs.map((d) => d.type), ['beforeunload']);
+  const [record] = await storedRecords(page);
+  assert.equal(record.files['index.html'], '<h1>아직 저장 안 함</h1>');
 });
 
 test('the preview tab switches a preview that was off on, and shows the page', async () => {
