@@ -14,8 +14,32 @@ export function waitForPage(driver, expression, what, timeoutMs = 30000) {
   return waitUntil(() => pageSays(driver, expression), timeoutMs, 150, what);
 }
 
+// At the window's default width (1080 px or less) every project opens with
+// the file sidebar folded to a strip, as a pupil sees it; a pupil unfolds it
+// with its button before pressing what is inside.
+// It widens over a short transition: the press waits until it has stopped,
+// or WebDriver finds the element still partly outside the strip.
+export async function unfoldSidebarFor(driver, element) {
+  const unfolded = await driver.executeScript(
+    `const sidebar = document.getElementById('sidebar-panel');
+     if (!sidebar?.contains(arguments[0]) || !sidebar.classList.contains('collapsed')) return false;
+     document.getElementById('btn-toggle-sidebar').click();
+     return true;`,
+    element,
+  );
+  if (!unfolded) return;
+  await waitUntil(
+    () => driver.executeScript(`return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() =>
+      resolve(document.getElementById('sidebar-panel').getAnimations().length === 0))))`),
+    5000,
+    50,
+    'the sidebar to unfold',
+  );
+}
+
 export async function click(driver, selector) {
   const element = await waitUntil(async () => (await driver.findElements(By.css(selector)))[0], 20000, 150, `${selector} to exist`);
+  await unfoldSidebarFor(driver, element);
   await element.click();
 }
 

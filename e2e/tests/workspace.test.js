@@ -9,6 +9,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { unfoldSidebarFor } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -29,6 +30,7 @@ async function click(selector) {
     150,
     `${selector} to exist`,
   );
+  await unfoldSidebarFor(ctx.driver, element);
   await element.click();
 }
 
