@@ -22,8 +22,10 @@ export function waitForPage(driver, expression, what, timeoutMs = 30000) {
 export async function unfoldSidebarFor(driver, element) {
   const unfolded = await driver.executeScript(
     `const sidebar = document.getElementById('sidebar-panel');
+     const toggle = document.getElementById('btn-toggle-sidebar');
      if (!sidebar?.contains(arguments[0]) || !sidebar.classList.contains('collapsed')) return false;
-     document.getElementById('btn-toggle-sidebar').click();
+     if (toggle?.contains(arguments[0])) return false;
+     toggle.click();
      return true;`,
     element,
   );
