@@ -9,6 +9,7 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { click as clickIn } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -21,10 +22,9 @@ function waitForPage(condition, what, timeoutMs = 30000) {
   return waitUntil(() => script(`return (${condition})`), timeoutMs, 150, what);
 }
 
-async function click(selector) {
-  const element = await waitUntil(async () => (await ctx.driver.findElements(By.css(selector)))[0], 20000, 150, selector);
-  await element.click();
-}
+// The shared click unfolds the file sidebar first when the element is in it: the
+// window opens at a size where the sidebar starts folded.
+const click = (selector) => clickIn(ctx.driver, selector);
 
 function xdotool(...args) {
   return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 10000 });
@@ -38,10 +38,36 @@ function visibleWindows(name) {
   }
 }
 
+// Focuses the window and says whether it could: a window that is just going away
+// (the last dialog, still listed for a moment after it closed) cannot take focus.
+function focusWindow(id) {
+  try {
+    xdotool('windowfocus', '--sync', id);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+function windowName(id) {
+  try {
+    return xdotool('getwindowname', id).trim();
+  } catch {
+    return null; // gone between the search and this question
+  }
+}
+
+function isHelperWindow(id) {
+  try {
+    const [, width, height] = /Geometry: (\d+)x(\d+)/.exec(xdotool('getwindowgeometry', id));
+    return Number(width) <= 1 && Number(height) <= 1;
+  } catch {
+    return true; // gone already
+  }
+}
+
 async function saveDialog() {
-  const id = await waitUntil(() => visibleWindows(`^${SAVE_TITLE}$`)[0], 15000, 200, 'the save dialog');
-  xdotool('windowfocus', '--sync', id);
-  return id;
+  return waitUntil(() => visibleWindows(`^${SAVE_TITLE}$`).find(focusWindow), 15000, 200, 'the save dialog');
 }
 
 // The entries of the archive at `path`, name to text, read by Python's zipfile.
@@ -105,19 +131,23 @@ test('cancelling the dialog writes nothing; saving over a file asks first', asyn
     const dialog = await saveDialog();
     xdotool('key', 'ctrl+a');
     xdotool('type', '--delay', '15', target);
+    const before = new Set(visibleWindows('.*'));
     xdotool('key', 'Return');
-    // The question is a window of its own above the dialog.
+    // The question is a window of its own above the dialog: one that was not there
+    // before the name was given, untitled and larger than GTK's 1x1 helper windows.
     const question = await waitUntil(
-      () => visibleWindows('.*').find((id) => id !== dialog && xdotool('getwindowname', id).trim() === ''),
+      () => visibleWindows('.*').find((id) => !before.has(id) && id !== dialog && windowName(id) === '' && !isHelperWindow(id)),
       15000,
       200,
       'the replace question',
     );
     assert.equal(readFileSync(target, 'utf8'), 'an earlier file');
-    xdotool('windowfocus', '--sync', question);
+    assert.ok(focusWindow(question), 'the replace question takes focus');
     xdotool('key', replace ? 'alt+r' : 'Escape');
     if (!replace) {
-      xdotool('windowfocus', '--sync', dialog);
+      // Back in the dialog, found again by its title: the window it was found
+      // by at first need not be the one that stays.
+      await saveDialog();
       xdotool('key', 'Escape');
     }
     await waitForPage(`window.downloadReports.some((r) => r.state === '${replace ? 'saved' : 'cancelled'}')`, 'the report');
