@@ -75,12 +75,8 @@ test('the introduction lab opens at #lumitaro-example and its slider runs', asyn
     'the first slide to come back into view',
   );
   await driver.findElement(By.css('.lumita-demo-slide[data-slide-index="0"]')).click();
-  await driver.findElement(By.css('[data-lumita-code-view="block"]')).click();
-  const blocks = await driver.executeScript(
-    'return [...document.querySelectorAll("#lumita-code-lines .learn-code-block")].map((b) => b.querySelector(".learn-code-block-title").textContent)',
-  );
-  assert.deepEqual(blocks, ['이미지 버튼과 숨겨진 팝업 내용', '이미지와 팝업 꾸미기', '이미지 클릭과 팝업 열기']);
-  // The popover of the chosen slide goes away with "계속 화면 살펴보기".
+  // The popover of the chosen slide goes away with "계속 화면 살펴보기"; on a narrow
+  // window it is a bottom sheet over the code view's buttons, so it goes first.
   const keepLooking = await waitUntil(
     () => driver.executeScript('return document.querySelector(".learn-inspect-popover:not([hidden]) [data-learn-inspect-continue]")'),
     5000,
@@ -88,6 +84,11 @@ test('the introduction lab opens at #lumitaro-example and its slider runs', asyn
     'the inspect popover to open',
   );
   await keepLooking.click();
+  await driver.findElement(By.css('[data-lumita-code-view="block"]')).click();
+  const blocks = await driver.executeScript(
+    'return [...document.querySelectorAll("#lumita-code-lines .learn-code-block")].map((b) => b.querySelector(".learn-code-block-title").textContent)',
+  );
+  assert.deepEqual(blocks, ['이미지 버튼과 숨겨진 팝업 내용', '이미지와 팝업 꾸미기', '이미지 클릭과 팝업 열기']);
 
   // The demo and the block view, one picture each (the window is narrow, so
   // the lab stands in one column).
