@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { unfoldSidebarFor } from '../harness/page.js';
+import { unfoldSidebarFor, answerDialog as answerPageDialog } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -34,26 +34,8 @@ async function click(selector) {
   await element.click();
 }
 
-// Answers the browser dialog that the page shows next: accept, dismiss, or a
-// prompt answered with a text. Returns the dialog's text.
-async function answerDialog(answer) {
-  const dialog = await waitUntil(
-    async () => {
-      try {
-        return await ctx.driver.switchTo().alert();
-      } catch {
-        return null;
-      }
-    },
-    15000,
-    150,
-    'a dialog',
-  );
-  const text = await dialog.getText();
-  if (typeof answer === 'string') await dialog.sendKeys(answer);
-  await (answer === false ? dialog.dismiss() : dialog.accept());
-  return text;
-}
+// Answers the page's next browser dialog; gives its text.
+const answerDialog = (answer) => answerPageDialog(ctx.driver, answer);
 
 // Throws unless no browser dialog is showing.
 async function assertNoDialog(what) {

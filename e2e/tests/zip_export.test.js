@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { click as clickIn } from '../harness/page.js';
+import { click as clickIn, answerDialog as answerPageDialog } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -155,25 +155,8 @@ test('cancelling the dialog writes nothing; saving over a file asks first', asyn
   assert.deepEqual(Object.keys(archiveEntries(target)).sort(), ['index.html', 'script.js', 'style.css']);
 });
 
-// Answers the browser dialog that the page shows next; returns its text.
-async function answerDialog(answer) {
-  const dialog = await waitUntil(
-    async () => {
-      try {
-        return await ctx.driver.switchTo().alert();
-      } catch {
-        return null;
-      }
-    },
-    15000,
-    150,
-    'a dialog',
-  );
-  const text = await dialog.getText();
-  if (typeof answer === 'string') await dialog.sendKeys(answer);
-  await (answer === false ? dialog.dismiss() : dialog.accept());
-  return text;
-}
+// Answers the page's next browser dialog; gives its text.
+const answerDialog = (answer) => answerPageDialog(ctx.driver, answer);
 
 test('a backup restored into a project whose folder was deleted writes the folder again', async () => {
   const folder = join(projectsRoot(), 'zip-site');
