@@ -1,6 +1,7 @@
-// The shell's virtual server: requests under /virtual-server/ of the preview origin are
-// answered from the editor page's GET_VIRTUAL_FILE listener, with the service worker's
-// statuses and headers. The application origin serves no pupil's file.
+// The shell's virtual server: requests of the preview origin are answered from the editor
+// page's GET_VIRTUAL_FILE listener, with the service worker's statuses and headers; the
+// file is what follows /virtual-server/, or else the path from the origin's root. The
+// application origin serves no pupil's file.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
@@ -71,19 +72,28 @@ test('answers carry the worker statuses, texts and headers', async () => {
   assert.deepEqual([thrown.status, thrown.body], [500, '일부러 낸 오류']);
 });
 
-test('only the preview origin, under virtual-server/, serves pupils\' files', async () => {
-  const asked = async () => (await ctx.driver.executeScript('return window.askedPaths')).length;
-  const before = await asked();
+test('the preview origin\'s root is the project\'s root; the application origin serves no pupil\'s file', async () => {
+  const asked = () => ctx.driver.executeScript('return window.askedPaths');
+  // A root-relative reference of a pupil's page lands outside virtual-server/, and
+  // names the file from the project's root, as on the loopback preview server.
   const cases = [
-    // The application origin's own folder, where a browser's service worker would answer.
-    ['virtual-server/style.css', `${FIXTURES}virtual/`, 404],
-    ['style.css', PREVIEW, 404],
-    ['index.html', PREVIEW, 404],
+    ['style.css', 'style.css', 'body { background-color: rgb(1, 2, 3); }'],
+    ['images/dot.png', 'images/dot.png', null],
+    ['', 'index.html', null],
+    ['my%20page.html', 'my page.html', '빈칸 이름'],
   ];
-  for (const [path, base, status] of cases) {
-    assert.equal((await get(path, base)).value.status, status, `${base}${path}`);
+  for (const [path, asks, body] of cases) {
+    const before = (await asked()).length;
+    const r = (await get(path, PREVIEW)).value;
+    assert.equal(r.status, 200, path);
+    if (body !== null) assert.equal(r.body, body, path);
+    assert.deepEqual((await asked()).slice(before), [asks], path);
   }
-  assert.equal(await asked(), before, 'the editor page was never asked');
+
+  // The application origin's own folder, where a browser's service worker would answer.
+  const before = (await asked()).length;
+  assert.equal((await get('virtual-server/style.css', `${FIXTURES}virtual/`)).value.status, 404);
+  assert.equal((await asked()).length, before, 'the editor page was never asked');
   const posted = await inPage(ctx.driver, `
     const res = await fetch('ovelin://preview/virtual-server/style.css', { method: 'POST', body: 'x' });
     return res.status;`);

@@ -31,7 +31,7 @@ std::string sender_of(WebKitURISchemeRequest* request) {
                         soup_message_headers_get_one(headers, "Referer"));
 }
 
-// The preview origin: its files under the mark come from the editor's memory.
+// The preview origin: every file on it comes from the editor's memory.
 void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const char* uri, const std::string& path) {
   if (!is_preview_file(uri)) {
     finish_with_text(request, 404, "not found", kReadableEverywhere);

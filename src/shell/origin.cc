@@ -62,10 +62,7 @@ bool is_pupil_address(std::string_view uri, std::string_view origin) {
   return on_origin(uri, kPreviewOrigin) || (on_origin_marked(uri, origin, &marked) && marked);
 }
 
-bool is_preview_file(std::string_view uri) {
-  bool marked = false;
-  return on_origin_marked(uri, kPreviewOrigin, &marked) && marked;
-}
+bool is_preview_file(std::string_view uri) { return on_origin(uri, kPreviewOrigin); }
 
 bool is_our_address(std::string_view uri, std::string_view origin) {
   return on_origin(uri, origin) || on_origin(uri, kPreviewOrigin);

@@ -21,8 +21,10 @@ inline constexpr std::string_view kVirtualServerMark = "/virtual-server/";
 // and this origin, which is not the application's: a pupil's error then names its file
 // and line, while the workspace's document, storage and interface stay out of reach (a
 // frame with the application origin would reach all three, so the application's pages
-// are never shown in a frame, and pupils' pages are never served on that origin). Only
-// its paths under the mark are answered, by the virtual server.
+// are never shown in a frame, and pupils' pages are never served on that origin). The
+// frame shows the project under the mark; the origin holds nothing else, so its other
+// paths count from the project's root, as on the loopback preview server. The virtual
+// server answers them all.
 inline constexpr std::string_view kPreviewOrigin = "ovelin://preview";
 
 // True when the address has exactly the origin's scheme, host and port
@@ -37,7 +39,7 @@ bool on_trusted_surface(std::string_view uri, std::string_view origin);
 // application origin.
 bool is_pupil_address(std::string_view uri, std::string_view origin);
 
-// True for an address the virtual server answers: on the preview origin, under the mark.
+// True for an address the virtual server answers: any on the preview origin.
 bool is_preview_file(std::string_view uri);
 
 // True for every address our scheme handler serves: the application origin (given) and

@@ -143,12 +143,24 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
   delete pending;
 }
 
+// The project path a request names, still percent-encoded: what follows the first mark,
+// or, outside it, the whole path. The preview origin holds nothing but the project, so
+// its root is the project's root, as on the loopback preview server: a pupil's
+// root-relative "/img/a.png" (resolved against ovelin://preview/) names img/a.png. A
+// folder asks for its index.html.
+std::string encoded_file_path(const std::string& path) {
+  const std::size_t mark = path.find(kVirtualServerMark);
+  std::string encoded = mark != std::string::npos ? path.substr(mark + kVirtualServerMark.size())
+                                                  : path.substr(path.starts_with('/') ? 1 : 0);
+  if (encoded.empty() || encoded.back() == '/') encoded += "index.html";
+  return encoded;
+}
+
 }  // namespace
 
 void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path,
                             int timeout_ms) {
-  std::string encoded = path.substr(path.find(kVirtualServerMark) + std::string_view(kVirtualServerMark).size());
-  if (encoded.empty() || encoded.back() == '/') encoded += "index.html";
+  std::string encoded = encoded_file_path(path);
 
   // The same test as decodeURIComponent: every escape complete, and UTF-8 once decoded.
   gchar* decoded = g_uri_unescape_string(encoded.c_str(), nullptr);
