@@ -36,9 +36,10 @@ async function driverReady(port) {
   }
 }
 
-// Starts the program on the given display and home. Resolves once the session drives
-// the main view and its start page has loaded.
-export async function startApp({ display, home, program = PROGRAM }) {
+// Starts the program on the given display and home, with `args` after --automation (the
+// limits a test shortens, src/shell/automation.h). Resolves once the session drives the
+// main view and its start page has loaded.
+export async function startApp({ display, home, program = PROGRAM, args = [] }) {
   if (!existsSync(program)) throw new Error(`${program} is missing: build it first (scripts/build)`);
   const runDir = join(home.root, `run-${++runs}`);
   mkdirSync(runDir, { recursive: true });
@@ -50,7 +51,7 @@ export async function startApp({ display, home, program = PROGRAM }) {
   const startedAt = Date.now();
   const capabilities = {
     browserName: 'ovelin-school-launcher',
-    'webkitgtk:browserOptions': { binary: join(here, 'launch-recorded'), args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary: join(here, 'launch-recorded'), args: ['--automation', ...args] },
   };
   let driver;
   try {

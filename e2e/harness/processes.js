@@ -1,6 +1,6 @@
 // Every process the harness starts is recorded here and ended by its id, never by name.
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 
 const started = new Set();
 
@@ -49,6 +49,35 @@ export function alive(pid) {
   } catch {
     return false;
   }
+}
+
+// The fields of /proc/<pid>/stat after the command's name (which may hold spaces), from
+// the state on, or null once the process is gone.
+function statFields(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  } catch {
+    return null;
+  }
+}
+
+// The process group of a running process, or null once it is gone. The program runs in a
+// session of its own (launch-recorded), and WebKit's helper processes stay in its group.
+export function groupOf(pid) {
+  const fields = statFields(pid);
+  return fields ? Number(fields[2]) : null;
+}
+
+// The ids of the group's processes that are still alive (zombies excluded).
+export function groupMembers(group) {
+  return readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number)
+    .filter((pid) => {
+      const fields = statFields(pid);
+      return fields !== null && fields[0] !== 'Z' && Number(fields[2]) === group;
+    });
 }
 
 // Deadlines only catch hangs: a condition that holds ends the wait at once, so they are

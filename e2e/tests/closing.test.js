@@ -1,19 +1,24 @@
 // Closing the window with the window manager's close (WM_DELETE_WINDOW): the page is
 // asked first, so unsaved edits meet the page's leave-page question; with nothing
-// unsaved, or once the pupil chooses to leave, the program ends with exit code 0.
+// unsaved, or once the pupil chooses to leave, the program ends with exit code 0. A page
+// that never answers is left behind by a second close after the program's limit.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
+import { setTimeout as delay } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
 import { startDisplay } from '../harness/display.js';
 import { makeHome } from '../harness/home.js';
-import { alive, endAllStarted, waitUntil } from '../harness/processes.js';
-import { closeByWindowManager } from '../harness/window.js';
+import { alive, end, endAllStarted, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
+import { closeByWindowManager, mainWindow } from '../harness/window.js';
 
 const ROOT = '오벨린 스쿨 프로젝트';
 const LEAVE = '수정된 코드가 아직 저장되지 않았습니다. 정말 나갈까요?';
+// The program's limit for a page that does not answer a close, shortened for the test
+// (3 s by default, src/shell/window_close.h).
+const UNANSWERED_CLOSE_MS = 1000;
 
 let display;
 let home;
@@ -101,5 +106,37 @@ test('choosing to leave at the question ends the program with 0 and writes nothi
     assert.equal(readFileSync(file, 'utf8'), '');
   } finally {
     await app.stop();
+  }
+});
+
+test('a page caught in an endless loop keeps the window through the first close; a second one after the limit closes it with 0', async () => {
+  const app = await startApp({ display: display.display, home, args: [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`] });
+  const group = groupOf(app.programPid());
+  try {
+    const { driver } = app;
+    await waitUntil(() => pageSays(driver, "document.body.dataset.workspaceReady === 'true'"), 30000, 150, 'the workspace page');
+    // The page spins for good in a script that never returns (so it is not awaited). It
+    // first asks the program for a project folder: once the folder is on disk, the page
+    // runs nothing else, not even the question a close asks it.
+    driver
+      .executeScript("window.__OVELIN__.core.invoke('create_desktop_project', { projectName: 'busy' }); for (;;) {}")
+      .catch(() => {});
+    await waitUntil(() => existsSync(join(home.desktop, ROOT, 'busy')), 20000, 100, 'the busy page to begin its loop');
+
+    closeByWindowManager(display.display);
+    // The limit itself is what is tested here, so it is waited out, with room for a
+    // loaded machine to deliver the first close late.
+    await delay(UNANSWERED_CLOSE_MS + 1000);
+    assert.ok(mainWindow(display.display), 'the window still shows after the first close');
+    assert.ok(alive(app.programPid()));
+
+    closeByWindowManager(display.display);
+    assert.deepEqual(await waitForExit(app), { code: 0 });
+    // The spinning page goes with the program, not left behind to use the processor.
+    await waitUntil(() => groupMembers(group).length === 0, 10000, 100, "the program's web processes to end");
+  } finally {
+    await app.stop();
+    // However the test failed: a page process outlives a killed program, spinning.
+    await Promise.all(groupMembers(group).map((pid) => end(pid)));
   }
 });

@@ -1,6 +1,7 @@
 #include "automation.h"
 
-#include <cstring>
+#include <charconv>
+#include <string_view>
 
 #include "shell_state.h"
 
@@ -27,14 +28,29 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 }  // namespace
 
-bool g_automation = false;  // written once by main, before any other thread exists
+// Written once by main, before any other thread exists.
+bool g_automation = false;
+gint64 g_unanswered_close_ms = -1;  // -1: not given
 
 void note_process_arguments(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--automation") == 0) g_automation = true;
+  constexpr std::string_view kCloseLimit = "--unanswered-close-ms=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--automation") g_automation = true;
+    if (arg.starts_with(kCloseLimit)) {
+      const std::string_view digits = arg.substr(kCloseLimit.size());
+      gint64 ms = -1;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
+      if (error == std::errc() && end == digits.data() + digits.size() && ms >= 0) g_unanswered_close_ms = ms;
+    }
+  }
 }
 
 bool automation_requested() { return g_automation; }
+
+gint64 automation_unanswered_close_us(gint64 fallback) {
+  return g_automation && g_unanswered_close_ms >= 0 ? g_unanswered_close_ms * 1000 : fallback;
+}
 
 void allow_automation(Shell& shell, WebKitWebContext* context) {
   webkit_web_context_set_automation_allowed(context, TRUE);
@@ -45,6 +61,7 @@ void allow_automation(Shell& shell, WebKitWebContext* context) {
 
 void note_process_arguments(int, char**) {}
 bool automation_requested() { return false; }
+gint64 automation_unanswered_close_us(gint64 fallback) { return fallback; }
 void allow_automation(Shell&, WebKitWebContext*) {}
 
 #endif

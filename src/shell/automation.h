@@ -7,10 +7,15 @@
 
 struct Shell;
 
-// Notes whether the process was started with --automation. The normal program ignores
-// its arguments.
+// Notes whether the process was started with --automation, and the limits a test sets
+// to shorten what it would otherwise wait out:
+//   --unanswered-close-ms=N  how long a window-manager close waits on an unanswering
+//                            page before a second close leaves it behind (window_close.h)
+// The normal program ignores its arguments.
 void note_process_arguments(int argc, char** argv);
 // Whether this process was started for automation (always false in the normal program).
 bool automation_requested();
+// The close limit a test set, else `fallback` (always `fallback` in the normal program).
+gint64 automation_unanswered_close_us(gint64 fallback);
 
 void allow_automation(Shell& shell, WebKitWebContext* context);

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "automation.h"
 #include "bridge.h"
 #include "navigation.h"
 #include "shell_state.h"
@@ -51,7 +52,7 @@ void create_main_window(Shell& shell) {
   GdkPixbuf* icon = icon_pixbuf(shell.context.icon);
   gtk_window_set_icon(window, icon);
   g_object_unref(icon);
-  guard_window_close(shell);
+  guard_window_close(shell, automation_unanswered_close_us(kUnansweredCloseUs));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));

@@ -29,4 +29,5 @@ struct Shell {
   bool dialog_open = false;     // a folder picker is showing
   gint64 close_asked_at = 0;    // when a window-manager close began to wait on the page (monotonic µs), else 0
   bool close_question_showing = false;  // the page shows its leave-page question meanwhile
+  gint64 unanswered_close_us = 0;       // set by guard_window_close (window_close.h)
 };

@@ -19,11 +19,6 @@ if (!event.defaultPrevented && !event.returnValue) return true;
 return window.confirm(event.returnValue || '수정된 코드가 아직 저장되지 않았습니다. 정말 나갈까요?');
 )js";
 
-// A close pressed again this long after the first one, while the page has neither
-// answered nor shown a question, leaves the page behind: it is caught in an endless loop
-// (a pupil's script) and would keep the window open for good.
-constexpr gint64 kUnansweredCloseUs = 3 * G_USEC_PER_SEC;
-
 void on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   shell.close_asked_at = 0;
@@ -56,13 +51,14 @@ gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer data) {
                                                    on_page_answer, &shell);
     return TRUE;
   }
-  const bool unanswered = !shell.close_question_showing && now - shell.close_asked_at >= kUnansweredCloseUs;
+  const bool unanswered = !shell.close_question_showing && now - shell.close_asked_at >= shell.unanswered_close_us;
   return unanswered ? FALSE : TRUE;
 }
 
 }  // namespace
 
-void guard_window_close(Shell& shell) {
+void guard_window_close(Shell& shell, gint64 unanswered_close_us) {
+  shell.unanswered_close_us = unanswered_close_us;
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_window_delete), &shell);
   g_signal_connect(shell.view, "script-dialog", G_CALLBACK(on_script_dialog), &shell);
 }
