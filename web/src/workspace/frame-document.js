@@ -1,3 +1,4 @@
+// @ts-check
 // Changes what the preview frame shows without adding a history entry.
 //
 // A frame that already shows a document adds an entry to the page's history
@@ -7,6 +8,11 @@
 // of the document and put back gets a fresh browsing context, whose first
 // document replaces nothing. The element itself stays the same, so listeners
 // on it (its load event) and lookups by id keep working.
+/**
+ * @param {HTMLIFrameElement} frame
+ * @param {{ srcdoc?: string | null, src?: string | null }} shown what the frame shows; a null one is removed
+ * @returns {void}
+ */
 export function showInFrame(frame, { srcdoc = null, src = null }) {
   const parent = frame.parentNode;
   const next = frame.nextSibling;

@@ -1,3 +1,4 @@
+// @ts-check
 // The in-memory build of a project's preview: index.html with its own
 // stylesheets and scripts inlined, url()s and media sources as data URLs, the
 // bridge scripts put in. A browser can show it as a sandboxed frame's srcdoc,
@@ -7,6 +8,8 @@ import { contentTypeFor } from './content-types.js';
 import { isMediaFile } from './kinds.js';
 import { inlineScriptText, injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './preview-paths.js';
 
+/** @typedef {import('./decode.js').ProjectFiles} ProjectFiles */
+
 const MISSING_INDEX_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
   '<body style="font-family: sans-serif; padding: 24px;"><h1>index.html이 필요합니다.</h1>' +
@@ -15,6 +18,10 @@ const MISSING_INDEX_PAGE =
 // Attributes that only make sense for a script fetched from its address.
 const FETCH_ONLY_ATTRIBUTES = new Set(['src', 'integrity', 'crossorigin', 'referrerpolicy']);
 
+/**
+ * @param {Blob} blob
+ * @returns {Promise<string>}
+ */
 export function readBlobAsDataUrl(blob) {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
@@ -25,6 +32,10 @@ export function readBlobAsDataUrl(blob) {
 }
 
 // path -> data URL of every media file, read all at once.
+/**
+ * @param {ProjectFiles} files
+ * @returns {Promise<Map<string, string>>}
+ */
 export async function collectMediaDataUrls(files) {
   const entries = Object.entries(files).filter(([path]) => isMediaFile(path));
   const urls = await Promise.all(entries.map(([path, value]) => readBlobAsDataUrl(new Blob([value], { type: contentTypeFor(path) }))));
@@ -33,6 +44,11 @@ export async function collectMediaDataUrls(files) {
 
 // A stylesheet or script text as the page holds it; a byte-order mark kept
 // at its start by an earlier decoder would otherwise eat the first CSS rule.
+/**
+ * @param {ProjectFiles} files
+ * @param {string} path
+ * @returns {string | null}
+ */
 function projectText(files, path) {
   const value = files[path];
   return typeof value === 'string' ? value.replace(/^\uFEFF/, '') : null;
@@ -40,14 +56,19 @@ function projectText(files, path) {
 
 // The complete page of the project in `files`, with `bridges` put in, and the
 // media map it was built with: { html, media }.
+/**
+ * @param {ProjectFiles} files
+ * @param {string} bridges
+ * @returns {Promise<{ html: string, media: Map<string, string> }>}
+ */
 export async function buildBrowserPreview(files, bridges) {
   const entry = projectText(files, 'index.html');
   if (entry === null) return { html: MISSING_INDEX_PAGE, media: new Map() };
   const media = await collectMediaDataUrls(files);
   const doc = new DOMParser().parseFromString(entry, 'text/html');
 
-  for (const link of [...doc.querySelectorAll('link[rel][href]')]) {
-    if (!link.relList.contains('stylesheet')) continue;
+  for (const link of [...doc.querySelectorAll('link')]) {
+    if (!link.hasAttribute('href') || !link.relList.contains('stylesheet')) continue;
     const path = resolveProjectPath(link.getAttribute('href'));
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;

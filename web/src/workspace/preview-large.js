@@ -1,3 +1,4 @@
+// @ts-check
 // "미리보기 크게 보기": the built page in a tab of its own. The tab is a
 // wrapper page whose only content is a frame sandboxed with scripts only:
 // pupils' code never runs top-level on the workspace's origin, where it
@@ -10,6 +11,11 @@ import { state } from './state.js';
 // How long the wrapper's object URL stays valid: the new tab has long read it.
 export const LARGE_PREVIEW_URL_LIFETIME_MS = 60000;
 
+// The wrapper page of a built page.
+/**
+ * @param {string} page
+ * @returns {string}
+ */
 export function previewWindowHtml(page) {
   return (
     '<!doctype html><html lang="ko"><head><meta charset="utf-8">' +
@@ -20,6 +26,7 @@ export function previewWindowHtml(page) {
   );
 }
 
+/** @returns {void} */
 export function openPreviewLarge() {
   // The desktop window hides the button; no app address ever replaces the editor.
   if (isDesktopApp()) return;

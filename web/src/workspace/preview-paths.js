@@ -1,3 +1,4 @@
+// @ts-check
 // Text rules of the preview, free of the page: how a reference in a project
 // file names another project file, how stylesheet url()s are rewritten, where
 // the bridge scripts go into a page, and how the preview size snaps.
@@ -7,6 +8,11 @@ const SCHEME = /^[a-z][a-z0-9+.-]*:/i;
 // The project path a reference names, seen from the file `base`; empty when
 // it names no project file (a fragment, another scheme, a network path, or a
 // path that would leave the project).
+/**
+ * @param {unknown} reference
+ * @param {string} [base]
+ * @returns {string}
+ */
 export function resolveProjectPath(reference, base = 'index.html') {
   let text = String(reference ?? '').trim();
   if (text === '' || text.startsWith('#') || text.startsWith('//') || SCHEME.test(text)) return '';
@@ -30,6 +36,12 @@ const CSS_URL = /url\(\s*(['"]?)([^'")]*?)\1\s*\)/gi;
 
 // Replaces every url() that names a file of `media` (path -> data URL), seen
 // from `base`, by that data URL; others stay as written.
+/**
+ * @param {string} css
+ * @param {string} base
+ * @param {Map<string, string>} media
+ * @returns {string}
+ */
 export function rewriteCssUrls(css, base, media) {
   return String(css).replace(CSS_URL, (whole, _quote, address) => {
     const path = resolveProjectPath(address, base);
@@ -42,6 +54,11 @@ export function rewriteCssUrls(css, base, media) {
 // url()s and @imports then resolve against index.html: only a sheet in the
 // project's root folder, or one without relative references, means the same
 // there. Any other sheet takes a full render.
+/**
+ * @param {string} path
+ * @param {string} css
+ * @returns {boolean}
+ */
 export function canPushStylesheet(path, css) {
   if (!String(path).includes('/')) return true;
   return !/url\(|@import/i.test(String(css));
@@ -56,6 +73,11 @@ const HTML_TAG = /<html(?:\s[^>]*)?>/i;
 // leading doctype, else in front. Text before the doctype would switch the
 // page to quirks mode. The bridges hold no line break, so the page keeps the
 // line numbers of the project file.
+/**
+ * @param {string} html
+ * @param {string} bridges
+ * @returns {string}
+ */
 export function injectPreviewBridges(html, bridges) {
   const text = String(html);
   for (const tag of [HEAD_TAG, HTML_TAG]) {
@@ -73,6 +95,12 @@ export function injectPreviewBridges(html, bridges) {
 export const PREVIEW_SIZE_STEP = 20;
 
 // The nearest multiple of 20 (halves up), kept within [min, max].
+/**
+ * @param {number | string} value
+ * @param {number} min
+ * @param {number} max
+ * @returns {number}
+ */
 export function snapPreviewSize(value, min, max) {
   const snapped = Math.floor(Number(value) / PREVIEW_SIZE_STEP + 0.5) * PREVIEW_SIZE_STEP;
   return Math.min(max, Math.max(min, snapped));
@@ -86,6 +114,10 @@ export const PREVIEW_SIZE_PRESETS = Object.freeze({
 
 // A script's text inside an inline script element: "</script" in any letter
 // case would end the element early.
+/**
+ * @param {string} text
+ * @returns {string}
+ */
 export function inlineScriptText(text) {
   return String(text).replace(/<\/script/gi, '<\\/script');
 }

@@ -1,19 +1,34 @@
+// @ts-check
 // The preview's size: the two sliders, the three presets and the drag handle
 // at the frame's corner. The size lives in the sliders; the frame's shell
 // takes it from two CSS variables of .preview-viewport-section.
 import { fitPreviewPanelWidth } from './layout.js';
 import { PREVIEW_SIZE_PRESETS, snapPreviewSize } from './preview-paths.js';
 
+/**
+ * @param {string} id
+ * @returns {HTMLInputElement | null}
+ */
 function slider(id) {
   return /** @type {HTMLInputElement | null} */ (document.getElementById(id));
 }
 
+/**
+ * @param {string} id
+ * @param {number} fallback
+ * @returns {number}
+ */
 function sliderValue(id, fallback) {
   const value = Number(slider(id)?.value);
   return Number.isFinite(value) ? value : fallback;
 }
 
 // Each preset button is marked exactly when its pair is the current size.
+/**
+ * @param {number} width
+ * @param {number} height
+ * @returns {void}
+ */
 export function markPreviewPreset(width, height) {
   for (const [name, size] of Object.entries(PREVIEW_SIZE_PRESETS)) {
     const button = document.getElementById(`preview-preset-${name}`);
@@ -24,6 +39,7 @@ export function markPreviewPreset(width, height) {
   }
 }
 
+/** @returns {void} */
 export function applyPreviewSize() {
   const width = sliderValue('preview-width-range', 360);
   const height = sliderValue('preview-height-range', 520);
@@ -36,6 +52,11 @@ export function applyPreviewSize() {
   markPreviewPreset(width, height);
 }
 
+/**
+ * @param {number} width
+ * @param {number} height
+ * @returns {void}
+ */
 export function setPreviewSize(width, height) {
   const widthRange = slider('preview-width-range');
   const heightRange = slider('preview-height-range');
@@ -45,6 +66,10 @@ export function setPreviewSize(width, height) {
   applyPreviewSize();
 }
 
+/**
+ * @param {string} name one of PREVIEW_SIZE_PRESETS
+ * @returns {void}
+ */
 export function applyPreviewPreset(name) {
   const size = PREVIEW_SIZE_PRESETS[name];
   if (size) setPreviewSize(size.width, size.height);
@@ -54,6 +79,10 @@ export function applyPreviewPreset(name) {
 // pixel, until it is let go; moves are followed on the window, so the drag
 // goes on outside the handle (and over the frame, whose own events the page
 // never sees, thanks to the pointer capture below).
+/**
+ * @param {PointerEvent} event
+ * @returns {void}
+ */
 export function startPreviewResize(event) {
   event.preventDefault();
   const startX = event.clientX;
@@ -66,7 +95,7 @@ export function startPreviewResize(event) {
   } catch {
     // A synthetic event has no pointer to capture; window moves still work.
   }
-  const move = (moveEvent) => setPreviewSize(startWidth + moveEvent.clientX - startX, startHeight + moveEvent.clientY - startY);
+  const move = (/** @type {PointerEvent} */ moveEvent) => setPreviewSize(startWidth + moveEvent.clientX - startX, startHeight + moveEvent.clientY - startY);
   const stop = () => {
     window.removeEventListener('pointermove', move);
     window.removeEventListener('pointerup', stop);

@@ -1,3 +1,4 @@
+// @ts-check
 // The live preview beside the editor: what the frame shows, and when.
 //
 // The preview always shows the page's memory (state.projectFiles, unsaved
@@ -49,6 +50,7 @@ const BUILD_FAILED_PAGE =
   '<p>이미지 파일이 손상되지 않았는지 확인해 주세요.</p></body></html>';
 
 // The page's path up to and including the last "/".
+/** @returns {string} */
 export function pageDirectory() {
   const path = location.pathname;
   return path.slice(0, path.lastIndexOf('/') + 1) || '/';
@@ -58,24 +60,36 @@ export function pageDirectory() {
 // window, whose shell serves that origin beside the page's own scheme.
 // Anywhere else the page's own folder serves them, and the frame never gets
 // the same-origin grant there.
+/** @returns {boolean} */
 function onPreviewOrigin() {
   return isDesktopApp() && location.protocol === new URL(DESKTOP_PREVIEW_ORIGIN).protocol;
 }
 
 // Where "virtual-server/" is: at the preview origin in the desktop window,
 // else in the page's own folder, where the service worker answers it.
+/** @returns {string} */
 export function virtualServerHome() {
   return onPreviewOrigin() ? `${DESKTOP_PREVIEW_ORIGIN}/` : pageDirectory();
 }
 
+// A page with the bridge scripts put in.
+/**
+ * @param {string} html
+ * @returns {string}
+ */
 export function injectBridges(html) {
   return injectPreviewBridges(html, PREVIEW_BRIDGES);
 }
 
+/** @returns {HTMLIFrameElement | null} */
 function previewFrame() {
   return /** @type {HTMLIFrameElement | null} */ (document.getElementById('preview-frame'));
 }
 
+/**
+ * @param {string} text
+ * @returns {void}
+ */
 function setAddress(text) {
   const address = /** @type {HTMLInputElement | null} */ (document.getElementById('preview-address'));
   if (address) address.value = text;
@@ -84,6 +98,10 @@ function setAddress(text) {
 // Whether a service worker controls the page; registers it at most once.
 // The desktop window has none: WebKit runs no worker on the app's scheme, and
 // the shell answers virtual-server requests itself.
+/**
+ * @param {number} [waitMs]
+ * @returns {Promise<boolean>}
+ */
 export function ensureVirtualServer(waitMs = VIRTUAL_SERVER_WAIT_MS) {
   if (isDesktopApp() || !('serviceWorker' in navigator)) return Promise.resolve(false);
   if (!state.virtualServerReady) {
@@ -118,20 +136,35 @@ export function ensureVirtualServer(waitMs = VIRTUAL_SERVER_WAIT_MS) {
 // Whether the frame shows the project's files one by one (the desktop
 // window's virtual server), so that the line an error reports is a line of
 // the file it names. A page built in memory has lines of its own.
+/** @returns {boolean} */
 export function previewKeepsFileLines() {
   return isDesktopApp();
 }
 
+/**
+ * @param {number} generation
+ * @returns {boolean}
+ */
 function isCurrent(generation) {
   return generation === state.previewGeneration;
 }
 
 // Sets the frame's sandbox for the document it is about to load; the flags
 // in force are those of the moment a load starts.
+/**
+ * @param {HTMLIFrameElement} frame
+ * @param {string} sandbox
+ * @returns {void}
+ */
 function showIn(frame, sandbox) {
   if (frame.getAttribute('sandbox') !== sandbox) frame.setAttribute('sandbox', sandbox);
 }
 
+/**
+ * @param {HTMLIFrameElement} frame
+ * @param {number} generation
+ * @returns {Promise<void>}
+ */
 async function renderBuilt(frame, generation) {
   showIn(frame, SCRIPTS_ONLY_SANDBOX);
   state.lastBrowserPreviewHtml = '';
@@ -152,6 +185,10 @@ async function renderBuilt(frame, generation) {
   }
 }
 
+/**
+ * @param {HTMLIFrameElement} frame
+ * @returns {void}
+ */
 function renderVirtual(frame) {
   state.lastBrowserPreviewHtml = '';
   const home = virtualServerHome();
@@ -161,6 +198,7 @@ function renderVirtual(frame) {
 }
 
 // Renders the preview for the current files; see the module comment.
+/** @returns {Promise<void>} */
 export async function renderPreview() {
   const generation = ++state.previewGeneration;
   const frame = previewFrame();
@@ -176,6 +214,7 @@ export async function renderPreview() {
   else await renderBuilt(frame, generation);
 }
 
+/** @returns {void} */
 function cancelPreviewUpdate() {
   clearTimeout(state.previewUpdateTimer ?? undefined);
   state.previewUpdateTimer = null;
@@ -183,6 +222,7 @@ function cancelPreviewUpdate() {
 
 // Pushes the open stylesheet into the running page when it means the same
 // there; returns false when only a full render will do.
+/** @returns {boolean} */
 function pushOpenStylesheet() {
   const path = state.openFilePath;
   const css = path ? state.projectFiles[path] : null;
@@ -201,6 +241,10 @@ function pushOpenStylesheet() {
 }
 
 // After each edit: one update once typing pauses.
+/**
+ * @param {number} [delayMs]
+ * @returns {void}
+ */
 export function schedulePreviewUpdate(delayMs = PREVIEW_UPDATE_DELAY_MS) {
   if (!state.previewEnabled) return;
   // A built page no longer matches the files.
@@ -213,6 +257,7 @@ export function schedulePreviewUpdate(delayMs = PREVIEW_UPDATE_DELAY_MS) {
 }
 
 // The full-screen preview's refresh renders at once, past a pending update.
+/** @returns {Promise<void>} */
 export function renderPreviewNow() {
   cancelPreviewUpdate();
   return renderPreview();
