@@ -253,10 +253,21 @@ test('the large preview opens the built page inside a sandboxed frame of a wrapp
   const page = await openBrowserFixture();
   await checkFixturePreview(page);
   await startEditing(page);
-  await typeInEditor(page, '<!doctype html><h1>크게</h1>');
-  // Right after an edit no built page matches the files yet.
+  await waitForEditor(page);
+  // Right after an edit no built page matches the files yet. The press comes in the
+  // same task as the edit: a press after a separate step could come after the 300 ms
+  // update has built the page again, on a busy machine.
   const mark = page.dialogs.length;
-  await page.click('#btn-open-tab');
+  await page.evaluate((text) => {
+    const area = document.querySelector('textarea.basic-code-editor');
+    if (area) {
+      area.value = text;
+      area.dispatchEvent(new Event('input'));
+    } else {
+      window.monaco.editor.getEditors()[0].getModel().setValue(text);
+    }
+    document.getElementById('btn-open-tab').click();
+  }, '<!doctype html><h1>크게</h1>');
   await waitForDialogs(page, mark + 1);
   assert.equal(page.dialogs[mark].message, '미리보기를 준비하고 있습니다. 잠시 후 다시 눌러 주세요.');
   await waitForPreview(page, () => document.querySelector('h1')?.textContent === '크게');
