@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -16,7 +22,7 @@ namespace {
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 // Reads the binary form back, the way the page does.
-Files decode(std::string_view reply) {
+Files decode_or_throw(std::string_view reply) {
   size_t at = 0;
   auto take = [&](size_t n) {
     if (at + n > reply.size()) throw std::runtime_error("reply cut short");
@@ -77,6 +83,16 @@ struct JsonFiles : nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 };
 
+// A reply that cannot be read back whole fails the test (named by the case's trace).
+Files decode(std::string_view reply) {
+  try {
+    return decode_or_throw(reply);
+  } catch (const std::runtime_error& e) {
+    ADD_FAILURE() << "unreadable reply: " << e.what();
+    return {};
+  }
+}
+
 Files from_json(const std::string& text) {
   JsonFiles sax;
   if (!nlohmann::json::sax_parse(text, &sax)) throw std::runtime_error("JSON form unreadable");
@@ -101,15 +117,152 @@ TEST(ListingReply, GivesTheSamePathsAndBytesAsTheJsonForm) {
       {"every byte value", {{"data.bin.png", every_byte_value()}}},
       {"non-ASCII paths", {{"사진/고양이.png", "야옹"}, {"é/ü.css", "p{}"}, {"가.html", "<p>가</p>"}}},
       {"a 16 MB file beside small ones", {{"a.html", "a"}, {"video/big.mp4", big}, {"z.js", ""}}},
+      {"files passed over", {{"a.html", "a"}, {"node_modules/x.js", "x"}, {".hidden.js", "h"}, {"notes.docx", "d"}}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir t;
     for (const auto& [path, bytes] : c.files) t.write(path, bytes);
     auto listing = list_project_files(t.path());
     ASSERT_TRUE(listing) << c.name << ": " << listing.error().message;
-    const Files binary = decode(to_binary(listing.value()));
-    EXPECT_EQ(binary, from_json(to_json(listing.value()))) << c.name;
-    EXPECT_EQ(binary.size(), c.files.size()) << c.name;
+    const Files json = from_json(to_json(listing.value()));
+    const std::string reference = to_binary(listing.value());
+    EXPECT_EQ(decode(reference), json) << c.name;
+    auto direct = list_project_binary(t.path());
+    ASSERT_TRUE(direct) << c.name << ": " << direct.error().message;
+    EXPECT_EQ(decode(direct.value()), json) << c.name;
+    EXPECT_TRUE(direct.value() == reference) << c.name << ": not the same bytes as the reference form";
+  }
+}
+
+TEST(ListingReply, RefusesWhatTheJsonListingRefusesWithTheSameText) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const TempDir&)> make;  // gives the folder path to list
+    std::string want;
+  } cases[] = {
+      {"a missing folder", [](const TempDir& t) { return t.at("gone"); }, "프로젝트 폴더를 찾을 수 없습니다."},
+      {"a file for a folder", [](const TempDir& t) { return t.write("index.html", "x"); },
+       "프로젝트 폴더를 찾을 수 없습니다."},
+      {"an empty path", [](const TempDir&) { return std::string(); }, "프로젝트 폴더를 찾을 수 없습니다."},
+      {"a pipe named like a lesson file",
+       [](const TempDir& t) {
+         t.write("a.html", "a");
+         t.mkdir("sub");
+         EXPECT_EQ(mkfifo(t.at("sub/pipe.txt").c_str(), 0644), 0);
+         return t.path();
+       },
+       "파일을 읽을 수 없습니다: Invalid argument (os error 22)"},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    const std::string folder = c.make(t);
+    auto binary = list_project_binary(folder);
+    ASSERT_FALSE(binary) << c.name;
+    EXPECT_EQ(binary.error().message, c.want) << c.name;
+    auto json = list_project_files(folder);
+    ASSERT_FALSE(json) << c.name;
+    EXPECT_EQ(json.error().message, c.want) << c.name;
+  }
+}
+
+// Folders nest as deep as the file system allows, deeper than one path the kernel takes
+// (4096 bytes). Such a tree is made and removed a folder at a time, as no path reaches in.
+TEST(ListingReply, ReadsFilesBelowPathsLongerThanTheKernelTakes) {
+  TempDir t;
+  t.write("top.html", "top");
+  const std::string name(200, 'd');
+  const int depth = 25;
+  std::vector<int> folders{open(t.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  for (int i = 0; i < depth; ++i) {
+    ASSERT_EQ(mkdirat(folders.back(), name.c_str(), 0755), 0);
+    folders.push_back(openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_GE(folders.back(), 0);
+  }
+  const int file = openat(folders.back(), "deep.html", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(write(file, "bottom", 6), 6);
+  close(file);
+  std::string deep;
+  for (int i = 0; i < depth; ++i) deep += name + "/";
+
+  auto reply = list_project_binary(t.path());
+  if (reply) {
+    EXPECT_EQ(decode(reply.value()), (Files{{deep + "deep.html", "bottom"}, {"top.html", "top"}}));
+  } else {
+    ADD_FAILURE() << reply.error().message;
+  }
+
+  ASSERT_EQ(unlinkat(folders.back(), "deep.html", 0), 0);
+  for (int i = depth; i > 0; --i) {
+    close(folders[static_cast<size_t>(i)]);
+    ASSERT_EQ(unlinkat(folders[static_cast<size_t>(i) - 1], name.c_str(), AT_REMOVEDIR), 0);
+  }
+  close(folders.front());
+}
+
+// Another program may change a file after the walk has sized it and before it is read.
+// The project is the folder "p" of the temporary folder, so that a change can reach out.
+TEST(ListingReply, CarriesEachFileAsItIsWhenRead) {
+  const std::string grown(5u << 20, 'g');  // more than the reply has room for
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> change;
+    Files want;         // when the listing succeeds
+    std::string fails;  // or its text
+  } cases[] = {
+      {"unchanged", [](const TempDir&) {}, {{"a.html", "aaaa"}, {"b/c.css", "cccc"}, {"z.js", "zzzz"}}, ""},
+      {"a file grown", [](const TempDir& t) { t.write("p/a.html", "aaaaaaaaaa"); },
+       {{"a.html", "aaaaaaaaaa"}, {"b/c.css", "cccc"}, {"z.js", "zzzz"}}, ""},
+      {"a file shrunk", [](const TempDir& t) { t.write("p/b/c.css", "c"); },
+       {{"a.html", "aaaa"}, {"b/c.css", "c"}, {"z.js", "zzzz"}}, ""},
+      {"a file emptied", [](const TempDir& t) { t.write("p/a.html", ""); },
+       {{"a.html", ""}, {"b/c.css", "cccc"}, {"z.js", "zzzz"}}, ""},
+      {"the last file grown past the reply's room", [&](const TempDir& t) { t.write("p/z.js", grown); },
+       {{"a.html", "aaaa"}, {"b/c.css", "cccc"}, {"z.js", grown}}, ""},
+      {"a file saved anew under its name",
+       [](const TempDir& t) {
+         t.write("saved.tmp", "saved");
+         ASSERT_EQ(rename(t.at("saved.tmp").c_str(), t.at("p/b/c.css").c_str()), 0);
+       },
+       {{"a.html", "aaaa"}, {"b/c.css", "saved"}, {"z.js", "zzzz"}}, ""},
+      {"a file removed", [](const TempDir& t) { ASSERT_EQ(unlink(t.at("p/z.js").c_str()), 0); }, {},
+       "파일을 읽을 수 없습니다: No such file or directory (os error 2)"},
+      {"a file turned into a link",
+       [](const TempDir& t) {
+         ASSERT_EQ(unlink(t.at("p/a.html").c_str()), 0);
+         t.symlink("z.js", "p/a.html");
+       },
+       {}, "파일을 읽을 수 없습니다: Too many levels of symbolic links (os error 40)"},
+      {"a folder turned into a link out of the project",
+       [](const TempDir& t) {
+         ASSERT_EQ(rename(t.at("p/b").c_str(), t.at("outside").c_str()), 0);
+         t.symlink(t.at("outside"), "p/b");
+       },
+       {}, "파일을 읽을 수 없습니다: Too many levels of symbolic links (os error 40)"},
+      {"a file turned into a pipe",
+       [](const TempDir& t) {
+         ASSERT_EQ(unlink(t.at("p/z.js").c_str()), 0);
+         ASSERT_EQ(mkfifo(t.at("p/z.js").c_str(), 0644), 0);
+       },
+       {}, "파일을 읽을 수 없습니다: Invalid argument (os error 22)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    for (const char* f : {"a.html", "b/c.css", "z.js"}) {
+      t.write(std::string("p/") + f, std::string(4, f[0] == 'b' ? 'c' : f[0]));
+    }
+    auto walk = walk_listing(t.at("p"));
+    ASSERT_TRUE(walk) << c.name << ": " << walk.error().message;
+    c.change(t);
+    auto reply = read_listing_reply(walk.value());
+    if (!c.fails.empty()) {
+      ASSERT_FALSE(reply) << c.name;
+      EXPECT_EQ(reply.error().message, c.fails) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(reply) << c.name << ": " << reply.error().message;
+    EXPECT_EQ(decode(reply.value()), c.want) << c.name;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "listing_reply.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -84,11 +85,16 @@ TEST(ListProjectFiles, WhatCannotBeReadFailsTheWholeListing) {
     const std::string locked = std::string(c.locked).ends_with('/') ? t.mkdir(c.locked)
                                                                      : t.write(c.locked, "x");
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    // The binary reply, which reads the files after the walk, refuses the same way.
     const bool held = holds_unprivileged(t.path(), [&] {
-      auto r = list_project_files(t.path());
-      const std::string got = r ? "" : r.error().message;
-      if (got != c.want) fprintf(stderr, "%s gave \"%s\"\n", c.locked, got.c_str());
-      return got == c.want;
+      auto listing = list_project_files(t.path());
+      auto binary = list_project_binary(t.path());
+      const std::string got = listing ? "" : listing.error().message;
+      const std::string got_binary = binary ? "" : binary.error().message;
+      if (got != c.want || got_binary != c.want) {
+        fprintf(stderr, "%s gave \"%s\", as binary \"%s\"\n", c.locked, got.c_str(), got_binary.c_str());
+      }
+      return got == c.want && got_binary == c.want;
     });
     EXPECT_TRUE(held) << c.locked;
   }

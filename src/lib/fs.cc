@@ -11,6 +11,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -119,32 +120,58 @@ int make_folders(std::string_view path) {
 }
 
 namespace {
+
+// Bytes made room for and read in one go. A string fills what it grows by with zeros, so
+// the room is made just ahead of each read: the zeroed piece is still in the cache when
+// the read copies the file over it, and fresh memory is written from afar only once.
+constexpr size_t kReadPiece = size_t{1} << 20;
+
 int append_fd(int fd, std::string* out) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   const size_t start = out->size();
-  size_t got = start;
-  grow_big(*out, static_cast<size_t>(st.st_size));
-  out->resize(start + static_cast<size_t>(st.st_size));
+  size_t expected = static_cast<size_t>(st.st_size);
+  grow_big(*out, expected);
+  // The file is read to its end, which may come before or after the size fstat gave
+  // when another program changes the file meanwhile.
   for (;;) {
-    if (got == out->size()) {  // the file grew while we read it
-      grow_big(*out, 65536);
-      out->resize(out->size() + 65536);
+    while (expected > 0) {
+      const size_t at = out->size();
+      const size_t piece = std::min(expected, kReadPiece);
+      out->resize(at + piece);
+      const ssize_t n = ::read(fd, out->data() + at, piece);
+      if (n < 0) {
+        const int e = errno;
+        out->resize(at);
+        if (e == EINTR) continue;
+        out->resize(start);
+        return e;
+      }
+      out->resize(at + static_cast<size_t>(n));
+      if (n == 0) return 0;
+      expected -= static_cast<size_t>(n);
     }
-    ssize_t n = ::read(fd, out->data() + got, out->size() - got);
+    // Whether the file goes on is asked into the stack, not the buffer: a buffer
+    // reserved to fit (the last file of a listing reply) would otherwise be moved to a
+    // bigger one only to learn that the file has ended.
+    char probe[4096];
+    ssize_t n;
+    do {
+      n = ::read(fd, probe, sizeof probe);
+    } while (n < 0 && errno == EINTR);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
+      const int e = errno;
       out->resize(start);
       return e;
     }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+    if (n == 0) return 0;
+    grow_big(*out, static_cast<size_t>(n) + kReadPiece);
+    out->append(probe, static_cast<size_t>(n));
+    expected = kReadPiece;
   }
-  out->resize(got);
-  return 0;
 }
+
 }  // namespace
 
 int read_file(std::string_view path, std::string* out) {
@@ -219,6 +246,22 @@ int DirReader::append_file(std::string_view name, std::string* out) const {
   int rc = append_fd(fd, out);
   ::close(fd);
   return rc;
+}
+
+int DirReader::file_size(std::string_view name, size_t* size) const {
+  if (has_nul(name)) return EINVAL;
+  struct stat st;
+  if (::fstatat(this->fd(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  *size = static_cast<size_t>(st.st_size);
+  return 0;
+}
+
+int append_file_below(const Fd& root, std::string_view rel, std::string* out) {
+  Fd file;
+  if (int rc = open_below(root, rel, Links::Refuse, O_RDONLY | O_NONBLOCK, &file); rc != 0) return rc;
+  return append_fd(file.get(), out);
 }
 
 int entry_kind_at(const Fd& folder, std::string_view name, EntryKind* kind) {

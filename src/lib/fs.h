@@ -83,12 +83,19 @@ class DirReader {
   // Appends the whole content of a regular file of this folder to out; a link or a
   // special file is refused.
   [[nodiscard]] int append_file(std::string_view name, std::string* out) const;
+  // The size of a regular file of this folder, refused as append_file refuses it: a
+  // link gives ELOOP, a folder EISDIR, any other special file EINVAL.
+  [[nodiscard]] int file_size(std::string_view name, size_t* size) const;
 
  private:
   int fd() const;
 
   void* dir_ = nullptr;  // DIR*
 };
+
+// Appends the whole content of the regular file at rel below the open folder root, the
+// way DirReader::append_file does; no step of rel and not the file itself may be a link.
+[[nodiscard]] int append_file_below(const Fd& root, std::string_view rel, std::string* out);
 
 std::string parent_of(std::string_view path);
 std::string join(std::string_view base, std::string_view name);

@@ -152,8 +152,9 @@ int walk(const Fd& root, std::string_view rel, Links links, int flags, bool make
   if (g_single_call) {
     const int rc = single_call(root.get(), rel, links, flags, out);
     // A folder that is missing on the way, or a file in its place, is the step walk's
-    // to make or to name.
-    const bool step_answers = rc == ENOSYS || (make && (rc == ENOENT || rc == ENOTDIR));
+    // to make or to name; so is a path longer than the kernel takes in one piece.
+    const bool step_answers =
+        rc == ENOSYS || rc == ENAMETOOLONG || (make && (rc == ENOENT || rc == ENOTDIR));
     if (!step_answers) return rc;
   }
   return step_walk(root.get(), rel, links, flags, make, out);

@@ -4,8 +4,15 @@
 #include <cstring>
 
 #include "big_buffer.h"
+#include "fs_confined.h"
+#include "os_error.h"
+#include "project_folder.h"
+#include "project_listing.h"
 
 namespace {
+
+constexpr size_t kRecordSize = 4 + 8;
+constexpr size_t kHeadStart = kListingReplyMark.size() + 4;  // the mark and the count
 
 template <typename T>
 void put_le(char*& p, T value) {
@@ -21,26 +28,96 @@ void put_bytes(char*& p, std::string_view bytes) {
   p += bytes.size();
 }
 
+// Everything before the contents: the mark, the records and the paths.
+template <typename Entries>
+size_t head_size(const Entries& entries) {
+  size_t size = kHeadStart + entries.size() * kRecordSize;
+  for (const auto& e : entries) size += e.path.size();
+  return size;
+}
+
+template <typename Entries, typename SizeOf>
+char* put_head(char* p, const Entries& entries, SizeOf size_of) {
+  put_bytes(p, kListingReplyMark);
+  put_le(p, static_cast<uint32_t>(entries.size()));
+  for (const auto& e : entries) {
+    put_le(p, static_cast<uint32_t>(e.path.size()));
+    put_le(p, static_cast<uint64_t>(size_of(e)));
+  }
+  for (const auto& e : entries) put_bytes(p, e.path);
+  return p;
+}
+
+// Where the content size of entry i is written.
+char* content_size_at(std::string& reply, size_t i) {
+  return reply.data() + kHeadStart + i * kRecordSize + 4;
+}
+
 }  // namespace
 
 std::string to_binary(const ProjectListing& listing) {
   const auto& entries = listing.entries;
-  size_t size = kListingReplyMark.size() + 4 + entries.size() * 12;
-  for (const auto& e : entries) size += e.path.size() + e.bytes.size();
+  const auto size_of = [](const ProjectFileEntry& e) { return e.bytes.size(); };
+  size_t size = head_size(entries);
+  for (const auto& e : entries) size += e.bytes.size();
 
   // Written through a pointer into a buffer of the final size: a reply of tens of
   // megabytes is filled once, with huge pages where the kernel gives them.
   std::string out;
   reserve_big(out, size);
   out.resize(size);
-  char* p = out.data();
-  put_bytes(p, kListingReplyMark);
-  put_le(p, static_cast<uint32_t>(entries.size()));
-  for (const auto& e : entries) {
-    put_le(p, static_cast<uint32_t>(e.path.size()));
-    put_le(p, static_cast<uint64_t>(e.bytes.size()));
-  }
-  for (const auto& e : entries) put_bytes(p, e.path);
+  char* p = put_head(out.data(), entries, size_of);
   for (const auto& e : entries) put_bytes(p, e.bytes);
   return out;
+}
+
+Result<ListingWalk> walk_listing(std::string_view folder_path) {
+  auto root = find_project_folder(folder_path);
+  if (!root) return root.error();
+  ListingWalk walk;
+  if (int rc = fs::open_root(root.value(), &walk.root); rc != 0) {
+    return error_with(kCannotOpenFolder, os_error_text(rc));
+  }
+  Status st = walk_project_files(walk.root, root.value(), root.value(), [&](WalkedFile& file) -> Status {
+    size_t size = 0;
+    if (int rc = file.folder.file_size(file.name, &size); rc != 0) {
+      return error_with(kCannotReadFile, os_error_text(rc));
+    }
+    walk.files.push_back({std::move(file.path), std::string(file.disk_path), size});
+    return ok_status();
+  });
+  if (!st) return st.error();
+  sort_by_path(walk.files);
+  return walk;
+}
+
+Result<std::string> read_listing_reply(const ListingWalk& walk) {
+  const auto& files = walk.files;
+  const auto size_of = [](const ListingWalk::File& f) { return f.size; };
+  const size_t head = head_size(files);
+  size_t size = head;
+  for (const auto& f : files) size += f.size;
+
+  // The whole reply is reserved before anything is written, so the kernel can back it
+  // with huge pages from the first touch; the files are then appended in reply order,
+  // each read straight into its place.
+  std::string out;
+  reserve_big(out, size);
+  out.resize(head);
+  put_head(out.data(), files, size_of);
+  for (size_t i = 0; i < files.size(); ++i) {
+    const size_t before = out.size();
+    if (int rc = fs::append_file_below(walk.root, files[i].disk_path, &out); rc != 0) {
+      return error_with(kCannotReadFile, os_error_text(rc));
+    }
+    char* record = content_size_at(out, i);
+    put_le(record, static_cast<uint64_t>(out.size() - before));
+  }
+  return out;
+}
+
+Result<std::string> list_project_binary(std::string_view folder_path) {
+  auto walk = walk_listing(folder_path);
+  if (!walk) return walk.error();
+  return read_listing_reply(walk.value());
 }

@@ -13,9 +13,39 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "fs.h"
 #include "records.h"
+#include "result.h"
 
 inline constexpr std::string_view kListingReplyMark = "OVLB";
 
 std::string to_binary(const ProjectListing& listing);
+
+// The listing of list_project_files in its binary form, built straight from the disk:
+// each file is read into its place in the one reply buffer, with no copy in between.
+// The same files, order and error texts as list_project_files.
+Result<std::string> list_project_binary(std::string_view folder_path);
+
+// The two halves of list_project_binary, apart so that what happens between them (a
+// file changed by another program) can be tried.
+
+// The walk: every listed file with the size it had then, in the reply's order, and the
+// project root held open for the reads.
+struct ListingWalk {
+  struct File {
+    std::string path;       // the listed path
+    std::string disk_path;  // relative to the root, as the file system spells it
+    size_t size;            // at the walk
+  };
+  fs::Fd root;
+  std::vector<File> files;
+};
+Result<ListingWalk> walk_listing(std::string_view folder_path);
+
+// The reads. The buffer is sized from the walk; a file that has grown or shrunk since
+// is read to its end all the same and its record gives the size read, so the reply
+// always holds every file whole as it was when it was read. A file gone or turned into
+// a link or a special file since fails the listing as it would have failed the walk.
+Result<std::string> read_listing_reply(const ListingWalk& walk);

@@ -1,6 +1,5 @@
 #include "project_listing.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "fs.h"
@@ -12,15 +11,9 @@
 
 namespace {
 
-constexpr std::string_view kCannotOpenFolder = "폴더를 읽을 수 없습니다: ";
-constexpr std::string_view kCannotReadEntry = "파일 정보를 읽을 수 없습니다: ";
-constexpr std::string_view kCannotReadFile = "파일을 읽을 수 없습니다: ";
-
 // One folder of the walk. `prefix` is its path relative to the root, with a trailing
-// "/" (empty for the root itself). The contents buffer may still move while the walk
-// runs, so each file's length is kept in `lengths` and the views are made at the end.
-Status walk(fs::DirReader& dir, std::string& prefix, ProjectListing& listing,
-            std::vector<size_t>& lengths) {
+// "/" (empty for the root itself).
+Status walk(fs::DirReader& dir, std::string& prefix, const WalkedFileVisitor& visit) {
   fs::DirEntry entry;
   int err = 0;
   while (dir.next(&entry, &err) || err != 0) {
@@ -40,20 +33,19 @@ Status walk(fs::DirReader& dir, std::string& prefix, ProjectListing& listing,
         const size_t mark = prefix.size();
         prefix += entry.name;
         prefix += '/';
-        Status st = walk(child, prefix, listing, lengths);
+        Status st = walk(child, prefix, visit);
         prefix.resize(mark);
         if (!st) return st;
         break;
       }
       default: {
-        std::string path = to_valid_utf8(prefix + entry.name);
-        if (is_ignored_path(path) || !is_allowed_web_file(path)) break;
-        const size_t before = listing.contents->size();
-        if (int rc = dir.append_file(entry.name, listing.contents.get()); rc != 0) {
-          return error_with(kCannotReadFile, os_error_text(rc));
-        }
-        listing.entries.push_back({std::move(path), {}});
-        lengths.push_back(listing.contents->size() - before);
+        const size_t mark = prefix.size();
+        prefix += entry.name;
+        WalkedFile file{dir, entry.name, prefix, to_valid_utf8(prefix)};
+        Status st = ok_status();
+        if (!is_ignored_path(file.path) && is_allowed_web_file(file.path)) st = visit(file);
+        prefix.resize(mark);
+        if (!st) return st;
       }
     }
   }
@@ -62,25 +54,42 @@ Status walk(fs::DirReader& dir, std::string& prefix, ProjectListing& listing,
 
 }  // namespace
 
-Status collect_project_files(const std::string& root, const std::string& folder,
-                             ProjectListing& listing) {
+Status walk_project_files(const fs::Fd& root, const std::string& root_path,
+                          const std::string& folder, const WalkedFileVisitor& visit) {
   // Relative paths are built from the root downwards, so every entry lies under it.
-  if (folder.compare(0, root.size(), root) != 0) {
+  if (folder.compare(0, root_path.size(), root_path) != 0) {
     return CommandError{"프로젝트 폴더 밖의 파일은 읽을 수 없습니다."};
   }
-  std::string rel = folder.substr(root.size());
+  std::string rel = folder.substr(root_path.size());
   while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
-  fs::Fd root_fd, start;
-  int rc = fs::open_root(root, &root_fd);
-  if (rc == 0) rc = fs::open_folder_below(root_fd, rel, /*make=*/false, &start);
+  fs::Fd start;
+  int rc = fs::open_folder_below(root, rel, /*make=*/false, &start);
   fs::DirReader dir;
   if (rc == 0) rc = dir.open(std::move(start));
   if (rc != 0) return error_with(kCannotOpenFolder, os_error_text(rc));
-
   std::string prefix = rel.empty() ? rel : rel + '/';
+  return walk(dir, prefix, visit);
+}
+
+Status collect_project_files(const std::string& root, const std::string& folder,
+                             ProjectListing& listing) {
+  fs::Fd root_fd;
+  if (int rc = fs::open_root(root, &root_fd); rc != 0) {
+    return error_with(kCannotOpenFolder, os_error_text(rc));
+  }
+  // The contents buffer may still move while the walk runs, so each file's length is
+  // kept in `lengths` and the views are made at the end.
   const size_t first = listing.entries.size(), first_byte = listing.contents->size();
   std::vector<size_t> lengths;
-  Status st = walk(dir, prefix, listing, lengths);
+  Status st = walk_project_files(root_fd, root, folder, [&](WalkedFile& file) -> Status {
+    const size_t before = listing.contents->size();
+    if (int rc = file.folder.append_file(file.name, listing.contents.get()); rc != 0) {
+      return error_with(kCannotReadFile, os_error_text(rc));
+    }
+    listing.entries.push_back({std::move(file.path), {}});
+    lengths.push_back(listing.contents->size() - before);
+    return ok_status();
+  });
   if (!st) {
     listing.entries.resize(first);
     listing.contents->resize(first_byte);
@@ -102,10 +111,6 @@ Result<ProjectListing> list_project_files(std::string_view folder_path) {
   ProjectListing listing;
   Status st = collect_project_files(root.value(), root.value(), listing);
   if (!st) return st.error();
-  auto& entries = listing.entries;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const ProjectFileEntry& a, const ProjectFileEntry& b) {
-                     return a.path < b.path;
-                   });
+  sort_by_path(listing.entries);
   return listing;
 }
