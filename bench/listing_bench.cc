@@ -1,9 +1,21 @@
-// Times list_project_files through invoke_handler on a project folder and prints
-// the throughput in MB of file bytes per second (the reply text included in the time),
-// then the same listing with its binary reply instead of the JSON text.
+// Times one way of listing a project folder in a fresh process: the first call, which
+// pays for fresh memory, and the median of the calls after it. One way per process, so
+// that no way inherits memory another has already touched.
+//   json         list_project_files through invoke_handler, the reply as JSON text
+//   binary       list_project_binary, the files read straight into the binary reply
+//   binary-copy  list_project_files, then its binary form made from the listing
+// Prints "first <seconds> <cpu seconds> <page faults>", the same for "later", and
+// "reply <bytes>". The processor time beside the clock's: on a loaded machine a call
+// also waits for its turn, which the clock counts and the processor time does not.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "command_handler.h"
 #include "json_writer.h"
@@ -11,56 +23,96 @@
 #include "project_listing.h"
 
 namespace {
+
 struct NoDesktop : PathResolver {
   Result<std::string> desktop_dir() override { return CommandError{"none"}; }
 };
 struct NoBrowser : UrlOpener {
   Status open_url(const std::string&) override { return ok_status(); }
 };
+
+// One listing: its reply, or nothing with the message printed when it failed.
+using Way = std::function<std::optional<std::string>()>;
+
+std::optional<std::string> failed(const std::string& message) {
+  std::fprintf(stderr, "listing failed: %s\n", message.c_str());
+  return std::nullopt;
+}
+
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+long page_faults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
+}
+
+double median_after_first(std::vector<double> v) {
+  v.erase(v.begin());
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <project folder> <total file bytes> [runs]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <project folder> json|binary|binary-copy [calls]\n", argv[0]);
     return 2;
   }
-  const double total_mb = std::stod(argv[2]) / 1e6;
-  const int runs = argc > 3 ? std::stoi(argv[3]) : 5;
+  const std::string folder = argv[1], way_name = argv[2];
+  const int calls = argc > 3 ? std::max(2, std::stoi(argv[3])) : 6;
   NoDesktop paths;
   NoBrowser urls;
   AppHandle app{paths, urls};
   ServerStore store;
-  const std::string args = "{\"folderPath\":" + json_string(argv[1]) + "}";
-  double best = 1e9;
+  const std::string args = "{\"folderPath\":" + json_string(folder) + "}";
+
+  Way way;
+  if (way_name == "json") {
+    way = [&]() -> std::optional<std::string> {
+      CommandReply r = invoke_handler("list_project_files", CommandPayload::json(args), app, store);
+      if (r.kind != CommandReply::Kind::Resolved) return failed(r.message);
+      return std::move(r.json);
+    };
+  } else if (way_name == "binary") {
+    way = [&]() -> std::optional<std::string> {
+      auto reply = list_project_binary(folder);
+      if (!reply) return failed(reply.error().message);
+      return std::move(reply).value();
+    };
+  } else if (way_name == "binary-copy") {
+    way = [&]() -> std::optional<std::string> {
+      auto listing = list_project_files(folder);
+      if (!listing) return failed(listing.error().message);
+      return to_binary(listing.value());
+    };
+  } else {
+    std::fprintf(stderr, "unknown way: %s\n", way_name.c_str());
+    return 2;
+  }
+
+  std::vector<double> seconds, cpu, faults;
   size_t reply_size = 0;
-  for (int i = 0; i < runs; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    CommandReply r = invoke_handler("list_project_files", CommandPayload::json(args), app, store);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (r.kind != CommandReply::Kind::Resolved) {
-      std::fprintf(stderr, "listing failed: %s\n", r.message.c_str());
-      return 1;
-    }
-    reply_size = r.json.size();
-    if (s < best) best = s;
+  for (int i = 0; i < calls; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = cpu_seconds();
+    const long faults_start = page_faults();
+    // The reply is freed after the clock stops: the shell holds it until the page has it.
+    std::optional<std::string> reply = way();
+    cpu.push_back(cpu_seconds() - cpu_start);
+    faults.push_back(static_cast<double>(page_faults() - faults_start));
+    seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!reply) return 1;
+    reply_size = reply->size();
   }
-  std::printf("list_project_files: %.1f MB of files in %.1f ms (best of %d), %.0f MB/s, reply %.1f MB\n",
-              total_mb, best * 1e3, runs, total_mb / best, static_cast<double>(reply_size) / 1e6);
-  double binary_best = 1e9;
-  size_t binary_size = 0;
-  for (int i = 0; i < runs; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    auto listing = list_project_files(argv[1]);
-    if (!listing) {
-      std::fprintf(stderr, "listing failed: %s\n", listing.error().message.c_str());
-      return 1;
-    }
-    binary_size = to_binary(listing.value()).size();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (s < binary_best) binary_best = s;
-  }
-  std::printf("binary reply: %.1f ms (best of %d), %.0f MB/s, reply %.1f MB\n", binary_best * 1e3, runs,
-              total_mb / binary_best, static_cast<double>(binary_size) / 1e6);
-  std::printf("seconds %.6f\n", best);
+  std::printf("first %.6f %.6f %.0f\n", seconds.front(), cpu.front(), faults.front());
+  std::printf("later %.6f %.6f %.0f\n", median_after_first(seconds), median_after_first(cpu),
+              median_after_first(faults));
+  std::printf("reply %zu\n", reply_size);
   return 0;
 }
