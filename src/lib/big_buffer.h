@@ -7,7 +7,8 @@
 #include <string>
 
 // Reserves at least n bytes in s and, for large sizes, asks the kernel to back the
-// untouched buffer with huge pages. Only a hint: nothing changes when it is refused.
+// untouched buffer with huge pages, the capacity rounded up so that the buffer's own
+// mapping is whole huge pages. Only a hint: nothing changes when it is refused.
 void reserve_big(std::string& s, size_t n);
 
 // Makes room for n more bytes at the end of s, growing geometrically into a new buffer
