@@ -40,8 +40,9 @@ export const PHONE = {
   hasTouch: true,
 };
 
-export async function launchChromium() {
-  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+// `extraFlags` go after the harness's own (a benchmark may switch a feature off).
+export async function launchChromium(extraFlags = []) {
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: [...CHROMIUM_FLAGS, ...extraFlags] });
 }
 
 export function useSite() {
