@@ -353,3 +353,141 @@ test('the preview tab switches a preview that was off on, and shows the page', a
   assert.equal(await page.isChecked('#server-toggle'), true);
   assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
 });
+
+// ---------- Touch screens ----------
+
+// A tablet: touch makes the pointer coarse, as on the device itself.
+const touch = (width, height) => ({ viewport: { width, height }, hasTouch: true, isMobile: true });
+
+// What decides the touch layout: whether the chosen panel fills the main
+// area, the finger-sized buttons and whether the panels animate.
+function touchLayout() {
+  const box = (element) => {
+    if (!element || getComputedStyle(element).display === 'none') return null;
+    const r = element.getBoundingClientRect();
+    return { top: Math.round(r.top), bottom: Math.round(r.bottom), height: Math.round(r.height) };
+  };
+  const shown = (selector) => [...document.querySelectorAll(selector)].filter((e) => e.getClientRects().length > 0);
+  const heights = (selector) => shown(selector).map((b) => Math.round(b.getBoundingClientRect().height));
+  const main = document.querySelector('.workspace-main');
+  return {
+    compact: getComputedStyle(document.getElementById('mobile-workspace-nav')).display !== 'none',
+    main: box(main),
+    mainScrolls: getComputedStyle(main).overflowY,
+    sidebar: box(document.getElementById('sidebar-panel')),
+    editor: box(document.getElementById('editor-panel')),
+    sidebarCollapsed: document.getElementById('sidebar-panel').classList.contains('collapsed'),
+    navButtons: heights('[data-mobile-workspace-panel]'),
+    editorButtons: heights('.editor-actions .btn'),
+    toggles: shown('#btn-toggle-sidebar, #btn-toggle-preview, #btn-toggle-editor-view, .preview-heading').length,
+    transitions: ['sidebar-panel', 'editor-panel', 'workspace-preview-panel'].map((id) =>
+      getComputedStyle(document.getElementById(id))
+        .transitionDuration.split(',')
+        .some((d) => parseFloat(d) > 0),
+    ),
+    bottom: innerHeight,
+  };
+}
+
+function expectTouchCompact(m, where) {
+  assert.equal(m.compact, true, `${where}: compact`);
+  assert.equal(m.mainScrolls, 'hidden', `${where}: the main area does not scroll`);
+  assert.equal(m.main.bottom, m.bottom, `${where}: the main area reaches the bottom`);
+  assert.deepEqual(m.navButtons.filter((h) => h < 44), [], `${where}: navigation buttons ${m.navButtons}`);
+  assert.equal(m.toggles, 0, `${where}: no collapse buttons or preview heading`);
+  assert.deepEqual(m.transitions, [false, false, false], `${where}: panels switch without transition`);
+}
+
+test('on a touch screen 1080 px is compact and 1081 px is wide; with a mouse both are wide', async (t) => {
+  const cases = [
+    { name: 'touch', options: touch(1080, 800), compactAt1080: true },
+    { name: 'mouse', options: { viewport: { width: 1080, height: 800 } }, compactAt1080: false },
+  ];
+  for (const { name, options, compactAt1080 } of cases) {
+    await t.test(name, async () => {
+      const page = await openProject(options);
+      for (const width of [1080, 1081, 1080]) {
+        const where = `${name} at ${width} px`;
+        await page.setViewportSize({ width, height: 800 });
+        await settle(page);
+        const m = await page.evaluate(touchLayout);
+        if (width === 1080 && compactAt1080) {
+          expectTouchCompact(m, where);
+          // The code panel fills the whole height below the navigation,
+          // with buttons a finger can hit.
+          assert.deepEqual([m.editor.top, m.editor.height], [m.main.top, m.main.height], `${where}: the editor fills the main area`);
+          assert.ok(m.editorButtons.length > 0, `${where}: editor buttons show`);
+          assert.deepEqual(m.editorButtons.filter((h) => h < 44), [], `${where}: editor buttons ${m.editorButtons}`);
+          continue;
+        }
+        assert.equal(m.compact, false, `${where}: wide`);
+        assert.equal(m.toggles, 4, `${where}: collapse buttons and the preview heading show`);
+        assert.equal(m.sidebarCollapsed, width <= 1080, `${where}: the sidebar follows the 1080 px rule`);
+        assert.deepEqual(m.transitions, [true, true, true], `${where}: panels animate`);
+      }
+      assert.deepEqual(page.errors, []);
+    });
+  }
+});
+
+test('on a touch screen the files panel fills the height as the code panel does, at tablet and phone width', async () => {
+  const page = await openProject(touch(900, 800));
+  for (const size of [{ width: 900, height: 800 }, { width: 400, height: 700 }]) {
+    const where = `${size.width} x ${size.height}`;
+    await page.setViewportSize(size);
+    await settle(page);
+    await page.tap('[data-mobile-workspace-panel="files"]');
+    // No transition to wait for: the panel is there at once.
+    const files = await page.evaluate(touchLayout);
+    expectTouchCompact(files, where);
+    assert.equal(files.editor, null, `${where}: the editor takes no space`);
+    assert.deepEqual([files.sidebar.top, files.sidebar.height], [files.main.top, files.main.height], `${where}: the sidebar fills the main area`);
+    await page.tap('[data-mobile-workspace-panel="code"]');
+    const code = await page.evaluate(touchLayout);
+    assert.equal(code.sidebar, null, `${where}: the sidebar takes no space`);
+    assert.deepEqual([code.editor.top, code.editor.height], [code.main.top, code.main.height], `${where}: the editor fills the main area`);
+    assert.deepEqual(code.editorButtons.filter((h) => h < 44), [], `${where}: editor buttons ${code.editorButtons}`);
+  }
+});
+
+// Turning a tablet from portrait to landscape crosses 1080 px: the open
+// full-screen preview stays open over the wide layout until the pupil
+// closes it, by its button or by the back gesture, and then the wide
+// layout is whole again with no entry of the preview left behind.
+test('turning a tablet wide keeps the full-screen preview open until it is closed', async (t) => {
+  const closings = [
+    { name: 'close button', close: (page) => page.tap('#btn-mobile-preview-close') },
+    { name: 'back gesture', close: (page) => page.evaluate(() => history.back()) },
+  ];
+  for (const { name, close } of closings) {
+    await t.test(name, async () => {
+      const page = await openAfterAnotherPage(touch(800, 1080));
+      const before = await page.evaluate(() => history.length);
+      await page.tap('[data-mobile-workspace-panel="preview"]');
+      await page.waitForFunction(() => history.state?.ovelinMobilePreview === true);
+      for (const size of [{ width: 1280, height: 800 }, { width: 800, height: 1080 }, { width: 1280, height: 800 }]) {
+        const where = `${name}, ${size.width} x ${size.height}`;
+        await page.setViewportSize(size);
+        await settle(page);
+        const shape = await page.evaluate(fullScreenShape);
+        assert.deepEqual(shape.panel, shape.viewport, `${where}: the preview still covers the window`);
+        assert.equal(shape.frameBottom, size.height, `${where}: the frame fills the rest`);
+        assert.ok(shape.toolbarTall && shape.buttonsTall, `${where}: toolbar and buttons large enough for a finger`);
+        assert.deepEqual(shape.shownTools, [], where);
+        assert.equal(await page.evaluate(() => history.length), before + 1, `${where}: still the one entry`);
+      }
+      await close(page);
+      await page.waitForFunction(() => !document.body.classList.contains('mobile-preview-open'));
+      await settle(page);
+      const m = await page.evaluate(measure);
+      assert.equal(m.nav, null, `${name}: wide again`);
+      assert.deepEqual(m.collapsed, [], `${name}: all three panels open above 1080 px`);
+      assert.equal(m.preview.width, 408, `${name}: the preview panel fits beside the editor again`);
+      assert.deepEqual(m.pageScroll, [0, 0]);
+      assert.equal(await page.evaluate(() => history.state?.ovelinMobilePreview), undefined);
+      await page.evaluate(() => history.back());
+      await page.waitForURL(/guide\.html$/);
+      assert.deepEqual(page.errors, []);
+    });
+  }
+});
