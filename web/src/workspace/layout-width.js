@@ -1,3 +1,4 @@
+// @ts-check
 // The preview panel's width beside the sidebar and the editor in the wide
 // layout. Pure, so that the rule can be checked without a page.
 
@@ -13,6 +14,10 @@ export const EDITOR_KEEP_WIDTH = 320;
 // collapsed); previewWidth: the preview frame's width from its slider. The
 // panel follows the frame, is never narrower than its minimum, and leaves
 // the editor its share where it can.
+/**
+ * @param {{ mainWidth: number, sidebarWidth: number, previewWidth: number }} widths
+ * @returns {number} the panel's width in pixels
+ */
 export function previewPanelWidth({ mainWidth, sidebarWidth, previewWidth }) {
   const followFrame = Math.max(PREVIEW_PANEL_MIN_WIDTH, previewWidth + PREVIEW_PANEL_FRAME_MARGIN);
   const leaveEditor = Math.max(PREVIEW_PANEL_MIN_WIDTH, mainWidth - sidebarWidth - EDITOR_KEEP_WIDTH);

@@ -1,3 +1,4 @@
+// @ts-check
 // The panel layout of the workspace: the sidebar, the editor panel and the
 // preview panel side by side (or in rows on narrower windows), each of them
 // collapsible; the compact layout of phones and tablets, which shows one
@@ -17,18 +18,27 @@ import { uiText } from './texts.js';
 // goes on without it (a page that never finishes loading).
 export const MOBILE_PREVIEW_LOAD_WAIT_MS = 700;
 
+/** @type {readonly string[]} */
 const PANELS = ['files', 'code', 'preview'];
 
+/** @param {string} id */
 const byId = (id) => document.getElementById(id);
 const sidebarPanel = () => byId('sidebar-panel');
 const editorPanel = () => byId('editor-panel');
 const previewPanel = () => byId('workspace-preview-panel');
 
+/** @returns {boolean} */
 export function isCompactLayout() {
   return phoneWidth.matches || (wideTablet.matches && coarsePointer.matches);
 }
 
-// Text, title and aria-expanded of a collapse button.
+/**
+ * Text, title and aria-expanded of a collapse button.
+ * @param {HTMLElement | null} button
+ * @param {boolean} expanded
+ * @param {string} shownKey the text while the panel is shown
+ * @param {string} hiddenKey the text while it is collapsed
+ */
 function labelToggle(button, expanded, shownKey, hiddenKey) {
   if (!button) return;
   const text = uiText(expanded ? shownKey : hiddenKey);
@@ -37,17 +47,20 @@ function labelToggle(button, expanded, shownKey, hiddenKey) {
   button.setAttribute('aria-expanded', String(expanded));
 }
 
+/** @param {boolean} expanded */
 export function setSidebarExpanded(expanded) {
   sidebarPanel()?.classList.toggle('collapsed', !expanded);
   labelToggle(byId('btn-toggle-sidebar'), expanded, 'sidebar_collapse', 'sidebar_expand');
 }
 
+/** @param {boolean} expanded */
 export function setPreviewPanelExpanded(expanded) {
   previewPanel()?.classList.toggle('collapsed', !expanded);
   labelToggle(byId('btn-toggle-preview'), expanded, 'preview_collapse', 'preview_expand');
   requestAnimationFrame(() => fitPreviewPanelWidth());
 }
 
+/** @param {boolean} visible */
 export function setEditorToggleLabel(visible) {
   labelToggle(byId('btn-toggle-editor-view'), visible, 'editor_hide', 'editor_show');
 }
@@ -58,10 +71,12 @@ function showEditorAsChosen() {
   setEditorToggleLabel(state.editorVisible);
 }
 
+/** @returns {boolean} */
 export function isMobilePreviewOpen() {
   return Boolean(previewPanel()?.classList.contains('mobile-preview-fullscreen'));
 }
 
+/** @param {boolean} open */
 export function setMobilePreviewOpen(open) {
   previewPanel()?.classList.toggle('mobile-preview-fullscreen', open);
   document.body.classList.toggle('mobile-preview-open', open);
@@ -89,6 +104,7 @@ export function fitPreviewPanelWidth() {
 // Pushes the marked entry for the open full-screen preview, once: a second
 // push (the refresh button) comes only when the current entry lost its mark
 // meanwhile, so the pupil never meets back steps that change nothing.
+/** @param {boolean} force */
 function pushMobilePreviewEntry(force) {
   if (state.mobilePreviewEntryPushed && !(force && !hasMobilePreviewMark(history.state))) return;
   history.pushState(withMobilePreviewMark(history.state), '', location.href);
@@ -114,9 +130,15 @@ function markMobileNavigation() {
   }
 }
 
-// Chooses the compact layout's panel; outside it, brings the wide layout
-// back. Resolves once a chosen preview has rendered.
+/**
+ * Chooses the compact layout's panel; outside it, brings the wide layout
+ * back. Resolves once a chosen preview has rendered.
+ * @param {string | undefined} panel files, code or preview; anything else is code
+ * @param {{ skipHistory?: boolean }} [options] skipHistory: push no history entry
+ * @returns {Promise<void>}
+ */
 export async function showMobilePanel(panel, { skipHistory = false } = {}) {
+  const previous = state.mobilePanel;
   state.mobilePanel = PANELS.includes(panel) ? panel : 'code';
   markMobileNavigation();
   const chosen = state.mobilePanel;
@@ -130,6 +152,10 @@ export async function showMobilePanel(panel, { skipHistory = false } = {}) {
     requestAnimationFrame(() => fitPreviewPanelWidth());
     return;
   }
+  // With a mouse the main area scrolls; another panel starts at its top,
+  // not at the height where the pupil left the previous one.
+  const main = document.querySelector('.workspace-main');
+  if (main && chosen !== previous) main.scrollTop = 0;
   setMobilePreviewOpen(chosen === 'preview');
   setSidebarExpanded(chosen === 'files');
   setPreviewPanelExpanded(chosen === 'preview');
@@ -150,23 +176,32 @@ export async function showMobilePanel(panel, { skipHistory = false } = {}) {
   requestAnimationFrame(() => fitPreviewPanelWidth());
 }
 
-// Resolves at the frame's next load, or after waitMs without one.
+/**
+ * Resolves at the frame's next load, or after waitMs without one.
+ * @param {number} waitMs
+ * @returns {Promise<void>}
+ */
 function frameLoadOrTimeout(waitMs) {
   const frame = byId('preview-frame');
   return new Promise((resolve) => {
     const done = () => {
       clearTimeout(timer);
       frame?.removeEventListener('load', done);
-      resolve(undefined);
+      resolve();
     };
     const timer = setTimeout(done, waitMs);
     frame?.addEventListener('load', done);
   });
 }
 
-// Renders the full-screen preview and, unless told not to, records its
-// history entry. The entry is pushed only when the preview is still open
-// and chosen after the waits: a close meanwhile pushes nothing.
+/**
+ * Renders the full-screen preview and, unless told not to, records its
+ * history entry. The entry is pushed only when the preview is still open
+ * and chosen after the waits: a close meanwhile pushes nothing.
+ * @param {{ skipHistory?: boolean, forceHistory?: boolean }} [options]
+ * @param {number} [loadWaitMs] how long to wait for the frame's load
+ * @returns {Promise<void>}
+ */
 export async function refreshMobilePreview(
   { skipHistory = false, forceHistory = false } = {},
   loadWaitMs = MOBILE_PREVIEW_LOAD_WAIT_MS,

@@ -25,9 +25,9 @@ async function settle(page, timeoutMs = 10_000) {
 
 // A browser-storage project with the three starter files, opened in a
 // window of the given size.
-async function openProject(options) {
+async function openProject(options, name = '배치') {
   const page = await openWorkspace(site, { noFolderAccess: true, options });
-  await createProject(page, '배치', 'split');
+  await createProject(page, name, 'split');
   await settle(page);
   return page;
 }
@@ -37,7 +37,7 @@ function measure() {
     const element = document.querySelector(selector);
     if (!element || getComputedStyle(element).display === 'none') return null;
     const r = element.getBoundingClientRect();
-    return { left: Math.round(r.left), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height), bottom: Math.round(r.bottom) };
+    return { left: Math.round(r.left), top: Math.round(r.top), width: Math.round(r.width), height: Math.round(r.height), bottom: Math.round(r.bottom), right: Math.round(r.right) };
   };
   const main = document.querySelector('.workspace-main');
   const actions = getComputedStyle(document.querySelector('.editor-actions'));
@@ -50,6 +50,9 @@ function measure() {
     collapsed: ['sidebar-panel', 'editor-panel', 'workspace-preview-panel'].filter((id) => document.getElementById(id).classList.contains('collapsed')),
     toggles: ['#btn-toggle-sidebar', '#btn-toggle-preview', '#btn-toggle-editor-view'].filter((s) => box(s)),
     mainWidth: main.clientWidth,
+    title: box('#project-title'),
+    badge: box('#project-mode-badge'),
+    projectRow: box('.workspace-project'),
     mainScrolls: getComputedStyle(main).overflowY,
     headerColumns: getComputedStyle(document.querySelector('.workspace-header')).gridTemplateColumns.split(' ').length,
     navScrolls: getComputedStyle(document.querySelector('.workspace-nav')).overflowX,
@@ -76,6 +79,9 @@ function expectLayout({ width, height }, m) {
     assert.equal(m.editor.width, m.mainWidth, `${where}: the editor takes the width`);
     assert.equal(m.editor.height, clamp(380, Math.round(height * 0.65), 560), `${where}: editor height`);
     assert.equal(m.headerColumns, 1, `${where}: the header is one column`);
+    assert.ok(m.badge.top >= m.title.bottom, `${where}: the mode badge has a line of its own`);
+    assert.ok(m.badge.width < m.projectRow.width - 20, `${where}: the mode badge is as wide as its text, not the row`);
+    assert.ok(m.title.right <= m.projectRow.right, `${where}: a long project name ends within its row`);
     assert.equal(m.navScrolls, width <= 600 ? 'auto' : 'visible', `${where}: navigation scrolls sideways`);
     assert.equal(m.actionColumns, width <= 600 ? 2 : 0, `${where}: editor buttons in a two-column grid`);
     return;
@@ -109,7 +115,7 @@ function expectLayout({ width, height }, m) {
 const SIZES = [1200, 1000, 900, 700, 560, 400].flatMap((width) => [700, 600].map((height) => ({ width, height })));
 
 test('the layout at each window size with a mouse', async () => {
-  const page = await openProject({ viewport: { width: 1200, height: 900 } });
+  const page = await openProject({ viewport: { width: 1200, height: 900 } }, '우리 반 친구들과 함께 만드는 아주 긴 이름의 웹페이지 과제');
   expectLayout({ width: 1200, height: 900 }, await page.evaluate(measure));
   for (const size of SIZES) {
     await page.setViewportSize(size);
@@ -248,6 +254,32 @@ test('the compact navigation shows one panel at a time', async () => {
   await page.setViewportSize({ width: 700, height: 700 });
   await settle(page);
   assert.deepEqual(await page.evaluate(panelsShown), { files: true, code: false, preview: false, pressed: ['files'], active: ['files'], fullscreen: false });
+});
+
+test('with a mouse in the compact layout, another panel is shown from its top', async () => {
+  // 700 x 600: the header and the navigation leave the main area less
+  // than the editor's least height, so the main area scrolls.
+  const page = await openProject({ viewport: { width: 700, height: 600 } });
+  const tops = () =>
+    page.evaluate(() => {
+      const main = document.querySelector('.workspace-main');
+      const top = (id) => Math.round(document.getElementById(id).getBoundingClientRect().top);
+      return { scrollable: main.scrollHeight > main.clientHeight, main: Math.round(main.getBoundingClientRect().top), sidebar: top('sidebar-panel'), editor: top('editor-panel') };
+    });
+  const scrollDown = () => page.$eval('.workspace-main', (main) => (main.scrollTop = main.scrollHeight));
+  for (const [panel, id] of [['files', 'sidebar'], ['code', 'editor']]) {
+    const before = await tops();
+    assert.ok(before.scrollable, `the main area scrolls before ${panel} is chosen`);
+    await scrollDown();
+    await page.click(`[data-mobile-workspace-panel="${panel}"]`);
+    const after = await tops();
+    assert.equal(after[id], after.main, `${panel}: the panel starts at the top of the main area`);
+  }
+  // The same panel chosen again keeps the place the pupil scrolled to.
+  await scrollDown();
+  const scrolled = await page.$eval('.workspace-main', (main) => main.scrollTop);
+  await page.click('[data-mobile-workspace-panel="code"]');
+  assert.equal(await page.$eval('.workspace-main', (main) => main.scrollTop), scrolled);
 });
 
 // The previous page of the history: the full-screen preview's entries must
