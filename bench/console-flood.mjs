@@ -1,12 +1,18 @@
 // Benchmark of the console panel under a pupil's page that logs in a loop, in headless
 // Chromium against web/dist (build first: scripts/web-build):
-//  - the time from the first entry in the list to the last line shown,
+//  - the time from the first entry in the list to the last line shown, and to every
+//    kept entry shown,
 //  - the longest wait of a 1 ms timer of the workspace while the lines arrive (how long
 //    the workspace stops answering),
+//  - the longest task of the workspace's main thread in CPU time (from a trace): what
+//    the timer's longest wait comes close to on an idle machine, as the waits on a busy one
+//    are mostly the other processes' turns,
 //  - how many entries the list holds at the end.
 // For 5,000 and 20,000 lines (override: BENCH_LINES=5000,20000), BENCH_RUNS runs each
-// (default 3); each run refreshes the preview after clearing the console.
+// (default 3); each run refreshes the preview after clearing the console. BENCH_DIST
+// names another build to measure (e.g. an earlier one, for a comparison).
 //   node bench/console-flood.mjs
+import { loadavg } from 'node:os';
 import { DIST, launchChromium } from '../web/tests/browser/harness.js';
 import { serveDirectory } from '../web/tests/browser/server.js';
 import { createProject, startEditing, typeInEditor, waitForEditor } from '../web/tests/browser/workspace-support.js';
@@ -19,12 +25,14 @@ const floodPage = (lines) =>
   `for (let i = 0; i < ${lines}; i++) console.log('line ' + i);\n` +
   '</script></body></html>';
 
-// In the workspace: a 1 ms timer that notes its longest lateness, and the times of the
-// list's first entry and of the entry `last`.
-function watch(last) {
+// In the workspace: a 1 ms timer that notes its longest lateness, the time from the
+// list's first entry to the entry `last` at the list's end, and to the list holding
+// `count` entries.
+function watch({ last, count }) {
   return new Promise((resolve) => {
     const logs = document.getElementById('console-logs');
     let first = 0;
+    let shown = 0;
     let worst = 0;
     let expected = performance.now() + 1;
     let running = true;
@@ -37,15 +45,45 @@ function watch(last) {
     setTimeout(tick, 1);
     const observer = new MutationObserver(() => {
       if (!first && logs.querySelector('.log-item')) first = performance.now();
-      if (logs.lastElementChild?.querySelector('.log-message')?.textContent === last) {
-        const done = performance.now();
+      if (!shown && logs.lastElementChild?.querySelector('.log-message')?.textContent === last) shown = performance.now();
+      const kept = logs.querySelectorAll('.log-item').length;
+      if (shown && kept === count) {
         running = false;
         observer.disconnect();
-        resolve({ ms: done - first, worstTimerMs: worst, kept: logs.querySelectorAll('.log-item').length });
+        resolve({ ms: shown - first, fullMs: performance.now() - first, worstTimerMs: worst, kept });
       }
     });
     observer.observe(logs, { childList: true });
   });
+}
+
+// Traces the browser's top-level tasks from after `start` until `done` settles; returns
+// `done`'s result and the longest task, in CPU and wall milliseconds, of the renderer
+// main thread that ran the most tasks (the workspace's, which receives every line).
+// The trace starts after `start` so that its own task (typing the page, pressing
+// refresh) is left out.
+async function traced(cdp, start, done) {
+  const events = [];
+  const collect = (data) => events.push(...data.value);
+  cdp.on('Tracing.dataCollected', collect);
+  const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await start();
+  await cdp.send('Tracing.start', { traceConfig: { includedCategories: ['toplevel'] } });
+  const result = await done;
+  await cdp.send('Tracing.end');
+  await complete;
+  cdp.off('Tracing.dataCollected', collect);
+  const names = new Map(events.filter((e) => e.ph === 'M' && e.name === 'thread_name').map((e) => [`${e.pid}:${e.tid}`, e.args.name]));
+  const byThread = new Map();
+  for (const e of events) {
+    const thread = `${e.pid}:${e.tid}`;
+    if (e.ph !== 'X' || e.name !== 'ThreadControllerImpl::RunTask' || names.get(thread) !== 'CrRendererMain') continue;
+    if (!byThread.has(thread)) byThread.set(thread, []);
+    byThread.get(thread).push(e);
+  }
+  const tasks = [...byThread.values()].sort((a, b) => b.length - a.length)[0] || [];
+  const longest = (key) => Math.max(0, ...tasks.map((e) => (e[key] || 0) / 1000));
+  return { ...result, longestTaskCpuMs: longest('tdur'), longestTaskMs: longest('dur') };
 }
 
 const median = (values) => {
@@ -53,7 +91,7 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-const server = await serveDirectory(DIST);
+const server = await serveDirectory(process.env.BENCH_DIST || DIST);
 const browser = await launchChromium();
 try {
   const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
@@ -61,6 +99,7 @@ try {
     delete window.showDirectoryPicker;
   });
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
   page.on('dialog', (dialog) => dialog.accept());
   await page.goto(`${server.origin}/index.html`);
   await page.waitForSelector('body[data-workspace-ready]');
@@ -71,15 +110,16 @@ try {
     const runs = [];
     for (let run = 0; run < RUNS; run++) {
       await page.click('#btn-clear-console');
-      const result = page.evaluate(watch, `line ${lines - 1}`);
-      if (run === 0) await typeInEditor(page, floodPage(lines));
-      else await page.click('#btn-refresh-preview');
-      runs.push(await result);
+      const result = page.evaluate(watch, { last: `line ${lines - 1}`, count: Math.min(lines, 1000) });
+      const start = () => (run === 0 ? typeInEditor(page, floodPage(lines)) : page.click('#btn-refresh-preview'));
+      runs.push(await traced(cdp, start, result));
     }
     console.log(
-      `${lines} lines: last line shown after ${median(runs.map((r) => r.ms)).toFixed(0)} ms (median of ${RUNS}), ` +
+      `${lines} lines: last line shown after ${median(runs.map((r) => r.ms)).toFixed(0)} ms, ` +
+        `every kept entry after ${median(runs.map((r) => r.fullMs)).toFixed(0)} ms (medians of ${RUNS}), ` +
         `longest 1 ms timer wait ${median(runs.map((r) => r.worstTimerMs)).toFixed(1)} ms, ` +
-        `${runs[0].kept} entries kept`,
+        `longest task ${median(runs.map((r) => r.longestTaskCpuMs)).toFixed(1)} ms CPU (${median(runs.map((r) => r.longestTaskMs)).toFixed(0)} ms wall), ` +
+        `${runs[0].kept} entries kept; load average ${loadavg()[0].toFixed(1)}`,
     );
   }
 } finally {

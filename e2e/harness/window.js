@@ -4,6 +4,7 @@
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { REPO } from './app.js';
+import { waitUntil } from './processes.js';
 
 export const WINDOW_TITLE = '오벨린 스쿨 로컬 실행기';
 const WM_CLOSE = join(REPO, 'build', 'tests', 'programs', 'wm_close');
@@ -25,4 +26,35 @@ export function closeByWindowManager(display) {
   const id = mainWindow(display);
   if (!id) throw new Error('the main window does not show');
   execFileSync(WM_CLOSE, [id], { env: { ...process.env, DISPLAY: display }, timeout: 10000 });
+}
+
+// Answers a GTK file dialog titled `title` with the path typed into its location
+// field (alt+Home first, so the field starts from the home folder's view).
+export async function pickFolder(display, title, folder) {
+  const id = await waitUntil(
+    () => {
+      try {
+        return xdotool(display, 'search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0];
+      } catch {
+        return null;
+      }
+    },
+    15000,
+    200,
+    'the folder dialog to show',
+  );
+  xdotool(display, 'windowfocus', '--sync', id);
+  xdotool(display, 'key', 'alt+Home');
+  xdotool(display, 'key', 'ctrl+l');
+  xdotool(display, 'type', '--delay', '15', folder);
+  xdotool(display, 'key', 'Return');
+}
+
+// The text on the display's clipboard (what a paste would give), or '' when it holds none.
+export function clipboardText(display) {
+  try {
+    return execFileSync('xclip', ['-o', '-selection', 'clipboard'], { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
+  } catch {
+    return ''; // xclip exits 1 while nothing owns the clipboard
+  }
 }

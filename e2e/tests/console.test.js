@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { click, pageSays, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
-import { xdotool } from '../harness/window.js';
+import { clipboardText, pickFolder } from '../harness/window.js';
 
 const ctx = useApp();
 // ASCII and no subfolder: the folder dialog is typed into by xdotool, and its
@@ -33,28 +33,6 @@ const ENTRIES = `[...document.querySelectorAll('#console-logs .log-item')].map((
   message: item.querySelector('.log-message').textContent,
 }))`;
 
-// Answers the GTK folder dialog with the path typed into its location field.
-async function pickFolder(title, folder) {
-  const display = ctx.display.display;
-  const id = await waitUntil(
-    () => {
-      try {
-        return xdotool(display, 'search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0];
-      } catch {
-        return null;
-      }
-    },
-    15000,
-    200,
-    'the folder dialog to show',
-  );
-  xdotool(display, 'windowfocus', '--sync', id);
-  xdotool(display, 'key', 'alt+Home');
-  xdotool(display, 'key', 'ctrl+l');
-  xdotool(display, 'type', '--delay', '15', folder);
-  xdotool(display, 'key', 'Return');
-}
-
 test('a desktop project\'s logged object and text and its uncaught error reach the console', async () => {
   const { driver } = ctx;
   await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
@@ -64,7 +42,7 @@ test('a desktop project\'s logged object and text and its uncaught error reach t
   writeFileSync(join(folder, 'app.js'), APP);
   await click(driver, '#web-start');
   await click(driver, '#modal-confirm');
-  await pickFolder('프로젝트 폴더를 선택하세요', folder);
+  await pickFolder(ctx.display.display, '프로젝트 폴더를 선택하세요', folder);
   await click(driver, '#folder-check-confirm');
 
   const entries = await waitForPage(
@@ -88,4 +66,23 @@ test('a desktop project\'s logged object and text and its uncaught error reach t
   }
   assert.equal(await pageSays(driver, "document.getElementById('console-error-count').textContent"), '오류 1');
   console.log(`the error as the window gives it: ${JSON.stringify(error)}`);
+
+  // The copies reach the clipboard from within the click: WebKit refuses
+  // writeText once the click's user activation is over.
+  const display = ctx.display.display;
+  await click(driver, '#btn-copy-console');
+  const whole = await waitUntil(() => clipboardText(display).includes('[출력] {"a":1} x') && clipboardText(display), 15000, 100, 'the whole console on the clipboard');
+  // A located error's line names its file and line: app.js:12.
+  const copyLine = (e) => `[${e.type === 'error' ? e.label : '출력'}]${e.place ? ` app.js:${e.place.match(/(\d+)줄/)[1]}` : ''} ${e.message}`;
+  assert.equal(whole, entries.map(copyLine).join('\n'));
+  assert.equal(await pageSays(driver, "document.getElementById('console-copy-status').textContent"), '콘솔 전체 내용을 복사했습니다.');
+
+  await click(driver, '#btn-copy-error-for-ai');
+  const question = await waitUntil(() => clipboardText(display).startsWith('오벨린 스쿨에서') && clipboardText(display), 15000, 100, 'the AI question on the clipboard');
+  assert.ok(question.includes(`\n실행 환경: 데스크톱 앱 미리보기\n현재 열어 둔 파일: index.html\n오류 종류: ${error.label}\n`), question);
+  assert.ok(question.includes(`\n오류 원문:\n${error.message}\n`), question);
+  assert.equal(
+    await pageSays(driver, "document.getElementById('console-copy-status').textContent"),
+    'AI 질문 형식으로 복사했습니다. 옆에 열어 둔 AI 창에 붙여넣으세요.',
+  );
 });

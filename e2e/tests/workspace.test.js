@@ -4,7 +4,6 @@
 // localhost (the URL recorded by the fake xdg-open). Every step is checked on
 // disk.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -12,6 +11,7 @@ import { By } from 'selenium-webdriver';
 import { unfoldSidebarFor, answerDialog as answerPageDialog } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
+import { pickFolder } from '../harness/window.js';
 
 const ctx = useApp();
 const ROOT = '오벨린 스쿨 프로젝트';
@@ -49,31 +49,6 @@ async function assertNoDialog(what) {
 const editorText = () => script('return window.monaco.editor.getEditors()[0].getModel().getValue()');
 const activeTab = () => script("return document.getElementById('active-tab-name').textContent");
 const fileList = () => script("return [...document.querySelectorAll('#file-list .file-item')].map((item) => item.dataset.path)");
-
-function xdotool(...args) {
-  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 10000 });
-}
-
-// Answers the GTK folder dialog with a path typed into its location field.
-async function pickFolder(title, folder) {
-  const id = await waitUntil(
-    () => {
-      try {
-        return xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0];
-      } catch {
-        return null;
-      }
-    },
-    15000,
-    200,
-    'the folder dialog to show',
-  );
-  xdotool('windowfocus', '--sync', id);
-  xdotool('key', 'alt+Home');
-  xdotool('key', 'ctrl+l');
-  xdotool('type', '--delay', '15', folder);
-  xdotool('key', 'Return');
-}
 
 test('a new project "우리 반 소개" with the split starter is made on the Desktop', async () => {
   await waitForPage("document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
@@ -155,7 +130,7 @@ test('an existing folder opens through the folder picker', async () => {
   await click('#btn-back-home');
   await click('#web-start');
   await click('#modal-confirm');
-  await pickFolder('프로젝트 폴더를 선택하세요', folder);
+  await pickFolder(ctx.display.display, '프로젝트 폴더를 선택하세요', folder);
   await waitForPage("document.querySelector('.folder-check-modal')", 'the folder check');
   assert.deepEqual(await script("return [...document.querySelectorAll('.folder-check-name')].map((n) => n.textContent)"), ['index.html']);
   await click('#folder-check-confirm');

@@ -1,3 +1,4 @@
+// @ts-check
 // What the console panel's buttons do: copy an error as a question for an
 // AI chat, copy the whole console, clear it, and open an error's place in
 // the editor; and the "AI 창 열기" menu's links.
@@ -17,17 +18,24 @@ import { state } from './state.js';
 import { projectStorage } from './storage.js';
 import { projectDisplayName } from './title.js';
 
+/** @typedef {import('./console.js').ConsoleEntry} ConsoleEntry */
+
 // How long a status text stays under the console's buttons.
 export const CONSOLE_STATUS_MS = 2600;
 
 const NO_PLACE =
   '이 미리보기 방식에서는 원본 코드 위치를 정확히 확인할 수 없습니다. 복사한 오류 원문을 AI에 먼저 전달해 주세요.';
 
+/** @param {string} text */
 export function copyConsoleText(text) {
   return copyText(text);
 }
 
 // One status line; a new text restarts the one timer.
+/**
+ * @param {string} text
+ * @param {number} [clearAfterMs]
+ */
 export function showConsoleCopyStatus(text, clearAfterMs = CONSOLE_STATUS_MS) {
   const status = document.getElementById('console-copy-status');
   if (!status) return;
@@ -48,6 +56,10 @@ function questionContext() {
   };
 }
 
+/**
+ * @param {ConsoleEntry | null} entry
+ * @returns {Promise<boolean>}
+ */
 export async function copyErrorForAi(entry) {
   if (!entry) {
     window.alert('AI에 전달할 오류가 아직 없습니다. 미리보기를 실행한 뒤 다시 확인해 주세요.');
@@ -66,6 +78,7 @@ export function copyLatestErrorForAi() {
   return copyErrorForAi(latestErrorEntry());
 }
 
+/** @returns {Promise<boolean>} */
 export async function copyWholeConsole() {
   if (state.consoleEntries.length === 0) {
     window.alert('복사할 콘솔 내용이 없습니다.');
@@ -84,12 +97,17 @@ export function clearConsole() {
   showConsoleCopyStatus('콘솔 내용을 지웠습니다.');
 }
 
+/** @returns {Promise<void>} */
 function nextFrame() {
   return new Promise((resolve) => requestAnimationFrame(() => resolve(undefined)));
 }
 
 // Opens the entry's file in the editor with the caret on the error. A file
 // that left the project since the error has no place to open either.
+/**
+ * @param {ConsoleEntry | null} entry
+ * @returns {Promise<boolean>}
+ */
 export async function openErrorLocation(entry) {
   if (!entry || !entry.locationReliable || !entry.filePath || typeof state.projectFiles[entry.filePath] !== 'string') {
     window.alert(NO_PLACE);
@@ -116,6 +134,7 @@ export async function openErrorLocation(entry) {
 }
 
 // Clicks in the list, one listener for every entry's buttons.
+/** @param {MouseEvent} event */
 export function onConsoleListClick(event) {
   const target = /** @type {Element} */ (event.target);
   const copy = target.closest?.('[data-console-copy-ai]');

@@ -5,13 +5,26 @@
 //
 // A page that logs in a loop sends thousands of messages a second, and one
 // element, one count and one scroll per message froze the workspace. So new
-// entries wait in state.consolePending and move into consoleEntries and the
-// list together, at most once per animation frame, with one scroll; only the
-// newest CONSOLE_ENTRY_LIMIT are kept, the oldest leaving the array and the
-// list together; and the error counter is a running count of the errors
-// among the kept entries, changed as entries come and go.
-import { entryLabel, entryLocationText } from './console-text.js';
+// entries wait in state.consolePending and move into consoleEntries at most
+// once per animation frame, and that frame changes the list once, with a
+// bounded amount of building (console-list.js); only the newest
+// CONSOLE_ENTRY_LIMIT are kept, the oldest leaving the array and the list;
+// and the error counter is a running count of the errors among the kept
+// entries, changed as entries come and go.
+import { renderConsoleList } from './console-list.js';
 import { state } from './state.js';
+
+/**
+ * @typedef {object} ConsoleEntry
+ * @property {number} id one more than the entry before, never reused
+ * @property {'log' | 'warn' | 'error'} type
+ * @property {string} message the text shown, as text
+ * @property {string} errorType the error's kind; '' for logs and warnings
+ * @property {string} filePath the project file the error is in, or ''
+ * @property {number} lineNumber 0 when not known
+ * @property {number} columnNumber 0 when not known
+ * @property {boolean} locationReliable whether the place is the file's own
+ */
 
 // How many entries the panel keeps: more than a pupil reads back, few
 // enough that the list stays quick to lay out and to scroll.
@@ -21,6 +34,7 @@ function consoleLogs() {
   return document.getElementById('console-logs');
 }
 
+/** @returns {ConsoleEntry} */
 function makeEntry(type, message, extra) {
   const count = (value) => (Number.isInteger(value) && value > 0 ? value : 0);
   return {
@@ -49,70 +63,24 @@ export function countErrors(entries) {
   return count;
 }
 
-function button(text, attribute, id) {
-  const element = document.createElement('button');
-  element.type = 'button';
-  element.className = 'log-item-button';
-  element.setAttribute(attribute, String(id));
-  element.textContent = text;
-  return element;
-}
-
-function entryElement(entry) {
-  const item = document.createElement('div');
-  item.className = `log-item ${entry.type}`;
-  item.dataset.consoleEntryId = String(entry.id);
-  const header = document.createElement('div');
-  header.className = 'log-item-header';
-  const level = document.createElement('span');
-  level.className = 'log-level';
-  level.textContent = entryLabel(entry);
-  header.append(level);
-  const place = entryLocationText(entry);
-  if (place) {
-    const location = document.createElement('span');
-    location.className = 'log-location';
-    location.textContent = place;
-    header.append(location);
-  }
-  if (entry.type === 'error') {
-    const actions = document.createElement('span');
-    actions.className = 'log-item-actions';
-    actions.append(button('이 오류를 AI 질문으로 복사', 'data-console-copy-ai', entry.id));
-    if (entry.locationReliable) actions.append(button('코드 위치 열기', 'data-console-open-location', entry.id));
-    header.append(actions);
-  }
-  const text = document.createElement('pre');
-  text.className = 'log-message';
-  text.textContent = entry.message;
-  item.append(header, text);
-  return item;
-}
-
-// Moves the waiting entries into consoleEntries and the list: the frame's
-// one append and one scroll.
+// Moves the waiting entries into consoleEntries, and brings the list closer
+// to them: the frame's one change of the list and one scroll. While the list
+// still lacks some kept entries, the next frame goes on with it.
 export function flushConsoleEntries(limit = CONSOLE_ENTRY_LIMIT) {
   state.consoleFrame = 0;
   const fresh = state.consolePending.length > limit ? state.consolePending.slice(-limit) : state.consolePending;
   state.consolePending = [];
-  if (fresh.length === 0) return;
-  const dropped = keepNewest(state.consoleEntries, fresh, limit);
-  state.consoleErrorCount += countErrors(fresh) - countErrors(dropped);
-  const logs = consoleLogs();
-  if (logs) {
-    logs.querySelector('[data-console-empty]')?.remove();
-    // Ids grow with age, so the dropped entries' items are the list's first.
-    const lastDropped = dropped.length > 0 ? dropped[dropped.length - 1].id : 0;
-    while (logs.firstElementChild && Number(/** @type {HTMLElement} */ (logs.firstElementChild).dataset.consoleEntryId) <= lastDropped) {
-      logs.firstElementChild.remove();
-    }
-    const batch = document.createDocumentFragment();
-    // Of a batch larger than the limit only the kept ones get an element.
-    for (const entry of fresh.slice(-limit)) batch.append(entryElement(entry));
-    logs.append(batch);
-    logs.scrollTop = logs.scrollHeight;
+  if (fresh.length > 0) {
+    const dropped = keepNewest(state.consoleEntries, fresh, limit);
+    state.consoleErrorCount += countErrors(fresh) - countErrors(dropped);
+    updateConsoleErrorCount();
   }
-  updateConsoleErrorCount();
+  const logs = consoleLogs();
+  if (logs && !renderConsoleList(logs, state.consoleEntries)) scheduleConsoleFrame();
+}
+
+function scheduleConsoleFrame() {
+  if (!state.consoleFrame) state.consoleFrame = requestAnimationFrame(() => flushConsoleEntries());
 }
 
 // Makes an entry ('log', 'warn' or 'error'); it reaches consoleEntries and
@@ -125,7 +93,7 @@ export function addConsoleEntry(type, message, extra = {}) {
   // Within one frame a flood keeps only what the frame will keep; trimmed in
   // halves so that each entry costs the same however long the flood runs.
   if (pending.length >= 2 * CONSOLE_ENTRY_LIMIT) pending.splice(0, pending.length - CONSOLE_ENTRY_LIMIT);
-  if (!state.consoleFrame) state.consoleFrame = requestAnimationFrame(() => flushConsoleEntries());
+  scheduleConsoleFrame();
   return entry;
 }
 

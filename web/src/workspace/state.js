@@ -61,14 +61,16 @@ export const state = {
   virtualServerReady: /** @type {Promise<boolean> | null} */ (null),
   // Console entries shown under the preview, oldest first: the newest
   // CONSOLE_ENTRY_LIMIT (console.js), emptied on entering the workspace and
-  // by "지우기". Each entry's element in console-logs comes and goes with it.
+  // by "지우기". The list in console-logs shows the newest of them, and the
+  // rest within a few frames (console-list.js).
   consoleEntries: [],
   // The id of the next entry: 1 for the page's first, never reset.
   nextConsoleEntryId: 1,
   // Entries made since the last animation frame, oldest first; that frame
-  // moves them into consoleEntries and the list together.
+  // moves them into consoleEntries.
   consolePending: [],
-  // The animation frame requested for that move, or 0 while none is.
+  // The animation frame requested for that move or for the list's next
+  // elements, or 0 while none is.
   consoleFrame: 0,
   // How many of consoleEntries are errors: changed as entries come and go,
   // so a flood is never counted again from the start.

@@ -7,6 +7,7 @@
 // and "코드 위치 열기" putting the caret on it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { CONSOLE_ELEMENTS_PER_FRAME } from '../../src/workspace/console-list.js';
 import { useSite } from './harness.js';
 import { createProject, gotoWorkspace, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
 
@@ -111,7 +112,9 @@ test('a browser project\'s logs, warnings and errors become entries of their kin
   );
 
   await typeInEditor(page, FAILING_PAGE);
-  entries = await waitForEntry(page, (e) => e.message.startsWith('Uncaught Error: <b>'), 'for the thrown markup-like error');
+  // The rejection's report may come after the later throw's.
+  await page.waitForFunction(() => document.getElementById('console-error-count').textContent === '오류 5');
+  entries = await consoleEntries(page);
   const errors = entries.filter((e) => e.type === 'error');
   const byMessage = (start) => errors.find((e) => e.message.startsWith(start));
   assert.deepEqual(
@@ -146,8 +149,11 @@ test('a browser project\'s logs, warnings and errors become entries of their kin
 
 test('errors copied as AI questions: the latest kept one and a chosen one, with their places as far as known', async () => {
   const page = await openBrowserPage(FAILING_PAGE);
-  await waitForEntry(page, (e) => e.message.startsWith('Uncaught Error: <b>'), 'for the last error');
+  // The rejection's report may come before or after the later throw's: all
+  // five, and the newest of them is whichever came last.
+  await page.waitForFunction(() => document.getElementById('console-error-count').textContent === '오류 5');
   const entries = await consoleEntries(page);
+  const newest = entries.filter((e) => e.type === 'error').at(-1);
   await page.click('#btn-copy-error-for-ai');
   await page.waitForFunction(() => window.__copied.length === 1);
   const [latest] = await copied(page);
@@ -163,11 +169,11 @@ test('errors copied as AI questions: the latest kept one and a chosen one, with 
     '프로젝트: 콘솔 확인',
     '실행 환경: 브라우저 안 미리보기',
     '현재 열어 둔 파일: index.html',
-    '오류 종류: JavaScript 오류',
+    `오류 종류: ${newest.label}`,
     '확인된 위치: 파일과 줄을 자동으로 확인하지 못함',
     '오류 원문:',
   ]);
-  assert.equal(lines[13], entries.at(-1).message.split('\n')[0], 'the newest error');
+  assert.equal(lines[13], newest.message.split('\n')[0], 'the newest error');
   assert.equal(
     lines.at(-1),
     '관련 코드는 자동으로 포함하지 않았습니다. 필요한 코드가 있다면 어떤 부분을 추가로 보내야 하는지 먼저 알려 주세요.',
@@ -226,25 +232,51 @@ test('"전체 복사", "지우기" and its status, and ids that go on after clea
   assert.equal(again[0].id, first.at(-1).id + 1, 'ids go on from before the clearing');
 });
 
-test('a page that floods the console leaves the newest entries, at the cap, and a running error count', async () => {
+// In the workspace, until stopped: how many animation frames ran, how many
+// of them changed the list, and the most entry elements one change added.
+// Frames wait for every long task, so a list that fills over many frames,
+// each adding a bounded few elements, is a workspace that goes on drawing
+// and answering while the flood arrives.
+function watchFlood() {
+  const watch = { frames: 0, changes: 0, mostAdded: 0, running: true };
+  window.__flood = watch;
+  const frame = () => {
+    watch.frames++;
+    if (watch.running) requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  new MutationObserver((records) => {
+    let added = 0;
+    for (const record of records) for (const node of record.addedNodes) if (node.classList?.contains('log-item')) added++;
+    if (added > 0) watch.changes++;
+    watch.mostAdded = Math.max(watch.mostAdded, added);
+  }).observe(document.getElementById('console-logs'), { childList: true });
+}
+
+test('a page that floods the console: the list fills a bounded few elements a frame, and ends at the cap with a running error count', async () => {
   // Every tenth line an error: the newest thousand hold a hundred.
   const flood = [
     '<!doctype html><html><head><meta charset="utf-8"></head><body><script>',
     'for (let i = 0; i < 20000; i++) { if (i % 10 === 9) console.error("bad " + i); else console.log("line " + i); }',
     '</script></body></html>',
   ].join('\n');
-  const page = await openBrowserPage(flood);
-  await waitForEntry(page, (e) => e.message === 'bad 19999', 'for the last line', 60_000);
+  const page = await openBrowserPage('<p>곧 바뀝니다</p>');
+  await page.evaluate(watchFlood);
+  await typeInEditor(page, flood);
+  await page.waitForFunction(() => document.querySelectorAll('#console-logs .log-item').length === 1000 && document.querySelector('#console-logs .log-item:last-child .log-message').textContent === 'bad 19999', null, { timeout: 120_000 });
+  const watch = await page.evaluate(() => Object.assign(window.__flood, { running: false }));
+  assert.ok(watch.mostAdded <= CONSOLE_ELEMENTS_PER_FRAME, `${watch.mostAdded} entry elements built at once`);
+  assert.ok(watch.changes >= 1000 / CONSOLE_ELEMENTS_PER_FRAME, `the list filled in ${watch.changes} changes`);
   const entries = await consoleEntries(page);
   assert.equal(entries.length, 1000);
   assert.equal(entries[0].message, 'line 19000');
-  assert.equal(entries.at(-1).id - entries[0].id, 999);
+  assert.equal(entries.at(-1).id - entries[0].id, 999, 'one run of kept entries, none missing');
   assert.deepEqual(await counter(page), ['오류 100', true]);
   assert.ok(
     await page.$eval('#console-logs', (list) => list.scrollTop + list.clientHeight >= list.scrollHeight - 1),
     'the list is scrolled to its end',
   );
-  // The workspace still answers, and the AI copy takes the newest kept error.
+  // The AI copy takes the newest kept error.
   await page.click('#btn-copy-error-for-ai');
   await page.waitForFunction(() => window.__copied.length === 1);
   assert.match((await copied(page))[0], /\n오류 원문:\nbad 19999\n/);
@@ -349,8 +381,9 @@ async function serveVirtualFiles(page) {
   });
 }
 
-async function openDesktopFolder() {
+async function openDesktopFolder(options = {}) {
   const page = await openWorkspace(site, {
+    options,
     init: desktopShell,
     initArg: { folder: FOLDER, files: { 'index.html': INDEX, 'js/app.js': APP } },
     prepare: serveVirtualFiles,
@@ -443,6 +476,36 @@ test('desktop: "코드 위치 열기" from a file with unsaved changes asks firs
   await page.waitForFunction(() => window.monaco.editor.getEditors()[0].getPosition().lineNumber === 11);
   assert.deepEqual(await caret(page), ['index.html', 11, 5]);
   assert.equal(await page.evaluate(() => window.__disk.get('js/app.js')), '// 고친 내용');
+});
+
+test('desktop, compact layout: "코드 위치 열기" leaves the full-screen preview for the code panel, with the caret on the error', async () => {
+  const page = await openDesktopFolder({ viewport: { width: 700, height: 800 } });
+  const entries = await waitForEntry(page, (e) => e.label === 'ReferenceError', 'for the inline error');
+  const inline = entries.find((e) => e.label === 'ReferenceError');
+  await page.click('[data-mobile-workspace-panel="files"]');
+  await page.click('#file-list .file-item[data-path="js/app.js"]');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'js/app.js');
+  await page.click('[data-mobile-workspace-panel="preview"]');
+  await page.waitForFunction(() => history.state?.ovelinMobilePreview === true);
+  const length = await page.evaluate(() => history.length);
+  // The full-screen preview hides the console; the button is pressed as the
+  // list's click listener receives it.
+  await page.$eval(`[data-console-open-location="${inline.id}"]`, (button) => button.click());
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+  await page.waitForFunction(() => window.monaco.editor.getEditors()[0].getPosition().lineNumber === 11);
+  assert.deepEqual(await caret(page), ['index.html', 11, 5]);
+  await page.waitForFunction(() => !history.state?.ovelinMobilePreview);
+  assert.deepEqual(
+    await page.evaluate(() => ({
+      fullscreen: document.body.classList.contains('mobile-preview-open'),
+      code: getComputedStyle(document.getElementById('editor-panel')).display !== 'none',
+      preview: getComputedStyle(document.getElementById('workspace-preview-panel')).display !== 'none',
+      pressed: [...document.querySelectorAll('[data-mobile-workspace-panel][aria-pressed="true"]')].map((b) => b.dataset.mobileWorkspacePanel),
+    })),
+    { fullscreen: false, code: true, preview: false, pressed: ['code'] },
+  );
+  assert.ok(await page.isVisible('#editor-panel .monaco-editor'), 'the editor shows');
+  assert.equal(await page.evaluate(() => history.length), length, 'no entry pushed');
 });
 
 test('the absolute-path notice shows with the first file that holds such a path and leaves with the last', async () => {

@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import vm from 'node:vm';
 import { findAbsolutePathWarnings } from '../../src/workspace/absolute-paths.js';
 import { countErrors, keepNewest } from '../../src/workspace/console.js';
+import { indexAfter, planConsoleList } from '../../src/workspace/console-list.js';
 import { detectErrorType, findProjectFileForError, locateError } from '../../src/workspace/console-locate.js';
 import {
   buildAiQuestion,
@@ -347,6 +348,26 @@ test('only the newest entries are kept; the oldest leave first and the errors am
   assert.deepEqual(kept.map((e) => e.id), [8, 9, 10, 11, 12]);
   assert.equal(countErrors(dropped), 3);
   assert.equal(countErrors(kept), 0);
+});
+
+test('the list builds a bounded run per frame, always ending with the newest entry', () => {
+  const ids = (...list) => list.map((id) => ({ id }));
+  const range = (from, to) => ids(...Array.from({ length: to - from + 1 }, (_, i) => from + i));
+  // [what, kept entries, ids of the list's first and last element, budget, plan]
+  const cases = [
+    ['an empty list gets the newest up to the budget', range(1, 5), null, 3, { start: 2, keepFrom: 2, keepTo: 2 }],
+    ['an empty list gets every entry within the budget', range(1, 3), null, 3, { start: 0, keepFrom: 0, keepTo: 0 }],
+    ['new entries within the budget are appended', range(1, 6), { first: 1, last: 4 }, 3, { start: 0, keepFrom: 0, keepTo: 4 }],
+    ['what the new ones leave fills in before the run', range(1, 10), { first: 6, last: 9 }, 3, { start: 3, keepFrom: 5, keepTo: 9 }],
+    ['filling in stops at the oldest kept', range(1, 10), { first: 2, last: 10 }, 3, { start: 0, keepFrom: 1, keepTo: 10 }],
+    ['the oldest shown left the kept ones', range(5, 10), { first: 3, last: 8 }, 3, { start: 0, keepFrom: 0, keepTo: 4 }],
+    ['more new entries than the budget: start again from the newest', range(1, 10), { first: 1, last: 6 }, 3, { start: 7, keepFrom: 7, keepTo: 7 }],
+    ['every shown entry left the kept ones', range(20, 22), { first: 3, last: 8 }, 3, { start: 0, keepFrom: 0, keepTo: 0 }],
+    ['ids with gaps where a frame dropped entries', ids(2, 5, 9, 14, 15), { first: 5, last: 9 }, 2, { start: 1, keepFrom: 1, keepTo: 3 }],
+    ['nothing new and nothing missing', range(1, 4), { first: 1, last: 4 }, 3, { start: 0, keepFrom: 0, keepTo: 4 }],
+  ];
+  for (const [what, entries, shown, budget, plan] of cases) assert.deepEqual(planConsoleList(entries, shown, budget), plan, what);
+  assert.deepEqual([0, 1, 2, 5, 8, 9, 20].map((id) => indexAfter(ids(2, 5, 9), id)), [0, 0, 1, 2, 2, 3, 3]);
 });
 
 test('absolute paths: a drive path needs one more path character, a file address one more address character', () => {
