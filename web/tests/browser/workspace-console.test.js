@@ -25,9 +25,10 @@ function recordClipboard() {
 
 const copied = (page) => page.evaluate(() => window.__copied);
 
-// The panel as the pupil reads it.
+// The panel as the pupil reads it, but for the workspace's own notice of
+// the basic editor, which a busy machine may have the page fall back to.
 async function consoleEntries(page) {
-  return page.$$eval('#console-logs .log-item', (items) =>
+  const entries = await page.$$eval('#console-logs .log-item', (items) =>
     items.map((item) => ({
       id: Number(item.dataset.consoleEntryId),
       type: item.className.replace('log-item ', ''),
@@ -37,6 +38,7 @@ async function consoleEntries(page) {
       message: item.querySelector('.log-message').textContent,
     })),
   );
+  return entries.filter((entry) => !entry.message.startsWith('기본 편집기로 열었습니다.'));
 }
 
 async function waitForEntry(page, check, what, timeoutMs = 30_000) {
@@ -203,7 +205,7 @@ test('"전체 복사", "지우기" and its status, and ids that go on after clea
   const first = await waitForEntry(page, (e) => e.message.startsWith('<img'), 'for the last log');
   await page.click('#btn-copy-console');
   await page.waitForFunction(() => window.__copied.length === 1);
-  assert.deepEqual((await copied(page))[0].split('\n'), [
+  assert.deepEqual((await copied(page))[0].split('\n').filter((line) => !line.startsWith('[출력] 기본 편집기로 열었습니다.')), [
     '[출력] {"a":1} x',
     '[출력] [내용을 글자로 바꿀 수 없는 객체]',
     '[주의] 조심하세요',
@@ -395,12 +397,23 @@ async function openDesktopFolder(options = {}) {
   return page;
 }
 
-async function caret(page) {
-  return page.evaluate(() => {
-    const editor = window.monaco.editor.getEditors()[0];
-    const { lineNumber, column } = editor.getPosition();
-    return [editor.getModel().uri.path.replace(/^\//, ''), lineNumber, column];
-  });
+// The open file and the caret's line and column, in whichever editor the
+// page chose (a busy machine may have it fall back to the basic one).
+function caretPlace() {
+  const area = document.querySelector('textarea.basic-code-editor');
+  if (area) {
+    const lines = area.value.slice(0, area.selectionStart).split('\n');
+    return [document.getElementById('active-tab-name').textContent, lines.length, lines.at(-1).length + 1];
+  }
+  const editor = window.monaco.editor.getEditors()[0];
+  const { lineNumber, column } = editor.getPosition();
+  return [editor.getModel().uri.path.replace(/^\//, ''), lineNumber, column];
+}
+
+const caret = (page) => page.evaluate(caretPlace);
+
+async function waitForCaretLine(page, line) {
+  await page.waitForFunction(`(${caretPlace})()[1] === ${line}`);
 }
 
 async function postFromFrame(page, message) {
@@ -433,7 +446,7 @@ test('desktop: an error in a project file gets its place, and "코드 위치 열
 
   await page.click(`[data-console-open-location="${inApp.id}"]`);
   await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'js/app.js');
-  await page.waitForFunction(() => window.monaco.editor.getEditors()[0].getPosition().lineNumber === 12);
+  await waitForCaretLine(page, 12);
   assert.deepEqual(await caret(page), ['js/app.js', 12, 5]);
 
   // The question of a trusted place carries the code around it.
@@ -473,7 +486,7 @@ test('desktop: "코드 위치 열기" from a file with unsaved changes asks firs
   await page.click(`[data-console-open-location="${inline.id}"]`);
   await waitForDialogs(page, before + 2);
   await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
-  await page.waitForFunction(() => window.monaco.editor.getEditors()[0].getPosition().lineNumber === 11);
+  await waitForCaretLine(page, 11);
   assert.deepEqual(await caret(page), ['index.html', 11, 5]);
   assert.equal(await page.evaluate(() => window.__disk.get('js/app.js')), '// 고친 내용');
 });
@@ -492,7 +505,7 @@ test('desktop, compact layout: "코드 위치 열기" leaves the full-screen pre
   // list's click listener receives it.
   await page.$eval(`[data-console-open-location="${inline.id}"]`, (button) => button.click());
   await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
-  await page.waitForFunction(() => window.monaco.editor.getEditors()[0].getPosition().lineNumber === 11);
+  await waitForCaretLine(page, 11);
   assert.deepEqual(await caret(page), ['index.html', 11, 5]);
   await page.waitForFunction(() => !history.state?.ovelinMobilePreview);
   assert.deepEqual(
@@ -504,7 +517,7 @@ test('desktop, compact layout: "코드 위치 열기" leaves the full-screen pre
     })),
     { fullscreen: false, code: true, preview: false, pressed: ['code'] },
   );
-  assert.ok(await page.isVisible('#editor-panel .monaco-editor'), 'the editor shows');
+  assert.ok(await page.isVisible('#editor-panel'), 'the editor shows');
   assert.equal(await page.evaluate(() => history.length), length, 'no entry pushed');
 });
 
