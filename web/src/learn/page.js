@@ -1,3 +1,4 @@
+// @ts-check
 // Start of the lesson page, once, after the site shell: every lab block in
 // page order (a block whose panel is missing does nothing), then the check
 // quiz and the AI request builder, then the example of the address with the

@@ -7,7 +7,7 @@
 // a lab's demo browser stops it, and opens on the next animation frame, after
 // the lab has filled its selected-element box for the same press.
 import { NARROW_QUERY } from './engine.js';
-import { escapeHtml } from './escape.js';
+import { escapeHtml } from '../site/escape.js';
 import { popoverPosition } from './popover-position.js';
 import { shortenElementDescription } from './popover-text.js';
 import { learnState } from './state.js';

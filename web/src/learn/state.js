@@ -1,3 +1,4 @@
+// @ts-check
 // Module-level state of the lesson page. One instance per page; every lesson
 // module reads and writes it here instead of keeping state of its own.
 export const learnState = {
@@ -31,8 +32,8 @@ export const learnState = {
 
   // Components below the labs that follow the selected example. Each answers
   // show(key); null while the page has none of them.
-  checkQuiz: null,
-  promptBuilder: null,
+  checkQuiz: /** @type {{ show: (key: string) => void } | null} */ (null),
+  promptBuilder: /** @type {{ show: (key: string) => void } | null} */ (null),
 
   // The check quiz's place: the example whose questions it shows ('' until
   // the first show), the 0-based question, the right answers so far and
@@ -68,15 +69,24 @@ export const learnState = {
   // role (`html`, `css` or `js`); the four set-ups, built once when the lab
   // starts; and what the game frame holds: '' (the markup's empty frame),
   // `game` or `paused`.
-  bounce: { layout: 'single', ballStyle: 'circle', fileKey: 'html', role: 'html', setups: null, frameDocument: '' },
+  bounce: /**
+   * @type {{
+   *   layout: import('./bounce/setups.js').BounceLayout,
+   *   ballStyle: import('./bounce/game.js').BallStyle,
+   *   fileKey: import('./bounce/explain.js').BounceRole,
+   *   role: import('./bounce/explain.js').BounceRole,
+   *   setups: Record<string, import('./bounce/setups.js').BounceSetup> | null,
+   *   frameDocument: '' | 'game' | 'paused',
+   * }}
+   */ ({ layout: 'single', ballStyle: 'circle', fileKey: 'html', role: 'html', setups: null, frameDocument: '' }),
 
   // Rebuilds the bounce game's view and starts a fresh game; null while the
   // page has no bounce lab.
-  restartBounce: null,
+  restartBounce: /** @type {(() => void) | null} */ (null),
 
   // Ends a running bounce game (its frame gets the pause document); null
   // while the page has no bounce lab.
-  pauseBounce: null,
+  pauseBounce: /** @type {(() => void) | null} */ (null),
 
   // The inspect popover: its element once created, the demo part it points
   // at, the result panel that part belongs to, the element that gets the focus

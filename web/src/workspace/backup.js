@@ -1,3 +1,4 @@
+// @ts-check
 // The three backup slots of a project: a copy of its text files kept in the
 // page's database (never in the project folder), put back on request. The
 // slots belong to the project's backup key (storage.js), so they outlast
@@ -18,13 +19,16 @@ import { projectDisplayName } from './title.js';
 const SAVE_FIRST = '저장되지 않은 변경 사항이 있습니다. 먼저 현재 프로젝트에 저장한 뒤 백업할까요?';
 const SAVE_UNFINISHED = '저장이 끝나지 않아 백업을 멈췄습니다. 먼저 저장 상태를 확인해 주세요.';
 
+/** @returns {string} the open project's backup key, or '' without one */
 export function backupProjectKey() {
   return hasOpenProject() ? projectStorage().backupKey() : '';
 }
 
 // The project's text files in file-list order: media files are never
 // backed up.
+/** @returns {Record<string, string>} */
 export function collectBackupFiles() {
+  /** @type {Record<string, string>} */
   const files = {};
   for (const path of sortFileNames(Object.keys(state.projectFiles))) {
     const value = state.projectFiles[path];
@@ -34,7 +38,8 @@ export function collectBackupFiles() {
 }
 
 function selectedSlot() {
-  return document.getElementById('backup-slot-select')?.value || '1';
+  const select = /** @type {HTMLSelectElement | null} */ (document.getElementById('backup-slot-select'));
+  return select?.value || '1';
 }
 
 function showBackupStatus(text) {
@@ -42,6 +47,10 @@ function showBackupStatus(text) {
   if (status) status.textContent = text;
 }
 
+/**
+ * @param {number} savedAt milliseconds since the epoch
+ * @returns {string}
+ */
 export function backupTimeText(savedAt) {
   return new Date(savedAt).toLocaleString('ko-KR', { dateStyle: 'short', timeStyle: 'short' });
 }
@@ -85,10 +94,21 @@ export async function saveBackup() {
 }
 
 // Writes one file of a backup into the open project's storage.
+/**
+ * @param {string} path
+ * @param {string} text
+ * @returns {Promise<void>}
+ */
 export async function writeRestoredFile(path, text) {
   await projectStorage().restoreFile(path, text);
 }
 
+/**
+ * @param {string} slot
+ * @param {import('./database.js').BackupRecord} record
+ * @param {string[]} paths
+ * @returns {string}
+ */
 function restoreQuestion(slot, record, paths) {
   return [
     `슬롯 ${slot} 백업으로 되돌릴까요?`,

@@ -21,8 +21,14 @@ const OPEN_WARNING = 'IndexedDB를 열지 못했습니다. 최근 항목 기능�
  * @property {number} updatedAt milliseconds since the epoch
  */
 /**
- * A `backups` record, keyed "<project key>:slot:<slot>".
- * @typedef {{ id: string } & Record<string, unknown>} BackupRecord
+ * A `backups` record, keyed "<project key>:slot:<slot>" (backup.js writes it).
+ * @typedef {object} BackupRecord
+ * @property {string} id
+ * @property {string} projectKey the project's backup key (storage.js)
+ * @property {string} slot '1' to '3'
+ * @property {string} projectName
+ * @property {number} savedAt milliseconds since the epoch
+ * @property {Record<string, string>} files the project's text files by path
  */
 
 // Resolves in every case and never rejects: on success state.projectDb is

@@ -3,7 +3,7 @@
 // marked; an empty project offers the starter files. Drawing only: the
 // page script wires the list's clicks to the file operations
 // (fileListClickTarget), so the list sits below them.
-import { escapeHtml } from './escape.js';
+import { escapeHtml } from '../site/escape.js';
 import { extensionLabel, fileKindLabel } from './kinds.js';
 import { sortFileNames } from './names.js';
 import { state } from './state.js';

@@ -1,3 +1,4 @@
+// @ts-check
 // The file operations of an open project, in every storage mode: creating,
 // saving, renaming and deleting files. Each operation that reaches a storage
 // reports a failure with its own fixed alert and logs the cause.
@@ -16,11 +17,20 @@ import { setSyncBadge } from './sync-badge.js';
 const NO_PROJECT_CREATE = '현재 프로젝트에서는 파일을 만들 수 없습니다. 프로젝트를 새로 만들거나 폴더를 다시 열어 주세요.';
 
 // Writes one new top-level file into the open project's storage.
+/**
+ * @param {string} name
+ * @param {string} [text]
+ * @returns {Promise<void>}
+ */
 export async function createFileInMode(name, text = '') {
   await projectStorage()?.createFile(name, text);
 }
 
 // Creates the starter files that the project lacks; returns true on success.
+/**
+ * @param {Record<string, string>} files the starter's names (their texts are empty)
+ * @returns {Promise<boolean>}
+ */
 export async function createStarterFiles(files) {
   if (!hasOpenProject()) {
     window.alert(NO_PROJECT_CREATE);
@@ -59,6 +69,12 @@ export async function createStarterFiles(files) {
   }
 }
 
+// A new empty top-level file `name`, opened once it is created; an existing
+// one opens instead (after the unsaved-changes question).
+/**
+ * @param {string} name
+ * @returns {Promise<void>}
+ */
 export async function createNamedFile(name) {
   if (!hasOpenProject()) {
     window.alert(NO_PROJECT_CREATE);
@@ -105,6 +121,7 @@ export async function promptNewFile() {
 }
 
 // Saves the open file; returns true when it was saved.
+/** @returns {Promise<boolean>} */
 export async function saveOpenFile() {
   const path = state.openFilePath;
   if (!path || isMediaFile(path) || !state.editingEnabled) return false;
@@ -231,6 +248,10 @@ export async function deleteOpenFile() {
 // so opening another file with the flag still set would make a later save
 // write the new file and leave the edited one unsaved on disk. Returns true
 // when the other file may open.
+/**
+ * @param {string} path the file that would open
+ * @returns {Promise<boolean>}
+ */
 async function mayLeaveOpenFile(path) {
   if (path === state.openFilePath || !state.hasUnsavedChanges) return true;
   const save = window.confirm(
@@ -240,6 +261,10 @@ async function mayLeaveOpenFile(path) {
 }
 
 // Pressing a file of the list other than the open one.
+/**
+ * @param {string} path
+ * @returns {Promise<void>}
+ */
 export async function chooseFile(path) {
   if (path === state.openFilePath) return;
   if (!(await mayLeaveOpenFile(path))) return;

@@ -42,6 +42,27 @@ export async function createProjectFolder(parent, name) {
   throw new Error(`"${name}" 폴더가 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.`);
 }
 
+// Opens `files` as a new browser project named `name` (a new project or an
+// import), then writes its record.
+/**
+ * @param {string} name
+ * @param {import('./decode.js').ProjectFiles} files
+ * @returns {Promise<void>}
+ */
+export async function openNewBrowserProject(name, files) {
+  useBrowserProject(`browser:${Date.now()}:${name}`);
+  setProjectFiles(files);
+  state.openFilePath = null;
+  resetEditingState();
+  setProjectTitle(name);
+  showView('workspace');
+  renderFileList();
+  await openPreferredFile('index.html');
+  await renderPreview();
+  await saveBrowserProject();
+  requestPersistentStorage();
+}
+
 export async function createNewProject() {
   const name = await askProjectName();
   if (!name) return;
@@ -54,18 +75,8 @@ export async function createNewProject() {
     let locationText;
     let projectFolder = null;
     if (!isDesktopApp() && !state.canPickFolders) {
-      useBrowserProject(`browser:${Date.now()}:${name}`);
-      setProjectFiles(files);
-      locationText = '이 브라우저 안의 작업 공간';
-      resetEditingState();
-      setProjectTitle(name);
-      showView('workspace');
-      renderFileList();
-      await openPreferredFile('index.html');
-      await renderPreview();
-      await saveBrowserProject();
-      requestPersistentStorage();
-      await showProjectCreated(name, fileNames, locationText, true);
+      await openNewBrowserProject(name, files);
+      await showProjectCreated(name, fileNames, '이 브라우저 안의 작업 공간', true);
       return;
     }
     if (isDesktopApp()) {

@@ -1,3 +1,4 @@
+// @ts-check
 // Reading what an import brings: the entries of a ZIP archive or the chosen
 // files, as sources named as they were stored, then the files map of the
 // new project. Only kept entries are read, one at a time, and the limits are

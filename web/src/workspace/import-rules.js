@@ -1,3 +1,4 @@
+// @ts-check
 // What an import may take into a new browser project: which project path an
 // entry of a ZIP archive (or a chosen file) becomes, or none, and how much
 // may be unpacked. Pure text and number rules, without the page or the
@@ -11,10 +12,14 @@ import { isAllowedWebFile, isIgnoredPath } from './names.js';
 
 const MIB = 1024 * 1024;
 
+/** The name of one limit of an import. @typedef {'archiveBytes' | 'totalBytes' | 'entryBytes' | 'entries'} ImportLimit */
+/** The limits of an import (IMPORT_LIMITS, or smaller ones in tests). @typedef {Readonly<Record<ImportLimit, number>>} ImportLimits */
+
 // An archive is read whole, and every file it holds is kept in memory and
 // then in one IndexedDB record; a few hundred kilobytes of zeros unpack into
 // hundreds of megabytes. The sizes are counted from the bytes really
 // unpacked, never from the sizes the archive claims. Tests pass small ones.
+/** @type {ImportLimits} */
 export const IMPORT_LIMITS = Object.freeze({
   // The chosen ZIP file itself; it is read into memory before anything else.
   archiveBytes: 256 * MIB,
@@ -37,17 +42,29 @@ const RESERVED_DEVICE_NAME = /^(?:con|prn|aux|nul|com[1-9]|lpt[1-9])(?:\.[\s\S]*
 const DRIVE_PREFIX = /^[A-Za-z]:/;
 
 // The name with every '\' turned into '/'.
+/**
+ * @param {unknown} name
+ * @returns {string}
+ */
 export function entryName(name) {
   return String(name).replaceAll('\\', '/');
 }
 
 // The non-empty parts of a path between '/'.
+/**
+ * @param {unknown} path
+ * @returns {string[]}
+ */
 export function pathSegments(path) {
   return String(path).split('/').filter((segment) => segment !== '');
 }
 
 // The first segment shared by every name, when the first name has at least
 // two segments; else ''.
+/**
+ * @param {string[]} names
+ * @returns {string}
+ */
 export function commonFolder(names) {
   if (names.length === 0) return '';
   const first = pathSegments(names[0]);
@@ -66,6 +83,11 @@ function isFolderSafeSegment(segment) {
 // '' when the entry is left out: an absolute or drive name, an empty path
 // once the common folder is dropped, a '.' or '..' segment, an ignored path,
 // a type that is not allowed, or a part that a folder would refuse.
+/**
+ * @param {string} name
+ * @param {string} [folder]
+ * @returns {string}
+ */
 export function projectPathOf(name, folder = '') {
   if (name.startsWith('/') || DRIVE_PREFIX.test(name)) return '';
   const segments = pathSegments(name);
@@ -76,10 +98,18 @@ export function projectPathOf(name, folder = '') {
 }
 
 // The archive's base name: the file name without a final ".zip" in any case.
+/**
+ * @param {unknown} fileName
+ * @returns {string}
+ */
 export function archiveBaseName(fileName) {
   return String(fileName).replace(/\.zip$/i, '');
 }
 
+/**
+ * @param {unknown} fileName
+ * @returns {boolean}
+ */
 export function isZipFileName(fileName) {
   return String(fileName).toLowerCase().endsWith('.zip');
 }
@@ -93,6 +123,12 @@ function sizeText(bytes) {
 
 // The Korean text of an import refused by a limit: `which` is the name of
 // the limit, `path` the file that went past it (for entryBytes).
+/**
+ * @param {ImportLimit} which
+ * @param {ImportLimits} [limits]
+ * @param {string} [path]
+ * @returns {string}
+ */
 export function importLimitMessage(which, limits = IMPORT_LIMITS, path = '') {
   const tail = ' 필요한 파일만 골라 다시 가져와 주세요.';
   switch (which) {
@@ -108,8 +144,14 @@ export function importLimitMessage(which, limits = IMPORT_LIMITS, path = '') {
 }
 
 // An Error whose message is the pupil's text; `importLimit` names the limit.
+/**
+ * @param {ImportLimit} which
+ * @param {ImportLimits} [limits]
+ * @param {string} [path]
+ * @returns {Error & { importLimit: ImportLimit }}
+ */
 export function importLimitError(which, limits = IMPORT_LIMITS, path = '') {
-  const error = new Error(importLimitMessage(which, limits, path));
+  const error = /** @type {Error & { importLimit: ImportLimit }} */ (new Error(importLimitMessage(which, limits, path)));
   error.importLimit = which;
   return error;
 }

@@ -1,20 +1,12 @@
+// @ts-check
 // Importing a ZIP archive or chosen files as a new browser project, for
 // browsers without folder access: what is read (import-read.js), the name
 // and the file list the pupil confirms, then the project opens and its
 // record is written.
-import { openPreferredFile } from './editor.js';
-import { renderFileList } from './file-list.js';
+import { openNewBrowserProject } from './flows.js';
 import { archiveSources, collectImport, fileSources } from './import-read.js';
 import { archiveBaseName, IMPORT_LIMITS, isZipFileName } from './import-rules.js';
 import { askProjectName, confirmFolderContents } from './modals.js';
-import { requestPersistentStorage } from './persistence.js';
-import { renderPreview } from './preview.js';
-import { resetEditingState } from './project.js';
-import { showView } from './screens.js';
-import { setProjectFiles, state } from './state.js';
-import { useBrowserProject } from './storage.js';
-import { saveBrowserProject } from './storage-browser.js';
-import { setProjectTitle } from './title.js';
 import { loadJsZip } from './zip-library.js';
 
 const ZIP_UNREADABLE = 'ZIP 파일을 열지 못했습니다. 손상되지 않은 프로젝트 ZIP인지 확인해 주세요.';
@@ -71,17 +63,7 @@ export async function importProjectFiles(files, limits = IMPORT_LIMITS) {
   if (!(await confirmFolderContents(name, paths))) return;
   if (!('index.html' in read.files) && window.confirm(ADD_EMPTY_INDEX)) read.files['index.html'] = '';
 
-  useBrowserProject(`browser:${Date.now()}:${name}`);
-  setProjectFiles(read.files);
-  state.openFilePath = null;
-  resetEditingState();
-  setProjectTitle(name);
-  showView('workspace');
-  renderFileList();
-  await openPreferredFile('index.html');
-  await renderPreview();
-  await saveBrowserProject();
-  requestPersistentStorage();
+  await openNewBrowserProject(name, read.files);
 }
 
 // The import notice's file input: each choice is imported, then the value

@@ -1,3 +1,4 @@
+// @ts-check
 // Start-up of the workspace page, in its order, and the wiring of every
 // control whose behaviour the page has so far. The panel layout's own
 // controls are wired by its module when it comes.
@@ -87,7 +88,8 @@ function attachHandlers() {
   onClick('btn-help-structure', openHelp);
   const help = document.getElementById('help-structure-modal');
   help?.addEventListener('click', (event) => {
-    if (event.target === help || event.target.closest('[data-close-help]')) closeHelp();
+    const target = event.target instanceof Element ? event.target : null;
+    if (target === help || target?.closest('[data-close-help]')) closeHelp();
   });
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && isHelpOpen()) closeHelp();
@@ -131,8 +133,9 @@ function attachHandlers() {
   document.getElementById('preview-resize-handle')?.addEventListener('pointerdown', startPreviewResize);
   document.getElementById('file-list')?.addEventListener('click', (event) => {
     const pressed = fileListClickTarget(event);
-    if (pressed?.starter) createStarterFromEmptyList();
-    else if (pressed) chooseFile(pressed.path);
+    if (!pressed) return;
+    if ('path' in pressed) chooseFile(pressed.path);
+    else createStarterFromEmptyList();
   });
   document.getElementById('recent-list')?.addEventListener('click', (event) => {
     const record = recentRecordToOpen(event);

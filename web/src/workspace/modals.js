@@ -1,10 +1,11 @@
+// @ts-check
 // The overlays of the project flows: the new-project wizard's steps, the
 // folder check, the location picker, the created-project notice, the import
 // notice and the open-existing notice. Each is built when needed and removed
 // by any of its buttons before the answer is given; none closes on Escape or
 // on a click beside the box. Names and paths are escaped before they go in.
 import { isDesktopApp } from './desktop.js';
-import { escapeHtml } from './escape.js';
+import { escapeHtml } from '../site/escape.js';
 import { extensionLabel } from './kinds.js';
 import { checkProjectName, sortFileNames } from './names.js';
 import { state } from './state.js';
@@ -81,8 +82,8 @@ export function askProjectName(options = {}) {
     </div>`,
   );
   overlay.setAttribute('aria-labelledby', 'new-project-title');
-  const input = box.querySelector('#new-project-name');
-  const error = box.querySelector('#new-project-name-error');
+  const input = /** @type {HTMLInputElement} */ (box.querySelector('#new-project-name'));
+  const error = /** @type {HTMLElement} */ (box.querySelector('#new-project-name-error'));
   input.value = o.defaultValue ?? '';
   requestAnimationFrame(() => {
     input.focus();
@@ -208,10 +209,10 @@ export function chooseNewProjectLocation(name) {
     });
     // The modal stays while the picker runs, so the pupil sees what is asked.
     box.querySelector('#choose-project-location').addEventListener('click', async (event) => {
-      event.currentTarget.disabled = true;
+      /** @type {HTMLButtonElement} */ (event.currentTarget).disabled = true;
       let directory = null;
       try {
-        directory = await window.showDirectoryPicker({ mode: 'readwrite', id: 'ovelin-new-project-location' });
+        directory = await /** @type {any} */ (window).showDirectoryPicker({ mode: 'readwrite', id: 'ovelin-new-project-location' });
       } catch (error) {
         if (error?.name !== 'AbortError') {
           console.warn('새 프로젝트 저장 위치 선택 실패:', error);
@@ -270,7 +271,7 @@ export function showBrowserImportNotice() {
   );
   return answerOnClick(overlay, box, {
     '#browser-import-confirm': () => {
-      const input = document.getElementById('browser-project-files');
+      const input = /** @type {HTMLInputElement | null} */ (document.getElementById('browser-project-files'));
       if (input) {
         input.value = '';
         input.click();

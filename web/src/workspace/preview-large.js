@@ -4,7 +4,7 @@
 // pupils' code never runs top-level on the workspace's origin, where it
 // could read the stored projects and backups.
 import { isDesktopApp } from './desktop.js';
-import { escapeHtml } from './escape.js';
+import { escapeHtml } from '../site/escape.js';
 import { renderPreview } from './preview.js';
 import { state } from './state.js';
 

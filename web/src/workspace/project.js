@@ -1,3 +1,4 @@
+// @ts-check
 // The open project above its storage: re-reading it into the files map,
 // forgetting it when the home view comes back, and the editing reset that
 // every project open and the home view run. Which storage is open is
@@ -40,7 +41,7 @@ export function resetEditingState() {
   state.editingEnabled = false;
   state.hasUnsavedChanges = false;
   state.previewEnabled = true;
-  const previewSwitch = document.getElementById('server-toggle');
+  const previewSwitch = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
   if (previewSwitch) previewSwitch.checked = true;
   applyEditingLook(false);
   state.editorVisible = true;

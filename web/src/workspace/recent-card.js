@@ -1,6 +1,6 @@
 // @ts-check
 // The card of one remembered project on the home view's recent list.
-import { escapeHtml } from './escape.js';
+import { escapeHtml } from '../site/escape.js';
 
 export const CARD_COLOURS = Object.freeze(['#0284c7', '#ea580c', '#0d9488', '#8b5cf6', '#db2777']);
 

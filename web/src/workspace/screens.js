@@ -1,3 +1,4 @@
+// @ts-check
 // The two views of the page: the home dashboard and the workspace.
 import { emptyConsole } from './console.js';
 import { disposeEditorModels, revokeMediaObjectUrl } from './editor.js';

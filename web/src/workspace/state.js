@@ -8,7 +8,7 @@ export const state = {
   // kept after going home until the next open chooses its own. Null before
   // the first project. File operations ask this object; nothing else
   // decides by mode.
-  storage: null,
+  storage: /** @type {import('./storage.js').ProjectStorage | null} */ (null),
   // The mode's name, for what is shown (the badges, the guidance line):
   // 'singleFile' (no project yet), 'nativeFolder' (desktop app), 'folder'
   // (a directory handle) or 'browserProject' (a record in IndexedDB). Read

@@ -1,3 +1,4 @@
+// @ts-check
 // A project kept in the browser (mode browserProject): its `projects` record
 // in IndexedDB holds every file, so the files map is the project and every
 // change puts the whole record again. Edits are saved by a debounced
@@ -18,6 +19,7 @@ function isOpenStorage() {
 
 // Puts the open browser project's whole record again. Nothing happens in the
 // other modes or before the project has an id.
+/** @returns {Promise<void>} */
 export async function writeBrowserProjectRecord() {
   if (!isOpenStorage() || !state.browserProjectId) return;
   await putBrowserRecord({
@@ -38,6 +40,7 @@ export function cancelBrowserAutosave() {
 
 // Returns true when the record was written; a failure is logged and shown
 // on the sync badge, never thrown.
+/** @returns {Promise<boolean>} */
 export async function saveBrowserProject() {
   if (!isOpenStorage()) return false;
   cancelBrowserAutosave();
@@ -55,6 +58,7 @@ export async function saveBrowserProject() {
   return true;
 }
 
+/** @param {number} [delayMs] */
 export function scheduleBrowserAutosave(delayMs = AUTOSAVE_DELAY_MS) {
   if (!isOpenStorage()) return;
   cancelBrowserAutosave();
@@ -68,6 +72,7 @@ export function scheduleBrowserAutosave(delayMs = AUTOSAVE_DELAY_MS) {
 // home screen): the project saves at once, badge and all. It is true on
 // pagehide, when the page is going away: the record is written without
 // touching the badge.
+/** @param {boolean} leaving */
 function pageHidden(leaving) {
   if (!leaving) {
     if (state.hasUnsavedChanges) saveBrowserProject();
@@ -79,6 +84,7 @@ function pageHidden(leaving) {
   writeBrowserProjectRecord().catch((error) => console.error('페이지 전환 전 브라우저 저장 실패:', error));
 }
 
+/** @type {import('./storage.js').ProjectStorage} */
 export const browserStorage = Object.freeze({
   mode: 'browserProject',
   onDisk: false,

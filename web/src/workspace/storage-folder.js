@@ -1,3 +1,4 @@
+// @ts-check
 // A project folder reached through a directory handle (mode folder): each
 // file is read and written on its own through the handles of folder.js.
 import {
@@ -11,6 +12,7 @@ import {
 } from './folder.js';
 import { clearProjectFiles, state } from './state.js';
 
+/** @type {import('./storage.js').ProjectStorage} */
 export const folderStorage = Object.freeze({
   mode: 'folder',
   onDisk: true,

@@ -1,3 +1,4 @@
+// @ts-check
 // The open project's storage: one object, chosen once when a project opens,
 // that every file operation asks instead of testing the mode. Three kinds:
 //
@@ -78,17 +79,40 @@ import { folderStorage } from './storage-folder.js';
 import { nativeStorage } from './storage-native.js';
 import { state } from './state.js';
 
+/**
+ * The operations above, as each kind implements them.
+ * @typedef {object} ProjectStorage
+ * @property {'nativeFolder' | 'folder' | 'browserProject'} mode
+ * @property {boolean} onDisk
+ * @property {() => boolean} isOpen
+ * @property {() => Promise<void>} load
+ * @property {(path: string, text: string) => Promise<void>} writeFile
+ * @property {(name: string, text: string) => Promise<void>} createFile
+ * @property {(name: string, exceptPath?: string) => Promise<boolean>} answersTo
+ * @property {(oldPath: string, newPath: string) => Promise<void>} renameFile
+ * @property {(path: string) => Promise<void>} deleteFile
+ * @property {(path: string, text: string) => Promise<void>} restoreFile
+ * @property {() => string} backupKey
+ * @property {() => Promise<void>} writeRecord
+ * @property {() => void} editMade
+ * @property {(leaving: boolean) => void} pageHidden
+ * @property {() => void} close
+ */
+
 // The open project's storage, or null before the first project.
+/** @returns {ProjectStorage | null} */
 export function projectStorage() {
   return state.storage;
 }
 
 // An open project, as every file operation understands it.
+/** @returns {boolean} */
 export function hasOpenProject() {
   return Boolean(state.storage?.isOpen());
 }
 
 // Each open sets the storage and its own location, and clears the others'.
+/** @param {string} path the project folder's absolute path */
 export function useNativeFolder(path) {
   state.storage = nativeStorage;
   state.nativeFolderPath = path;
@@ -96,6 +120,7 @@ export function useNativeFolder(path) {
   state.browserProjectId = '';
 }
 
+/** @param {FileSystemDirectoryHandle} handle */
 export function useFolder(handle) {
   state.storage = folderStorage;
   state.projectDirHandle = handle;
@@ -103,6 +128,7 @@ export function useFolder(handle) {
   state.browserProjectId = '';
 }
 
+/** @param {string} id the `projects` record's id */
 export function useBrowserProject(id) {
   state.storage = browserStorage;
   state.browserProjectId = id;

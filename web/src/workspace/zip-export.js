@@ -1,3 +1,4 @@
+// @ts-check
 // The "ZIP 압축" button: the open project's files as the pupil sees them
 // (unsaved edits included, since the files map holds the editor's text),
 // at the archive's root, downloaded under the project's name.

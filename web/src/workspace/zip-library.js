@@ -1,3 +1,4 @@
+// @ts-check
 // The archive library, loaded on the first import or export only: it is a
 // chunk of its own that the pages do not need until then.
 import { state } from './state.js';

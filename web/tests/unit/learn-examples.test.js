@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { escapeHtml } from '../../src/learn/escape.js';
+import { escapeHtml } from '../../src/site/escape.js';
 import { EXAMPLE_HASHES, EXAMPLE_KEYS, EXAMPLE_TITLES, exampleForHash } from '../../src/learn/examples.js';
 
 test('every address hash leads to its example; aliases and unknown hashes too', () => {

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { decodeFileBytes, filesFromListing } from '../../src/workspace/decode.js';
-import { escapeHtml } from '../../src/workspace/escape.js';
+import { escapeHtml } from '../../src/site/escape.js';
 import { extensionLabel, fileKindLabel, isMediaFile } from '../../src/workspace/kinds.js';
 import { folderDisplayName } from '../../src/workspace/paths.js';
 import { cardColour, recentCardHtml } from '../../src/workspace/recent-card.js';

@@ -1,7 +1,10 @@
+// @ts-check
 // How the bounce lab reads its code: which role each line plays, which lines
 // matter most for a role (the `focus` scope), and what a clicked line does.
 // Plain data and functions; nothing touches the page.
 import { visibleLineIndices } from '../lines.js';
+
+/** A role of the game's code, and the key of a file that holds only it. @typedef {'html' | 'css' | 'js'} BounceRole */
 
 export const BOUNCE_ROLES = {
   html: {
@@ -26,8 +29,13 @@ export const BOUNCE_ROLES = {
   },
 };
 
+// A role as the lab keeps it: anything unknown is 'html'.
+/**
+ * @param {unknown} role
+ * @returns {BounceRole}
+ */
 export function normalRole(role) {
-  return Object.hasOwn(BOUNCE_ROLES, role) ? role : 'html';
+  return typeof role === 'string' && Object.hasOwn(BOUNCE_ROLES, role) ? /** @type {BounceRole} */ (role) : 'html';
 }
 
 // A line is a key line of its role when it contains one of these texts.
@@ -203,9 +211,15 @@ const IMAGE_BALL_EXPLANATION = {
 // script.js) is that role throughout; an index.html is CSS from its first
 // <style> line to its first </style> line, JavaScript from <script> to
 // </script> (both ends included), and HTML elsewhere.
+/**
+ * @param {BounceRole} fileKey
+ * @param {string[]} lines
+ * @returns {BounceRole[]}
+ */
 export function bounceLineRoles(fileKey, lines) {
   if (fileKey !== 'html') return lines.map(() => fileKey);
   const first = (tag) => lines.findIndex((line) => line.trim() === tag);
+  /** @type {[BounceRole, number, number][]} */
   const ranges = [
     ['css', first('<style>'), first('</style>')],
     ['js', first('<script>'), first('</script>')],
@@ -216,6 +230,12 @@ export function bounceLineRoles(fileKey, lines) {
   });
 }
 
+/**
+ * @param {BounceRole} fileKey
+ * @param {string[]} lines
+ * @param {number} index
+ * @returns {BounceRole}
+ */
 export function bounceLineRole(fileKey, lines, index) {
   return bounceLineRoles(fileKey, lines)[index];
 }
@@ -223,6 +243,12 @@ export function bounceLineRole(fileKey, lines, index) {
 // The lines of `role` that the `focus` scope shows: its key lines (or, when
 // it has none, its first lines) with one line of context on each side, kept
 // to lines of that role.
+/**
+ * @param {BounceRole} fileKey
+ * @param {string[]} lines
+ * @param {BounceRole} role
+ * @returns {number[]} 0-based line indices, ascending
+ */
 export function bounceFocusLines(fileKey, lines, role) {
   const roles = bounceLineRoles(fileKey, lines);
   const own = roles.flatMap((lineRole, index) => (lineRole === role ? [index] : []));
@@ -233,6 +259,12 @@ export function bounceFocusLines(fileKey, lines, role) {
 }
 
 // The title and description of one clicked line.
+/**
+ * @param {string} text
+ * @param {BounceRole} role
+ * @param {import('./game.js').BallStyle} ballStyle
+ * @returns {{ title: string, description: string }}
+ */
 export function bounceLineExplanation(text, role, ballStyle) {
   const entries = ballStyle === 'image' ? [IMAGE_BALL_EXPLANATION, ...LINE_EXPLANATIONS] : LINE_EXPLANATIONS;
   const entry = entries.find(({ includes }) => text.includes(includes));

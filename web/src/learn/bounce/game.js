@@ -1,3 +1,4 @@
+// @ts-check
 // The bounce game as pupils read it: its stylesheet (one per ball style, the
 // same but for the `.ball` rule), its body markup (one per ball style) and its
 // script (one for all). Every set-up of the lab is made from these texts, and
@@ -7,6 +8,9 @@
 // template literals), so that it can sit in this module's own template
 // literal as it stands.
 
+/** How the ball is drawn: a CSS circle or the character picture. @typedef {'circle' | 'image'} BallStyle */
+
+/** @type {BallStyle[]} */
 export const BALL_STYLES = ['circle', 'image'];
 
 export const IMAGE_PATH = 'images/bounce-monster.png';
@@ -295,11 +299,19 @@ const BALL_ELEMENTS = {
   image: `<img id="ball" class="ball" src="${IMAGE_PATH}" alt="자동으로 튀는 둥근 요괴 캐릭터">`,
 };
 
+/**
+ * @param {BallStyle} ballStyle
+ * @returns {string}
+ */
 export function gameStylesheet(ballStyle) {
   return STYLE_BEFORE_BALL + BALL_RULES[ballStyle] + STYLE_AFTER_BALL;
 }
 
 // The body's content, indented as it sits inside <body>.
+/**
+ * @param {BallStyle} ballStyle
+ * @returns {string}
+ */
 export function gameBody(ballStyle) {
   const words = BALL_WORDS[ballStyle];
   return `  <main class="ball-page">

@@ -1,3 +1,4 @@
+// @ts-check
 // The bounce-ball lab: a compare view of four project set-ups that run the
 // same small game. The game runs in a sandboxed frame from exactly the texts
 // that the code view shows; there is no find mode and nothing to inspect in
@@ -25,6 +26,13 @@ const ROLE_SCROLL_MARGIN_PX = 16;
 
 const ROLE_TAGS = { html: 'HTML', css: 'CSS', js: 'JS' };
 
+/**
+ * @template {keyof HTMLElementTagNameMap} K
+ * @param {K} tag
+ * @param {string} className
+ * @param {string} [text]
+ * @returns {HTMLElementTagNameMap[K]}
+ */
 function element(tag, className, text) {
   const node = document.createElement(tag);
   if (className) node.className = className;
@@ -37,10 +45,12 @@ function setPressed(button, pressed) {
   button.setAttribute('aria-pressed', String(pressed));
 }
 
+// Wires the lab's panel, or gives null when the page has none.
+/** @returns {{ renderBounceLab: () => void, pauseBounce: () => void } | null} */
 export function startBounceLab() {
   const panel = document.getElementById('learn-example-bounce');
   if (!panel) return null;
-  const byId = (name) => panel.querySelector(`#bounce-${name}`);
+  const byId = (name) => /** @type {HTMLElement} */ (panel.querySelector(`#bounce-${name}`));
   const view = {
     runningLabel: byId('preview-mode-label'),
     structureSummary: byId('structure-summary'),
@@ -53,9 +63,9 @@ export function startBounceLab() {
     roleTitle: byId('role-title'),
     roleDescription: byId('role-description'),
   };
-  const modeButtons = [...panel.querySelectorAll('[data-bounce-mode]')];
-  const ballStyleButtons = [...panel.querySelectorAll('[data-bounce-ball-style]')];
-  const roleButtons = [...panel.querySelectorAll('[data-bounce-role]')];
+  const modeButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-bounce-mode]'))];
+  const ballStyleButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-bounce-ball-style]'))];
+  const roleButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-bounce-role]'))];
   const state = learnState.bounce;
   state.setups = buildBounceSetups();
 
@@ -71,7 +81,7 @@ export function startBounceLab() {
   }
 
   function installFrame(documentText, kind) {
-    const old = panel.querySelector('#bounce-preview');
+    const old = /** @type {HTMLIFrameElement} */ (panel.querySelector('#bounce-preview'));
     const frame = document.createElement('iframe');
     frame.id = 'bounce-preview';
     frame.className = old.className;
@@ -84,7 +94,7 @@ export function startBounceLab() {
   }
 
   function codeRows() {
-    return [...view.codeLines.querySelectorAll('.bounce-code-row')];
+    return [.../** @type {NodeListOf<HTMLElement>} */ (view.codeLines.querySelectorAll('.bounce-code-row'))];
   }
 
   function markBounceRole(role) {
@@ -193,7 +203,7 @@ export function startBounceLab() {
 
   function renderBounceCode() {
     const setup = currentBounceSetup();
-    if (!Object.hasOwn(setup.files, state.fileKey)) state.fileKey = Object.keys(setup.files)[0];
+    if (!Object.hasOwn(setup.files, state.fileKey)) state.fileKey = normalRole(Object.keys(setup.files)[0]);
     renderStructure(setup);
     renderFileTabs(setup);
     renderCodeLines(setup);

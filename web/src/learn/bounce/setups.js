@@ -1,9 +1,33 @@
+// @ts-check
 // The four project set-ups of the bounce lab, one per layout and ball style:
 // the same game as one index.html or as index.html, style.css and script.js,
 // with a ball drawn by CSS or a character picture from an images folder.
 // Built once at start from the game texts (game.js); plain data only.
 import { BALL_STYLES, gameBody, gameStylesheet, GAME_SCRIPT, IMAGE_PATH } from './game.js';
 
+/** One index.html, or index.html, style.css and script.js. @typedef {'single' | 'split'} BounceLayout */
+/** @typedef {import('./explain.js').BounceRole} BounceRole */
+/** @typedef {import('./game.js').BallStyle} BallStyle */
+/** A code file of a set-up, keyed by the role it holds (or 'html' for all three). @typedef {{ name: string, roleLabel: string, code: string }} BounceFile */
+/** A row of the project tree. @typedef {{ branch: string, name: string, detail: string, depth: number }} TreeRow */
+/**
+ * One set-up: its texts, files and tree, and the stylesheet and script that a
+ * split index.html links.
+ * @typedef {object} BounceSetup
+ * @property {BounceLayout} layout
+ * @property {BallStyle} ballStyle
+ * @property {string} runningLabel
+ * @property {string} fileCount
+ * @property {{ lead: string, rest: string }} summary
+ * @property {string} note
+ * @property {Partial<Record<BounceRole, BounceFile>>} files
+ * @property {Record<BounceRole, string>} roleFiles
+ * @property {TreeRow[]} tree
+ * @property {string} stylesheet
+ * @property {string} script
+ */
+
+/** @type {BounceLayout[]} */
 export const LAYOUTS = ['single', 'split'];
 
 export const TREE_ROOT = 'bounce-ball/';
@@ -67,6 +91,11 @@ const HEAD_START = [
 
 // Unlike the standard labs' files, the blank lines of an embedded stylesheet
 // or script are indented too: the text is the one that runs, line by line.
+/**
+ * @param {string} text
+ * @param {string} [blanks]
+ * @returns {string}
+ */
 export function indentText(text, blanks = '    ') {
   return text
     .split('\n')
@@ -122,6 +151,11 @@ function treeRows(layout, ballStyle) {
   ];
 }
 
+/**
+ * @param {BounceLayout} layout
+ * @param {BallStyle} ballStyle
+ * @returns {BounceSetup}
+ */
 function buildSetup(layout, ballStyle) {
   const texts = SETUP_TEXTS[layout];
   const stylesheet = gameStylesheet(ballStyle);
@@ -146,11 +180,19 @@ function buildSetup(layout, ballStyle) {
   };
 }
 
+/**
+ * @param {BounceLayout} layout
+ * @param {BallStyle} ballStyle
+ * @returns {string}
+ */
 export function setupKey(layout, ballStyle) {
   return `${layout}:${ballStyle}`;
 }
 
+// The four set-ups by setupKey.
+/** @returns {Record<string, BounceSetup>} */
 export function buildBounceSetups() {
+  /** @type {Record<string, BounceSetup>} */
   const setups = {};
   for (const layout of LAYOUTS) {
     for (const ballStyle of BALL_STYLES) setups[setupKey(layout, ballStyle)] = buildSetup(layout, ballStyle);
@@ -159,10 +201,18 @@ export function buildBounceSetups() {
 }
 
 // An option's value as the lab keeps it: anything unknown is the first one.
+/**
+ * @param {unknown} value
+ * @returns {BounceLayout}
+ */
 export function normalLayout(value) {
   return value === 'split' ? 'split' : 'single';
 }
 
+/**
+ * @param {unknown} value
+ * @returns {BallStyle}
+ */
 export function normalBallStyle(value) {
   return value === 'image' ? 'image' : 'circle';
 }

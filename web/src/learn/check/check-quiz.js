@@ -1,8 +1,9 @@
+// @ts-check
 // The check quiz under the labs: three questions on the selected example, an
 // explanation after every answer and the score at the end. Every text from the
 // data goes into the markup escaped, so an explanation that names <table>
 // shows the tag itself.
-import { escapeHtml } from '../escape.js';
+import { escapeHtml } from '../../site/escape.js';
 import { learnState } from '../state.js';
 import { CHECK_QUIZZES } from './quizzes.js';
 
@@ -63,6 +64,11 @@ function resultMarkup(set) {
     </div>`;
 }
 
+// The quiz drawn into `container`; it shows nothing until the first show(key).
+/**
+ * @param {HTMLElement} container
+ * @returns {{ show: (key: string) => void }}
+ */
 export function createCheckQuiz(container) {
   function currentSet() {
     return CHECK_QUIZZES[state.key];
@@ -82,13 +88,13 @@ export function createCheckQuiz(container) {
     const right = choiceIndex === question.correctIndex;
     state.answered = true;
     if (right) state.score += 1;
-    for (const button of container.querySelectorAll('[data-learn-check-answer]')) {
+    for (const button of /** @type {NodeListOf<HTMLButtonElement>} */ (container.querySelectorAll('[data-learn-check-answer]'))) {
       const index = Number(button.dataset.learnCheckAnswer);
       button.disabled = true;
       button.classList.toggle('correct', index === question.correctIndex);
       button.classList.toggle('incorrect', !right && index === choiceIndex);
     }
-    const feedback = container.querySelector('.learn-check-feedback');
+    const feedback = /** @type {HTMLElement} */ (container.querySelector('.learn-check-feedback'));
     feedback.dataset.state = right ? 'correct' : 'incorrect';
     feedback.innerHTML = `<strong>${right ? '잘 찾았어요.' : '다시 확인해 볼 부분이에요.'}</strong> ${escapeHtml(question.explanation)}`;
     feedback.classList.remove('hidden');
@@ -112,7 +118,7 @@ export function createCheckQuiz(container) {
   // One listener for every view: each render replaces the buttons.
   container.addEventListener('click', (event) => {
     if (!currentSet() || !(event.target instanceof Element)) return;
-    const choice = event.target.closest('[data-learn-check-answer]');
+    const choice = /** @type {HTMLButtonElement | null} */ (event.target.closest('[data-learn-check-answer]'));
     if (choice && !choice.disabled) {
       answer(Number(choice.dataset.learnCheckAnswer));
     } else if (event.target.closest('[data-learn-check-next]')) {

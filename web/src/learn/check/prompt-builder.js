@@ -1,3 +1,4 @@
+// @ts-check
 // The AI request builder under the labs: it writes a request for the selected
 // example (short or detailed, one file or three), copies it, links to three
 // AI chat services and helps the pupil send short follow-ups in the same chat.
@@ -8,7 +9,7 @@
 // everything stays text even when it reads like markup.
 import { AI_SERVICES } from '../../site/ai-services.js';
 import { copyText } from '../../site/clipboard.js';
-import { escapeHtml } from '../escape.js';
+import { escapeHtml } from '../../site/escape.js';
 import { learnState } from '../state.js';
 import { buildFollowUpMessage, buildPrompt } from './prompts.js';
 import { PROMPT_SUBJECTS } from './subjects.js';
@@ -105,8 +106,15 @@ function builderMarkup(subject) {
     </section>`;
 }
 
+// The builder drawn into `container`; it shows nothing until the first show(key).
+/**
+ * @param {HTMLElement} container
+ * @returns {{ show: (key: string) => void }}
+ */
 export function createPromptBuilder(container) {
-  const part = (selector) => container.querySelector(selector);
+  // Every part is drawn by builderMarkup; the request and the follow-up are text areas.
+  const part = (selector) => /** @type {HTMLElement} */ (container.querySelector(selector));
+  const box = (selector) => /** @type {HTMLTextAreaElement} */ (container.querySelector(selector));
 
   function currentSubject() {
     return PROMPT_SUBJECTS[state.key];
@@ -117,15 +125,15 @@ export function createPromptBuilder(container) {
   function render() {
     const subject = currentSubject();
     container.innerHTML = builderMarkup(subject);
-    part('.learn-ai-prompt').value = buildPrompt(subject, state.layout, state.detail);
-    part('[data-learn-ai-followup-text]').value = state.followUpText;
+    box('.learn-ai-prompt').value = buildPrompt(subject, state.layout, state.detail);
+    box('[data-learn-ai-followup-text]').value = state.followUpText;
   }
 
   // The status node is taken before the copy: a render while the copy is
   // under way replaces it, and the late answer then lands nowhere.
   async function copyRequest() {
     const status = part('[data-learn-ai-copy-status]');
-    const field = part('.learn-ai-prompt');
+    const field = box('.learn-ai-prompt');
     const kind = KIND_NAMES[state.detail];
     const copied = await copyText(buildPrompt(currentSubject(), state.layout, state.detail), field);
     status.textContent = copied
@@ -135,7 +143,7 @@ export function createPromptBuilder(container) {
 
   async function copyFollowUp() {
     const status = part('[data-learn-ai-followup-status]');
-    const field = part('[data-learn-ai-followup-text]');
+    const field = box('[data-learn-ai-followup-text]');
     const text = field.value.trim();
     if (text === '') {
       status.textContent = '먼저 바꾸거나 추가하고 싶은 내용을 한 문장으로 적어 주세요.';
@@ -150,7 +158,7 @@ export function createPromptBuilder(container) {
 
   function putSuggestion(index) {
     state.followUpText = currentSubject().followUps[index] ?? '';
-    const field = part('[data-learn-ai-followup-text]');
+    const field = box('[data-learn-ai-followup-text]');
     field.value = state.followUpText;
     field.focus();
     part('[data-learn-ai-followup-status]').textContent =
@@ -161,9 +169,10 @@ export function createPromptBuilder(container) {
   container.addEventListener('click', (event) => {
     if (!currentSubject() || !(event.target instanceof Element)) return;
     const target = event.target;
-    const detail = target.closest('[data-learn-ai-prompt-mode]');
-    const layout = target.closest('[data-learn-ai-layout]');
-    const suggestion = target.closest('[data-learn-ai-followup-suggestion]');
+    const closest = (selector) => /** @type {HTMLElement | null} */ (target.closest(selector));
+    const detail = closest('[data-learn-ai-prompt-mode]');
+    const layout = closest('[data-learn-ai-layout]');
+    const suggestion = closest('[data-learn-ai-followup-suggestion]');
     if (detail) {
       state.detail = detail.dataset.learnAiPromptMode === 'detailed' ? 'detailed' : 'simple';
       render();
@@ -179,7 +188,7 @@ export function createPromptBuilder(container) {
     }
   });
   container.addEventListener('input', (event) => {
-    if (event.target instanceof Element && event.target.matches('[data-learn-ai-followup-text]')) {
+    if (event.target instanceof HTMLTextAreaElement && event.target.matches('[data-learn-ai-followup-text]')) {
       state.followUpText = event.target.value;
     }
   });

@@ -1,3 +1,4 @@
+// @ts-check
 // The request texts that the AI request builder offers: a short or a detailed
 // request for one file or three, and the follow-up for a pupil's sentence.
 // Every request starts with the expert role and ends without a line end, so a
@@ -39,6 +40,12 @@ function layoutKey(layout) {
   return layout === 'split' ? 'split' : 'single';
 }
 
+/** @typedef {import('./subjects.js').PromptSubject} PromptSubject */
+
+/**
+ * @param {string} layout 'split', or any other for one file
+ * @returns {string}
+ */
 export function filesPhrase(layout) {
   return layoutKey(layout) === 'split' ? 'index.html, style.css, script.js 세 파일' : 'index.html 한 파일';
 }
@@ -54,10 +61,20 @@ function openingLines(subject) {
   ];
 }
 
+/**
+ * @param {PromptSubject} subject
+ * @param {string} layout
+ * @returns {string}
+ */
 export function buildSimplePrompt(subject, layout) {
   return [...openingLines(subject), `파일 구성: ${filesPhrase(layout)}`, SIMPLE_LAYOUT_LINE[layoutKey(layout)]].join('\n');
 }
 
+/**
+ * @param {PromptSubject} subject
+ * @param {string} layout
+ * @returns {string}
+ */
 export function buildDetailedPrompt(subject, layout) {
   return [
     ...openingLines(subject),
@@ -72,10 +89,21 @@ export function buildDetailedPrompt(subject, layout) {
   ].join('\n');
 }
 
+/**
+ * @param {PromptSubject} subject
+ * @param {string} layout
+ * @param {string} detail 'detailed', or any other for the short request
+ * @returns {string}
+ */
 export function buildPrompt(subject, layout, detail) {
   return detail === 'detailed' ? buildDetailedPrompt(subject, layout) : buildSimplePrompt(subject, layout);
 }
 
+/**
+ * @param {PromptSubject} subject
+ * @param {unknown} text the pupil's sentence
+ * @returns {string}
+ */
 export function buildFollowUpMessage(subject, text) {
   return [
     `지금 만든 ${subject.title} 웹페이지에서 ${String(text).trim()}`,

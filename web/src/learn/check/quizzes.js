@@ -1,3 +1,4 @@
+// @ts-check
 // The check quiz of every example: three questions on what the example does
 // and how, each with three choices, the index of the right one and an
 // explanation that names the idea in the pupil's words. In every set the
@@ -5,6 +6,13 @@
 // says exactly what to change.
 import { QUIZ_SITE_ADDRESS } from '../quiz-site.js';
 
+/**
+ * One question: its choices and the index of the right one.
+ * @typedef {{ prompt: string, choices: string[], correctIndex: number, explanation: string }} CheckQuestion
+ */
+/** One example's quiz. @typedef {{ title: string, description: string, questions: CheckQuestion[] }} CheckQuiz */
+
+/** @type {Record<string, CheckQuiz>} */
 export const CHECK_QUIZZES = {
   timetable: {
     title: '우리 반 시간표 점검',

@@ -1,9 +1,20 @@
+// @ts-check
 // What the AI request builder asks for, per example: the page's name as the
 // request uses it, one sentence on the page to make, three features that the
 // detailed request lists, and three short follow-up requests offered as
 // one-click suggestions.
 import { QUIZ_SITE_ADDRESS } from '../quiz-site.js';
 
+/**
+ * What the requests say of one example's page.
+ * @typedef {object} PromptSubject
+ * @property {string} title
+ * @property {string} goal
+ * @property {string[]} features
+ * @property {string[]} followUps
+ */
+
+/** @type {Record<string, PromptSubject>} */
 export const PROMPT_SUBJECTS = {
   timetable: {
     title: '우리 반 시간표',
