@@ -8,6 +8,12 @@
 import { decodeFileBytes } from './decode.js';
 import { commonFolder, entryName, IMPORT_LIMITS, importLimitError, projectPathOf } from './import-rules.js';
 
+/**
+ * One entry of an archive or one chosen file: its name as stored, and its
+ * bytes, or null when there are more than `maxBytes`.
+ * @typedef {{ name: string, read: (maxBytes: number) => Promise<Uint8Array | null> }} ImportSource
+ */
+
 function joined(chunks, size) {
   const bytes = new Uint8Array(size);
   let at = 0;
@@ -61,8 +67,14 @@ function unpack(entry, maxBytes) {
 // through the archive object's own `file`, the entry's stored name following
 // at once as `unsafeOriginalName`; a wrapper on this one object keeps every
 // entry as it is added, before a later one can replace it.
+/**
+ * @param {any} JSZip the archive library's constructor
+ * @param {Blob | ArrayBuffer | Uint8Array} data
+ * @param {import('./import-rules.js').ImportLimits} [limits]
+ * @returns {Promise<ImportSource[]>}
+ */
 export async function archiveSources(JSZip, data, limits = IMPORT_LIMITS) {
-  if (typeof data?.size === 'number' && data.size > limits.archiveBytes) throw importLimitError('archiveBytes', limits);
+  if (data instanceof Blob && data.size > limits.archiveBytes) throw importLimitError('archiveBytes', limits);
   const zip = new JSZip();
   const added = [];
   let count = 0;
@@ -89,6 +101,10 @@ export async function archiveSources(JSZip, data, limits = IMPORT_LIMITS) {
 
 // Chosen files as sources: the relative path when the browser gives one,
 // else the name. A file's size is known before it is read.
+/**
+ * @param {Iterable<File>} files
+ * @returns {ImportSource[]}
+ */
 export function fileSources(files) {
   return [...files].map((file) => ({
     name: entryName(file.webkitRelativePath || file.name),
@@ -100,6 +116,11 @@ export function fileSources(files) {
 // entries of one path replacing earlier ones). Resolves with the common
 // folder ('' when none) and the map; rejects with an importLimitError when
 // the sources go past a limit, having kept nothing.
+/**
+ * @param {ImportSource[]} sources
+ * @param {import('./import-rules.js').ImportLimits} [limits]
+ * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles }>}
+ */
 export async function collectImport(sources, limits = IMPORT_LIMITS) {
   if (sources.length > limits.entries) throw importLimitError('entries', limits);
   const folder = commonFolder(sources.map((source) => source.name));

@@ -17,6 +17,11 @@ const ADD_EMPTY_INDEX =
 
 // Reads the choice into { folder, files, baseName }, or null after telling
 // the pupil why nothing can be imported.
+/**
+ * @param {File[]} chosen
+ * @param {import('./import-rules.js').ImportLimits} limits
+ * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, baseName: string } | null>}
+ */
 async function readChoice(chosen, limits) {
   const zip = chosen.length === 1 && isZipFileName(chosen[0].name);
   try {
@@ -41,6 +46,11 @@ async function readChoice(chosen, limits) {
 
 // The file input's choice (a FileList or an array of Files). Nothing is
 // stored until the pupil has named the project and accepted its files.
+/**
+ * @param {Iterable<File> | null | undefined} files
+ * @param {import('./import-rules.js').ImportLimits} [limits]
+ * @returns {Promise<void>}
+ */
 export async function importProjectFiles(files, limits = IMPORT_LIMITS) {
   const chosen = [...(files || [])];
   if (chosen.length === 0) return;
@@ -68,6 +78,7 @@ export async function importProjectFiles(files, limits = IMPORT_LIMITS) {
 
 // The import notice's file input: each choice is imported, then the value
 // is cleared so that the same choice can be made again.
+/** @param {HTMLInputElement | null} input */
 export function connectImportInput(input) {
   input?.addEventListener('change', async () => {
     const files = [...input.files];

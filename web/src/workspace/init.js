@@ -74,6 +74,10 @@ if ('serviceWorker' in navigator) {
 // runs, like the virtual server's questions.
 window.addEventListener('message', consoleMessageListener());
 
+/**
+ * @param {string} id
+ * @param {(event: MouseEvent) => unknown} action
+ */
 function onClick(id, action) {
   document.getElementById(id)?.addEventListener('click', action);
 }
@@ -116,7 +120,7 @@ function attachHandlers() {
   onClick('btn-download-zip', exportProjectZip);
   onClick('btn-save-backup', saveBackup);
   onClick('btn-restore-backup', restoreBackup);
-  connectImportInput(document.getElementById('browser-project-files'));
+  connectImportInput(/** @type {HTMLInputElement | null} */ (document.getElementById('browser-project-files')));
   attachLayoutHandlers();
 
   const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
@@ -162,6 +166,7 @@ function attachHandlers() {
   window.addEventListener('drop', refuseDrop);
 }
 
+/** @returns {Promise<void>} */
 export async function initWorkspacePage() {
   await openProjectDatabase();
   ensureVirtualServer();

@@ -28,10 +28,16 @@ function openModal(boxClass, html) {
 
 // Resolves with the answer of the button pressed; `answers` maps a selector
 // to the value (or a function giving it) that its button resolves.
+/**
+ * @param {HTMLElement} overlay
+ * @param {HTMLElement} box
+ * @param {Record<string, unknown>} answers
+ * @returns {Promise<any>}
+ */
 function answerOnClick(overlay, box, answers) {
   return new Promise((resolve) => {
     for (const [selector, answer] of Object.entries(answers)) {
-      for (const button of box.querySelectorAll(selector)) {
+      for (const button of /** @type {NodeListOf<HTMLElement>} */ (box.querySelectorAll(selector))) {
         button.addEventListener('click', () => {
           overlay.remove();
           resolve(typeof answer === 'function' ? answer(button) : answer);
@@ -60,7 +66,22 @@ function defaultNameOptions() {
   };
 }
 
+/**
+ * The texts of the name step; each one left out takes the new project's.
+ * @typedef {object} NameStepOptions
+ * @property {string} [stepLabel]
+ * @property {string} [title]
+ * @property {string} [description]
+ * @property {string} [locationText]
+ * @property {string} [nextLabel]
+ * @property {string} [defaultValue] the name the field starts with
+ */
+
 // The name step: resolves with the trimmed valid name, or null on cancel.
+/**
+ * @param {NameStepOptions} [options]
+ * @returns {Promise<string | null>}
+ */
 export function askProjectName(options = {}) {
   const o = { ...defaultNameOptions(), ...options };
   const { overlay, box } = openModal(
@@ -141,6 +162,11 @@ function starterChoiceHtml(key) {
 }
 
 // Resolves with the chosen starter's files map (name to empty text), or null.
+/**
+ * @param {string} [message]
+ * @param {string} [stepLabel]
+ * @returns {Promise<Record<string, string> | null>}
+ */
 export function askStarterFiles(message = '빈 프로젝트 폴더를 어떻게 시작할까요?', stepLabel = '') {
   const { overlay, box } = openModal(
     'starter-choice-modal',
@@ -158,6 +184,11 @@ export function askStarterFiles(message = '빈 프로젝트 폴더를 어떻게 
 }
 
 // Resolves true to open the folder, false to pick again.
+/**
+ * @param {string} folderName
+ * @param {string[]} paths
+ * @returns {Promise<boolean>}
+ */
 export function confirmFolderContents(folderName, paths) {
   const sorted = sortFileNames(paths);
   const shown = sorted.slice(0, FOLDER_CHECK_LIMIT);
@@ -189,6 +220,10 @@ export function confirmFolderContents(folderName, paths) {
 }
 
 // Resolves with the directory chosen in the browser's picker, or null.
+/**
+ * @param {string} name the new project's name
+ * @returns {Promise<FileSystemDirectoryHandle | null>}
+ */
 export function chooseNewProjectLocation(name) {
   const { overlay, box } = openModal(
     'new-project-location-modal',
@@ -226,6 +261,13 @@ export function chooseNewProjectLocation(name) {
 }
 
 // Resolves when the pupil presses the start button.
+/**
+ * @param {string} name
+ * @param {string[]} fileNames
+ * @param {string} locationText
+ * @param {boolean} [browserWarning] the project lives only in this browser
+ * @returns {Promise<void>}
+ */
 export function showProjectCreated(name, fileNames, locationText, browserWarning = false) {
   const files = fileNames
     .map((file) => `<li><strong>${escapeHtml(file)}</strong><span>${escapeHtml(starterFileDescription(file))}</span></li>`)
@@ -252,6 +294,7 @@ export function showProjectCreated(name, fileNames, locationText, browserWarning
 }
 
 // For browsers without folder access: a ZIP or chosen files are copied in.
+/** @returns {Promise<boolean>} */
 export function showBrowserImportNotice() {
   const { overlay, box } = openModal(
     'browser-import-modal',
@@ -283,6 +326,7 @@ export function showBrowserImportNotice() {
 }
 
 // The notice before the folder picker of an existing project; true to go on.
+/** @returns {Promise<boolean>} */
 export function askOpenExisting() {
   const { overlay, box } = openModal(
     '',

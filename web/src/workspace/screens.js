@@ -15,6 +15,7 @@ function setViewShown(name, shown) {
 // "home" always starts from a cleared project (forgetProject also drops a
 // pending browser autosave without saving); "workspace" is shown by the
 // flows once they have set the project up.
+/** @param {'home' | 'workspace'} view */
 export function showView(view) {
   if (view === 'home') {
     closeMobilePreview();

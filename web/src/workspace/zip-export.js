@@ -37,6 +37,11 @@ function clickDownloadLink(url, fileName) {
 
 // The shell's report on the download of `url`: resolves "saved" or
 // "cancelled", rejects when it failed or never began.
+/**
+ * @param {string} url
+ * @param {number} startTimeoutMs
+ * @returns {Promise<'saved' | 'cancelled'>}
+ */
 function desktopOutcome(url, startTimeoutMs) {
   return new Promise((resolve, reject) => {
     let startTimer = setTimeout(() => finish(() => reject(new Error('다운로드가 시작되지 않았습니다.'))), startTimeoutMs);
@@ -45,8 +50,9 @@ function desktopOutcome(url, startTimeoutMs) {
       window.removeEventListener(DOWNLOAD_EVENT, onReport);
       settle();
     }
+    /** @param {Event} event */
     function onReport(event) {
-      const report = event.detail || {};
+      const report = /** @type {CustomEvent} */ (event).detail || {};
       if (report.url !== url) return;
       if (report.state === 'started') {
         clearTimeout(startTimer);
@@ -65,6 +71,12 @@ function desktopOutcome(url, startTimeoutMs) {
 // which reports nothing further; in the desktop window "saved" or
 // "cancelled" once the pupil has answered the save dialog, and rejects when
 // the file could not be written.
+/**
+ * @param {Blob} blob
+ * @param {string} fileName
+ * @param {number} [startTimeoutMs]
+ * @returns {Promise<'started' | 'saved' | 'cancelled'>}
+ */
 export async function downloadBlob(blob, fileName, startTimeoutMs = DOWNLOAD_START_TIMEOUT_MS) {
   const url = URL.createObjectURL(blob);
   if (!isDesktopApp()) {
@@ -82,6 +94,7 @@ export async function downloadBlob(blob, fileName, startTimeoutMs = DOWNLOAD_STA
   }
 }
 
+/** @returns {string} */
 export function exportFileName() {
   return `${hasOpenProject() ? projectDisplayName() : 'my-web-project'}.zip`;
 }

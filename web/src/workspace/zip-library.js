@@ -5,6 +5,10 @@ import { state } from './state.js';
 
 // Resolves with the library's constructor. A failed load is forgotten, so
 // the next call tries again; the failure reaches the caller.
+/**
+ * @param {() => Promise<any>} [load] the import of the library (tests pass their own)
+ * @returns {Promise<any>}
+ */
 export function loadJsZip(load = () => import('jszip')) {
   if (!state.zipLibrary) {
     state.zipLibrary = load().then(
