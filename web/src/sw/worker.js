@@ -1,3 +1,4 @@
+// @ts-check
 // The front-end's service worker, a classic script served as sw.js at the root
 // of the build (plugins/service-worker.js puts the media-type table of
 // ../workspace/content-types.js in front of it, so `contentTypeFor` here is
@@ -13,6 +14,10 @@
 //
 // The worker keeps no state of its own between events besides Cache Storage.
 /* global self, caches, contentTypeFor */
+
+// The worker's own scope, typed as what it is (tsconfig.worker.json checks this script
+// against the worker's library, whose `self` is any worker's).
+const worker = /** @type {ServiceWorkerGlobalScope} */ (/** @type {unknown} */ (self));
 
 const CACHE_PREFIX = 'ovelin-school-shell-';
 const CACHE_NAME = `${CACHE_PREFIX}v2`;
@@ -39,7 +44,7 @@ const VIRTUAL_SEGMENT = '/virtual-server/';
 // How long a virtual request waits for the editor page's one reply. A page
 // that has no listener, or is stalled by a modal dialog, never answers.
 // Tests register the worker as sw.js?replyTimeoutMs=N to wait less.
-const VIRTUAL_REPLY_TIMEOUT_MS = replyTimeoutFrom(self.location.search, 5000);
+const VIRTUAL_REPLY_TIMEOUT_MS = replyTimeoutFrom(worker.location.search, 5000);
 
 function replyTimeoutFrom(search, fallback) {
   const value = Number(new URLSearchParams(search).get('replyTimeoutMs'));
@@ -50,7 +55,7 @@ const TEXT_PLAIN = 'text/plain; charset=utf-8';
 const OFFLINE_TEXT = '오프라인에서 아직 준비되지 않은 파일입니다. 인터넷에 연결한 뒤 한 번 열어 주세요.';
 
 function scopeUrl(path) {
-  return new URL(path, self.registration.scope).href;
+  return new URL(path, worker.registration.scope).href;
 }
 
 function textResponse(status, body) {
@@ -58,7 +63,7 @@ function textResponse(status, body) {
 }
 
 // A copy that cannot be kept (the origin's storage is full, say) must never
-// cost the page the answer itself.
+// cost the page the answer itworker.
 async function storeQuietly(cache, request, response) {
   try {
     await cache.put(request, response);
@@ -169,7 +174,7 @@ async function handleVirtualRequest(event, timeoutMs = VIRTUAL_REPLY_TIMEOUT_MS)
     return textResponse(400, '파일 주소 형식이 올바르지 않습니다.');
   }
 
-  const clients = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  const clients = await worker.clients.matchAll({ type: 'window', includeUncontrolled: true });
   const editors = clients.filter(isEditorClient);
   if (editors.length === 0) return textResponse(404, '가상 서버 클라이언트 창을 찾을 수 없습니다.');
 
@@ -198,24 +203,24 @@ async function handleVirtualRequest(event, timeoutMs = VIRTUAL_REPLY_TIMEOUT_MS)
 // request to another origin that happens to hold "/virtual-server/" (another
 // local port, say) is that origin's business, never the project's files.
 function isOwnVirtualRequest(url) {
-  return url.origin === self.location.origin && url.href.startsWith(self.registration.scope);
+  return url.origin === worker.location.origin && url.href.startsWith(worker.registration.scope);
 }
 
-self.addEventListener('install', (event) => {
-  event.waitUntil(cacheAppShell().then(() => self.skipWaiting()));
+worker.addEventListener('install', (event) => {
+  event.waitUntil(cacheAppShell().then(() => worker.skipWaiting()));
 });
 
-self.addEventListener('activate', (event) => {
+worker.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
       const names = await caches.keys();
       await Promise.all(names.filter((name) => name.startsWith(CACHE_PREFIX) && name !== CACHE_NAME).map((name) => caches.delete(name)));
-      await self.clients.claim();
+      await worker.clients.claim();
     })(),
   );
 });
 
-self.addEventListener('fetch', (event) => {
+worker.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
@@ -223,7 +228,7 @@ self.addEventListener('fetch', (event) => {
     if (isOwnVirtualRequest(url)) event.respondWith(handleVirtualRequest(event));
     return;
   }
-  if (url.origin !== self.location.origin) return;
+  if (url.origin !== worker.location.origin) return;
   if (url.pathname.endsWith('/sw.js')) return;
   if (request.headers.has('range')) return;
   event.respondWith(networkFirst(request));
