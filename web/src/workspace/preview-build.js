@@ -54,6 +54,31 @@ function projectText(files, path) {
   return typeof value === 'string' ? value.replace(/^\uFEFF/, '') : null;
 }
 
+// The stylesheet links of a parsed page, each with the project path its
+// address names ('' for none).
+/**
+ * @param {Document} doc
+ * @returns {{ link: HTMLLinkElement, path: string }[]}
+ */
+export function stylesheetLinks(doc) {
+  return [...doc.querySelectorAll('link')]
+    .filter((link) => link.hasAttribute('href') && link.relList.contains('stylesheet'))
+    .map((link) => ({ link, path: resolveProjectPath(link.getAttribute('href')) }));
+}
+
+// Whether the project's index.html links the stylesheet at `path`.
+/**
+ * @param {ProjectFiles} files
+ * @param {string} path
+ * @returns {boolean}
+ */
+export function indexLinksStylesheet(files, path) {
+  const entry = projectText(files, 'index.html');
+  if (entry === null) return false;
+  const doc = new DOMParser().parseFromString(entry, 'text/html');
+  return stylesheetLinks(doc).some((link) => link.path === path);
+}
+
 // The complete page of the project in `files`, with `bridges` put in, and the
 // media map it was built with: { html, media }.
 /**
@@ -67,9 +92,7 @@ export async function buildBrowserPreview(files, bridges) {
   const media = await collectMediaDataUrls(files);
   const doc = new DOMParser().parseFromString(entry, 'text/html');
 
-  for (const link of [...doc.querySelectorAll('link')]) {
-    if (!link.hasAttribute('href') || !link.relList.contains('stylesheet')) continue;
-    const path = resolveProjectPath(link.getAttribute('href'));
+  for (const { link, path } of stylesheetLinks(doc)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;
     const style = doc.createElement('style');

@@ -20,7 +20,7 @@
 import { isDesktopApp } from './desktop.js';
 import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './preview-bridges.js';
-import { buildBrowserPreview } from './preview-build.js';
+import { buildBrowserPreview, indexLinksStylesheet } from './preview-build.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
 import { state } from './state.js';
 import { projectStorage } from './storage.js';
@@ -231,6 +231,8 @@ function pushOpenStylesheet() {
   // rebuilt in full.
   if (!projectStorage()?.onDisk) return false;
   if (!canPushStylesheet(path, css)) return false;
+  // A sheet the page does not link would apply rules the page never had.
+  if (!indexLinksStylesheet(state.projectFiles, path)) return false;
   const frame = previewFrame();
   if (!frame?.contentWindow) return false;
   // A built page has no address of its own: its media are data URLs.

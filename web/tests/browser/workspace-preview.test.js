@@ -24,6 +24,8 @@ const FIXTURE = {
   'css/site.css': 'h1 { color: rgb(255, 0, 0); }\nbody { background-image: url(../img/a.png); }\n',
   'style.css': 'h1 { font-size: 20px; }\n',
   'js/app.js': 'document.body.dataset.ran = "yes"; const closing = "</script>";\n',
+  // Linked by no page.
+  'extra.css': 'h1 { color: rgb(0, 0, 255); }\n',
 };
 
 // The preview frame's document, read through the test's own access to it
@@ -167,7 +169,7 @@ test('the switch shows the off page, edits while off do not render, and switchin
   await page.context().close();
 });
 
-test('a root stylesheet is pushed into the running page; a nested one renders the page again', async () => {
+test('a root stylesheet is pushed into the running page; a nested one, or one the page does not link, renders the page again', async () => {
   const page = await openFolderFixture();
   await startEditing(page);
   let frame = await checkFixturePreview(page);
@@ -188,6 +190,18 @@ test('a root stylesheet is pushed into the running page; a nested one renders th
   frame = await waitForPreview(page, () => getComputedStyle(document.querySelector('h1')).color === 'rgb(0, 128, 0)');
   assert.equal(await frame.evaluate(() => window.__kept), undefined, 'the page was built again');
   assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundImage.slice(0, 10)), 'url("data:');
+
+  // A sheet that index.html does not link is no part of the page: pushed, its rules
+  // would show there until the next render.
+  await page.click('#btn-save-file');
+  await openFileFromList(page, 'extra.css');
+  await frame.evaluate(() => {
+    window.__kept = true;
+  });
+  await typeInEditor(page, 'h1 { font-size: 45px; }');
+  // The new page, not the empty document a frame starts with.
+  frame = await waitForPreview(page, () => window.__kept === undefined && document.readyState === 'complete' && document.querySelector('h1'));
+  assert.equal(await frame.evaluate(() => getComputedStyle(document.querySelector('h1')).fontSize), '31px');
   await page.context().close();
 });
 
