@@ -2,10 +2,11 @@
 //  1. process start to the start page's load event, for our program and, in the same run,
 //     for WebKitGTK's MiniBrowser on the same page (web/dist served on 127.0.0.1);
 //  2. the round trip of a small command through the bridge;
-//  3. list_project_files on a generated 20 MB project, from the page's call to its
-//     resolved value.
+//  3. list_project_files on a generated 20 MB, 200-file project and a 100 MB, 50-file one,
+//     from the page's call to the files being usable, beside `cat` of the same files.
 // Both programs are started by WebKitWebDriver, so both carry the same automation cost.
 import { execFileSync } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createServer as createNetServer } from 'node:net';
@@ -106,27 +107,84 @@ async function launch({ display, home, browserName, binary, args, url, runDir })
   }
 }
 
-function makeProject(root, totalBytes) {
-  // A mix like a pupil's project grown large: pages, styles, scripts, images, sounds.
-  const kinds = [['html', 40], ['css', 30], ['js', 60], ['json', 10], ['png', 30], ['mp3', 10], ['txt', 20]];
-  const count = kinds.reduce((n, [, c]) => n + c, 0);
+// A mix like a pupil's project grown large: pages, styles, scripts, data, images,
+// sounds and notes, `count` files of one size together `totalBytes`.
+const KINDS = [['html', 40], ['css', 30], ['js', 60], ['json', 10], ['png', 30], ['mp3', 10], ['txt', 20]];
+const MEDIA = new Set(['png', 'mp3']);
+
+function makeProject(root, totalBytes, count) {
+  const weighted = KINDS.flatMap(([ext, weight]) => Array(weight).fill(ext));
   const each = Math.floor(totalBytes / count);
   let seed = 7;
   const random = () => ((seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff);
-  let n = 0;
-  let total = 0;
-  for (const [ext, c] of kinds) {
-    for (let i = 0; i < c; i++) {
-      const folder = join(root, ['', 'css', 'js', 'img', 'pages/a', 'pages/b'][Math.floor(random() * 6)]);
-      mkdirSync(folder, { recursive: true });
-      const bytes = Buffer.alloc(each);
-      if (ext === 'png' || ext === 'mp3') for (let k = 0; k < each; k++) bytes[k] = Math.floor(random() * 256);
-      else for (let k = 0; k < each; k++) bytes[k] = 32 + Math.floor(random() * 90);
-      writeFileSync(join(folder, `file${n++}.${ext}`), bytes);
-      total += each;
+  // Text of printable ASCII, as most of a pupil's files are; media as random bytes.
+  const text = Buffer.alloc(each);
+  for (let k = 0; k < each; k++) text[k] = 32 + Math.floor(random() * 90);
+  const paths = [];
+  for (let n = 0; n < count; n++) {
+    const ext = weighted[Math.floor((n * weighted.length) / count)];
+    const folder = join(root, ['', 'css', 'js', 'img', 'pages/a', 'pages/b'][Math.floor(random() * 6)]);
+    mkdirSync(folder, { recursive: true });
+    const path = join(folder, `file${n}.${ext}`);
+    writeFileSync(path, MEDIA.has(ext) ? randomBytes(each) : text);
+    paths.push(path);
+  }
+  return { paths, files: count, bytes: each * count };
+}
+
+// `cat` of the same files into /dev/null: what reading them costs at the least.
+function catMs(paths) {
+  const t = process.hrtime.bigint();
+  execFileSync('sh', ['-c', 'cat "$@" > /dev/null', 'cat', ...paths]);
+  return Number(process.hrtime.bigint() - t) / 1e6;
+}
+
+// In the page: the page's own command module (src/native/core.js, found through the
+// build manifest), its invoke of list_project_files, then each file made usable the way
+// the workspace does it (text decoded from UTF-8, media as a Blob of its type).
+const PAGE_LISTING = `
+  const done = arguments[arguments.length - 1];
+  (async (folderPath) => {
+    const manifest = await (await fetch('/asset-manifest.json')).json();
+    const core = await import('/' + manifest['src/native/core.js'].file);
+    const utf8 = new TextDecoder();
+    const media = /\\.(png|mp3)$/;
+    const t = performance.now();
+    const entries = await core.invoke('list_project_files', { folderPath });
+    const files = Object.create(null);
+    let bytes = 0;
+    for (const entry of entries) {
+      bytes += entry.bytes.length;
+      const data = entry.bytes instanceof Uint8Array ? entry.bytes : Uint8Array.from(entry.bytes);
+      files[entry.path] = media.test(entry.path) ? new Blob([data], { type: 'application/octet-stream' }) : utf8.decode(data);
+    }
+    const ms = performance.now() - t;
+    return { ms, files: Object.keys(files).length, bytes, typed: entries.length > 0 && entries[0].bytes instanceof Uint8Array };
+  })(arguments[0]).then(done, (e) => done({ error: String(e) }));`;
+
+const PROJECTS = [
+  { name: 'project-20', bytes: 20 * 1024 * 1024, count: 200 },
+  { name: 'project-100', bytes: 100 * 1024 * 1024, count: 50 },
+];
+
+async function compareStartUp(ours, mini) {
+  // One warm-up each (font and shader caches, page cache of the files), then
+  // alternating runs so that both see the same machine load.
+  for (const launcher of [ours, mini]) await (await launcher()).stop();
+  const times = { ours: [], mini: [] };
+  for (let i = 0; i < RUNS; i++) {
+    for (const [name, launcher] of [['ours', ours], ['mini', mini]]) {
+      const b = await launcher();
+      times[name].push(b.startupMs);
+      await b.stop();
     }
   }
-  return { files: n, bytes: total };
+  const o = median(times.ours);
+  const m = median(times.mini);
+  console.log(`start-up to load event (median of ${RUNS}, same page, same display):`);
+  console.log(`  ovelin-school-launcher   ${o.toFixed(0)} ms   (runs: ${times.ours.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`  MiniBrowser              ${m.toFixed(0)} ms   (runs: ${times.mini.map((t) => t.toFixed(0)).join(', ')})`);
+  console.log(`  ratio                    ${(o / m).toFixed(2)}x   (aim: at most 1.2x)`);
 }
 
 async function main() {
@@ -144,23 +202,7 @@ async function main() {
     args: ['--automation', httpUrl], url: httpUrl, runDir: join(home.root, `run-${++run}`) });
 
   try {
-    // One warm-up each (font and shader caches, page cache of the files), then
-    // alternating runs so that both see the same machine load.
-    for (const launcher of [ours, mini]) await (await launcher()).stop();
-    const times = { ours: [], mini: [] };
-    for (let i = 0; i < RUNS; i++) {
-      for (const [name, launcher] of [['ours', ours], ['mini', mini]]) {
-        const b = await launcher();
-        times[name].push(b.startupMs);
-        await b.stop();
-      }
-    }
-    const o = median(times.ours);
-    const m = median(times.mini);
-    console.log(`start-up to load event (median of ${RUNS}, same page, same display):`);
-    console.log(`  ovelin-school-launcher   ${o.toFixed(0)} ms   (runs: ${times.ours.map((t) => t.toFixed(0)).join(', ')})`);
-    console.log(`  MiniBrowser              ${m.toFixed(0)} ms   (runs: ${times.mini.map((t) => t.toFixed(0)).join(', ')})`);
-    console.log(`  ratio                    ${(o / m).toFixed(2)}x   (aim: at most 1.2x)`);
+    if (process.env.BENCH_SKIP_STARTUP !== '1') await compareStartUp(ours, mini);
 
     const b = await ours();
     try {
@@ -185,24 +227,26 @@ async function main() {
       console.log(`bridge round trip, list_project_files on an empty folder (${ROUND_TRIPS} calls):`);
       console.log(`  median ${median(trips).toFixed(2)} ms, p90 ${quantile(trips, 0.9).toFixed(2)} ms per call (batches of 25)   (aim: under 2 ms)`);
 
-      const project = join(home.root, 'big-project');
-      const made = makeProject(project, 20 * 1024 * 1024);
-      const listings = [];
-      for (let i = 0; i < 4; i++) {
-        const r = await b.driver.executeAsyncScript(`
-          const done = arguments[arguments.length - 1];
-          const t = performance.now();
-          window.__OVELIN__.core.invoke('list_project_files', { folderPath: arguments[0] }).then((entries) => {
-            const ms = performance.now() - t;
-            done({ ms, files: entries.length, bytes: entries.reduce((n, e) => n + e.bytes.length, 0) });
-          }, (e) => done({ error: String(e) }));`, project);
-        if (r.error) throw new Error(r.error);
-        if (r.files !== made.files || r.bytes !== made.bytes) throw new Error(`listing gave ${r.files} files, ${r.bytes} bytes`);
-        listings.push(r.ms);
+      for (const spec of PROJECTS) {
+        const made = makeProject(join(home.root, spec.name), spec.bytes, spec.count);
+        const cat = [];
+        const page = [];
+        let typed = false;
+        // One warm-up each (the page cache of the files, the page's first use of the module).
+        catMs(made.paths);
+        for (let i = 0; i <= RUNS; i++) {
+          const r = await b.driver.executeAsyncScript(PAGE_LISTING, join(home.root, spec.name));
+          if (r.error) throw new Error(r.error);
+          if (r.files !== made.files || r.bytes !== made.bytes) throw new Error(`listing gave ${r.files} files, ${r.bytes} bytes`);
+          typed = r.typed;
+          if (i > 0) page.push(r.ms);
+          if (i > 0) cat.push(catMs(made.paths));
+        }
+        const mb = (made.bytes / 1048576).toFixed(0);
+        console.log(`list_project_files on ${made.files} files, ${mb} MB, page's call to files usable (median of ${RUNS}):`);
+        console.log(`  page (bytes as ${typed ? 'Uint8Array' : 'number arrays'})   ${median(page).toFixed(0)} ms   (runs: ${page.map((t) => t.toFixed(0)).join(', ')})`);
+        console.log(`  cat of the same files      ${median(cat).toFixed(0)} ms   (runs: ${cat.map((t) => t.toFixed(0)).join(', ')})`);
       }
-      listings.shift(); // the first read fills the page cache
-      console.log(`list_project_files on ${made.files} files, ${(made.bytes / 1048576).toFixed(0)} MB, call to resolved value:`);
-      console.log(`  median ${median(listings).toFixed(0)} ms   (runs: ${listings.map((t) => t.toFixed(0)).join(', ')})`);
     } finally {
       await b.stop();
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "project_listing.h"
+#include "records.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -97,11 +99,16 @@ TEST_F(CommandHandler, ReplyForms) {
   call("write_project_file", "{\"folderPath\":" + q(project) +
                                  ",\"filePath\":\"a\\\"b.txt\",\"content\":\"\\u0000\\u00ff\\n가\"}");
 
+  // The listing comes in its binary form: mark, count, sizes, paths, contents.
   auto listed = call("list_project_files", "{\"folderPath\":" + q(project) + "}");
-  ASSERT_EQ(listed.kind, CommandReply::Kind::Resolved);
-  EXPECT_EQ(listed.json,
-            "[{\"path\":\"a\\\"b.txt\",\"bytes\":[0,195,191,10,234,176,128]},"
-            "{\"path\":\"index.html\",\"bytes\":[]}]");
+  ASSERT_EQ(listed.kind, CommandReply::Kind::Bytes) << listed.message;
+  EXPECT_EQ(listed.bytes, std::string("OVLB\x02\0\0\0"
+                                      "\x07\0\0\0" "\x07\0\0\0\0\0\0\0"
+                                      "\x0a\0\0\0" "\0\0\0\0\0\0\0\0"
+                                      "a\"b.txtindex.html"
+                                      "\0\xc3\xbf\n\xea\xb0\x80",
+                                      4 + 4 + 2 * 12 + 17 + 7));
+  EXPECT_TRUE(listed.json.empty());
 
   auto missing = call("list_project_files", "{\"folderPath\":\"/no/such/folder\"}");
   ASSERT_EQ(missing.kind, CommandReply::Kind::Rejected);
@@ -110,9 +117,13 @@ TEST_F(CommandHandler, ReplyForms) {
 
 TEST_F(CommandHandler, ControlCharactersInNamesAreEscaped) {
   dir.write("line\nbreak\x01.html", "");
+  auto listing = list_project_files(dir.path());
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(to_json(listing.value()), "[{\"path\":\"line\\nbreak\\u0001.html\",\"bytes\":[]}]");
+  // The binary form carries the name as it is.
   auto listed = call("list_project_files", "{\"folderPath\":" + q(dir.path()) + "}");
-  ASSERT_EQ(listed.kind, CommandReply::Kind::Resolved);
-  EXPECT_EQ(listed.json, "[{\"path\":\"line\\nbreak\\u0001.html\",\"bytes\":[]}]");
+  ASSERT_EQ(listed.kind, CommandReply::Kind::Bytes);
+  EXPECT_NE(listed.bytes.find("line\nbreak\x01.html"), std::string::npos);
 }
 
 TEST_F(CommandHandler, RenameAndDeleteThroughTheTable) {

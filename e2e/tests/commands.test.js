@@ -36,7 +36,15 @@ test('a project is created on the Desktop, its files written, listed, renamed an
   assert.equal(await ok('write_project_file', { folderPath: project, filePath: 'css/style.css', content: '' }), null);
   assert.equal(readFileSync(join(project, 'index.html'), 'utf8'), '<h1>안녕</h1>');
 
-  const listing = await ok('list_project_files', { folderPath: project });
+  // The listing's bytes come from a one-time reply address that the page's own command
+  // module fetches and decodes; they are typed arrays, given back here as arrays.
+  const listed = await inPage(ctx.driver, `
+    const manifest = await (await fetch('/asset-manifest.json')).json();
+    const core = await import('/' + manifest['src/native/core.js'].file);
+    const entries = await core.invoke('list_project_files', { folderPath: args[0] });
+    return entries.map((e) => ({ path: e.path, bytes: Array.from(e.bytes) }));`, project);
+  assert.ok(listed.ok, JSON.stringify(listed));
+  const listing = listed.value;
   const bytes = [...Buffer.from('<h1>안녕</h1>')];
   assert.deepEqual(
     listing.sort((a, b) => a.path.localeCompare(b.path)),

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "desktop_project.h"
+#include "listing_reply.h"
 #include "preview_browser.h"
 #include "preview_server.h"
 #include "project_files.h"
@@ -12,6 +13,13 @@
 #include "utf8.h"
 
 namespace {
+
+CommandReply rejected_with(std::string message) {
+  CommandReply r;
+  r.kind = CommandReply::Kind::Rejected;
+  r.message = std::move(message);
+  return r;
+}
 
 // Takes the page's arguments by key, in the command's order. The first key that cannot
 // be taken ends the call: later keys are not looked at.
@@ -52,7 +60,7 @@ class Args {
     return it->get<std::string>();
   }
 
-  CommandReply rejection() const { return {CommandReply::Kind::Rejected, {}, error_}; }
+  CommandReply rejection() const { return rejected_with(error_); }
 
  private:
   void fail(const char* key, const char* what) {
@@ -67,9 +75,21 @@ class Args {
   std::string error_;
 };
 
-CommandReply resolved(std::string json) { return {CommandReply::Kind::Resolved, std::move(json), {}}; }
+CommandReply resolved(std::string json) {
+  CommandReply r;
+  r.kind = CommandReply::Kind::Resolved;
+  r.json = std::move(json);
+  return r;
+}
 
-CommandReply rejected(const CommandError& e) { return {CommandReply::Kind::Rejected, {}, e.message}; }
+CommandReply resolved_bytes(std::string bytes) {
+  CommandReply r;
+  r.kind = CommandReply::Kind::Bytes;
+  r.bytes = std::move(bytes);
+  return r;
+}
+
+CommandReply rejected(const CommandError& e) { return rejected_with(e.message); }
 
 template <typename T, typename ToJson>
 CommandReply reply(const Result<T>& r, ToJson to_json_text) {
@@ -98,8 +118,9 @@ const Command kCommands[] = {
      [](Args& args, AppHandle&, ServerStore&) {
        auto folder = args.take("folderPath");
        if (!folder) return args.rejection();
-       return reply(list_project_files(*folder),
-                    [](const ProjectListing& l) { return to_json(l); });
+       const Result<ProjectListing> listing = list_project_files(*folder);
+       if (!listing) return rejected(listing.error());
+       return resolved_bytes(to_binary(listing.value()));
      }},
     {"write_project_file",
      [](Args& args, AppHandle&, ServerStore&) {

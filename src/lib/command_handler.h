@@ -1,5 +1,7 @@
 // The page-to-native command interface: routes a call by its exact name, takes each
-// argument by its key and answers with JSON text or one rejection value.
+// argument by its key and answers with JSON text, raw bytes (list_project_files, whose
+// files' bytes would be some four times their size as JSON numbers) or one rejection
+// value.
 // Threading: called on the thread that delivers the page's call (the UI thread); every
 // command runs to completion there before the call is answered.
 #pragma once
@@ -24,11 +26,13 @@ struct CommandReply {
   enum class Kind {
     NotHandled,  // not one of our commands; the call is left to the shell
     Resolved,    // json holds the result as JSON text
+    Bytes,       // bytes holds the result in its binary form (listing_reply.h)
     Rejected,    // message holds the rejection's text, as the page receives it
   };
   Kind kind = Kind::NotHandled;
   std::string json;
   std::string message;
+  std::string bytes;
 };
 
 CommandReply invoke_handler(std::string_view command, const CommandPayload& payload,

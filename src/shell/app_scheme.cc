@@ -5,6 +5,7 @@
 #include <string>
 
 #include "origin.h"
+#include "reply_address.h"
 #include "scheme_response.h"
 #include "shell_state.h"
 #include "virtual_server.h"
@@ -63,6 +64,11 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   // preview origin only (origin.h).
   if (!on_trusted_surface(uri, app_config::kAppOrigin)) {
     finish_with_text(request, 404, "not found");
+    return;
+  }
+  // One-time replies are judged by their own, stricter rule (reply_address.h).
+  if (std::string_view(path).starts_with(kReplyPath)) {
+    answer_reply(shell, request, path);
     return;
   }
   if (!may_answer_asset(sender_of(request), app_config::kAppOrigin)) {

@@ -8,6 +8,8 @@
 #include "origin.h"
 #include "page_interface.h"
 #include "page_reply.h"
+#include "random_token.h"
+#include "reply_address.h"
 #include "shell_state.h"
 
 namespace {
@@ -50,14 +52,6 @@ bool parse_message(JSCValue* value, Message& m) {
   return true;
 }
 
-// Compares without an early exit, so the time taken says nothing about the token.
-bool same_token(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-
 gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* raw_reply,
                  gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
@@ -66,7 +60,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   Message m;
   const char* uri = webkit_web_view_get_uri(shell.view);
   if (uri == nullptr || !on_trusted_surface(uri, shell.context.origin) || !parse_message(value, m) ||
-      !same_token(m.token, shell.context.call_token)) {
+      !same_secret(m.token, shell.context.call_token)) {
     reply->reject(kRefused);
     return TRUE;
   }
@@ -77,10 +71,14 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
     return TRUE;
   }
 
-  const CommandReply r = shell.builder.handler()(m.command, payload, shell.app, *shell.builder.store());
+  CommandReply r = shell.builder.handler()(m.command, payload, shell.app, *shell.builder.store());
   switch (r.kind) {
     case CommandReply::Kind::Resolved:
       reply->resolve_json(r.json);
+      break;
+    case CommandReply::Kind::Bytes:
+      // The bytes go by a one-time address the page fetches (reply_address.h).
+      reply->resolve_json(hold_reply(shell, std::move(r.bytes)));
       break;
     case CommandReply::Kind::Rejected:
       reply->reject(r.message);

@@ -7,6 +7,7 @@
 #include "app_context.h"
 #include "shell.h"
 #include "preview_url_opener.h"
+#include "reply_store.h"
 #include "xdg_paths.h"
 
 struct Shell {
@@ -19,6 +20,7 @@ struct Shell {
   XdgPaths paths;
   XdgUrlOpener urls;
   AppHandle app{paths, urls};
+  ReplyStore replies;  // large replies awaiting the page's fetch (reply_address.h)
 
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;       // the editor's view, the only one with the interface

@@ -10,7 +10,8 @@
 //   call:   "<kind> <command length> <data length>\n" <command> <data>
 //           kind "j": data is the arguments as JSON text; "b": the raw bytes
 //   answer: "<kind> <length>\n" <text>
-//           kind "r": resolved, text is the JSON value; "e": rejected, text is the message
+//           kind "r": resolved, text is the JSON value; "b": resolved, the reply's bytes in
+//           their binary form (the listing); "e": rejected, text is the message
 // A name that no command has is rejected with the shell's own text, as the window does.
 // The program ends with 0 when its input ends, with 1 on a malformed call or bad use.
 #include <cstdio>
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     switch (r.kind) {
       case CommandReply::Kind::Resolved:
         sent = answer('r', r.json);
+        break;
+      case CommandReply::Kind::Bytes:
+        sent = answer('b', r.bytes);
         break;
       case CommandReply::Kind::Rejected:
         sent = answer('e', r.message);

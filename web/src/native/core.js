@@ -2,6 +2,7 @@
 // The page's way to the desktop program's commands. Loaded by dynamic import, only in
 // the desktop app (where the program injects window.__OVELIN__ into the top frame).
 // Every rejection is a plain string: the command's own message, never an Error.
+import { decodeListingReply } from './binary-reply.js';
 
 function messageOf(error) {
   if (typeof error === 'string') return error;
@@ -17,12 +18,30 @@ function desktopCore() {
   return null;
 }
 
-// Calls a command with its arguments object and resolves with the decoded JSON result.
+// A reply too large for JSON text (a listing with the files' bytes) comes as a one-time
+// address that the program answers once, to this page only: { binaryReply: address }.
+function replyAddress(value) {
+  if (value === null || typeof value !== 'object' || Array.isArray(value)) return null;
+  const keys = Object.keys(value);
+  return keys.length === 1 && keys[0] === 'binaryReply' && typeof value.binaryReply === 'string' ? value.binaryReply : null;
+}
+
+/** @param {string} address */
+async function fetchReply(address) {
+  const response = await fetch(address, { cache: 'no-store', credentials: 'omit' });
+  if (!response.ok) throw `the reply could not be fetched (${response.status})`;
+  return decodeListingReply(await response.arrayBuffer());
+}
+
+// Calls a command with its arguments object and resolves with the decoded result: the
+// JSON value, or for a listing its entries with each file's bytes as a Uint8Array.
 export async function invoke(command, args = {}) {
   const core = desktopCore();
   if (!core) throw '데스크톱 앱에서만 사용할 수 있는 기능입니다.';
   try {
-    return await core.invoke(command, args);
+    const value = await core.invoke(command, args);
+    const address = replyAddress(value);
+    return address === null ? value : await fetchReply(address);
   } catch (error) {
     throw messageOf(error);
   }

@@ -1,6 +1,7 @@
 // @ts-check
-// Turns the file entries of a desktop listing (path and an array of byte
-// values) into the values of the files map: a Blob typed by extension for a
+// Turns the file entries of a desktop listing (path and the file's bytes, a
+// Uint8Array view from the desktop program, or an array of byte values) into
+// the values of the files map: a Blob typed by extension for a
 // media file, UTF-8 text for every other file.
 import { contentTypeFor } from './content-types.js';
 import { isMediaFile } from './kinds.js';
@@ -17,8 +18,10 @@ const utf8 = new TextDecoder('utf-8', { fatal: false, ignoreBOM: false });
  * @returns {string | Blob}
  */
 export function decodeFileBytes(path, bytes) {
-  const data = Uint8Array.from(bytes);
-  if (isMediaFile(path)) return new Blob([data], { type: contentTypeFor(path) });
+  // A view is taken as it is: the Blob copies its bytes, the decoder only reads them.
+  const data = bytes instanceof Uint8Array ? bytes : Uint8Array.from(bytes);
+  // The listing's views lie on a plain ArrayBuffer, never a shared one.
+  if (isMediaFile(path)) return new Blob([/** @type {Uint8Array<ArrayBuffer>} */ (data)], { type: contentTypeFor(path) });
   return utf8.decode(data);
 }
 

@@ -34,10 +34,19 @@ function answerReader(onAnswer) {
       const [kind, length] = buffered.subarray(0, newline).toString('latin1').split(' ');
       const end = newline + 1 + Number(length);
       if (buffered.length < end) return;
-      onAnswer(kind, buffered.subarray(newline + 1, end).toString('utf8'));
+      onAnswer(kind, buffered.subarray(newline + 1, end));
       buffered = buffered.subarray(end);
     }
   };
+}
+
+// What the window's bridge gives the page for one answer. A reply in binary form (the
+// listing) comes, as in the window, as an address for the page to fetch; here a data:
+// address that holds the bytes stands in for the window's one-time address.
+function settlement(kind, data) {
+  if (kind === 'r') return { ok: true, json: data.toString('utf8') };
+  if (kind === 'b') return { ok: true, json: JSON.stringify({ binaryReply: `data:application/octet-stream;base64,${data.toString('base64')}` }) };
+  return { ok: false, message: data.toString('utf8') };
 }
 
 // Starts one command handler on a fresh temporary home. Close it when done.
@@ -61,7 +70,7 @@ export function startCommandPipe() {
   child.stderr.on('data', (chunk) => {
     stderr += chunk;
   });
-  child.stdout.on('data', answerReader((kind, text) => pending.shift()?.(kind === 'r' ? { ok: true, json: text } : { ok: false, message: text })));
+  child.stdout.on('data', answerReader((kind, data) => pending.shift()?.(settlement(kind, data))));
   child.on('exit', (code, signal) => {
     ended = `command_pipe ended (${signal ?? code}): ${stderr}`;
     for (const settle of pending.splice(0)) settle({ ok: false, message: ended });

@@ -1,0 +1,196 @@
+// A large desktop project in the real window: its listing reaches the page as bytes,
+// fetched once from a one-time reply address of the application origin. A project with
+// a 10 MB photo opens and shows the photo; a frame of another origin and a pupil's page
+// in the preview fetching a reply address get nothing, and take nothing from the page;
+// an address answered once is gone.
+import assert from 'node:assert/strict';
+import { randomBytes } from 'node:crypto';
+import { createServer } from 'node:http';
+import { statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { deflateSync } from 'node:zlib';
+import { By } from 'selenium-webdriver';
+import { inPage } from '../harness/app.js';
+import { click, waitForPage } from '../harness/page.js';
+import { waitUntil } from '../harness/processes.js';
+import { useApp } from '../harness/run.js';
+
+const ctx = useApp();
+const ROOT = '오벨린 스쿨 프로젝트';
+const NAME = '큰 사진';
+const project = () => join(ctx.home.desktop, ROOT, NAME);
+
+// A PNG of random pixels, stored without compression: width x height RGBA is its size.
+const PHOTO = { width: 1600, height: 1600 }; // 10 MB of pixels
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+
+function png({ width, height }) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8); // 8 bits, RGBA, deflate, no filter, no interlace
+  const row = 1 + width * 4;
+  const pixels = randomBytes(row * height);
+  for (let y = 0; y < height; y++) pixels[y * row] = 0; // each row unfiltered
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(pixels, { level: 0 })),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+// A pupil's page and a page of another origin: each fetches the address it is sent and
+// posts back what it got.
+const TRY_REPLY = `<script>
+addEventListener('message', async (event) => {
+  if (!event.data || event.data.type !== 'try-reply') return;
+  parent.postMessage({ type: 'reply-asked', from: event.data.from }, '*');
+  let got;
+  try {
+    const res = await fetch(event.data.address);
+    const bytes = new Uint8Array(await res.arrayBuffer());
+    got = 'status ' + res.status + ', ' + bytes.length + ' bytes';
+  } catch (error) {
+    got = 'refused';
+  }
+  parent.postMessage({ type: 'reply-result', from: event.data.from, got }, '*');
+});
+</script>`;
+const PUPIL_PAGE = `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>pupil</title></head><body>${TRY_REPLY}</body></html>`;
+
+let server;
+let foreignUrl;
+
+before(async () => {
+  server = createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(`<!DOCTYPE html><html><head><meta charset="UTF-8"><title>foreign</title></head><body>${TRY_REPLY}</body></html>`);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  foreignUrl = `http://127.0.0.1:${server.address().port}/foreign.html`;
+});
+
+after(() => new Promise((resolve) => server.close(resolve)));
+
+test('a desktop project with a 10 MB photo opens and shows the photo', async () => {
+  const { driver } = ctx;
+  await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+  await click(driver, '#btn-new-project');
+  await driver.findElement(By.id('new-project-name')).sendKeys(NAME);
+  await click(driver, '#new-project-next');
+  await click(driver, '[data-starter-mode="single"]');
+  await waitForPage(driver, "document.querySelector('.project-created-modal')", 'the created-project notice');
+  await click(driver, '.project-created-confirm');
+
+  // The photo joins the folder on disk, and a pupil's page that the next test uses;
+  // adding a file reads the whole project again.
+  const photo = png(PHOTO);
+  assert.ok(photo.length > 10 * 1000 * 1000, `${photo.length} bytes`);
+  writeFileSync(join(project(), 'photo.png'), photo);
+  writeFileSync(join(project(), 'index.html'), PUPIL_PAGE);
+  await click(driver, '#btn-add-style-file');
+  await waitForPage(driver, "document.querySelector('#file-list .file-item[data-path=\"photo.png\"]')", 'photo.png in the file list', 60000);
+
+  await click(driver, '#file-list .file-item[data-path="photo.png"]');
+  const shown = await waitForPage(
+    driver,
+    `(() => {
+      const img = document.querySelector('.image-viewer img');
+      return img && img.complete && img.naturalWidth > 0 && [img.naturalWidth, img.naturalHeight, img.src.slice(0, 5)];
+    })()`,
+    'the photo to be shown',
+    60000,
+  );
+  assert.deepEqual(shown, [PHOTO.width, PHOTO.height, 'blob:']);
+});
+
+test('a reply address is answered once, to the editor page only: frames of other origins and pupils\' pages get nothing', async () => {
+  const { driver } = ctx;
+  // A page of another origin in a frame of the editor page; the pupil's page is in the
+  // preview frame (ovelin://preview, sandboxed). Then the bridge's own answer: the
+  // address, not yet fetched.
+  const asked = await inPage(driver, `
+    const [folderPath, foreignUrl] = args;
+    window.replyResults = {};
+    addEventListener('message', (event) => {
+      if (event.data?.type === 'reply-result') window.replyResults[event.data.from] = event.data.got;
+      if (event.data?.type === 'reply-asked') window.replyAsked = (window.replyAsked || '') + event.data.from + ' ';
+    });
+    window.foreignFrame = document.createElement('iframe');
+    window.foreignFrame.src = foreignUrl;
+    document.body.append(window.foreignFrame);
+    const reply = await window.__OVELIN__.core.invoke('list_project_files', { folderPath });
+    return { keys: Object.keys(reply), address: reply.binaryReply };`, project(), foreignUrl);
+  assert.equal(asked.ok, true, JSON.stringify(asked));
+  const { keys, address } = asked.value;
+  assert.deepEqual(keys, ['binaryReply']);
+  assert.match(address, /^ovelin:\/\/localhost\/reply\/[0-9a-f]{64}$/);
+
+  // Each frame is asked again until it answers: it may still be loading.
+  for (const [from, frame] of [['pupil', "document.getElementById('preview-frame')"], ['foreign', 'window.foreignFrame']]) {
+    const got = await waitUntil(
+      () => driver.executeScript(`
+        const got = window.replyResults[arguments[0]];
+        if (got === undefined) (${frame}).contentWindow.postMessage({ type: 'try-reply', address: arguments[1], from: arguments[0] }, '*');
+        return got;`, from, address),
+      60000,
+      500,
+      `the ${from} frame to answer`,
+    ).catch(async (error) => {
+      throw new Error(`${error.message}: ${await driver.executeScript(`return [window.replyAsked, document.getElementById('preview-frame').src, document.getElementById('preview-frame').srcdoc.slice(0, 80)].join(' | ')`)}`);
+    });
+    assert.equal(got, 'refused', from);
+  }
+
+  // The refusals took nothing: the editor page gets the reply, once.
+  const fetched = await inPage(driver, `
+    window.foreignFrame.remove();
+    const first = await fetch(args[0]);
+    const bytes = new Uint8Array(await first.arrayBuffer());
+    const second = await fetch(args[0]);
+    return {
+      first: [first.status, first.headers.get('Content-Type'), first.headers.get('Cache-Control'), String.fromCharCode(...bytes.subarray(0, 4)), bytes.length],
+      second: second.status,
+    };`, address);
+  assert.equal(fetched.ok, true, JSON.stringify(fetched));
+  const [status, type, cache, mark, size] = fetched.value.first;
+  assert.deepEqual([status, type, cache, mark], [200, 'application/octet-stream', 'no-store', 'OVLB']);
+  assert.ok(size > 10 * 1000 * 1000, `${size} bytes`);
+  assert.equal(fetched.value.second, 404);
+});
+
+test('the page\'s own listing gives each file\'s bytes as a Uint8Array view on one buffer', async () => {
+  const { driver } = ctx;
+  const outcome = await inPage(driver, `
+    const manifest = await (await fetch('/asset-manifest.json')).json();
+    const core = await import('/' + manifest['src/native/core.js'].file);
+    const entries = await core.invoke('list_project_files', { folderPath: args[0] });
+    return entries.map((e) => [e.path, e.bytes instanceof Uint8Array, e.bytes.buffer === entries[0].bytes.buffer, e.bytes.length]);`, project());
+  assert.equal(outcome.ok, true, JSON.stringify(outcome));
+  const listed = outcome.value;
+  assert.deepEqual(listed.map(([path]) => path), ['index.html', 'photo.png', 'style.css']);
+  for (const [path, typed, shared] of listed) assert.ok(typed && shared, path);
+  assert.equal(listed[1][3], statSync(join(project(), 'photo.png')).size);
+});

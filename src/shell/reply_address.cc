@@ -1,0 +1,71 @@
+#include "reply_address.h"
+
+#include <libsoup/soup.h>
+
+#include <chrono>
+
+#include "json_writer.h"
+#include "origin.h"
+#include "scheme_response.h"
+#include "shell_state.h"
+
+namespace {
+
+constexpr const char* kRefused = "this page may not fetch the application's replies";
+
+gboolean expire_replies(gpointer data) {
+  static_cast<Shell*>(data)->replies.expire(ReplyStore::Clock::now());
+  return G_SOURCE_REMOVE;
+}
+
+// Only the editor's top page, on the trusted surface, fetching for itself.
+bool from_editor_page(const Shell& shell, WebKitURISchemeRequest* request) {
+  if (webkit_uri_scheme_request_get_web_view(request) != shell.view) return false;
+  const char* shown = webkit_web_view_get_uri(shell.view);
+  if (shown == nullptr || !on_trusted_surface(shown, shell.context.origin)) return false;
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  if (headers == nullptr) return false;
+  // A sender must be named: the loads that name nobody (<img>, <script>, frames, a
+  // top-level load) cannot be told apart from a pupil's page making them.
+  const std::string sender = request_sender(soup_message_headers_get_one(headers, "Origin"),
+                                            soup_message_headers_get_one(headers, "Referer"));
+  return !sender.empty() && on_trusted_surface(sender, shell.context.origin);
+}
+
+}  // namespace
+
+std::string hold_reply(Shell& shell, std::string bytes) {
+  const std::string token = shell.replies.put(std::move(bytes), ReplyStore::Clock::now());
+  // Frees an unfetched reply when its lifetime ends, whether or not anything else happens.
+  const auto lifetime = std::chrono::ceil<std::chrono::milliseconds>(shell.replies.limits().lifetime);
+  g_timeout_add(static_cast<guint>(lifetime.count()) + 1, expire_replies, &shell);
+  std::string json = "{\"binaryReply\":";
+  append_json_string(json, std::string(app_config::kAppOrigin) + std::string(kReplyPath) + token);
+  json += '}';
+  return json;
+}
+
+void answer_reply(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method != nullptr && g_strcmp0(method, "GET") != 0) {
+    finish_with_text(request, 405, "only GET");
+    return;
+  }
+  if (!from_editor_page(shell, request)) {
+    finish_with_text(request, 403, kRefused);
+    return;
+  }
+  std::optional<std::string> bytes =
+      shell.replies.take(std::string_view(path).substr(kReplyPath.size()), ReplyStore::Clock::now());
+  if (!bytes) {
+    finish_with_text(request, 404, "no such reply");
+    return;
+  }
+  HeaderList headers = {{"Cache-Control", "no-store"}};
+  // A development build's page has the development server's origin and reads the answer
+  // across origins.
+  if (shell.context.origin != app_config::kAppOrigin) {
+    headers.emplace_back("Access-Control-Allow-Origin", shell.context.origin);
+  }
+  finish_scheme_request(request, 200, "application/octet-stream", std::move(*bytes), headers);
+}

@@ -1,0 +1,65 @@
+// The page's decoding of a listing in its binary form, against a writer of that form
+// made here from its layout.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { decodeListingReply } from '../../src/native/binary-reply.js';
+import { filesFromListing } from '../../src/workspace/decode.js';
+
+// [path, bytes][] -> ArrayBuffer in the program's layout.
+function encode(files) {
+  const paths = files.map(([path]) => Buffer.from(path, 'utf8'));
+  const head = Buffer.alloc(8 + 12 * files.length);
+  head.write('OVLB', 0, 'latin1');
+  head.writeUInt32LE(files.length, 4);
+  files.forEach(([, bytes], i) => {
+    head.writeUInt32LE(paths[i].length, 8 + 12 * i);
+    head.writeBigUInt64LE(BigInt(bytes.length), 12 + 12 * i);
+  });
+  const whole = Buffer.concat([head, ...paths, ...files.map(([, bytes]) => Buffer.from(bytes))]);
+  return whole.buffer.slice(whole.byteOffset, whole.byteOffset + whole.length);
+}
+
+const everyByte = Uint8Array.from({ length: 256 }, (_, i) => i);
+
+test('listings decode to their paths and bytes, each a view on the one buffer', () => {
+  const cases = [
+    ['no files', []],
+    ['an empty file', [['index.html', []]]],
+    ['every byte value', [['img/all.png', everyByte]]],
+    ['non-ASCII and nested paths, in order', [['css/가.css', [0xea, 0xb0, 0x80]], ['우리 반/소개.html', [60, 112, 62]], ['z.txt', []]]],
+  ];
+  for (const [what, files] of cases) {
+    const buffer = encode(files);
+    const entries = decodeListingReply(buffer);
+    assert.deepEqual(entries.map((e) => [e.path, [...e.bytes]]), files.map(([p, b]) => [p, [...b]]), what);
+    for (const entry of entries) {
+      assert.ok(entry.bytes instanceof Uint8Array, what);
+      assert.equal(entry.bytes.buffer, buffer, `${what}: a view, not a copy`);
+    }
+  }
+});
+
+test('a damaged reply is refused with a plain string', () => {
+  const good = new Uint8Array(encode([['a.html', [1, 2, 3]]]));
+  const cases = [
+    ['empty', new Uint8Array(0), /no mark/],
+    ['another mark', Uint8Array.from([...Buffer.from('OVLX'), ...good.subarray(4)]), /no mark/],
+    ['cut in the contents', good.subarray(0, good.length - 1), /cut short/],
+    ['cut in the records', good.subarray(0, 12), /cut short/],
+    ['a byte after the contents', Uint8Array.from([...good, 0]), /after the contents/],
+    ['a count no buffer holds', (() => { const b = Uint8Array.from(good); new DataView(b.buffer).setUint32(4, 0xffffffff, true); return b; })(), /cut short/],
+    ['a size no buffer holds', (() => { const b = Uint8Array.from(good); new DataView(b.buffer).setBigUint64(12, 1n << 60n, true); return b; })(), /cut short/],
+  ];
+  for (const [what, bytes, message] of cases) {
+    const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    assert.throws(() => decodeListingReply(buffer), (error) => typeof error === 'string' && message.test(error), what);
+  }
+});
+
+test('the workspace takes the decoded views as they are: text decoded, media as typed Blobs', async () => {
+  const files = filesFromListing(decodeListingReply(encode([['a.png', everyByte], ['index.html', Buffer.from('<p>안녕</p>')]])));
+  assert.equal(files['index.html'], '<p>안녕</p>');
+  assert.ok(files['a.png'] instanceof Blob);
+  assert.equal(files['a.png'].type, 'image/png');
+  assert.deepEqual([...new Uint8Array(await files['a.png'].arrayBuffer())], [...everyByte]);
+});
