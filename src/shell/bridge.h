@@ -6,7 +6,8 @@
 // frame that runs pupils' code among them, pupils' pages and any other page never reach a
 // command; they get a refusal and nothing runs. The page window (page_window.h) has no
 // message handler at all. Accepted calls go to the dialog service ("dialog.*", within
-// the window's capability) or to the command handler.
+// the window's capability) or to the command handler. A command's reply in binary form
+// (the listing) resolves the call with a one-time address instead (reply_address.h).
 #pragma once
 
 #include <webkit2/webkit2.h>
