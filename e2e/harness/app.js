@@ -115,6 +115,16 @@ export function invoke(driver, command, args) {
   return inPage(driver, 'return window.__OVELIN__.core.invoke(args[0], args[1]);', command, args);
 }
 
+// Runs an async body in the page (as inPage) with `core`, the page's own command module
+// (src/native/core.js, found through the build manifest): the commands as the front-end
+// calls them, a listing's bytes decoded from its reply address.
+export function withPageCore(driver, body, ...args) {
+  return inPage(driver, `
+    const manifest = await (await fetch('/asset-manifest.json')).json();
+    const core = await import('/' + manifest['src/native/core.js'].file);
+    ${body}`, ...args);
+}
+
 export async function openFixture(driver, page) {
   await driver.get(FIXTURES + page);
   await waitUntil(

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { inPage, invoke, openFixture } from '../harness/app.js';
+import { inPage, invoke, openFixture, withPageCore } from '../harness/app.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -38,9 +38,7 @@ test('a project is created on the Desktop, its files written, listed, renamed an
 
   // The listing's bytes come from a one-time reply address that the page's own command
   // module fetches and decodes; they are typed arrays, given back here as arrays.
-  const listed = await inPage(ctx.driver, `
-    const manifest = await (await fetch('/asset-manifest.json')).json();
-    const core = await import('/' + manifest['src/native/core.js'].file);
+  const listed = await withPageCore(ctx.driver, `
     const entries = await core.invoke('list_project_files', { folderPath: args[0] });
     return entries.map((e) => ({ path: e.path, bytes: Array.from(e.bytes) }));`, project);
   assert.ok(listed.ok, JSON.stringify(listed));

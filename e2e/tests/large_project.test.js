@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 import { By } from 'selenium-webdriver';
-import { inPage } from '../harness/app.js';
+import { inPage, withPageCore } from '../harness/app.js';
 import { click, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
@@ -148,18 +148,24 @@ test('a reply address is answered once, to the editor page only: frames of other
   assert.deepEqual(keys, ['binaryReply']);
   assert.match(address, /^ovelin:\/\/localhost\/reply\/[0-9a-f]{64}$/);
 
-  // Each frame is asked again until it answers: it may still be loading.
+  // Each frame is asked again until it answers: it may still be loading. The preview is
+  // shown again now and then, as a pupil would press its refresh button: on a machine
+  // this loaded the virtual server's limit may have given the frame its timeout page.
   for (const [from, frame] of [['pupil', "document.getElementById('preview-frame')"], ['foreign', 'window.foreignFrame']]) {
+    let polls = 0;
     const got = await waitUntil(
       () => driver.executeScript(`
-        const got = window.replyResults[arguments[0]];
-        if (got === undefined) (${frame}).contentWindow.postMessage({ type: 'try-reply', address: arguments[1], from: arguments[0] }, '*');
-        return got;`, from, address),
-      60000,
+        const [from, address, refresh] = arguments;
+        const got = window.replyResults[from];
+        if (got !== undefined) return got;
+        if (refresh) document.getElementById('btn-refresh-preview').click();
+        (${frame}).contentWindow.postMessage({ type: 'try-reply', address, from }, '*');
+        return undefined;`, from, address, from === 'pupil' && ++polls % 20 === 0),
+      90000,
       500,
       `the ${from} frame to answer`,
     ).catch(async (error) => {
-      throw new Error(`${error.message}: ${await driver.executeScript(`return [window.replyAsked, document.getElementById('preview-frame').src, document.getElementById('preview-frame').srcdoc.slice(0, 80)].join(' | ')`)}`);
+      throw new Error(`${error.message}: ${await driver.executeScript(`return [window.replyAsked, document.getElementById('preview-frame').src].join(' | ')`)}`);
     });
     assert.equal(got, 'refused', from);
   }
@@ -183,9 +189,7 @@ test('a reply address is answered once, to the editor page only: frames of other
 
 test('the page\'s own listing gives each file\'s bytes as a Uint8Array view on one buffer', async () => {
   const { driver } = ctx;
-  const outcome = await inPage(driver, `
-    const manifest = await (await fetch('/asset-manifest.json')).json();
-    const core = await import('/' + manifest['src/native/core.js'].file);
+  const outcome = await withPageCore(driver, `
     const entries = await core.invoke('list_project_files', { folderPath: args[0] });
     return entries.map((e) => [e.path, e.bytes instanceof Uint8Array, e.bytes.buffer === entries[0].bytes.buffer, e.bytes.length]);`, project());
   assert.equal(outcome.ok, true, JSON.stringify(outcome));
