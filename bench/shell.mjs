@@ -227,6 +227,8 @@ async function main() {
       console.log(`bridge round trip, list_project_files on an empty folder (${ROUND_TRIPS} calls):`);
       console.log(`  median ${median(trips).toFixed(2)} ms, p90 ${quantile(trips, 0.9).toFixed(2)} ms per call (batches of 25)   (aim: under 2 ms)`);
 
+      // A listing of 100 MB on a loaded machine takes longer than WebDriver's usual limit.
+      await b.driver.manage().setTimeouts({ script: 600000 });
       for (const spec of PROJECTS) {
         const made = makeProject(join(home.root, spec.name), spec.bytes, spec.count);
         const cat = [];
