@@ -8,7 +8,6 @@
 #include "preview_browser.h"
 #include "preview_server.h"
 #include "project_files.h"
-#include "project_listing.h"
 #include "records.h"
 #include "utf8.h"
 
@@ -118,9 +117,9 @@ const Command kCommands[] = {
      [](Args& args, AppHandle&, ServerStore&) {
        auto folder = args.take("folderPath");
        if (!folder) return args.rejection();
-       const Result<ProjectListing> listing = list_project_files(*folder);
+       Result<std::string> listing = list_project_binary(*folder);
        if (!listing) return rejected(listing.error());
-       return resolved_bytes(to_binary(listing.value()));
+       return resolved_bytes(std::move(listing).value());
      }},
     {"write_project_file",
      [](Args& args, AppHandle&, ServerStore&) {
