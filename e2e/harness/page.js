@@ -14,6 +14,19 @@ export function waitForPage(driver, expression, what, timeoutMs = 30000) {
   return waitUntil(() => pageSays(driver, expression), timeoutMs, 150, what);
 }
 
+// The value of a script expression in the page that the preview frame shows, or null
+// while it shows none (the frame is put back for each load, so it is found again).
+export async function previewSays(driver, expression) {
+  try {
+    await driver.switchTo().frame(await driver.findElement(By.id('preview-frame')));
+    return await driver.executeScript(`return (${expression})`);
+  } catch {
+    return null;
+  } finally {
+    await driver.switchTo().defaultContent();
+  }
+}
+
 // At the window's default width (1080 px or less) every project opens with
 // the file sidebar folded to a strip, as a pupil sees it; a pupil unfolds it
 // with its button before pressing what is inside.

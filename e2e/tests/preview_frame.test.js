@@ -1,4 +1,4 @@
-// The workspace's own preview frame attacked from inside: pupil code typed into a project
+// The workspace's own preview frame attacked from inside: pupil code written into a project
 // tries the page-side interface through its parent and top and the message handler
 // itself, reads the workspace's document, databases and files, opens windows and moves
 // the top frame. The frame shows the pupil's page on the preview origin, sandboxed with
@@ -6,7 +6,6 @@
 // window opens and the workspace keeps its page. Nor can the pupil's page bring an
 // application page into a frame of its own, or go there itself.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -19,10 +18,6 @@ const START = 'ovelin://localhost/index.html';
 const SANDBOX = 'allow-scripts allow-same-origin';
 const OUTSIDE = 'http://example.invalid/opened-by-pupil';
 
-function xdotool(...args) {
-  return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 60000 });
-}
-
 const script = (body, ...args) => ctx.driver.executeScript(body, ...args);
 const waitForPage = (condition, what, timeoutMs = 30000) =>
   waitUntil(() => script(`return (${condition})`), timeoutMs, 150, what);
@@ -33,7 +28,7 @@ async function click(selector) {
   await element.click();
 }
 
-// One line, so that the editor's closing of brackets and quotes is overtyped as it goes.
+// Pupil code in a page of its own: the probes, then a report to the workspace.
 function pupilCode(folder) {
   const call = `{ folderPath: '${folder}', filePath: 'WAY.html', content: 'x' }`;
   return '<script>const r = {}; ' +
@@ -97,15 +92,18 @@ test('pupil code in the preview frame reaches no command, opens no window and ca
   await script(`window.pupilProbe = null;
     window.addEventListener('message', (e) => { if (e.data && e.data.type === 'pupil-probe') window.pupilProbe = e.data.r; });`);
   await click('#btn-toggle-edit');
+  await waitForPage(
+    "document.getElementById('btn-toggle-edit').getAttribute('aria-pressed') === 'true' && " +
+      '!monaco.editor.getEditors()[0].getOption(monaco.editor.EditorOption.readOnly)',
+    'editing to be on',
+  );
   const code = pupilCode(folder);
-  // Typed on the keyboard of the display: WebDriver's keys take a few minutes for a line
-  // this long.
-  await script("document.querySelector('#monaco-editor-container textarea').focus()");
-  const [window] = xdotool('search', '--onlyvisible', '--pid', String(ctx.app.programPid())).split('\n').filter(Boolean);
-  xdotool('windowfocus', '--sync', window);
-  xdotool('type', '--delay', '10', code);
-  const typed = () => script('return monaco.editor.getModels().map((m) => m.getValue()).find((v) => v.startsWith("<"))');
-  await waitUntil(async () => (await typed()) === code, 90000, 150, 'the typed code').catch(async (error) => {
+  // Put in through the editor's own typing command, which honours its editing switch as a
+  // key does: the keys themselves are not what this tests, and typing this long line one
+  // key at a time takes the editor's work per key hundreds of times over.
+  await script("monaco.editor.getEditors()[0].trigger('keyboard', 'type', { text: arguments[0] })", code);
+  const typed = () => script('return monaco.editor.getEditors()[0].getModel().getValue()');
+  await waitUntil(async () => (await typed()) === code, 30000, 150, 'the typed code').catch(async (error) => {
     assert.equal(await typed(), code, error.message);
   });
   // The report, or the first sign that the code got out: another window, or the top moved.

@@ -9,7 +9,8 @@ import { mkdirSync, readFileSync, readdirSync, renameSync, rmSync, rmdirSync } f
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialog, click, pageSays, waitForPage } from '../harness/page.js';
+import { answerDialog, click, pageSays, previewSays, waitForPage } from '../harness/page.js';
+import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
@@ -80,11 +81,20 @@ test('a save that cannot be written keeps the edit unsaved and says so; the next
 });
 
 test('"브라우저로 열기" on a project folder that was moved shows why, and opens nothing', async () => {
+  // The preview takes the last edit first: its render, which waits for typing to pause,
+  // writes its own text into the address box too, and would land on top of the press.
+  await waitUntil(
+    () => previewSays(ctx.driver, "document.body.innerText.includes('지킬 글')"),
+    30000,
+    150,
+    'the preview to show the last edit',
+  );
+  const previewText = await say("document.getElementById('preview-address').value");
   renameSync(project(), `${project()} (옮김)`);
   await click(ctx.driver, '#btn-open-browser');
   const address = await waitFor(
-    "!document.getElementById('preview-address').value.includes('준비 중') && document.getElementById('preview-address').value",
-    'the address bar to settle',
+    `((value) => value !== ${JSON.stringify(previewText)} && !value.includes('준비 중') && value)(document.getElementById('preview-address').value)`,
+    'the address box to give the answer of the press',
   );
   assert.equal(address, '브라우저 열기 실패: 프로젝트 폴더를 찾을 수 없습니다.');
   assert.deepEqual(ctx.home.openedUrls(), []);
