@@ -162,8 +162,9 @@ test('an existing folder opens with its web files only, read without byte-order 
   assert.deepEqual(await disk.bytes(page, 'site/index.html'), [...Buffer.from('사이트 수정')]);
 
   // The recent card says the folder stays on disk; the card reopens it.
+  // The home view draws the list again from the database: the card comes after a read.
   await page.click('#btn-back-home');
-  const remove = await page.$('#recent-list .recent-remove');
+  const remove = await page.waitForSelector('#recent-list .recent-remove');
   assert.deepEqual([await remove.textContent(), await remove.getAttribute('title')], ['목록에서 지우기', '프로젝트 폴더는 삭제하지 않습니다']);
   assert.match(await page.textContent('#recent-list'), /컴퓨터 폴더 · 최종 작업:/);
   await page.click('#recent-list .recent-open');

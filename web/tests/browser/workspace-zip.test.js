@@ -304,6 +304,9 @@ test('a backup that the browser refuses for lack of space gives the backup alert
   const letters = randomBytes(640 * 1024).map((byte) => 97 + (byte % 26));
   await chooseForImport(page, [{ name: 'index.html', buffer: letters }]);
   await acceptImport(page, '큰 파일');
+  // The import stores the project only once its file is open, in the editor the page
+  // could load: on a busy machine that load alone takes the editor's whole limit.
+  await waitForEditor(page);
   await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
   assert.equal((await syncBadge(page)).colour, 'status-badge green');
   const mark = page.dialogs.length;
