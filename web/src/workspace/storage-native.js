@@ -1,13 +1,16 @@
+// @ts-check
 // A desktop project (mode nativeFolder): the folder on disk is reached only
 // through the native commands, one command per file.
 import { filesFromListing } from './decode.js';
 import { invokeNative } from './native.js';
 import { state } from './state.js';
 
+/** @returns {string} */
 function folderPath() {
   return state.nativeFolderPath;
 }
 
+/** @type {import('./storage.js').ProjectStorage} */
 export const nativeStorage = Object.freeze({
   mode: 'nativeFolder',
   onDisk: true,
