@@ -1,7 +1,8 @@
 // Times one way of listing a project folder in a fresh process: the first call, which
 // pays for fresh memory, and the median of the calls after it. One way per process, so
 // that no way inherits memory another has already touched.
-//   json         list_project_files through invoke_handler, the reply as JSON text
+//   json         list_project_files, the reply as the JSON text the command gave before
+//                its replies went as bytes
 //   binary       list_project_binary, the files read straight into the binary reply
 //   binary-copy  list_project_files, then its binary form made from the listing
 // Prints "first <seconds> <cpu seconds> <page faults>", the same for "later", and
@@ -17,19 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "command_handler.h"
-#include "json_writer.h"
 #include "listing_reply.h"
 #include "project_listing.h"
+#include "records.h"
 
 namespace {
-
-struct NoDesktop : PathResolver {
-  Result<std::string> desktop_dir() override { return CommandError{"none"}; }
-};
-struct NoBrowser : UrlOpener {
-  Status open_url(const std::string&) override { return ok_status(); }
-};
 
 // One listing: its reply, or nothing with the message printed when it failed.
 using Way = std::function<std::optional<std::string>()>;
@@ -66,18 +59,13 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1], way_name = argv[2];
   const int calls = argc > 3 ? std::max(2, std::stoi(argv[3])) : 6;
-  NoDesktop paths;
-  NoBrowser urls;
-  AppHandle app{paths, urls};
-  ServerStore store;
-  const std::string args = "{\"folderPath\":" + json_string(folder) + "}";
 
   Way way;
   if (way_name == "json") {
     way = [&]() -> std::optional<std::string> {
-      CommandReply r = invoke_handler("list_project_files", CommandPayload::json(args), app, store);
-      if (r.kind != CommandReply::Kind::Resolved) return failed(r.message);
-      return std::move(r.json);
+      auto listing = list_project_files(folder);
+      if (!listing) return failed(listing.error().message);
+      return to_json(listing.value());
     };
   } else if (way_name == "binary") {
     way = [&]() -> std::optional<std::string> {
