@@ -84,6 +84,17 @@ test('the introduction lab opens at #lumitaro-example and its slider runs', asyn
     'the inspect popover to open',
   );
   await keepLooking.click();
+  // The sheet may still be on its way out over the button: press once nothing covers it.
+  await waitUntil(
+    () => driver.executeScript(`
+        const button = document.querySelector('[data-lumita-code-view="block"]');
+        button.scrollIntoView({ block: 'center' });
+        const box = button.getBoundingClientRect();
+        return button.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));`),
+    5000,
+    50,
+    'the block view button to be uncovered',
+  );
   await driver.findElement(By.css('[data-lumita-code-view="block"]')).click();
   const blocks = await driver.executeScript(
     'return [...document.querySelectorAll("#lumita-code-lines .learn-code-block")].map((b) => b.querySelector(".learn-code-block-title").textContent)',
