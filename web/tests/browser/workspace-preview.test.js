@@ -184,7 +184,9 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
   assert.match(await frame.evaluate(() => document.getElementById('ovelin-hot-css').textContent), /url\("data:image\/png;base64,/);
 
   // css/site.css's url(../img/a.png) would mean another file from the page.
+  // Saved before another file opens: with the edit still unsaved, the list's press would ask first.
   await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
   await openFileFromList(page, 'css/site.css');
   await typeInEditor(page, 'h1 { color: rgb(0, 128, 0); }\nbody { background-image: url(../img/a.png); }');
   frame = await waitForPreview(page, () => getComputedStyle(document.querySelector('h1')).color === 'rgb(0, 128, 0)');
@@ -194,6 +196,7 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
   // A sheet that index.html does not link is no part of the page: pushed, its rules
   // would show there until the next render.
   await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
   await openFileFromList(page, 'extra.css');
   await frame.evaluate(() => {
     window.__kept = true;
