@@ -33,11 +33,7 @@ std::string sender_of(WebKitURISchemeRequest* request) {
 }
 
 // The preview origin: every file on it comes from the editor's memory.
-void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const char* uri, const std::string& path) {
-  if (!is_preview_file(uri)) {
-    finish_with_text(request, 404, "not found", kReadableEverywhere);
-    return;
-  }
+void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
   if (!may_answer_pupil_file(sender_of(request), app_config::kAppOrigin)) {
     finish_with_text(request, 403, kRefused);  // a refused page learns nothing, not even this
     return;
@@ -57,7 +53,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   std::string path = raw_path && *raw_path ? raw_path : "/";
 
   if (on_origin(uri, kPreviewOrigin)) {
-    answer_preview(shell, request, uri, path);
+    answer_preview(shell, request, path);
     return;
   }
   // Off the application origin, and its marked paths: pupils' pages are served on the
