@@ -32,7 +32,6 @@
 //
 //   bench/preview-keystroke           (builds first)
 //   BENCH_TARGETS=browser BENCH_SIZES=0,20 node bench/preview-keystroke.mjs
-import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
@@ -318,33 +317,13 @@ async function benchTab(target, megabytes, tab) {
 
 // --- the desktop window ---------------------------------------------------------------
 
-// Answers the GTK folder dialog with a path typed into its location field.
-async function pickFolder(xdotool, waitUntil, title, folder) {
-  const id = await waitUntil(
-    () => {
-      try {
-        return xdotool('search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0];
-      } catch {
-        return null;
-      }
-    },
-    15000,
-    200,
-    'the folder dialog to show',
-  );
-  xdotool('windowfocus', '--sync', id);
-  xdotool('key', 'alt+Home');
-  xdotool('key', 'ctrl+l');
-  xdotool('type', '--delay', '15', folder);
-  xdotool('key', 'Return');
-}
-
 async function benchDesktop() {
   const { startDisplay } = await import('../e2e/harness/display.js');
   const { makeHome } = await import('../e2e/harness/home.js');
   const { startApp } = await import('../e2e/harness/app.js');
-  const { endAllStarted, waitUntil } = await import('../e2e/harness/processes.js');
+  const { endAllStarted } = await import('../e2e/harness/processes.js');
   const { click, waitForPage } = await import('../e2e/harness/page.js');
+  const { pickFolder } = await import('../e2e/harness/window.js');
 
   const display = await startDisplay();
   const home = makeHome();
@@ -353,8 +332,6 @@ async function benchDesktop() {
     app = await startApp({ display: display.display, home });
     const { driver } = app;
     const run = (fn, arg) => driver.executeScript(`return (${fn})(arguments[0])`, arg);
-    const xdotool = (...args) =>
-      execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display.display }, encoding: 'utf8', timeout: 10000 });
     await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
     // Wide enough for the editor and the preview side by side, as on a pupil's laptop: at
     // the default size the preview sits below the editor, out of view, and WebKit draws
@@ -367,7 +344,7 @@ async function benchDesktop() {
       writeProject(folder, benchProject(megabytes));
       await click(driver, '#web-start');
       await click(driver, '#modal-confirm');
-      await pickFolder(xdotool, waitUntil, '프로젝트 폴더를 선택하세요', folder);
+      await pickFolder(display.display, '프로젝트 폴더를 선택하세요', folder);
       await waitForPage(driver, "document.querySelector('#folder-check-confirm')", 'the folder check', 60000);
       await click(driver, '#folder-check-confirm');
       await waitForPage(driver, "document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open', 60000);
