@@ -31,14 +31,36 @@ export function readBlobAsDataUrl(blob) {
   });
 }
 
-// path -> data URL of every media file, read all at once.
+// The data URL each media Blob was last read into, with the media type it
+// was read as. A Blob's bytes never change, so a render after an edit reads
+// no picture again; a file replaced on disk or in storage comes back as a new
+// Blob and is read afresh. Weak, so a closed project's pictures are let go.
+/** @type {WeakMap<Blob, { type: string, url: string }>} */
+const readMedia = new WeakMap();
+
+// The data URL of one media file's value, as the type its path gives it.
+/**
+ * @param {string | Blob} value
+ * @param {string} type
+ * @returns {Promise<string>}
+ */
+async function mediaDataUrl(value, type) {
+  if (typeof value === 'string') return readBlobAsDataUrl(new Blob([value], { type }));
+  const known = readMedia.get(value);
+  if (known?.type === type) return known.url;
+  const url = await readBlobAsDataUrl(new Blob([value], { type }));
+  readMedia.set(value, { type, url });
+  return url;
+}
+
+// path -> data URL of every media file, those not read before read at once.
 /**
  * @param {ProjectFiles} files
  * @returns {Promise<Map<string, string>>}
  */
 export async function collectMediaDataUrls(files) {
   const entries = Object.entries(files).filter(([path]) => isMediaFile(path));
-  const urls = await Promise.all(entries.map(([path, value]) => readBlobAsDataUrl(new Blob([value], { type: contentTypeFor(path) }))));
+  const urls = await Promise.all(entries.map(([path, value]) => mediaDataUrl(value, contentTypeFor(path))));
   return new Map(entries.map(([path], index) => [path, urls[index]]));
 }
 
@@ -79,6 +101,23 @@ export function indexLinksStylesheet(files, path) {
   return stylesheetLinks(doc).some((link) => link.path === path);
 }
 
+// A stand-in for each media file's data URL while the page is put together
+// and written out: the DOM and its serializer then carry a short name, not
+// megabytes of text, and the data URLs go into the finished text once. The
+// random part keeps a pupil's own text from ever naming one.
+/**
+ * @param {string[]} paths
+ * @returns {{ names: Map<string, string>, pattern: RegExp }}
+ */
+function mediaStandIns(paths) {
+  const nonce = [...crypto.getRandomValues(new Uint32Array(2))].map((n) => n.toString(36)).join('');
+  const prefix = `ovelin-media-${nonce}-`;
+  return {
+    names: new Map(paths.map((path, index) => [path, `${prefix}${index}`])),
+    pattern: new RegExp(`${prefix}(\\d+)`, 'g'),
+  };
+}
+
 // The complete page of the project in `files`, with `bridges` put in, and the
 // media map it was built with: { html, media }.
 /**
@@ -90,6 +129,8 @@ export async function buildBrowserPreview(files, bridges) {
   const entry = projectText(files, 'index.html');
   if (entry === null) return { html: MISSING_INDEX_PAGE, media: new Map() };
   const media = await collectMediaDataUrls(files);
+  const paths = [...media.keys()];
+  const { names, pattern } = mediaStandIns(paths);
   const doc = new DOMParser().parseFromString(entry, 'text/html');
 
   for (const { link, path } of stylesheetLinks(doc)) {
@@ -101,10 +142,10 @@ export async function buildBrowserPreview(files, bridges) {
     link.replaceWith(style);
   }
   for (const style of doc.querySelectorAll('style')) {
-    style.textContent = rewriteCssUrls(style.textContent, style.dataset.ovelinSource || 'index.html', media);
+    style.textContent = rewriteCssUrls(style.textContent, style.dataset.ovelinSource || 'index.html', names);
   }
   for (const element of doc.querySelectorAll('[style]')) {
-    element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), 'index.html', media));
+    element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), 'index.html', names));
   }
   for (const script of [...doc.querySelectorAll('script[src]')]) {
     const path = resolveProjectPath(script.getAttribute('src'));
@@ -122,7 +163,11 @@ export async function buildBrowserPreview(files, bridges) {
   }
   for (const element of doc.querySelectorAll('[src]:not(script)')) {
     const path = resolveProjectPath(element.getAttribute('src'));
-    if (path && media.has(path)) element.setAttribute('src', media.get(path));
+    const name = path ? names.get(path) : undefined;
+    if (name) element.setAttribute('src', name);
   }
-  return { html: injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges), media };
+  const page = injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
+  // A data URL holds no character that the serializer would have escaped.
+  const html = page.replace(pattern, (_whole, index) => /** @type {string} */ (media.get(paths[Number(index)])));
+  return { html, media };
 }

@@ -109,8 +109,8 @@ async function openFolderFixture() {
 
 // A browser-storage project whose record is given the fixture's files, then
 // opened again from the recent list.
-async function openBrowserFixture(init = null) {
-  const page = await openWorkspace(site, { noFolderAccess: true, init });
+async function openBrowserFixture(init = null, initArg = null) {
+  const page = await openWorkspace(site, { noFolderAccess: true, init, initArg });
   await createProject(page, '미리보기 확인');
   await page.click('#btn-back-home');
   await page.evaluate(
@@ -208,28 +208,73 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
   await page.context().close();
 });
 
-test('of two renders, the later one wins even when the earlier build ends last', async () => {
-  // The first picture read of the page is held back for a second.
-  const slowFirstRead = () => {
-    const read = FileReader.prototype.readAsDataURL;
-    let calls = 0;
-    FileReader.prototype.readAsDataURL = function (blob) {
-      calls += 1;
-      if (calls === 2) setTimeout(() => read.call(this, blob), 1000);
-      else read.call(this, blob);
+// Counts the page's picture reads into window.__reads; the read numbered
+// `hold` waits until the test calls window.__release(), and window.__released
+// turns true once the build it belonged to has had its turn.
+function countPictureReads(hold) {
+  const read = FileReader.prototype.readAsDataURL;
+  window.__reads = 0;
+  FileReader.prototype.readAsDataURL = function (blob) {
+    window.__reads += 1;
+    if (window.__reads !== hold) return read.call(this, blob);
+    window.__release = () => {
+      this.addEventListener('loadend', () => setTimeout(() => (window.__released = true)));
+      read.call(this, blob);
     };
   };
-  const page = await openBrowserFixture(slowFirstRead);
+}
+
+// Home, and the same project opened again from the recent list: its files are
+// read from storage afresh, each picture a new Blob.
+async function reopenProject(page) {
+  await page.click('#btn-back-home');
+  await page.click('#recent-list .recent-open');
+  await waitForEditor(page);
+}
+
+async function pictureReads(page) {
+  return page.evaluate(() => window.__reads);
+}
+
+test('a picture is read once: renders after an edit or a refresh reuse it, and a project opened again reads it afresh', async () => {
+  const page = await openBrowserFixture(countPictureReads);
   await checkFixturePreview(page);
+  assert.equal(await pictureReads(page), 1);
+
   await startEditing(page);
-  // Render 2 (slow: the second read of the page), then render 3 after an edit.
+  await typeInEditor(page, FIXTURE['index.html'].replace('안녕', '다시'));
+  let frame = await waitForPreview(page, () => document.querySelector('h1')?.textContent === '다시' && document.getElementById('pic')?.naturalWidth === 2);
+  await frame.evaluate(() => {
+    window.__kept = true;
+  });
   await page.click('#btn-refresh-preview');
+  frame = await waitForPreview(page, () => window.__kept === undefined && document.getElementById('pic')?.naturalWidth === 2);
+  assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundImage.slice(0, 27)), 'url("data:image/png;base64,');
+  assert.equal(await pictureReads(page), 1, 'no render after the first read the picture again');
+
+  await reopenProject(page);
+  await checkFixturePreview(page);
+  assert.equal(await pictureReads(page), 2);
+  await page.context().close();
+});
+
+test('of two renders, the later one wins even when the earlier build ends last', async () => {
+  // Read 2 is the picture of the render that the project's second opening starts.
+  const page = await openBrowserFixture(countPictureReads, 2);
+  await checkFixturePreview(page);
+  await reopenProject(page);
+  await page.waitForFunction(() => window.__release);
+  await startEditing(page);
   await typeInEditor(page, '<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">');
   await page.click('#btn-refresh-preview');
-  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '나중 것');
-  await new Promise((resolve) => setTimeout(resolve, 1500));
-  const frame = await previewFrame(page);
-  assert.equal(await frame.evaluate(() => document.querySelector('h1')?.textContent), '나중 것');
+  const frame = await waitForPreview(page, () => document.querySelector('h1')?.textContent === '나중 것' && document.getElementById('pic')?.naturalWidth === 2);
+  await frame.evaluate(() => {
+    window.__kept = true;
+  });
+  // The earlier build now ends, last.
+  await page.evaluate(() => window.__release());
+  await page.waitForFunction(() => window.__released);
+  assert.equal(await frame.evaluate(() => window.__kept && document.querySelector('h1')?.textContent), '나중 것');
   assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
   await page.context().close();
 });
