@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include "scheme_stream.h"
+
 namespace {
 
 const char* reason_of(guint status) {
@@ -26,7 +28,7 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
   const gsize size = owner->size();
   GBytes* bytes = g_bytes_new_with_free_func(
       owner->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owner);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  GInputStream* stream = scheme_body_stream(bytes);
   g_bytes_unref(bytes);
 
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
