@@ -57,9 +57,11 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   Shell& shell = *static_cast<Shell*>(data);
   auto reply = std::make_unique<PageReply>(raw_reply, jsc_value_get_context(value));
 
+  // Only the editor's view has this handler, and the token proves its top frame sent the
+  // call: the caller is the page the view shows.
   Message m;
-  const char* uri = webkit_web_view_get_uri(shell.view);
-  if (uri == nullptr || !on_trusted_surface(uri, shell.context.origin) || !parse_message(value, m) ||
+  const char* shown = webkit_web_view_get_uri(shell.view);
+  if (!is_editor_top_page(true, shown, shown ? shown : "", shell.context.origin) || !parse_message(value, m) ||
       !same_secret(m.token, shell.context.call_token)) {
     reply->reject(kRefused);
     return TRUE;

@@ -97,6 +97,12 @@ bool may_answer_pupil_file(std::string_view sender, std::string_view origin) {
   return sender.empty() || on_origin(sender, origin) || is_pupil_address(sender, origin);
 }
 
+bool is_editor_top_page(bool from_editor_view, const char* shown, std::string_view asker,
+                        std::string_view origin) {
+  return from_editor_view && shown != nullptr && on_trusted_surface(shown, origin) && !asker.empty() &&
+         on_trusted_surface(asker, origin);
+}
+
 bool is_web_address(std::string_view uri) {
   Parts p;
   return parse(uri, p) && (p.scheme == "http" || p.scheme == "https") && !p.host.empty();

@@ -64,5 +64,15 @@ std::string request_sender(const char* origin_header, const char* referer_header
 bool may_answer_asset(std::string_view sender, std::string_view origin);
 bool may_answer_pupil_file(std::string_view sender, std::string_view origin);
 
+// The one rule for what only the editor's own top page may have (the bridge's commands,
+// the replies at their one-time addresses): the asking view is the editor's, it shows a
+// page of the trusted surface (`shown`, the view's address, null while it has none), and
+// the one asking is named as a page of that surface. For a request of our scheme that is
+// its sender (request_sender), which the loads of frames, pupils' pages and top-level
+// navigations do not name; a bridge call's sender WebKit does not tell, and the call
+// token proves it is the view's top frame, so a call names the page the view shows.
+bool is_editor_top_page(bool from_editor_view, const char* shown, std::string_view asker,
+                        std::string_view origin);
+
 // True for http and https addresses, the ones handed to the default browser.
 bool is_web_address(std::string_view uri);

@@ -20,16 +20,13 @@ gboolean expire_replies(gpointer data) {
 
 // Only the editor's top page, on the trusted surface, fetching for itself.
 bool from_editor_page(const Shell& shell, WebKitURISchemeRequest* request) {
-  if (webkit_uri_scheme_request_get_web_view(request) != shell.view) return false;
-  const char* shown = webkit_web_view_get_uri(shell.view);
-  if (shown == nullptr || !on_trusted_surface(shown, shell.context.origin)) return false;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  if (headers == nullptr) return false;
-  // A sender must be named: the loads that name nobody (<img>, <script>, frames, a
-  // top-level load) cannot be told apart from a pupil's page making them.
-  const std::string sender = request_sender(soup_message_headers_get_one(headers, "Origin"),
-                                            soup_message_headers_get_one(headers, "Referer"));
-  return !sender.empty() && on_trusted_surface(sender, shell.context.origin);
+  const std::string sender =
+      headers == nullptr ? std::string()
+                         : request_sender(soup_message_headers_get_one(headers, "Origin"),
+                                          soup_message_headers_get_one(headers, "Referer"));
+  return is_editor_top_page(webkit_uri_scheme_request_get_web_view(request) == shell.view,
+                            webkit_web_view_get_uri(shell.view), sender, shell.context.origin);
 }
 
 }  // namespace
