@@ -114,7 +114,7 @@ function mediaStandIns(paths) {
   const prefix = `ovelin-media-${nonce}-`;
   return {
     names: new Map(paths.map((path, index) => [path, `${prefix}${index}`])),
-    pattern: new RegExp(`${prefix}(\\d+)`, 'g'),
+    pattern: new RegExp(`${prefix}(\\d+)`),
   };
 }
 
@@ -168,6 +168,11 @@ export async function buildBrowserPreview(files, bridges) {
   }
   const page = injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
   // A data URL holds no character that the serializer would have escaped.
-  const html = page.replace(pattern, (_whole, index) => /** @type {string} */ (media.get(paths[Number(index)])));
+  // Joined with "+", the data URLs are not copied here: the text is made flat
+  // once, when it becomes the frame's srcdoc. The split keeps each stand-in's
+  // number at the odd places.
+  const pieces = page.split(pattern);
+  let html = pieces[0];
+  for (let at = 1; at < pieces.length; at += 2) html = html + media.get(paths[Number(pieces[at])]) + pieces[at + 1];
   return { html, media };
 }
