@@ -277,8 +277,10 @@ TEST_F(PreviewServer, SteadyReaderGetsTheWholeFile) {
   dir.write("a/clip.mp4", video);
   PreviewLimits limits = quick_limits();
   // Long enough that a loaded machine's pauses of the reading thread do not
-  // count as a stalled reader; the reading below takes well over it.
-  limits.stall = 1s;
+  // count as a stalled reader (1 s was seen to be too short with the sanitizers
+  // beside a full test run); the reading below, 256 pieces 10 ms apart, takes
+  // well over it.
+  limits.stall = 2s;
   const ProjectServerInfo info = start(folder, limits);
 
   LoopbackClient reader(info.port, 32 << 10);

@@ -26,8 +26,11 @@ export async function openWorkspace(site, { options = {}, init = null, initArg =
   page.on('dialog', async (dialog) => {
     page.dialogs.push({ type: dialog.type(), message: dialog.message(), defaultValue: dialog.defaultValue() });
     // A page that a finished test left behind may still be talking; its
-    // dialog can be gone by the time it is answered.
-    const ignoreGone = () => {};
+    // dialog can be gone by the time it is answered. On a live page a failed
+    // answer leaves the page waiting, so it is said in the test's output.
+    const ignoreGone = (error) => {
+      if (!page.isClosed()) console.error(`the ${dialog.type()} "${dialog.message()}" was not answered: ${error.message}`);
+    };
     if (dialog.type() === 'alert') return dialog.accept().catch(ignoreGone);
     const answer = page.answers.shift();
     if (answer === undefined || answer === false) return dialog.dismiss().catch(ignoreGone);
