@@ -3,13 +3,15 @@
 //     for WebKitGTK's MiniBrowser on the same page (web/dist served on 127.0.0.1);
 //  2. the round trip of a small command through the bridge;
 //  3. list_project_files on a generated 20 MB, 200-file project and a 100 MB, 50-file one,
-//     from the page's call to the files being usable, beside `cat` of the same files.
+//     from the page's call to the files being usable, beside `cat` of the same files, and
+//     where that time went (the page's fetch of the reply timed from outside).
 // Both programs are started by WebKitWebDriver, so both carry the same automation cost.
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createServer as createNetServer } from 'node:net';
+import { loadavg } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Builder } from '../e2e/node_modules/selenium-webdriver/index.js';
@@ -149,8 +151,30 @@ const PAGE_LISTING = `
     const core = await import('/' + manifest['src/native/core.js'].file);
     const utf8 = new TextDecoder();
     const media = /\\.(png|mp3)$/;
+    // The page's fetch of the reply, timed from outside the command module: when it is
+    // asked, when its headers came, when its last byte did.
+    const fetched = {};
+    const realFetch = window.fetch;
+    window.fetch = async (...args) => {
+      fetched.start = performance.now();
+      const response = await realFetch(...args);
+      fetched.headers = performance.now();
+      const body = response.arrayBuffer.bind(response);
+      response.arrayBuffer = async () => {
+        const buffer = await body();
+        fetched.end = performance.now();
+        return buffer;
+      };
+      return response;
+    };
     const t = performance.now();
-    const entries = await core.invoke('list_project_files', { folderPath });
+    let entries;
+    try {
+      entries = await core.invoke('list_project_files', { folderPath });
+    } finally {
+      window.fetch = realFetch;
+    }
+    const decoded = performance.now();
     const files = Object.create(null);
     let bytes = 0;
     for (const entry of entries) {
@@ -158,8 +182,14 @@ const PAGE_LISTING = `
       const data = entry.bytes instanceof Uint8Array ? entry.bytes : Uint8Array.from(entry.bytes);
       files[entry.path] = media.test(entry.path) ? new Blob([data], { type: 'application/octet-stream' }) : utf8.decode(data);
     }
-    const ms = performance.now() - t;
-    return { ms, files: Object.keys(files).length, bytes, typed: entries.length > 0 && entries[0].bytes instanceof Uint8Array };
+    const end = performance.now();
+    // Where the time went: the call until the reply's fetch (the core's listing and the
+    // bridge), until its headers, until its last byte, the reply's decoding, and making
+    // the files usable.
+    const phases = fetched.end !== undefined
+      ? [fetched.start - t, fetched.headers - fetched.start, fetched.end - fetched.headers, decoded - fetched.end, end - decoded]
+      : null;
+    return { ms: end - t, phases, files: Object.keys(files).length, bytes, typed: entries.length > 0 && entries[0].bytes instanceof Uint8Array };
   })(arguments[0]).then(done, (e) => done({ error: String(e) }));`;
 
 const PROJECTS = [
@@ -233,6 +263,7 @@ async function main() {
         const made = makeProject(join(home.root, spec.name), spec.bytes, spec.count);
         const cat = [];
         const page = [];
+        const phases = [];
         let typed = false;
         // One warm-up each (the page cache of the files, the page's first use of the module).
         catMs(made.paths);
@@ -242,11 +273,16 @@ async function main() {
           if (r.files !== made.files || r.bytes !== made.bytes) throw new Error(`listing gave ${r.files} files, ${r.bytes} bytes`);
           typed = r.typed;
           if (i > 0) page.push(r.ms);
+          if (i > 0 && r.phases) phases.push(r.phases);
           if (i > 0) cat.push(catMs(made.paths));
         }
         const mb = (made.bytes / 1048576).toFixed(0);
-        console.log(`list_project_files on ${made.files} files, ${mb} MB, page's call to files usable (median of ${RUNS}):`);
+        console.log(`list_project_files on ${made.files} files, ${mb} MB, page's call to files usable (median of ${RUNS}; load average ${loadavg().map((l) => l.toFixed(2)).join(' ')}):`);
         console.log(`  page (bytes as ${typed ? 'Uint8Array' : 'number arrays'})   ${median(page).toFixed(0)} ms   (runs: ${page.map((t) => t.toFixed(0)).join(', ')})`);
+        if (phases.length > 0) {
+          const part = (k) => median(phases.map((p) => p[k])).toFixed(0);
+          console.log(`    of which: listing and bridge ${part(0)} ms, reply headers ${part(1)} ms, reply body ${part(2)} ms, decoding ${part(3)} ms, files made usable ${part(4)} ms`);
+        }
         console.log(`  cat of the same files      ${median(cat).toFixed(0)} ms   (runs: ${cat.map((t) => t.toFixed(0)).join(', ')})`);
       }
     } finally {
