@@ -31,9 +31,8 @@ const FRAME_KEEPER_CLASS = 'frame-keeper';
 // process of their own; taking the frame out above ends the last document in
 // it, so every render waited for a new process to start (a second or more on
 // a busy machine). An empty frame beside it, under the same kind of sandbox,
-// keeps that process for the next document: its empty srcdoc is a document
-// of its own there (a frame with nothing to load would keep the workspace's
-// process instead). It runs no script, is never shown and is made once.
+// keeps that process for the next document. It runs no script, is never
+// shown and is made once.
 /**
  * @param {HTMLIFrameElement} frame
  * @returns {void}
