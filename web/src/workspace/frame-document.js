@@ -23,29 +23,3 @@ export function showInFrame(frame, { srcdoc = null, src = null }) {
   else frame.src = src;
   parent?.insertBefore(frame, next);
 }
-
-const FRAME_KEEPER_CLASS = 'frame-keeper';
-
-// Keeps the renderer process of the frame's sandboxed documents alive from
-// one document to the next. Chromium runs a page's sandboxed frames in a
-// process of their own; taking the frame out above ends the last document in
-// it, so every render waited for a new process to start (a second or more on
-// a busy machine). An empty frame beside it, under the same kind of sandbox,
-// keeps that process for the next document. It runs no script, is never
-// shown and is made once.
-/**
- * @param {HTMLIFrameElement} frame
- * @returns {void}
- */
-export function keepFrameProcess(frame) {
-  const parent = frame.parentNode;
-  if (!parent || [...parent.children].some((child) => child.classList.contains(FRAME_KEEPER_CLASS))) return;
-  const keeper = document.createElement('iframe');
-  keeper.className = FRAME_KEEPER_CLASS;
-  keeper.setAttribute('sandbox', '');
-  keeper.setAttribute('aria-hidden', 'true');
-  keeper.tabIndex = -1;
-  keeper.hidden = true;
-  keeper.srcdoc = '';
-  parent.insertBefore(keeper, frame.nextSibling);
-}

@@ -18,7 +18,7 @@
 // Renders overlap through their awaits; state.previewGeneration decides that
 // only the newest one changes the frame, the address text and the built page.
 import { isDesktopApp } from './desktop.js';
-import { keepFrameProcess, showInFrame } from './frame-document.js';
+import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './preview-bridges.js';
 import { buildBrowserPreview, indexLinksStylesheet } from './preview-build.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
@@ -167,7 +167,6 @@ function showIn(frame, sandbox) {
  */
 async function renderBuilt(frame, generation) {
   showIn(frame, SCRIPTS_ONLY_SANDBOX);
-  keepFrameProcess(frame);
   state.lastBrowserPreviewHtml = '';
   setAddress('브라우저 미리보기 준비 중...');
   const files = state.projectFiles;
