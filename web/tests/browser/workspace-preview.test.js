@@ -41,7 +41,14 @@ async function waitForPreview(page, check, arg) {
     const frame = await previewFrame(page);
     if (frame) {
       try {
-        if (await frame.evaluate(check, arg)) return frame;
+        // A document that never stops running never answers: the deadline still holds.
+        let timer;
+        const answer = new Promise((resolve, reject) => {
+          frame.evaluate(check, arg).then(resolve, reject);
+          timer = setTimeout(() => reject(new Error('the frame did not answer')), Math.max(0, deadline - Date.now()));
+        });
+        const shown = await answer.finally(() => clearTimeout(timer));
+        if (shown) return frame;
         last = await frame.evaluate(() => document.documentElement?.outerHTML.replace(/<script id="ovelin-[^]*?<\/script>/g, '[bridge]').slice(0, 1500));
       } catch (error) {
         // The frame is being replaced; look again.
@@ -276,6 +283,18 @@ test('of two renders, the later one wins even when the earlier build ends last',
   await page.waitForFunction(() => window.__released);
   assert.equal(await frame.evaluate(() => window.__kept && document.querySelector('h1')?.textContent), '나중 것');
   assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
+  await page.context().close();
+});
+
+test('a page that never stops running does not hold back the next render', async () => {
+  const page = await openBrowserFixture();
+  await checkFixturePreview(page);
+  await startEditing(page);
+  await typeInEditor(page, '<!doctype html><h1>멈춤</h1><script>for (;;) {}</script>');
+  // Put into the frame; the loop takes the document's process from then on.
+  await page.waitForFunction(() => document.getElementById('preview-frame').srcdoc.includes('for (;;)'));
+  await typeInEditor(page, '<!doctype html><h1>고침</h1>');
+  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '고침');
   await page.context().close();
 });
 
