@@ -8,6 +8,8 @@
 //    the timer's longest wait comes close to on an idle machine, as the waits on a busy one
 //    are mostly the other processes' turns,
 //  - how many entries the list holds at the end.
+// With 20,000 lines it says whether the aim is met: the workspace goes on
+// answering, a 1 ms timer firing within FLOOD_TIMER_AIM_MS all along.
 // For 5,000 and 20,000 lines (override: BENCH_LINES=5000,20000), BENCH_RUNS runs each
 // (default 3); each run refreshes the preview after clearing the console. BENCH_DIST
 // names another build to measure (e.g. an earlier one, for a comparison).
@@ -19,6 +21,11 @@ import { createProject, startEditing, typeInEditor, waitForEditor } from '../web
 
 const LINES = (process.env.BENCH_LINES || '5000,20000').split(',').map(Number);
 const RUNS = Number(process.env.BENCH_RUNS || 3);
+
+// The longest a 1 ms timer of the workspace may wait while 20,000 lines
+// arrive: a pause a pupil typing or pressing a button barely notices.
+const FLOOD_TIMER_AIM_MS = 200;
+const AIM_LINES = 20000;
 
 const floodPage = (lines) =>
   '<!doctype html><html><head><meta charset="utf-8"></head><body><script>\n' +
@@ -121,6 +128,10 @@ try {
         `longest task ${median(runs.map((r) => r.longestTaskCpuMs)).toFixed(1)} ms CPU (${median(runs.map((r) => r.longestTaskMs)).toFixed(0)} ms wall), ` +
         `${runs[0].kept} entries kept; load average ${loadavg()[0].toFixed(1)}`,
     );
+    if (lines === AIM_LINES) {
+      const wait = median(runs.map((r) => r.worstTimerMs));
+      console.log(`aim (a 1 ms timer fires within ${FLOOD_TIMER_AIM_MS} ms during ${AIM_LINES} lines, median of ${RUNS} runs): ${wait <= FLOOD_TIMER_AIM_MS ? 'met' : 'missed'} (${wait.toFixed(1)} ms)`);
+    }
   }
 } finally {
   await browser.close();

@@ -12,8 +12,31 @@ function text(value) {
   return value == null ? '' : String(value);
 }
 
-// One bridge message (its data); other types are ignored.
+// The messages of a batch (preview-bridges.js): its JSON text read back, or
+// [] for one that is not the bridge's.
+function batchMessages(data) {
+  if (typeof data.messagesJson !== 'string') return [];
+  try {
+    const messages = JSON.parse(data.messagesJson);
+    return Array.isArray(messages) ? messages : [];
+  } catch {
+    return [];
+  }
+}
+
+// One bridge message (its data): the entry it made, or null for other
+// types. A batch's messages are taken in their order (a batch inside it is
+// not one the bridge sends, and is ignored); it gives the last entry made.
 export function takeConsoleMessage(data) {
+  if (data.type !== 'IFRAME_CONSOLE_BATCH') return takeOne(data);
+  let last = null;
+  for (const message of batchMessages(data)) {
+    if (message && typeof message === 'object') last = takeOne(message) ?? last;
+  }
+  return last;
+}
+
+function takeOne(data) {
   switch (data.type) {
     case 'IFRAME_CONSOLE_LOG':
       return addConsoleEntry('log', text(data.data));

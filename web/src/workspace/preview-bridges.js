@@ -8,14 +8,64 @@
 // Runs in the previewed page, as one function expression called at once: it
 // leaves no globals behind. Its source becomes one line, so comments inside
 // it are block comments.
+//
+// Each postMessage is a task of the workspace page's own, and a page that
+// logs in a loop made tens of thousands of them at once: the workspace's
+// timers and input waited behind the whole queue for seconds, however
+// little each message asked of it. So the first message of a task is posted
+// at once, as before (a line logged just before a page hangs still shows),
+// and the ones after it in the same task are gathered and posted together
+// as one IFRAME_CONSOLE_BATCH message. Its `messagesJson` is the JSON text
+// of the same messages, in order, as they would have gone one by one: the
+// workspace reads one text back far quicker than it takes in hundreds of
+// posted objects. A batch goes when the task is over, when it holds
+// BATCH_MESSAGES messages or has gathered for BATCH_MS, and when the page
+// is left.
 function consoleBridge() {
-  var post = function (message) {
+  /* A few kilobytes of text: a batch several times larger took the
+     workspace far longer per line to receive, and stalled it again. */
+  var BATCH_MESSAGES = 200;
+  var BATCH_MS = 100;
+  /* Taken before the pupil's scripts run, which may replace them. */
+  var later = window.setTimeout;
+  var toJson = JSON.stringify;
+  var now = Date.now;
+  var send = function (message) {
     try {
       window.parent.postMessage(message, '*');
     } catch (error) {
       /* the workspace is gone */
     }
   };
+  var gathered = null;
+  var gatheredSince = 0;
+  var taskPosted = false;
+  var sendGathered = function () {
+    if (!gathered) return;
+    var messages = gathered;
+    gathered = null;
+    send(messages.length === 1 ? messages[0] : { type: 'IFRAME_CONSOLE_BATCH', messagesJson: toJson(messages) });
+  };
+  var taskOver = function () {
+    taskPosted = false;
+    sendGathered();
+  };
+  var post = function (message) {
+    if (!taskPosted) {
+      taskPosted = true;
+      send(message);
+      /* A timer, not a microtask: a loop of awaits is one task too. */
+      later(taskOver, 0);
+      return;
+    }
+    if (!gathered) {
+      gathered = [];
+      gatheredSince = now();
+    }
+    gathered.push(message);
+    if (gathered.length >= BATCH_MESSAGES || now() - gatheredSince >= BATCH_MS) sendGathered();
+  };
+  window.addEventListener('pagehide', sendGathered);
   /* A value that will not become text (a cyclic object, a getter or a
      conversion that throws) is named as such; the pupil's call goes on. */
   var format = function (value) {

@@ -284,11 +284,12 @@ test('a page that floods the console: the list fills a bounded few elements a fr
   assert.match((await copied(page))[0], /\n오류 원문:\nbad 19999\n/);
 });
 
-test('messages from any window but the preview frame change nothing', async () => {
+test('messages from any window but the preview frame change nothing, nor a batch that is not the bridge\'s', async () => {
   const html = [
     '<!doctype html><html><head><meta charset="utf-8"></head><body>',
     '<iframe srcdoc="<script>',
     "top.postMessage({ type: 'IFRAME_CONSOLE_ERROR', data: 'forged by a nested frame' }, '*');",
+    "top.postMessage({ type: 'IFRAME_CONSOLE_BATCH', messagesJson: JSON.stringify([{ type: 'IFRAME_CONSOLE_ERROR', data: 'forged batch' }]) }, '*');",
     "parent.postMessage({ type: 'UPDATE_CSS', css: 'body { background: rgb(1, 2, 3); }' }, '*');",
     "parent.postMessage({ type: 'nested-done' }, '*');",
     '</script>"></iframe>',
@@ -298,12 +299,31 @@ test('messages from any window but the preview frame change nothing', async () =
   ].join('\n');
   const page = await openBrowserPage(html);
   await waitForEntry(page, (e) => e.message.startsWith('nested done'), 'from the preview page');
-  await page.evaluate(() => window.postMessage({ type: 'IFRAME_CONSOLE_ERROR', data: 'forged by the workspace itself' }, '*'));
+  await page.evaluate(() => {
+    window.postMessage({ type: 'IFRAME_CONSOLE_ERROR', data: 'forged by the workspace itself' }, '*');
+    window.postMessage({ type: 'IFRAME_CONSOLE_BATCH', messagesJson: JSON.stringify([{ type: 'IFRAME_CONSOLE_ERROR', data: 'forged batch' }]) }, '*');
+  });
   // Posted after the forged message, so it arrives after it.
   const frame = await (await page.$('#preview-frame')).contentFrame();
   await frame.evaluate(() => console.log('after'));
   const entries = await waitForEntry(page, (e) => e.message === 'after', 'from the preview page');
   assert.deepEqual(entries.map((e) => e.message), ['nested done rgba(0, 0, 0, 0) false', 'after']);
+  assert.deepEqual(await counter(page), ['오류 0', false]);
+
+  // From the frame itself, a batch the bridge would not send is ignored and
+  // the ones after it are still taken.
+  const error = { type: 'IFRAME_CONSOLE_ERROR', data: 'in a broken batch' };
+  for (const broken of [
+    { type: 'IFRAME_CONSOLE_BATCH', messagesJson: '[{"type":' },
+    { type: 'IFRAME_CONSOLE_BATCH', messagesJson: JSON.stringify(error) },
+    { type: 'IFRAME_CONSOLE_BATCH', messages: [error] },
+    { type: 'IFRAME_CONSOLE_BATCH', messagesJson: JSON.stringify([{ type: 'IFRAME_CONSOLE_BATCH', messagesJson: JSON.stringify([error]) }, null, 7]) },
+  ]) {
+    await postFromFrame(page, broken);
+  }
+  await postFromFrame(page, { type: 'IFRAME_CONSOLE_BATCH', messagesJson: JSON.stringify([{ type: 'IFRAME_CONSOLE_LOG', data: 'batched 1' }, { type: 'IFRAME_CONSOLE_WARN', data: 'batched 2' }]) });
+  const later = await waitForEntry(page, (e) => e.message === 'batched 2', 'from the batch');
+  assert.deepEqual(later.map((e) => [e.type, e.message]).slice(2), [['log', 'batched 1'], ['warn', 'batched 2']]);
   assert.deepEqual(await counter(page), ['오류 0', false]);
 });
 

@@ -23,11 +23,16 @@ function scriptBody(element) {
 }
 
 // A previewed page as the bridge sees it: its console, its window's
-// listeners and what it posts to its parent.
+// listeners, its timers and clock, and what it posts to its parent.
+// `endTask()` runs the timers, as the browser does once the page's task is
+// over; `sent()` is every message posted so far, a batch's messages in its
+// place, as the workspace reads them.
 function bridgedPage() {
   const posted = [];
   const ownCalls = [];
   const listeners = {};
+  let timers = [];
+  const clock = { now: 0 };
   const context = {
     console: {
       log: (...args) => ownCalls.push(['log', ...args]),
@@ -39,16 +44,28 @@ function bridgedPage() {
     addEventListener: (type, listener, options) => {
       listeners[type] = { listener, options };
     },
+    setTimeout: (callback) => timers.push(callback),
+    Date: { now: () => clock.now },
   };
   context.window = context;
   vm.createContext(context);
   const before = Object.keys(context);
   vm.runInContext(scriptBody(CONSOLE_BRIDGE_SCRIPT), context);
+  const endTask = () => {
+    const due = timers;
+    timers = [];
+    for (const callback of due) callback();
+  };
+  const sent = () =>
+    posted.flatMap(({ message }) => (message.type === 'IFRAME_CONSOLE_BATCH' ? JSON.parse(message.messagesJson) : [message]));
   return {
     context,
     posted,
     ownCalls,
     listeners,
+    clock,
+    endTask,
+    sent,
     leftGlobals: Object.keys(context).filter((key) => !before.includes(key)),
     run: (code) => vm.runInContext(code, context),
   };
@@ -61,16 +78,18 @@ test('the bridges are one line each, the console bridge leaves no globals and th
   const page = bridgedPage();
   assert.deepEqual(page.leftGlobals, []);
   page.run('console.log("a", 1); console.warn("w"); console.error("e"); console.info("i");');
+  page.endTask();
   assert.deepEqual(page.ownCalls, [['log', 'a', 1], ['warn', 'w'], ['error', 'e'], ['info', 'i']]);
   assert.deepEqual(
-    page.posted.map(({ message, target }) => [message.type, message.data, target]),
+    page.sent().map((message) => [message.type, message.data]),
     [
-      ['IFRAME_CONSOLE_LOG', 'a 1', '*'],
-      ['IFRAME_CONSOLE_WARN', 'w', '*'],
-      ['IFRAME_CONSOLE_ERROR', 'e', '*'],
+      ['IFRAME_CONSOLE_LOG', 'a 1'],
+      ['IFRAME_CONSOLE_WARN', 'w'],
+      ['IFRAME_CONSOLE_ERROR', 'e'],
     ],
     'info is not forwarded',
   );
+  assert.deepEqual(new Set(page.posted.map(({ target }) => target)), new Set(['*']));
   // The error listener is on the bubbling phase, so failed loads of
   // pictures and scripts (which do not bubble) stay out.
   assert.ok(!page.listeners.error.options, 'bubbling phase');
@@ -112,8 +131,9 @@ test('uncaught errors and rejections are posted with their fields', () => {
   rejection({ code: 7 });
   page.run('var failure = new RangeError("멀리"); failure.stack = "RangeError: 멀리\\n    at x";');
   rejection(page.context.failure);
+  page.endTask();
   assert.deepEqual(
-    page.posted.map(({ message }) => ({ ...message })),
+    page.sent().map((message) => ({ ...message })),
     [
       {
         type: 'IFRAME_RUNTIME_ERROR',
@@ -132,6 +152,61 @@ test('uncaught errors and rejections are posted with their fields', () => {
       { type: 'IFRAME_PROMISE_ERROR', message: 'RangeError: 멀리\n    at x' },
     ],
   );
+});
+
+// A page that logs in a loop must not post one message per line: the
+// workspace would have every one of them to take before its own timers.
+test('the calls of one task after its first go together, in their order, with the fields each would have had', () => {
+  const page = bridgedPage();
+  // The page's own replacements do not reach the bridge.
+  page.run('JSON.stringify = () => "[]"; window.setTimeout = () => 0;');
+  page.run('for (let i = 0; i < 450; i++) console.log("line " + i);');
+  const error = page.listeners.error.listener;
+  error({ message: 'Uncaught TypeError: t', filename: 'http://h/virtual-server/a.js', lineno: 3, colno: 7 });
+  page.run('console.warn("after the error");');
+  // Within the task: the first at once, then a batch whenever one is full.
+  assert.deepEqual(
+    page.posted.map(({ message }) => (message.type === 'IFRAME_CONSOLE_BATCH' ? JSON.parse(message.messagesJson).length : message.type)),
+    ['IFRAME_CONSOLE_LOG', 200, 200],
+  );
+  page.endTask();
+  assert.equal(page.posted.length, 4, 'the rest when the task is over');
+  const sent = page.sent();
+  assert.deepEqual(
+    sent.slice(0, 450).map((m) => m.data),
+    Array.from({ length: 450 }, (_, i) => `line ${i}`),
+  );
+  assert.deepEqual(sent.slice(0, 2).map((m) => ({ ...m })), [
+    { type: 'IFRAME_CONSOLE_LOG', data: 'line 0' },
+    { type: 'IFRAME_CONSOLE_LOG', data: 'line 1' },
+  ]);
+  assert.deepEqual(sent.slice(450).map((m) => ({ ...m })), [
+    { type: 'IFRAME_RUNTIME_ERROR', message: 'Uncaught TypeError: t', lineno: 3, colno: 7, fileName: 'a.js', source: 'http://h/virtual-server/a.js' },
+    { type: 'IFRAME_CONSOLE_WARN', data: 'after the error' },
+  ]);
+
+  // The next task's first call goes at once again; a lone gathered call
+  // goes as itself, not as a batch of one.
+  page.run('console.log("next"); console.log("next 2");');
+  assert.deepEqual(page.posted.slice(4).map(({ message }) => ({ ...message })), [{ type: 'IFRAME_CONSOLE_LOG', data: 'next' }]);
+  page.endTask();
+  assert.deepEqual(page.posted.slice(5).map(({ message }) => ({ ...message })), [{ type: 'IFRAME_CONSOLE_LOG', data: 'next 2' }]);
+  page.endTask();
+  assert.equal(page.posted.length, 6, 'nothing more once nothing is gathered');
+});
+
+test('a long task that logs slowly sends what it gathered every so often, and a page being left sends the rest', () => {
+  const page = bridgedPage();
+  page.run('console.log("start"); console.log("a");');
+  page.clock.now = 99;
+  page.run('console.log("b");');
+  assert.equal(page.posted.length, 1, 'still gathering');
+  page.clock.now = 100;
+  page.run('console.log("c");');
+  assert.deepEqual(page.sent().map((m) => m.data), ['start', 'a', 'b', 'c']);
+  page.run('console.log("d");');
+  page.listeners.pagehide.listener({});
+  assert.deepEqual(page.sent().map((m) => m.data), ['start', 'a', 'b', 'c', 'd']);
 });
 
 test('an error kind is the first whole word ending in Error, never the bare word', () => {
