@@ -284,6 +284,37 @@ test('a page that floods the console: the list fills a bounded few elements a fr
   assert.match((await copied(page))[0], /\n오류 원문:\nbad 19999\n/);
 });
 
+test('the newest entry, several lines tall, shows whole at the end of a list scrolled there', async () => {
+  const page = await openBrowserPage(
+    [
+      '<!doctype html><html><head><meta charset="utf-8"></head><body><script>',
+      'for (let i = 0; i < 30; i++) console.log("short " + i);',
+      // Later, so the list already shows the short ones when it comes.
+      'setTimeout(() => console.log(Array.from({ length: 5 }, (_, i) => "tall line " + i).join("\\n")), 300);',
+      '</script></body></html>',
+    ].join('\n'),
+  );
+  await waitForEntry(page, (e) => e.message.startsWith('tall line 0'), 'for the tall entry');
+  // Two frames: one to lay out what the last one drew.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  // The entry's text ends inside the entry (an entry drawn at a stand-in
+  // height clips it), and the entry inside the list.
+  const seen = await page.$eval('#console-logs', (list) => {
+    const box = list.getBoundingClientRect();
+    const item = list.lastElementChild;
+    const text = item.querySelector('.log-message');
+    const itemBox = item.getBoundingClientRect();
+    return {
+      lines: text.textContent.split('\n').length,
+      atEnd: list.scrollTop + list.clientHeight >= list.scrollHeight - 1,
+      overflows: list.scrollHeight > list.clientHeight,
+      textCutBy: Math.max(0, Math.round(text.getBoundingClientRect().bottom - itemBox.bottom)),
+      entryCutBy: Math.max(0, Math.round(itemBox.bottom - (box.top + list.clientTop + list.clientHeight))),
+    };
+  });
+  assert.deepEqual(seen, { lines: 5, atEnd: true, overflows: true, textCutBy: 0, entryCutBy: 0 });
+});
+
 test('messages from any window but the preview frame change nothing, nor a batch that is not the bridge\'s', async () => {
   const html = [
     '<!doctype html><html><head><meta charset="utf-8"></head><body>',
