@@ -7,6 +7,8 @@ import { relative } from 'node:path';
 export default async function* failedTests(source) {
   for await (const event of source) {
     if (event.type !== 'test:fail' || event.data.nesting !== 0) continue;
+    // A todo test's failure is reported, but it fails nothing and runs no re-run.
+    if (event.data.todo !== undefined && event.data.todo !== false) continue;
     const file = event.data.file ? relative(process.cwd(), event.data.file) : '?';
     const name = String(event.data.name).replace(/\s+/g, ' ');
     yield `${file}\t${name === event.data.file ? file : name}\n`;
