@@ -35,8 +35,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
-import { randomBytes } from 'node:crypto';
-import { deflateSync } from 'node:zlib';
+import { noisePng } from '../e2e/harness/noise-png.js';
 
 const EDITS = Number(process.env.BENCH_EDITS || 20);
 const SIZES = (process.env.BENCH_SIZES || '0,5,20').split(',').map(Number);
@@ -53,45 +52,6 @@ const PAUSE_MS = 250;
 const EDIT_TIMEOUT_MS = 120000;
 
 // --- the project -------------------------------------------------------------------
-
-const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-function pngChunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, 'latin1');
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
-}
-
-// A 512 x 512 RGBA picture of noise: about 1 MB, stored without compression.
-function noisePng() {
-  const side = 512;
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(side, 0);
-  header.writeUInt32BE(side, 4);
-  header[8] = 8; // bits per channel
-  header[9] = 6; // RGBA
-  const rows = randomBytes((side * 4 + 1) * side);
-  for (let y = 0; y < side; y++) rows[y * (side * 4 + 1)] = 0; // filter: none
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pngChunk('IHDR', header),
-    pngChunk('IDAT', deflateSync(rows, { level: 0 })),
-    pngChunk('IEND', Buffer.alloc(0)),
-  ]);
-}
 
 // Runs in the preview frame; see the top of the file. One line per statement is not
 // needed: the page is the project's own file, not a bridge.
@@ -134,7 +94,8 @@ function benchProject(megabytes) {
       (pictures.length ? `h1 { background-image: url(${pictures[0]}); }\n` : '') +
       '#marker { --m: "0"; }\n',
   };
-  for (const p of pictures) files[p] = noisePng();
+  // 512 x 512 RGBA: about 1 MB each, whatever the noise.
+  for (const p of pictures) files[p] = noisePng({ width: 512, height: 512 });
   return files;
 }
 

@@ -4,14 +4,13 @@
 // in the preview fetching a reply address get nothing, and take nothing from the page;
 // an address answered once is gone.
 import assert from 'node:assert/strict';
-import { randomBytes } from 'node:crypto';
 import { createServer } from 'node:http';
 import { statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { deflateSync } from 'node:zlib';
 import { By } from 'selenium-webdriver';
 import { inPage, withPageCore } from '../harness/app.js';
+import { noisePng } from '../harness/noise-png.js';
 import { click, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
@@ -21,45 +20,7 @@ const ROOT = '오벨린 스쿨 프로젝트';
 const NAME = '큰 사진';
 const project = () => join(ctx.home.desktop, ROOT, NAME);
 
-// A PNG of random pixels, stored without compression: width x height RGBA is its size.
 const PHOTO = { width: 1600, height: 1600 }; // 10 MB of pixels
-
-const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-function chunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, 'latin1');
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
-}
-
-function png({ width, height }) {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 6, 0, 0, 0], 8); // 8 bits, RGBA, deflate, no filter, no interlace
-  const row = 1 + width * 4;
-  const pixels = randomBytes(row * height);
-  for (let y = 0; y < height; y++) pixels[y * row] = 0; // each row unfiltered
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header),
-    chunk('IDAT', deflateSync(pixels, { level: 0 })),
-    chunk('IEND', Buffer.alloc(0)),
-  ]);
-}
 
 // A pupil's page and a page of another origin: each fetches the address it is sent and
 // posts back what it got.
@@ -106,7 +67,7 @@ test('a desktop project with a 10 MB photo opens and shows the photo', async () 
 
   // The photo joins the folder on disk, and a pupil's page that the next test uses;
   // adding a file reads the whole project again.
-  const photo = png(PHOTO);
+  const photo = noisePng(PHOTO);
   assert.ok(photo.length > 10 * 1000 * 1000, `${photo.length} bytes`);
   writeFileSync(join(project(), 'photo.png'), photo);
   writeFileSync(join(project(), 'index.html'), PUPIL_PAGE);
