@@ -21,6 +21,23 @@ const SLIDE_WAIT_MS = 20000;
 
 const status = (driver) => driver.executeScript('return document.querySelector("#lumita-demo-status").textContent');
 
+// Waits until the element, scrolled to the middle, is what a press at its centre meets.
+function waitUncovered(driver, selector, what) {
+  return waitUntil(
+    () =>
+      driver.executeScript(
+        `const element = document.querySelector(arguments[0]);
+        element.scrollIntoView({ block: 'center' });
+        const box = element.getBoundingClientRect();
+        return element.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));`,
+        selector,
+      ),
+    5000,
+    50,
+    what,
+  );
+}
+
 test('the introduction lab opens at #lumitaro-example and its slider runs', async () => {
   const { driver } = ctx;
   await driver.get(`${ORIGIN}/learn.html#lumitaro-example`);
@@ -63,17 +80,7 @@ test('the introduction lab opens at #lumitaro-example and its slider runs', asyn
   await driver.findElement(By.css('[data-lumita-preview-mode="inspect"]')).click();
   // The track slides back with a transition; a click during it lands on the
   // neighbouring slide, so wait until the first slide is what its centre shows.
-  await waitUntil(
-    () =>
-      driver.executeScript(`
-        const slide = document.querySelector('.lumita-demo-slide[data-slide-index="0"]');
-        slide.scrollIntoView({ block: 'center' });
-        const box = slide.getBoundingClientRect();
-        return slide.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));`),
-    5000,
-    50,
-    'the first slide to come back into view',
-  );
+  await waitUncovered(driver, '.lumita-demo-slide[data-slide-index="0"]', 'the first slide to come back into view');
   await driver.findElement(By.css('.lumita-demo-slide[data-slide-index="0"]')).click();
   // The popover of the chosen slide goes away with "계속 화면 살펴보기"; on a narrow
   // window it is a bottom sheet over the code view's buttons, so it goes first.
@@ -85,16 +92,7 @@ test('the introduction lab opens at #lumitaro-example and its slider runs', asyn
   );
   await keepLooking.click();
   // The sheet may still be on its way out over the button: press once nothing covers it.
-  await waitUntil(
-    () => driver.executeScript(`
-        const button = document.querySelector('[data-lumita-code-view="block"]');
-        button.scrollIntoView({ block: 'center' });
-        const box = button.getBoundingClientRect();
-        return button.contains(document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2));`),
-    5000,
-    50,
-    'the block view button to be uncovered',
-  );
+  await waitUncovered(driver, '[data-lumita-code-view="block"]', 'the block view button to be uncovered');
   await driver.findElement(By.css('[data-lumita-code-view="block"]')).click();
   const blocks = await driver.executeScript(
     'return [...document.querySelectorAll("#lumita-code-lines .learn-code-block")].map((b) => b.querySelector(".learn-code-block-title").textContent)',
