@@ -5,6 +5,7 @@
 #include "project_listing.h"
 #include "records.h"
 #include "support/fake_platform.h"
+#include "support/memory_file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -102,7 +103,8 @@ TEST_F(CommandHandler, ReplyForms) {
   // The listing comes in its binary form: mark, count, sizes, paths, contents.
   auto listed = call("list_project_files", "{\"folderPath\":" + q(project) + "}");
   ASSERT_EQ(listed.kind, CommandReply::Kind::Bytes) << listed.message;
-  EXPECT_EQ(listed.bytes, std::string("OVLB\x02\0\0\0"
+  EXPECT_TRUE(listed.file.sealed());
+  EXPECT_EQ(bytes_of(listed.file), std::string("OVLB\x02\0\0\0"
                                       "\x07\0\0\0" "\x07\0\0\0\0\0\0\0"
                                       "\x0a\0\0\0" "\0\0\0\0\0\0\0\0"
                                       "a\"b.txtindex.html"
@@ -123,7 +125,7 @@ TEST_F(CommandHandler, ControlCharactersInNamesAreEscaped) {
   // The binary form carries the name as it is.
   auto listed = call("list_project_files", "{\"folderPath\":" + q(dir.path()) + "}");
   ASSERT_EQ(listed.kind, CommandReply::Kind::Bytes);
-  EXPECT_NE(listed.bytes.find("line\nbreak\x01.html"), std::string::npos);
+  EXPECT_NE(bytes_of(listed.file).find("line\nbreak\x01.html"), std::string::npos);
 }
 
 TEST_F(CommandHandler, RenameAndDeleteThroughTheTable) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "project_listing.h"
+#include "support/memory_file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -93,6 +94,12 @@ Files decode(std::string_view reply) {
   }
 }
 
+// The reply as the page's process gets it: sealed, so that its mapping cannot change.
+Files decode(const MemoryFile& reply) {
+  EXPECT_TRUE(reply.sealed());
+  return decode(bytes_of(reply));
+}
+
 Files from_json(const std::string& text) {
   JsonFiles sax;
   if (!nlohmann::json::sax_parse(text, &sax)) throw std::runtime_error("JSON form unreadable");
@@ -131,7 +138,7 @@ TEST(ListingReply, GivesTheSamePathsAndBytesAsTheJsonForm) {
     auto direct = list_project_binary(t.path());
     ASSERT_TRUE(direct) << c.name << ": " << direct.error().message;
     EXPECT_EQ(decode(direct.value()), json) << c.name;
-    EXPECT_TRUE(direct.value() == reference) << c.name << ": not the same bytes as the reference form";
+    EXPECT_TRUE(bytes_of(direct.value()) == reference) << c.name << ": not the same bytes as the reference form";
   }
 }
 

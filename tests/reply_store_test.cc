@@ -7,12 +7,13 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = ReplyStore::Clock;
+using TextStore = ReplyStore<std::string>;
+using Clock = TextStore::Clock;
 
 const Clock::time_point t0 = Clock::now();
 
 TEST(ReplyStore, AnswersOnceThenForgets) {
-  ReplyStore store;
+  TextStore store;
   const std::string token = store.put(std::string("OVLB\0\xff", 6), t0);
   EXPECT_EQ(store.count(), 1u);
   EXPECT_EQ(store.bytes(), 6u);
@@ -26,7 +27,7 @@ TEST(ReplyStore, AnswersOnceThenForgets) {
 }
 
 TEST(ReplyStore, TokensAreUnguessable) {
-  ReplyStore store({.max_replies = 100});
+  TextStore store({.max_replies = 100});
   std::set<std::string> seen;
   for (int i = 0; i < 50; ++i) {
     const std::string token = store.put("x", t0);
@@ -37,7 +38,7 @@ TEST(ReplyStore, TokensAreUnguessable) {
 }
 
 TEST(ReplyStore, UnknownTokensGetNothingAndTakeNothing) {
-  ReplyStore store;
+  TextStore store;
   const std::string token = store.put("reply", t0);
   const std::string cases[] = {
       "",
@@ -54,7 +55,7 @@ TEST(ReplyStore, UnknownTokensGetNothingAndTakeNothing) {
 }
 
 TEST(ReplyStore, UnfetchedRepliesExpire) {
-  ReplyStore store({.lifetime = 30s});
+  TextStore store({.lifetime = 30s});
   const std::string late = store.put("late", t0);
   const std::string kept = store.put("kept", t0 + 20s);
 
@@ -74,7 +75,7 @@ TEST(ReplyStore, UnfetchedRepliesExpire) {
 TEST(ReplyStore, BoundsDropTheOldestAndKeepTheNewest) {
   struct Case {
     const char* what;
-    ReplyStore::Limits limits;
+    ReplyLimits limits;
     std::vector<size_t> sizes;  // put in this order
     std::vector<bool> kept;     // which are still there afterwards
   };
@@ -87,7 +88,7 @@ TEST(ReplyStore, BoundsDropTheOldestAndKeepTheNewest) {
       {"one reply larger than the bound", {.max_replies = 8, .max_bytes = 50}, {10, 80}, {false, true}},
   };
   for (const Case& c : cases) {
-    ReplyStore store(c.limits);
+    TextStore store(c.limits);
     std::vector<std::string> tokens;
     size_t held = 0;
     for (size_t size : c.sizes) tokens.push_back(store.put(std::string(size, 'b'), t0));

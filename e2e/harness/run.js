@@ -6,13 +6,14 @@ import { startApp } from './app.js';
 import { endAllStarted } from './processes.js';
 
 // Sets up before the file's tests and tears down after them. The returned object is
-// filled in by the time the first test runs.
-export function useApp({ keepHome = false } = {}) {
+// filled in by the time the first test runs. `program`, when given, is called with the
+// home and gives the program to run instead of the built one.
+export function useApp({ keepHome = false, program } = {}) {
   const ctx = {};
   before(async () => {
     ctx.display = await startDisplay();
     ctx.home = makeHome();
-    ctx.app = await startApp({ display: ctx.display.display, home: ctx.home });
+    ctx.app = await startApp({ display: ctx.display.display, home: ctx.home, program: program?.(ctx.home) });
     ctx.driver = ctx.app.driver;
   });
   after(async () => {

@@ -1,8 +1,9 @@
-// A large desktop project in the real window: its listing reaches the page as bytes,
-// fetched once from a one-time reply address of the application origin. A project with
-// a 10 MB photo opens and shows the photo; a frame of another origin and a pupil's page
-// in the preview fetching a reply address get nothing, and take nothing from the page;
-// an address answered once is gone.
+// A large desktop project in the real window: its listing reaches the page as bytes, held
+// for the page by the program's web process extension and taken once by a one-time token.
+// A project with a 10 MB photo opens and shows the photo; a frame of another origin and a
+// pupil's page in the preview get nothing by the token (neither the function that takes
+// replies nor a reply address answers them), and take nothing from the page; a reply
+// taken once is gone. (Without the extension, large_project_fallback.test.js.)
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { statSync, writeFileSync } from 'node:fs';
@@ -22,21 +23,27 @@ const project = () => join(ctx.home.desktop, ROOT, NAME);
 
 const PHOTO = { width: 1600, height: 1600 }; // 10 MB of pixels
 
-// A pupil's page and a page of another origin: each fetches the address it is sent and
+// A pupil's page and a page of another origin: each tries every way to the reply of the
+// token it is sent (a function of its own, the editor page's, the reply address) and
 // posts back what it got.
 const TRY_REPLY = `<script>
 addEventListener('message', async (event) => {
   if (!event.data || event.data.type !== 'try-reply') return;
-  parent.postMessage({ type: 'reply-asked', from: event.data.from }, '*');
-  let got;
+  const { token, from } = event.data;
+  parent.postMessage({ type: 'reply-asked', from }, '*');
+  const got = { own: typeof window.__OVELIN_TAKE_REPLY__ };
   try {
-    const res = await fetch(event.data.address);
-    const bytes = new Uint8Array(await res.arrayBuffer());
-    got = 'status ' + res.status + ', ' + bytes.length + ' bytes';
+    got.parent = String(parent.__OVELIN_TAKE_REPLY__(token));
   } catch (error) {
-    got = 'refused';
+    got.parent = 'refused';
   }
-  parent.postMessage({ type: 'reply-result', from: event.data.from, got }, '*');
+  try {
+    const res = await fetch('ovelin://localhost/reply/' + token);
+    got.address = 'status ' + res.status + ', ' + (await res.arrayBuffer()).byteLength + ' bytes';
+  } catch (error) {
+    got.address = 'refused';
+  }
+  parent.postMessage({ type: 'reply-result', from, got: JSON.stringify(got) }, '*');
 });
 </script>`;
 const PUPIL_PAGE = `<!DOCTYPE html><html><head><meta charset="UTF-8"><title>pupil</title></head><body>${TRY_REPLY}</body></html>`;
@@ -87,11 +94,11 @@ test('a desktop project with a 10 MB photo opens and shows the photo', async () 
   assert.deepEqual(shown, [PHOTO.width, PHOTO.height, 'blob:']);
 });
 
-test('a reply address is answered once, to the editor page only: frames of other origins and pupils\' pages get nothing', async () => {
+test('a reply is taken once, by the editor page only: frames of other origins and pupils\' pages get nothing', async () => {
   const { driver } = ctx;
   // A page of another origin in a frame of the editor page; the pupil's page is in the
-  // preview frame (ovelin://preview, sandboxed). Then the bridge's own answer: the
-  // address, not yet fetched.
+  // preview frame (ovelin://preview, sandboxed). Then the bridge's own answer: the token,
+  // its reply not yet taken.
   const asked = await inPage(driver, `
     const [folderPath, foreignUrl] = args;
     window.replyResults = {};
@@ -103,11 +110,12 @@ test('a reply address is answered once, to the editor page only: frames of other
     window.foreignFrame.src = foreignUrl;
     document.body.append(window.foreignFrame);
     const reply = await window.__OVELIN__.core.invoke('list_project_files', { folderPath });
-    return { keys: Object.keys(reply), address: reply.binaryReply };`, project(), foreignUrl);
+    return reply;`, project(), foreignUrl);
   assert.equal(asked.ok, true, JSON.stringify(asked));
-  const { keys, address } = asked.value;
-  assert.deepEqual(keys, ['binaryReply']);
-  assert.match(address, /^ovelin:\/\/localhost\/reply\/[0-9a-f]{64}$/);
+  assert.deepEqual(Object.keys(asked.value).sort(), ['binaryReply', 'inPage']);
+  assert.equal(asked.value.inPage, true);
+  const token = asked.value.binaryReply;
+  assert.match(token, /^[0-9a-f]{64}$/);
 
   // Each frame is asked again until it answers: it may still be loading. The preview is
   // shown again now and then, as a pupil would press its refresh button: on a machine
@@ -116,36 +124,42 @@ test('a reply address is answered once, to the editor page only: frames of other
     let polls = 0;
     const got = await waitUntil(
       () => driver.executeScript(`
-        const [from, address, refresh] = arguments;
+        const [from, token, refresh] = arguments;
         const got = window.replyResults[from];
         if (got !== undefined) return got;
         if (refresh) document.getElementById('btn-refresh-preview').click();
-        (${frame}).contentWindow.postMessage({ type: 'try-reply', address, from }, '*');
-        return undefined;`, from, address, from === 'pupil' && ++polls % 20 === 0),
+        (${frame}).contentWindow.postMessage({ type: 'try-reply', token, from }, '*');
+        return undefined;`, from, token, from === 'pupil' && ++polls % 20 === 0),
       90000,
       500,
       `the ${from} frame to answer`,
     ).catch(async (error) => {
       throw new Error(`${error.message}: ${await driver.executeScript(`return [window.replyAsked, document.getElementById('preview-frame').src].join(' | ')`)}`);
     });
-    assert.equal(got, 'refused', from);
+    assert.deepEqual(JSON.parse(got), { own: 'undefined', parent: 'refused', address: 'refused' }, from);
   }
 
-  // The refusals took nothing: the editor page gets the reply, once.
-  const fetched = await inPage(driver, `
+  // The refusals took nothing: the editor page takes the reply, once. The function is
+  // the page's for good: no script of the page can replace it.
+  const taken = await inPage(driver, `
     window.foreignFrame.remove();
-    const first = await fetch(args[0]);
-    const bytes = new Uint8Array(await first.arrayBuffer());
-    const second = await fetch(args[0]);
+    const take = window.__OVELIN_TAKE_REPLY__;
+    const first = take(args[0]);
+    const second = take(args[0]);
+    const property = Object.getOwnPropertyDescriptor(window, '__OVELIN_TAKE_REPLY__');
     return {
-      first: [first.status, first.headers.get('Content-Type'), first.headers.get('Cache-Control'), String.fromCharCode(...bytes.subarray(0, 4)), bytes.length],
-      second: second.status,
-    };`, address);
-  assert.equal(fetched.ok, true, JSON.stringify(fetched));
-  const [status, type, cache, mark, size] = fetched.value.first;
-  assert.deepEqual([status, type, cache, mark], [200, 'application/octet-stream', 'no-store', 'OVLB']);
+      first: [first instanceof ArrayBuffer, String.fromCharCode(...new Uint8Array(first, 0, 4)), first.byteLength],
+      second,
+      unknown: take('0'.repeat(64)),
+      fixed: [property.writable, property.configurable, property.enumerable],
+    };`, token);
+  assert.equal(taken.ok, true, JSON.stringify(taken));
+  const [buffer, mark, size] = taken.value.first;
+  assert.deepEqual([buffer, mark], [true, 'OVLB']);
   assert.ok(size > 10 * 1000 * 1000, `${size} bytes`);
-  assert.equal(fetched.value.second, 404);
+  assert.equal(taken.value.second, null);
+  assert.equal(taken.value.unknown, null);
+  assert.deepEqual(taken.value.fixed, [false, false, false]);
 });
 
 test('the page\'s own listing gives each file\'s bytes as a Uint8Array view on one buffer', async () => {

@@ -22,8 +22,9 @@ const INTERFACE = `
     ovelin: typeof window.__OVELIN__,
     internals: typeof window.__OVELIN_INTERNALS__,
     handler: typeof (handlers && handlers.ovelin),
+    takeReply: typeof window.__OVELIN_TAKE_REPLY__,
   };`;
-const NO_INTERFACE = { ovelin: 'undefined', internals: 'undefined', handler: 'undefined' };
+const NO_INTERFACE = { ovelin: 'undefined', internals: 'undefined', handler: 'undefined', takeReply: 'undefined' };
 
 let editorHandle;
 
@@ -43,7 +44,8 @@ async function pageWindowAt(url) {
 async function backToEditor() {
   await ctx.driver.switchTo().window(editorHandle);
   assert.equal(await ctx.driver.executeScript('return location.href'), EDITOR);
-  assert.deepEqual(await ctx.driver.executeScript(INTERFACE), { ovelin: 'object', internals: 'object', handler: 'object' });
+  assert.deepEqual(await ctx.driver.executeScript(INTERFACE),
+    { ovelin: 'object', internals: 'object', handler: 'object', takeReply: 'function' });
 }
 
 test("a pupil's page at the top of a window gets no interface, however it is reached", async () => {

@@ -81,10 +81,10 @@ CommandReply resolved(std::string json) {
   return r;
 }
 
-CommandReply resolved_bytes(std::string bytes) {
+CommandReply resolved_bytes(MemoryFile file) {
   CommandReply r;
   r.kind = CommandReply::Kind::Bytes;
-  r.bytes = std::move(bytes);
+  r.file = std::move(file);
   return r;
 }
 
@@ -117,7 +117,7 @@ const Command kCommands[] = {
      [](Args& args, AppHandle&, ServerStore&) {
        auto folder = args.take("folderPath");
        if (!folder) return args.rejection();
-       Result<std::string> listing = list_project_binary(*folder);
+       Result<MemoryFile> listing = list_project_binary(*folder);
        if (!listing) return rejected(listing.error());
        return resolved_bytes(std::move(listing).value());
      }},

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory_file.h"
 #include "platform.h"
 #include "server_store.h"
 
@@ -26,13 +27,13 @@ struct CommandReply {
   enum class Kind {
     NotHandled,  // not one of our commands; the call is left to the shell
     Resolved,    // json holds the result as JSON text
-    Bytes,       // bytes holds the result in its binary form (listing_reply.h)
+    Bytes,       // file holds the result in its binary form (listing_reply.h), sealed
     Rejected,    // message holds the rejection's text, as the page receives it
   };
   Kind kind = Kind::NotHandled;
   std::string json;
   std::string message;
-  std::string bytes;
+  MemoryFile file;
 };
 
 CommandReply invoke_handler(std::string_view command, const CommandPayload& payload,

@@ -264,6 +264,16 @@ int append_file_below(const Fd& root, std::string_view rel, std::string* out) {
   return append_fd(file.get(), out);
 }
 
+int open_file_below(const Fd& root, std::string_view rel, Fd* out) {
+  Fd file;
+  if (int rc = open_below(root, rel, Links::Refuse, O_RDONLY | O_NONBLOCK, &file); rc != 0) return rc;
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  *out = std::move(file);
+  return 0;
+}
+
 int entry_kind_at(const Fd& folder, std::string_view name, EntryKind* kind) {
   if (has_nul(name)) return EINVAL;
   struct stat st;

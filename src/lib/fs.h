@@ -97,6 +97,11 @@ class DirReader {
 // way DirReader::append_file does; no step of rel and not the file itself may be a link.
 [[nodiscard]] int append_file_below(const Fd& root, std::string_view rel, std::string* out);
 
+// Opens the regular file at rel below the open folder root for reading, refused as
+// append_file_below refuses it (a link on the way or in its place, a folder, a special
+// file).
+[[nodiscard]] int open_file_below(const Fd& root, std::string_view rel, Fd* out);
+
 std::string parent_of(std::string_view path);
 std::string join(std::string_view base, std::string_view name);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "big_buffer.h"
+#include "fs.h"
 #include "fs_confined.h"
 #include "os_error.h"
 #include "project_folder.h"
@@ -49,9 +50,7 @@ char* put_head(char* p, const Entries& entries, SizeOf size_of) {
 }
 
 // Where the content size of entry i is written.
-char* content_size_at(std::string& reply, size_t i) {
-  return reply.data() + kHeadStart + i * kRecordSize + 4;
-}
+size_t content_size_at(size_t i) { return kHeadStart + i * kRecordSize + 4; }
 
 }  // namespace
 
@@ -91,32 +90,36 @@ Result<ListingWalk> walk_listing(std::string_view folder_path) {
   return walk;
 }
 
-Result<std::string> read_listing_reply(const ListingWalk& walk) {
+Result<MemoryFile> read_listing_reply(const ListingWalk& walk) {
   const auto& files = walk.files;
   const auto size_of = [](const ListingWalk::File& f) { return f.size; };
-  const size_t head = head_size(files);
-  size_t size = head;
-  for (const auto& f : files) size += f.size;
+  const auto failed = [](int rc) { return error_with(kCannotReadFile, os_error_text(rc)); };
 
-  // The whole reply is reserved before anything is written, so the kernel can back it
-  // with huge pages from the first touch; the files are then appended in reply order,
-  // each read straight into its place.
-  std::string out;
-  reserve_big(out, size);
-  out.resize(head);
-  put_head(out.data(), files, size_of);
+  // The head first, with the sizes of the walk; each record is put right once its file
+  // has been copied in, in reply order, right after the one before.
+  std::string head(head_size(files), '\0');
+  put_head(head.data(), files, size_of);
+  MemoryFile out;
+  if (int rc = MemoryFile::create("ovelin-listing", &out); rc != 0) return failed(rc);
+  if (int rc = out.append(head); rc != 0) return failed(rc);
   for (size_t i = 0; i < files.size(); ++i) {
-    const size_t before = out.size();
-    if (int rc = fs::append_file_below(walk.root, files[i].disk_path, &out); rc != 0) {
-      return error_with(kCannotReadFile, os_error_text(rc));
+    fs::Fd file;
+    size_t copied = 0;
+    if (int rc = fs::open_file_below(walk.root, files[i].disk_path, &file); rc != 0) return failed(rc);
+    if (int rc = out.append_file(file, &copied); rc != 0) return failed(rc);
+    if (copied == files[i].size) continue;
+    char record[8];
+    char* p = record;
+    put_le(p, static_cast<uint64_t>(copied));
+    if (int rc = out.write_at(content_size_at(i), std::string_view(record, sizeof record)); rc != 0) {
+      return failed(rc);
     }
-    char* record = content_size_at(out, i);
-    put_le(record, static_cast<uint64_t>(out.size() - before));
   }
+  if (int rc = out.seal(); rc != 0) return failed(rc);
   return out;
 }
 
-Result<std::string> list_project_binary(std::string_view folder_path) {
+Result<MemoryFile> list_project_binary(std::string_view folder_path) {
   auto walk = walk_listing(folder_path);
   if (!walk) return walk.error();
   return read_listing_reply(walk.value());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fs.h"
+#include "memory_file.h"
 #include "records.h"
 #include "result.h"
 
@@ -23,10 +24,11 @@ inline constexpr std::string_view kListingReplyMark = "OVLB";
 
 std::string to_binary(const ProjectListing& listing);
 
-// The listing of list_project_files in its binary form, built straight from the disk:
-// each file is read into its place in the one reply buffer, with no copy in between.
-// The same files, order and error texts as list_project_files.
-Result<std::string> list_project_binary(std::string_view folder_path);
+// The listing of list_project_files in its binary form, built straight from the disk
+// into a sealed memory file (memory_file.h): each file is copied into its place by the
+// kernel, with no buffer in between. The same files, order and error texts as
+// list_project_files.
+Result<MemoryFile> list_project_binary(std::string_view folder_path);
 
 // The two halves of list_project_binary, apart so that what happens between them (a
 // file changed by another program) can be tried.
@@ -44,8 +46,8 @@ struct ListingWalk {
 };
 Result<ListingWalk> walk_listing(std::string_view folder_path);
 
-// The reads. The buffer is sized from the walk; a file that has grown or shrunk since
-// is read to its end all the same and its record gives the size read, so the reply
-// always holds every file whole as it was when it was read. A file gone or turned into
-// a link or a special file since fails the listing as it would have failed the walk.
-Result<std::string> read_listing_reply(const ListingWalk& walk);
+// The reads. A file that has grown or shrunk since the walk is read to its end all the
+// same and its record gives the size read, so the reply always holds every file whole as
+// it was when it was read. A file gone or turned into a link or a special file since
+// fails the listing as it would have failed the walk. The reply comes sealed.
+Result<MemoryFile> read_listing_reply(const ListingWalk& walk);

@@ -6,10 +6,10 @@
 
 #include "dialog_service.h"
 #include "origin.h"
+#include "page_bytes.h"
 #include "page_interface.h"
 #include "page_reply.h"
 #include "random_token.h"
-#include "reply_address.h"
 #include "shell_state.h"
 
 namespace {
@@ -79,8 +79,9 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
       reply->resolve_json(r.json);
       break;
     case CommandReply::Kind::Bytes:
-      // The bytes go by a one-time address the page fetches (reply_address.h).
-      reply->resolve_json(hold_reply(shell, std::move(r.bytes)));
+      // The bytes go to the page's process in memory, or by a one-time address the page
+      // fetches (page_bytes.h).
+      send_binary_reply(shell, std::move(r.file), std::move(reply));
       break;
     case CommandReply::Kind::Rejected:
       reply->reject(r.message);

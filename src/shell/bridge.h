@@ -7,7 +7,7 @@
 // command; they get a refusal and nothing runs. The page window (page_window.h) has no
 // message handler at all. Accepted calls go to the dialog service ("dialog.*", within
 // the window's capability) or to the command handler. A command's reply in binary form
-// (the listing) resolves the call with a one-time address instead (reply_address.h).
+// (the listing) goes to the page in memory, or by a one-time address (page_bytes.h).
 #pragma once
 
 #include <webkit2/webkit2.h>

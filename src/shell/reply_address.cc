@@ -7,6 +7,7 @@
 #include "json_writer.h"
 #include "origin.h"
 #include "scheme_response.h"
+#include "sealed_file.h"
 #include "shell_state.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* kRefused = "this page may not fetch the application's replies";
 
 gboolean expire_replies(gpointer data) {
-  static_cast<Shell*>(data)->replies.expire(ReplyStore::Clock::now());
+  static_cast<Shell*>(data)->replies.expire(ReplyStore<MemoryFile>::Clock::now());
   return G_SOURCE_REMOVE;
 }
 
@@ -31,8 +32,8 @@ bool from_editor_page(const Shell& shell, WebKitURISchemeRequest* request) {
 
 }  // namespace
 
-std::string hold_reply(Shell& shell, std::string bytes) {
-  const std::string token = shell.replies.put(std::move(bytes), ReplyStore::Clock::now());
+std::string hold_reply(Shell& shell, MemoryFile reply) {
+  const std::string token = shell.replies.put(std::move(reply), ReplyStore<MemoryFile>::Clock::now());
   // Frees an unfetched reply when its lifetime ends, whether or not anything else happens.
   const auto lifetime = std::chrono::ceil<std::chrono::milliseconds>(shell.replies.limits().lifetime);
   g_timeout_add(static_cast<guint>(lifetime.count()) + 1, expire_replies, &shell);
@@ -52,17 +53,28 @@ void answer_reply(Shell& shell, WebKitURISchemeRequest* request, const std::stri
     finish_with_text(request, 403, kRefused);
     return;
   }
-  std::optional<std::string> bytes =
-      shell.replies.take(std::string_view(path).substr(kReplyPath.size()), ReplyStore::Clock::now());
-  if (!bytes) {
+  std::optional<MemoryFile> reply =
+      shell.replies.take(std::string_view(path).substr(kReplyPath.size()), ReplyStore<MemoryFile>::Clock::now());
+  if (!reply) {
     finish_with_text(request, 404, "no such reply");
     return;
   }
+  // Answered from a mapping of the file, which the answer's stream holds until WebKit
+  // has read it.
+  auto* mapping = new SealedMapping;
+  if (int rc = SealedMapping::map(reply->fd().get(), mapping); rc != 0) {
+    delete mapping;
+    finish_with_text(request, 500, std::string("the reply could not be read: ") + g_strerror(rc));
+    return;
+  }
+  GBytes* bytes = g_bytes_new_with_free_func(mapping->data(), mapping->size(),
+                                             [](gpointer p) { delete static_cast<SealedMapping*>(p); }, mapping);
   HeaderList headers = {{"Cache-Control", "no-store"}};
   // A development build's page has the development server's origin and reads the answer
   // across origins.
   if (shell.context.origin != app_config::kAppOrigin) {
     headers.emplace_back("Access-Control-Allow-Origin", shell.context.origin);
   }
-  finish_scheme_request(request, 200, "application/octet-stream", std::move(*bytes), headers);
+  finish_scheme_bytes(request, 200, "application/octet-stream", bytes, headers);
+  g_bytes_unref(bytes);
 }

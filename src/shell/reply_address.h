@@ -1,7 +1,8 @@
 // One-time reply addresses: how a reply too large for the bridge's JSON text reaches the
-// page. The bridge holds the reply in the shell's ReplyStore (reply_store.h) and resolves
-// the page's call with {"binaryReply": "<origin>/reply/<token>"}; the page's command
-// module (web/src/native/core.js) fetches that address once and decodes the bytes.
+// page when our web process extension cannot take it (page_bytes.h). The reply is held in
+// the shell's ReplyStore (reply_store.h) and the page's call resolved with
+// {"binaryReply": "<origin>/reply/<token>"}; the page's command module
+// (web/src/native/core.js) fetches that address once and decodes the bytes.
 //
 // Who is answered: only the editor's own top page. The request must come from the
 // editor's view while it shows a page of the trusted surface, and name that surface as
@@ -16,11 +17,13 @@
 
 #include <string>
 
+#include "memory_file.h"
+
 struct Shell;
 
-// Holds the bytes under a new one-time address and gives the JSON text the bridge
+// Holds the sealed reply under a new one-time address and gives the JSON text the bridge
 // resolves the page's call with.
-std::string hold_reply(Shell& shell, std::string bytes);
+std::string hold_reply(Shell& shell, MemoryFile reply);
 
 // Answers a request for "/reply/<token>" on the application origin.
 void answer_reply(Shell& shell, WebKitURISchemeRequest* request, const std::string& path);

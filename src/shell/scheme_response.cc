@@ -25,11 +25,16 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, const st
                            std::string body, const HeaderList& headers) {
   // The GBytes owns a heap copy of the body and frees it when WebKit is done reading.
   auto* owner = new std::string(std::move(body));
-  const gsize size = owner->size();
   GBytes* bytes = g_bytes_new_with_free_func(
-      owner->data(), size, [](gpointer p) { delete static_cast<std::string*>(p); }, owner);
-  GInputStream* stream = scheme_body_stream(bytes);
+      owner->data(), owner->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owner);
+  finish_scheme_bytes(request, status, media_type, bytes, headers);
   g_bytes_unref(bytes);
+}
+
+void finish_scheme_bytes(WebKitURISchemeRequest* request, int status, const std::string& media_type,
+                         GBytes* body, const HeaderList& headers) {
+  const gsize size = g_bytes_get_size(body);
+  GInputStream* stream = scheme_body_stream(body);
 
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   g_object_unref(stream);

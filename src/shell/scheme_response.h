@@ -15,6 +15,10 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& media_type,
                            std::string body, const HeaderList& headers = {});
 
+// The same with a body the caller holds as bytes (the answer takes a reference of its own).
+void finish_scheme_bytes(WebKitURISchemeRequest* request, int status, const std::string& media_type,
+                         GBytes* body, const HeaderList& headers = {});
+
 // A short plain-text answer (errors of the scheme and of the virtual server).
 void finish_with_text(WebKitURISchemeRequest* request, int status, const std::string& text,
                       const HeaderList& headers = {});

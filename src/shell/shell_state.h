@@ -7,6 +7,7 @@
 #include "app_context.h"
 #include "shell.h"
 #include "preview_url_opener.h"
+#include "memory_file.h"
 #include "reply_store.h"
 #include "xdg_paths.h"
 
@@ -20,7 +21,8 @@ struct Shell {
   XdgPaths paths;
   XdgUrlOpener urls;
   AppHandle app{paths, urls};
-  ReplyStore replies;  // large replies awaiting the page's fetch (reply_address.h)
+  ReplyStore<MemoryFile> replies;  // large replies awaiting the page's fetch (reply_address.h)
+  bool web_extension = false;      // offered to the web processes and not yet found missing (page_bytes.h)
 
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;       // the editor's view, the only one with the interface

@@ -3,6 +3,7 @@
 #include "app_scheme.h"
 #include "automation.h"
 #include "download.h"
+#include "page_bytes.h"
 #include "shell_state.h"
 
 namespace {
@@ -30,6 +31,7 @@ WebKitWebContext* create_web_context(Shell& shell) {
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   register_app_scheme(shell, context);
+  offer_web_extension(shell, context);
   handle_downloads(shell, context);
   if (shell.automation) allow_automation(shell, context);
   return context;

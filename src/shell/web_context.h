@@ -1,5 +1,6 @@
-// The web context: persistent web data in a fixed folder, the application scheme, the
-// web process sandbox, and, in the automation build, WebDriver support.
+// The web context: persistent web data in a fixed folder, the application scheme, our web
+// process extension, the web process sandbox, and, in the automation build, WebDriver
+// support.
 #pragma once
 
 #include <webkit2/webkit2.h>

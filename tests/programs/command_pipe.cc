@@ -101,9 +101,15 @@ int main(int argc, char** argv) {
       case CommandReply::Kind::Resolved:
         sent = answer('r', r.json);
         break;
-      case CommandReply::Kind::Bytes:
-        sent = answer('b', r.bytes);
+      case CommandReply::Kind::Bytes: {
+        std::string bytes;
+        if (int rc = r.file.read_all(&bytes); rc != 0) {
+          std::fprintf(stderr, "command_pipe: the reply could not be read back (%d)\n", rc);
+          return 1;
+        }
+        sent = answer('b', bytes);
         break;
+      }
       case CommandReply::Kind::Rejected:
         sent = answer('e', r.message);
         break;

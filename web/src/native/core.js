@@ -19,11 +19,28 @@ function desktopCore() {
 }
 
 // A reply too large for JSON text (a listing with the files' bytes) comes as a one-time
-// address that the program answers once, to this page only: { binaryReply: address }.
-function replyAddress(value) {
+// token. Either the program's web process extension holds its bytes for this page, to be
+// taken once through the function it defines here ({ binaryReply: token, inPage: true }),
+// or the token is a one-time address that the program answers once, to this page only
+// ({ binaryReply: address }), when it runs without the extension.
+const TAKE_REPLY = '__OVELIN_TAKE_REPLY__';
+
+/** @returns {{ token: string, inPage: boolean } | null} */
+function binaryReplyOf(value) {
   if (value === null || typeof value !== 'object' || Array.isArray(value)) return null;
-  const keys = Object.keys(value);
-  return keys.length === 1 && keys[0] === 'binaryReply' && typeof value.binaryReply === 'string' ? value.binaryReply : null;
+  const keys = Object.keys(value).sort().join(',');
+  if (typeof value.binaryReply !== 'string') return null;
+  if (keys === 'binaryReply') return { token: value.binaryReply, inPage: false };
+  if (keys === 'binaryReply,inPage' && value.inPage === true) return { token: value.binaryReply, inPage: true };
+  return null;
+}
+
+/** @param {string} token */
+function takeReply(token) {
+  const take = /** @type {any} */ (globalThis)[TAKE_REPLY];
+  const buffer = typeof take === 'function' ? take(token) : null;
+  if (!(buffer instanceof ArrayBuffer)) throw 'the reply is gone';
+  return decodeListingReply(buffer);
 }
 
 /** @param {string} address */
@@ -40,8 +57,9 @@ export async function invoke(command, args = {}) {
   if (!core) throw '데스크톱 앱에서만 사용할 수 있는 기능입니다.';
   try {
     const value = await core.invoke(command, args);
-    const address = replyAddress(value);
-    return address === null ? value : await fetchReply(address);
+    const reply = binaryReplyOf(value);
+    if (reply === null) return value;
+    return reply.inPage ? takeReply(reply.token) : await fetchReply(reply.token);
   } catch (error) {
     throw messageOf(error);
   }
