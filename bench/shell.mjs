@@ -4,11 +4,14 @@
 //  2. the round trip of a small command through the bridge;
 //  3. list_project_files on a generated 20 MB, 200-file project and a 100 MB, 50-file one,
 //     from the page's call to the files being usable, beside `cat` of the same files, and
-//     where that time went (the page's fetch of the reply timed from outside).
+//     where that time went: with the web process extension beside the program (the bytes
+//     handed over in memory), then with the program copied away from it (the bytes by a
+//     reply address, the page's fetch timed from outside). BENCH_SKIP_FALLBACK=1 skips
+//     the second.
 // Both programs are started by WebKitWebDriver, so both carry the same automation cost.
 import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createServer as createNetServer } from 'node:net';
 import { loadavg } from 'node:os';
@@ -167,6 +170,19 @@ const PAGE_LISTING = `
       };
       return response;
     };
+    // With the extension, the steps of core.js one by one first, for where the time goes:
+    // the call until the bridge's answer (the listing, the hand-over to the page's
+    // process), and the taking of the bytes; the figure itself is core.js's whole call.
+    let steps = null;
+    if (typeof window.__OVELIN_TAKE_REPLY__ === 'function') {
+      const s0 = performance.now();
+      const raw = await window.__OVELIN__.core.invoke('list_project_files', { folderPath });
+      const s1 = performance.now();
+      const buffer = window.__OVELIN_TAKE_REPLY__(raw.binaryReply);
+      const s2 = performance.now();
+      if (!(buffer instanceof ArrayBuffer)) throw new Error('no bytes for ' + JSON.stringify(raw));
+      steps = [s1 - s0, s2 - s1];
+    }
     const t = performance.now();
     let entries;
     try {
@@ -189,13 +205,50 @@ const PAGE_LISTING = `
     const phases = fetched.end !== undefined
       ? [fetched.start - t, fetched.headers - fetched.start, fetched.end - fetched.headers, decoded - fetched.end, end - decoded]
       : null;
-    return { ms: end - t, phases, files: Object.keys(files).length, bytes, typed: entries.length > 0 && entries[0].bytes instanceof Uint8Array };
+    return { ms: end - t, phases, steps, usable: end - decoded, files: Object.keys(files).length, bytes, typed: entries.length > 0 && entries[0].bytes instanceof Uint8Array };
   })(arguments[0]).then(done, (e) => done({ error: String(e) }));`;
 
 const PROJECTS = [
   { name: 'project-20', bytes: 20 * 1024 * 1024, count: 200 },
   { name: 'project-100', bytes: 100 * 1024 * 1024, count: 50 },
 ];
+
+// list_project_files on each generated project, RUNS times after a warm-up, beside `cat`.
+async function measureListings(b, home, way) {
+  for (const spec of PROJECTS) {
+    const { made } = spec;
+    const cat = [];
+    const page = [];
+    const phases = [];
+    const steps = [];
+    const usable = [];
+    let typed = false;
+    // One warm-up each (the page cache of the files, the page's first use of the module).
+    catMs(made.paths);
+    for (let i = 0; i <= RUNS; i++) {
+      const r = await b.driver.executeAsyncScript(PAGE_LISTING, join(home.root, spec.name));
+      if (r.error) throw new Error(r.error);
+      if (r.files !== made.files || r.bytes !== made.bytes) throw new Error(`listing gave ${r.files} files, ${r.bytes} bytes`);
+      typed = r.typed;
+      if (i === 0) continue;
+      page.push(r.ms);
+      if (r.phases) phases.push(r.phases);
+      if (r.steps) steps.push(r.steps);
+      usable.push(r.usable);
+      cat.push(catMs(made.paths));
+    }
+    const mb = (made.bytes / 1048576).toFixed(0);
+    const at = (xs, k) => median(xs.map((p) => p[k])).toFixed(0);
+    console.log(`list_project_files on ${made.files} files, ${mb} MB, ${way}, page's call to files usable (median of ${RUNS}; load average ${loadavg().map((l) => l.toFixed(2)).join(' ')}):`);
+    console.log(`  page (bytes as ${typed ? 'Uint8Array' : 'number arrays'})   ${median(page).toFixed(0)} ms   (runs: ${page.map((t) => t.toFixed(0)).join(', ')})`);
+    if (phases.length > 0) {
+      console.log(`    of which: listing and bridge ${at(phases, 0)} ms, reply headers ${at(phases, 1)} ms, reply body ${at(phases, 2)} ms, decoding ${at(phases, 3)} ms, files made usable ${at(phases, 4)} ms`);
+    } else if (steps.length > 0) {
+      console.log(`    of which (steps timed apart): listing and hand-over to the page's process ${at(steps, 0)} ms, taking the bytes ${at(steps, 1)} ms; files made usable ${median(usable).toFixed(0)} ms`);
+    }
+    console.log(`  cat of the same files      ${median(cat).toFixed(0)} ms   (runs: ${cat.map((t) => t.toFixed(0)).join(', ')})`);
+  }
+}
 
 async function compareStartUp(ours, mini) {
   // One warm-up each (font and shader caches, page cache of the files), then
@@ -259,34 +312,26 @@ async function main() {
 
       // A listing of 100 MB on a loaded machine takes longer than WebDriver's usual limit.
       await b.driver.manage().setTimeouts({ script: 600000 });
-      for (const spec of PROJECTS) {
-        const made = makeProject(join(home.root, spec.name), spec.bytes, spec.count);
-        const cat = [];
-        const page = [];
-        const phases = [];
-        let typed = false;
-        // One warm-up each (the page cache of the files, the page's first use of the module).
-        catMs(made.paths);
-        for (let i = 0; i <= RUNS; i++) {
-          const r = await b.driver.executeAsyncScript(PAGE_LISTING, join(home.root, spec.name));
-          if (r.error) throw new Error(r.error);
-          if (r.files !== made.files || r.bytes !== made.bytes) throw new Error(`listing gave ${r.files} files, ${r.bytes} bytes`);
-          typed = r.typed;
-          if (i > 0) page.push(r.ms);
-          if (i > 0 && r.phases) phases.push(r.phases);
-          if (i > 0) cat.push(catMs(made.paths));
-        }
-        const mb = (made.bytes / 1048576).toFixed(0);
-        console.log(`list_project_files on ${made.files} files, ${mb} MB, page's call to files usable (median of ${RUNS}; load average ${loadavg().map((l) => l.toFixed(2)).join(' ')}):`);
-        console.log(`  page (bytes as ${typed ? 'Uint8Array' : 'number arrays'})   ${median(page).toFixed(0)} ms   (runs: ${page.map((t) => t.toFixed(0)).join(', ')})`);
-        if (phases.length > 0) {
-          const part = (k) => median(phases.map((p) => p[k])).toFixed(0);
-          console.log(`    of which: listing and bridge ${part(0)} ms, reply headers ${part(1)} ms, reply body ${part(2)} ms, decoding ${part(3)} ms, files made usable ${part(4)} ms`);
-        }
-        console.log(`  cat of the same files      ${median(cat).toFixed(0)} ms   (runs: ${cat.map((t) => t.toFixed(0)).join(', ')})`);
-      }
+      for (const spec of PROJECTS) spec.made = makeProject(join(home.root, spec.name), spec.bytes, spec.count);
+      await measureListings(b, home, 'in memory, through the web process extension');
     } finally {
       await b.stop();
+    }
+
+    if (process.env.BENCH_SKIP_FALLBACK !== '1') {
+      // The same program alone in a folder of its own, without the extension beside it.
+      const alone = join(home.root, 'alone');
+      mkdirSync(alone, { recursive: true });
+      copyFileSync(program, join(alone, 'ovelin-school-launcher-automation'));
+      const f = await launch({ display: display.display, home, browserName: 'ovelin-school-launcher',
+        binary: join(alone, 'ovelin-school-launcher-automation'), args: ['--automation'],
+        url: 'ovelin://localhost/index.html', runDir: join(home.root, `run-${++run}`) });
+      try {
+        await f.driver.manage().setTimeouts({ script: 600000 });
+        await measureListings(f, home, 'by reply address, without the extension');
+      } finally {
+        await f.stop();
+      }
     }
   } finally {
     server.close();

@@ -33,16 +33,22 @@ void reserve_big(std::string& s, size_t n) {
   // the buffer has no edge left to small pages, each of which costs a fault of its own
   // when first touched (on a virtual machine, dearly).
   s.reserve(round_up(n + kAllocatorRoom, kHugePage) - kAllocatorRoom);
-  // The hint covers every page the untouched part of the buffer lies on; the kernel
-  // uses a huge page wherever a whole aligned one is inside.
+  // The string's terminating zero is part of its mapping too.
+  hint_huge_pages(s.data() + s.size(), s.capacity() + 1 - s.size());
+}
+
+void hint_huge_pages(char* untouched, size_t size) {
+  if (size < 2 * kHugePage) return;
+  // The hint covers every page the untouched memory lies on; the kernel uses a huge page
+  // wherever a whole aligned one is inside.
   const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t start = reinterpret_cast<uintptr_t>(s.data()) + s.size();
+  const uintptr_t start = reinterpret_cast<uintptr_t>(untouched);
   const uintptr_t begin = round_down(start, page);
-  const uintptr_t end = round_up(reinterpret_cast<uintptr_t>(s.data()) + s.capacity() + 1, page);
+  const uintptr_t end = round_up(start + size, page);
   if (madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) != 0) return;
-  // The allocator and the string have written a few bytes at the start before the hint
-  // was given, so that first page is a small one already, and the kernel would fill the
-  // rest of its huge page with small pages too. Made into a huge page now, it is not.
+  // The allocator has written a few bytes at the start before the hint was given, so that
+  // first page is a small one already, and the kernel would fill the rest of its huge
+  // page with small pages too. Made into a huge page now, it is not.
   if (round_down(start, kHugePage) == begin && begin + kHugePage <= end) {
     (void)madvise(reinterpret_cast<void*>(begin), kHugePage, kCollapse);  // a hint as well
   }

@@ -11,6 +11,11 @@
 // mapping is whole huge pages. Only a hint: nothing changes when it is refused.
 void reserve_big(std::string& s, size_t n);
 
+// Asks the kernel to back the memory (fresh memory of a large allocation, not yet
+// written) with huge pages wherever whole aligned ones fit, before the first write faults
+// it in. Only a hint, and none for sizes too small to hold two huge pages.
+void hint_huge_pages(char* untouched, size_t size);
+
 // Makes room for n more bytes at the end of s, growing geometrically into a new buffer
 // that gets the same huge-page hint.
 void grow_big(std::string& s, size_t n);

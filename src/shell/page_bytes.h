@@ -1,7 +1,7 @@
 // How a binary reply (the listing with the files' bytes) reaches the editor page: through
-// our web process extension (web_extension.cc), which maps the reply's sealed memory file
-// in the page's process and gives the page's script an ArrayBuffer over it, so the bytes
-// are neither copied nor carried through WebKit's loading path. The bridge's answer to
+// our web process extension (web_extension.cc), which takes the reply's sealed memory file
+// in the page's process and gives the page's script its bytes as an ArrayBuffer, copied
+// once by the kernel and never carried through WebKit's loading path. The bridge's answer to
 // the page's call is then {"binaryReply": "<token>", "inPage": true}, sent only once the
 // extension holds the reply.
 //

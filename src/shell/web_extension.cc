@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 
+#include "big_buffer.h"
 #include "origin.h"
 #include "page_bytes_message.h"
 #include "reply_store.h"
@@ -104,6 +105,9 @@ JSCValue* take_reply(const char* token, gpointer data) {
   JSCValue* bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, file->size());
   gsize length = 0;
   auto* room = static_cast<char*>(jsc_value_typed_array_get_data(bytes, &length));
+  // A large buffer is fresh memory that the copy faults in, a 4 KiB page at a time unless
+  // asked otherwise, at a cost far above the copy's own on a busy machine.
+  hint_huge_pages(room, length);
   if (length != file->size() || (length > 0 && file->read_into(room) != 0)) {
     g_object_unref(bytes);
     return jsc_value_new_null(context);
