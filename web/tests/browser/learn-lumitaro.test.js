@@ -16,8 +16,11 @@ async function openIntroLab(options = {}) {
     hash: '#lumitaro-example',
     ...options,
     prepare: async (opened) => {
+      // The installed clock runs until it is paused, and on a loaded machine more than
+      // a second can pass before the pause arrives: pausing at a time already gone
+      // throws. No page is loaded yet, so nothing runs in the minute skipped.
       await opened.clock.install({ time: START });
-      await opened.clock.pauseAt(START + 1000);
+      await opened.clock.pauseAt(START + 60_000);
     },
   });
   await page.click('#learn-example-details > summary');
