@@ -1,23 +1,12 @@
 // The page's decoding of a listing in its binary form, against a writer of that form
-// made here from its layout.
+// made from its layout (listing-reply-form.js).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { decodeListingReply } from '../../src/native/binary-reply.js';
 import { filesFromListing } from '../../src/workspace/decode.js';
+import { encodeListingReply } from './listing-reply-form.js';
 
-// [path, bytes][] -> ArrayBuffer in the program's layout.
-function encode(files) {
-  const paths = files.map(([path]) => Buffer.from(path, 'utf8'));
-  const head = Buffer.alloc(8 + 12 * files.length);
-  head.write('OVLB', 0, 'latin1');
-  head.writeUInt32LE(files.length, 4);
-  files.forEach(([, bytes], i) => {
-    head.writeUInt32LE(paths[i].length, 8 + 12 * i);
-    head.writeBigUInt64LE(BigInt(bytes.length), 12 + 12 * i);
-  });
-  const whole = Buffer.concat([head, ...paths, ...files.map(([, bytes]) => Buffer.from(bytes))]);
-  return whole.buffer.slice(whole.byteOffset, whole.byteOffset + whole.length);
-}
+const encode = encodeListingReply;
 
 const everyByte = Uint8Array.from({ length: 256 }, (_, i) => i);
 
