@@ -39,7 +39,7 @@ import { phoneWidth, wideTablet } from './media-queries.js';
 import { updateNetworkStatus } from './network.js';
 import { openInBrowser } from './open-browser.js';
 import { checkPersistentStorage } from './persistence.js';
-import { ensureVirtualServer, injectBridges, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview.js';
+import { ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview.js';
 import { openPreviewLarge } from './preview-large.js';
 import { applyPreviewPreset, applyPreviewSize, startPreviewResize } from './preview-size.js';
 import { virtualFileListener } from './virtual-files.js';
@@ -70,9 +70,10 @@ if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges));
 }
 
-// The preview's console messages are heard from the moment the page script
-// runs, like the virtual server's questions.
+// The preview's console messages, and its loader's, are heard from the
+// moment the page script runs, like the virtual server's questions.
 window.addEventListener('message', consoleMessageListener());
+window.addEventListener('message', previewLoaderListener());
 
 /**
  * @param {string} id

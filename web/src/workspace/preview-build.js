@@ -1,11 +1,14 @@
 // @ts-check
 // The in-memory build of a project's preview: index.html with its own
-// stylesheets and scripts inlined, url()s and media sources as data URLs, the
-// bridge scripts put in. A browser can show it as a sandboxed frame's srcdoc,
-// which no service worker needs to serve; every reference that does not
-// name a project file is left as written.
+// stylesheets and scripts inlined, the bridge scripts put in, and url()s and
+// media sources that name project pictures given stand-ins, beside the
+// pictures themselves as Blobs. The preview frame's loader (preview-loader.js)
+// puts addresses of its own in place of the stand-ins, so no service worker
+// needs to serve the page; every reference that does not name a project file
+// is left as written.
 import { contentTypeFor } from './content-types.js';
 import { isMediaFile } from './kinds.js';
+import { randomWord } from './preview-loader.js';
 import { inlineScriptText, injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './preview-paths.js';
 
 /** @typedef {import('./decode.js').ProjectFiles} ProjectFiles */
@@ -18,50 +21,16 @@ const MISSING_INDEX_PAGE =
 // Attributes that only make sense for a script fetched from its address.
 const FETCH_ONLY_ATTRIBUTES = new Set(['src', 'integrity', 'crossorigin', 'referrerpolicy']);
 
-/**
- * @param {Blob} blob
- * @returns {Promise<string>}
- */
-export function readBlobAsDataUrl(blob) {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error || new Error('파일을 미리보기용으로 읽지 못했습니다.'));
-    reader.readAsDataURL(blob);
-  });
-}
-
-// The data URL each media Blob was last read into, with the media type it
-// was read as. A Blob's bytes never change, so a render after an edit reads
-// no picture again; a file replaced on disk or in storage comes back as a new
-// Blob and is read afresh. Weak, so a closed project's pictures are let go.
-/** @type {WeakMap<Blob, { type: string, url: string }>} */
-const readMedia = new WeakMap();
-
-// The data URL of one media file's value, as the type its path gives it.
+// The picture of one media file's value, as the type its path gives it: a
+// Blob made from another only refers to its bytes, it copies none.
 /**
  * @param {string | Blob} value
  * @param {string} type
- * @returns {Promise<string>}
+ * @returns {Blob}
  */
-async function mediaDataUrl(value, type) {
-  if (typeof value === 'string') return readBlobAsDataUrl(new Blob([value], { type }));
-  const known = readMedia.get(value);
-  if (known?.type === type) return known.url;
-  const url = await readBlobAsDataUrl(new Blob([value], { type }));
-  readMedia.set(value, { type, url });
-  return url;
-}
-
-// path -> data URL of every media file, those not read before read at once.
-/**
- * @param {ProjectFiles} files
- * @returns {Promise<Map<string, string>>}
- */
-export async function collectMediaDataUrls(files) {
-  const entries = Object.entries(files).filter(([path]) => isMediaFile(path));
-  const urls = await Promise.all(entries.map(([path, value]) => mediaDataUrl(value, contentTypeFor(path))));
-  return new Map(entries.map(([path], index) => [path, urls[index]]));
+function mediaBlob(value, type) {
+  if (typeof value !== 'string' && value.type === type) return value;
+  return new Blob([value], { type });
 }
 
 // A stylesheet or script text as the page holds it; a byte-order mark kept
@@ -101,38 +70,38 @@ export function indexLinksStylesheet(files, path) {
   return stylesheetLinks(doc).some((link) => link.path === path);
 }
 
-// A stand-in for each media file's data URL while the page is put together
-// and written out: the DOM and its serializer then carry a short name, not
-// megabytes of text, and the data URLs go into the finished text once. The
-// random part keeps a pupil's own text from ever naming one.
+// A stand-in for each media file's address while the page is put together:
+// the loader puts the picture's own address in its place. The random part
+// keeps a pupil's own text from ever naming one; the number after it is the
+// picture's place in the build's media.
 /**
  * @param {string[]} paths
- * @returns {{ names: Map<string, string>, pattern: RegExp }}
+ * @returns {{ names: Map<string, string>, prefix: string }}
  */
 function mediaStandIns(paths) {
-  const nonce = [...crypto.getRandomValues(new Uint32Array(2))].map((n) => n.toString(36)).join('');
-  const prefix = `ovelin-media-${nonce}-`;
-  return {
-    names: new Map(paths.map((path, index) => [path, `${prefix}${index}`])),
-    pattern: new RegExp(`${prefix}(\\d+)`),
-  };
+  const prefix = `ovelin-media-${randomWord()}-`;
+  return { names: new Map(paths.map((path, index) => [path, `${prefix}${index}`])), prefix };
 }
 
-// The complete page of the project in `files`, with `bridges` put in, and the
-// media map it was built with: { html, media }.
+/**
+ * The built page: its text with stand-ins (see mediaStandIns), their prefix,
+ * the pictures in the stand-ins' order and the project path of each.
+ * @typedef {{ html: string, prefix: string, media: Blob[], paths: string[] }} BuiltPreview
+ */
+
+// The complete page of the project in `files`, with `bridges` put in.
 /**
  * @param {ProjectFiles} files
  * @param {string} bridges
- * @returns {Promise<{ html: string, media: Map<string, string> }>}
+ * @returns {BuiltPreview}
  */
-export async function buildBrowserPreview(files, bridges) {
+export function buildBrowserPreview(files, bridges) {
+  const paths = Object.keys(files).filter((path) => isMediaFile(path));
+  const { names, prefix } = mediaStandIns(paths);
   const entry = projectText(files, 'index.html');
-  if (entry === null) return { html: MISSING_INDEX_PAGE, media: new Map() };
-  const media = await collectMediaDataUrls(files);
-  const paths = [...media.keys()];
-  const { names, pattern } = mediaStandIns(paths);
+  if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [] };
+  const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
   const doc = new DOMParser().parseFromString(entry, 'text/html');
-
   for (const { link, path } of stylesheetLinks(doc)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;
@@ -166,13 +135,6 @@ export async function buildBrowserPreview(files, bridges) {
     const name = path ? names.get(path) : undefined;
     if (name) element.setAttribute('src', name);
   }
-  const page = injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
-  // A data URL holds no character that the serializer would have escaped.
-  // Joined with "+", the data URLs are not copied here: the text is made flat
-  // once, when it becomes the frame's srcdoc. The split keeps each stand-in's
-  // number at the odd places.
-  const pieces = page.split(pattern);
-  let html = pieces[0];
-  for (let at = 1; at < pieces.length; at += 2) html = html + media.get(paths[Number(pieces[at])]) + pieces[at + 1];
-  return { html, media };
+  const html = injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
+  return { html, prefix, media, paths };
 }

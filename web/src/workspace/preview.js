@@ -4,10 +4,10 @@
 // The preview always shows the page's memory (state.projectFiles, unsaved
 // edits included) and never reads the disk. How it reaches the frame:
 // - in a browser, every kind of project is built in memory
-//   (buildBrowserPreview) and set as the frame's srcdoc: the frame is
-//   sandboxed with scripts only, so it has an opaque origin that no service
-//   worker will ever control, and a virtual-server address would go past the
-//   worker to the network;
+//   (buildBrowserPreview) and handed to a loader that is the frame's srcdoc
+//   (preview-loader.js): the frame is sandboxed with scripts only, so it has
+//   an opaque origin that no service worker will ever control, and a
+//   virtual-server address would go past the worker to the network;
 // - in the desktop window the frame shows the project at the shell's preview
 //   origin, which the shell answers itself (src/shell/virtual_server.cc)
 //   through the page's GET_VIRTUAL_FILE listener (virtual-files.js), file by
@@ -15,12 +15,13 @@
 //   may have it (sandboxed with scripts and the same-origin grant): a pupil's
 //   errors then name their file and line, while the workspace's document,
 //   storage and interface stay out of reach.
-// Renders overlap through their awaits; state.previewGeneration decides that
-// only the newest one changes the frame, the address text and the built page.
+// A render changes the frame at once; the nonce of state.previewPage decides
+// that only the newest render's loader is handed a page.
 import { isDesktopApp } from './desktop.js';
 import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './preview-bridges.js';
 import { buildBrowserPreview, indexLinksStylesheet } from './preview-build.js';
+import { LOADER_MEDIA_URLS, LOADER_READY, loaderDocument, loaderPageMessage, randomWord } from './preview-loader.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
 import { state } from './state.js';
 import { projectStorage } from './storage.js';
@@ -141,14 +142,6 @@ export function previewKeepsFileLines() {
   return isDesktopApp();
 }
 
-/**
- * @param {number} generation
- * @returns {boolean}
- */
-function isCurrent(generation) {
-  return generation === state.previewGeneration;
-}
-
 // Sets the frame's sandbox for the document it is about to load; the flags
 // in force are those of the moment a load starts.
 /**
@@ -162,27 +155,51 @@ function showIn(frame, sandbox) {
 
 /**
  * @param {HTMLIFrameElement} frame
- * @param {number} generation
- * @returns {Promise<void>}
+ * @returns {void}
  */
-async function renderBuilt(frame, generation) {
+function renderBuilt(frame) {
   showIn(frame, SCRIPTS_ONLY_SANDBOX);
   state.lastBrowserPreviewHtml = '';
-  setAddress('브라우저 미리보기 준비 중...');
-  const files = state.projectFiles;
   try {
-    const { html, media } = await buildBrowserPreview(files, PREVIEW_BRIDGES);
-    if (!isCurrent(generation)) return;
-    state.lastBrowserPreviewHtml = html;
-    state.lastPreviewMedia = media;
-    showInFrame(frame, { srcdoc: html });
+    const build = buildBrowserPreview(state.projectFiles, PREVIEW_BRIDGES);
+    const nonce = randomWord();
+    state.lastBrowserPreviewHtml = build.html;
+    state.previewPage = { nonce, build, urls: null };
+    showInFrame(frame, { srcdoc: loaderDocument(nonce) });
     setAddress('브라우저 미리보기: index.html');
   } catch (error) {
     console.error('브라우저 프로젝트 미리보기 생성 실패:', error);
-    if (!isCurrent(generation)) return;
+    state.previewPage = null;
     showInFrame(frame, { srcdoc: BUILD_FAILED_PAGE });
     setAddress('브라우저 미리보기 오류');
   }
+}
+
+// The window's message listener for the preview frame's loader: its frame's
+// window of the moment, with the nonce of the newest render, is handed that
+// render's page, and tells the pictures' addresses it made.
+/**
+ * @param {() => Window | null} [frameWindow]
+ * @returns {(event: MessageEvent) => void}
+ */
+export function previewLoaderListener(frameWindow = () => previewFrame()?.contentWindow ?? null) {
+  return (event) => {
+    const page = state.previewPage;
+    const frame = frameWindow();
+    const data = event.data;
+    if (!page || !frame || event.source !== frame || !data || typeof data !== 'object' || data.nonce !== page.nonce) return;
+    if (data.type === LOADER_READY) {
+      frame.postMessage(loaderPageMessage(page.nonce, page.build), '*');
+    } else if (data.type === LOADER_MEDIA_URLS && Array.isArray(data.urls)) {
+      /** @type {Map<string, string>} */
+      const urls = new Map();
+      page.build.paths.forEach((path, index) => {
+        const url = String(data.urls[index] ?? '');
+        if (url.startsWith('blob:')) urls.set(path, url);
+      });
+      page.urls = urls;
+    }
+  };
 }
 
 /**
@@ -200,18 +217,18 @@ function renderVirtual(frame) {
 // Renders the preview for the current files; see the module comment.
 /** @returns {Promise<void>} */
 export async function renderPreview() {
-  const generation = ++state.previewGeneration;
   const frame = previewFrame();
   if (!frame) return;
   if (!state.previewEnabled) {
     state.lastBrowserPreviewHtml = '';
+    state.previewPage = null;
     showIn(frame, SCRIPTS_ONLY_SANDBOX);
     showInFrame(frame, { srcdoc: OFF_PAGE, src: frame.getAttribute('src') });
     setAddress('미리보기 꺼짐');
     return;
   }
   if (previewKeepsFileLines()) renderVirtual(frame);
-  else await renderBuilt(frame, generation);
+  else renderBuilt(frame);
 }
 
 /** @returns {void} */
@@ -235,8 +252,14 @@ function pushOpenStylesheet() {
   if (!indexLinksStylesheet(state.projectFiles, path)) return false;
   const frame = previewFrame();
   if (!frame?.contentWindow) return false;
-  // A built page has no address of its own: its media are data URLs.
-  const text = isDesktopApp() ? css : rewriteCssUrls(css, path, state.lastPreviewMedia);
+  let text = css;
+  if (!isDesktopApp()) {
+    // A built page has no address of its own: its pictures have the frame's
+    // own addresses, known once the frame has made them.
+    const urls = state.previewPage?.urls;
+    if (!urls) return false;
+    text = rewriteCssUrls(css, path, urls);
+  }
   frame.contentWindow.postMessage({ type: 'UPDATE_CSS', css: text }, '*');
   console.log('[Hot CSS Reload] 스타일이 리로드 없이 실시간 적용되었습니다.');
   return true;

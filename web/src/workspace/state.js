@@ -44,16 +44,15 @@ export const state = {
   editorVisible: true,
   // The preview switch: on at page start and again at every project open.
   previewEnabled: true,
-  // Counts the preview's renders; an awaited render step whose number is no
-  // longer this one drops its result.
-  previewGeneration: 0,
   // The last page built in memory for the preview, or '' while none matches
   // the files (cleared when a render starts and by every edit); what
   // "미리보기 크게 보기" shows.
   lastBrowserPreviewHtml: '',
-  // The media map (path -> data URL) that page was built with, so a pushed
-  // stylesheet's url()s name the same pictures.
-  lastPreviewMedia: /** @type {Map<string, string>} */ (new Map()),
+  // The page the preview frame's loader is handed (preview-loader.js), or
+  // null: the nonce of its render, the built page (preview-build.js), and
+  // once the frame has made them, its addresses of the pictures (path ->
+  // blob: URL), so that a pushed stylesheet's url()s name the same pictures.
+  previewPage: /** @type {{ nonce: string, build: import('./preview-build.js').BuiltPreview, urls: Map<string, string> | null } | null} */ (null),
   // The pending update of schedulePreviewUpdate, or null.
   previewUpdateTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The one registration of the service worker (a promise of whether it

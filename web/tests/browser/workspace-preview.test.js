@@ -23,7 +23,12 @@ const FIXTURE = {
     '<script src="js/app.js" defer integrity="sha384-x"></script>\n</body>\n</html>\n',
   'css/site.css': 'h1 { color: rgb(255, 0, 0); }\nbody { background-image: url(../img/a.png); }\n',
   'style.css': 'h1 { font-size: 20px; }\n',
-  'js/app.js': 'document.body.dataset.ran = "yes"; const closing = "</script>";\n',
+  // What the page sees of itself, as a page of its own would.
+  'js/app.js':
+    'document.body.dataset.ran = "yes"; const closing = "</script>";\n' +
+    'document.body.dataset.seen = [location.href, document.currentScript.dataset.ovelinSource, document.readyState].join(" ");\n' +
+    'addEventListener("DOMContentLoaded", () => (document.body.dataset.events = "dom"));\n' +
+    'addEventListener("load", () => (document.body.dataset.events += " load"));\n',
   // Linked by no page.
   'extra.css': 'h1 { color: rgb(0, 0, 255); }\n',
 };
@@ -66,7 +71,7 @@ async function waitForPreview(page, check, arg) {
 
 function fixtureLoaded() {
   const pic = document.getElementById('pic');
-  return document.body?.dataset.ran === 'yes' && pic?.complete && pic.naturalWidth === 2;
+  return document.body?.dataset.events === 'dom load' && pic?.complete && pic.naturalWidth === 2;
 }
 
 async function checkFixturePreview(page) {
@@ -74,7 +79,10 @@ async function checkFixturePreview(page) {
   const seen = await frame.evaluate(() => ({
     colour: getComputedStyle(document.querySelector('h1')).color,
     size: getComputedStyle(document.querySelector('h1')).fontSize,
-    background: getComputedStyle(document.body).backgroundImage.slice(0, 27),
+    background: getComputedStyle(document.body).backgroundImage.slice(0, 15),
+    picture: document.getElementById('pic').src.slice(0, 10),
+    seen: document.body.dataset.seen,
+    firstScript: document.scripts[0].id,
     sources: [...document.querySelectorAll('[data-ovelin-source]')].map((e) => `${e.tagName}:${e.dataset.ovelinSource}`),
     script: document.querySelector('script[data-ovelin-source]').outerHTML,
     away: document.getElementById('away').getAttribute('src'),
@@ -83,7 +91,11 @@ async function checkFixturePreview(page) {
   }));
   assert.equal(seen.colour, 'rgb(255, 0, 0)');
   assert.equal(seen.size, '20px');
-  assert.equal(seen.background, 'url("data:image/png;base64,');
+  // The pictures have addresses of the frame's own (its origin is opaque).
+  assert.equal(seen.background, 'url("blob:null/');
+  assert.equal(seen.picture, 'blob:null/');
+  assert.equal(seen.seen, 'about:srcdoc js/app.js loading');
+  assert.equal(seen.firstScript, 'ovelin-console-bridge', 'the bridges run before any script of the page');
   assert.deepEqual(seen.sources, ['STYLE:css/site.css', 'STYLE:style.css', 'SCRIPT:js/app.js']);
   assert.match(seen.script, /^<script defer="" data-ovelin-source="js\/app.js">document.body/);
   assert.ok(seen.script.includes('"<\\/script>"'), 'a closing tag inside the script is kept inside it');
@@ -192,7 +204,9 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
   await typeInEditor(page, 'h1 { font-size: 31px; background-image: url(img/a.png); }');
   frame = await waitForPreview(page, () => getComputedStyle(document.querySelector('h1')).fontSize === '31px');
   assert.equal(await frame.evaluate(() => window.__kept), true, 'the page was not reloaded');
-  assert.match(await frame.evaluate(() => document.getElementById('ovelin-hot-css').textContent), /url\("data:image\/png;base64,/);
+  // The picture's address of the running page.
+  const pictures = await frame.evaluate(() => [document.getElementById('ovelin-hot-css').textContent, document.getElementById('pic').src]);
+  assert.ok(pictures[0].includes(`url("${pictures[1]}")`), pictures[0]);
 
   // css/site.css's url(../img/a.png) would mean another file from the page.
   // Saved before another file opens: with the edit still unsaved, the list's press would ask first.
@@ -202,7 +216,7 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
   await typeInEditor(page, 'h1 { color: rgb(0, 128, 0); }\nbody { background-image: url(../img/a.png); }');
   frame = await waitForPreview(page, () => getComputedStyle(document.querySelector('h1')).color === 'rgb(0, 128, 0)');
   assert.equal(await frame.evaluate(() => window.__kept), undefined, 'the page was built again');
-  assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundImage.slice(0, 10)), 'url("data:');
+  assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundImage.slice(0, 15)), 'url("blob:null/');
 
   // A sheet that index.html does not link is no part of the page: pushed, its rules
   // would show there until the next render.
@@ -219,74 +233,60 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
   await page.context().close();
 });
 
-// Counts the page's picture reads into window.__reads; the read numbered
-// `hold` waits until the test calls window.__release(), and window.__released
-// turns true once the build it belonged to has had its turn.
-function countPictureReads(hold) {
-  const read = FileReader.prototype.readAsDataURL;
-  window.__reads = 0;
-  FileReader.prototype.readAsDataURL = function (blob) {
-    window.__reads += 1;
-    if (window.__reads !== hold) return read.call(this, blob);
-    window.__release = () => {
-      this.addEventListener('loadend', () => setTimeout(() => (window.__released = true)));
-      read.call(this, blob);
-    };
-  };
+// Once the test sets window.__holdNext, holds back the next word of a preview
+// loader that the workspace would hear; window.__answer() then hands it over
+// as it came.
+function holdLoaderReady() {
+  window.addEventListener(
+    'message',
+    (event) => {
+      if (event.data?.type !== 'OVELIN_PREVIEW_LOADER_READY' || !window.__holdNext) return;
+      event.stopImmediatePropagation();
+      window.__holdNext = false;
+      window.__answer = () => window.dispatchEvent(new MessageEvent('message', { data: event.data, origin: event.origin, source: event.source }));
+    },
+    true,
+  );
 }
 
-// Home, and the same project opened again from the recent list: its files are
-// read from storage afresh, each picture a new Blob.
-async function reopenProject(page) {
-  await page.click('#btn-back-home');
-  await page.click('#recent-list .recent-open');
+// Puts `text` into the editor and renders at once, in one task.
+async function typeAndRefresh(page, text) {
+  await page.evaluate((html) => {
+    const area = document.querySelector('textarea.basic-code-editor');
+    if (area) {
+      area.value = html;
+      area.dispatchEvent(new Event('input'));
+    } else {
+      window.monaco.editor.getEditors()[0].getModel().setValue(html);
+    }
+    document.getElementById('btn-refresh-preview').click();
+  }, text);
+}
+
+test('of two renders, the later one wins, also when the earlier one\'s loader is heard last', async () => {
+  const page = await openBrowserFixture(holdLoaderReady);
+  await checkFixturePreview(page);
+  await startEditing(page);
   await waitForEditor(page);
-}
-
-async function pictureReads(page) {
-  return page.evaluate(() => window.__reads);
-}
-
-test('a picture is read once: renders after an edit or a refresh reuse it, and a project opened again reads it afresh', async () => {
-  const page = await openBrowserFixture(countPictureReads);
-  await checkFixturePreview(page);
-  assert.equal(await pictureReads(page), 1);
-
-  await startEditing(page);
-  await typeInEditor(page, FIXTURE['index.html'].replace('안녕', '다시'));
-  let frame = await waitForPreview(page, () => document.querySelector('h1')?.textContent === '다시' && document.getElementById('pic')?.naturalWidth === 2);
-  await frame.evaluate(() => {
-    window.__kept = true;
+  await page.evaluate(() => {
+    window.__holdNext = true;
   });
-  await page.click('#btn-refresh-preview');
-  frame = await waitForPreview(page, () => window.__kept === undefined && document.getElementById('pic')?.naturalWidth === 2);
-  assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundImage.slice(0, 27)), 'url("data:image/png;base64,');
-  assert.equal(await pictureReads(page), 1, 'no render after the first read the picture again');
-
-  await reopenProject(page);
-  await checkFixturePreview(page);
-  assert.equal(await pictureReads(page), 2);
-  await page.context().close();
-});
-
-test('of two renders, the later one wins even when the earlier build ends last', async () => {
-  // Read 2 is the picture of the render that the project's second opening starts.
-  const page = await openBrowserFixture(countPictureReads, 2);
-  await checkFixturePreview(page);
-  await reopenProject(page);
-  await page.waitForFunction(() => window.__release);
-  await startEditing(page);
-  await typeInEditor(page, '<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">');
-  await page.click('#btn-refresh-preview');
+  await typeAndRefresh(page, '<!doctype html><h1>먼저</h1>');
+  await page.waitForFunction(() => window.__answer);
+  await typeAndRefresh(page, '<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">');
   const frame = await waitForPreview(page, () => document.querySelector('h1')?.textContent === '나중 것' && document.getElementById('pic')?.naturalWidth === 2);
   await frame.evaluate(() => {
     window.__kept = true;
   });
-  // The earlier build now ends, last.
-  await page.evaluate(() => window.__release());
-  await page.waitForFunction(() => window.__released);
+  // A stylesheet pushed after it reaches the frame after anything that word set going.
+  await page.evaluate(() => {
+    window.__answer();
+    document.getElementById('preview-frame').contentWindow.postMessage({ type: 'UPDATE_CSS', css: 'h1 { margin: 3px; }' }, '*');
+  });
+  await waitForPreview(page, () => document.getElementById('ovelin-hot-css') !== null);
   assert.equal(await frame.evaluate(() => window.__kept && document.querySelector('h1')?.textContent), '나중 것');
   assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
+  assert.deepEqual(page.errors, []);
   await page.context().close();
 });
 
@@ -357,7 +357,7 @@ test('the large preview opens the built page inside a sandboxed frame of a wrapp
       window.monaco.editor.getEditors()[0].getModel().setValue(text);
     }
     document.getElementById('btn-open-tab').click();
-  }, '<!doctype html><h1>크게</h1>');
+  }, '<!doctype html><h1>크게</h1><img id="pic" src="img/a.png">');
   await waitForDialogs(page, mark + 1);
   assert.equal(page.dialogs[mark].message, '미리보기를 준비하고 있습니다. 잠시 후 다시 눌러 주세요.');
   await waitForPreview(page, () => document.querySelector('h1')?.textContent === '크게');
@@ -367,7 +367,7 @@ test('the large preview opens the built page inside a sandboxed frame of a wrapp
   assert.equal(await tab.title(), '오벨린 스쿨 미리보기');
   assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts');
   const inner = tab.frames().find((frame) => frame !== tab.mainFrame());
-  await inner.waitForFunction(() => document.querySelector('h1')?.textContent === '크게');
+  await inner.waitForFunction(() => document.querySelector('h1')?.textContent === '크게' && document.getElementById('pic')?.naturalWidth === 2);
   // The pupil's page cannot reach the workspace's storage from there.
   assert.equal(await inner.evaluate(() => { try { return typeof indexedDB.open('OvelinSchoolDB'); } catch (error) { return error.name; } }), 'SecurityError');
   assert.equal(await tab.evaluate(() => window.opener), null);
