@@ -249,20 +249,6 @@ function holdLoaderReady() {
   );
 }
 
-// Puts `text` into the editor and renders at once, in one task.
-async function typeAndRefresh(page, text) {
-  await page.evaluate((html) => {
-    const area = document.querySelector('textarea.basic-code-editor');
-    if (area) {
-      area.value = html;
-      area.dispatchEvent(new Event('input'));
-    } else {
-      window.monaco.editor.getEditors()[0].getModel().setValue(html);
-    }
-    document.getElementById('btn-refresh-preview').click();
-  }, text);
-}
-
 test('of two renders, the later one wins, also when the earlier one\'s loader is heard last', async () => {
   const page = await openBrowserFixture(holdLoaderReady);
   await checkFixturePreview(page);
@@ -271,9 +257,9 @@ test('of two renders, the later one wins, also when the earlier one\'s loader is
   await page.evaluate(() => {
     window.__holdNext = true;
   });
-  await typeAndRefresh(page, '<!doctype html><h1>먼저</h1>');
+  await typeInEditor(page, '<!doctype html><h1>먼저</h1>');
   await page.waitForFunction(() => window.__answer);
-  await typeAndRefresh(page, '<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">');
+  await typeInEditor(page, '<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">');
   const frame = await waitForPreview(page, () => document.querySelector('h1')?.textContent === '나중 것' && document.getElementById('pic')?.naturalWidth === 2);
   await frame.evaluate(() => {
     window.__kept = true;
