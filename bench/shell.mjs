@@ -149,9 +149,23 @@ function catMs(paths) {
 // the workspace does it (text decoded from UTF-8, media as a Blob of its type).
 const PAGE_LISTING = `
   const done = arguments[arguments.length - 1];
-  (async (folderPath) => {
+  (async (folderPath, stepsOnly) => {
     const manifest = await (await fetch('/asset-manifest.json')).json();
     const core = await import('/' + manifest['src/native/core.js'].file);
+    // With the extension, and asked for the steps: the steps of core.js one by one, for
+    // where the time goes (the call until the bridge's answer, that is the listing and its
+    // hand-over to the page's process, then the taking of the bytes), in runs of their
+    // own so that their garbage does not weigh on the timed calls.
+    if (stepsOnly) {
+      if (typeof window.__OVELIN_TAKE_REPLY__ !== 'function') return { steps: null };
+      const s0 = performance.now();
+      const raw = await window.__OVELIN__.core.invoke('list_project_files', { folderPath });
+      const s1 = performance.now();
+      const buffer = window.__OVELIN_TAKE_REPLY__(raw.binaryReply);
+      const s2 = performance.now();
+      if (!(buffer instanceof ArrayBuffer)) throw new Error('no bytes for ' + JSON.stringify(raw));
+      return { steps: [s1 - s0, s2 - s1] };
+    }
     const utf8 = new TextDecoder();
     const media = /\\.(png|mp3)$/;
     // The page's fetch of the reply, timed from outside the command module: when it is
@@ -170,19 +184,6 @@ const PAGE_LISTING = `
       };
       return response;
     };
-    // With the extension, the steps of core.js one by one first, for where the time goes:
-    // the call until the bridge's answer (the listing, the hand-over to the page's
-    // process), and the taking of the bytes; the figure itself is core.js's whole call.
-    let steps = null;
-    if (typeof window.__OVELIN_TAKE_REPLY__ === 'function') {
-      const s0 = performance.now();
-      const raw = await window.__OVELIN__.core.invoke('list_project_files', { folderPath });
-      const s1 = performance.now();
-      const buffer = window.__OVELIN_TAKE_REPLY__(raw.binaryReply);
-      const s2 = performance.now();
-      if (!(buffer instanceof ArrayBuffer)) throw new Error('no bytes for ' + JSON.stringify(raw));
-      steps = [s1 - s0, s2 - s1];
-    }
     const t = performance.now();
     let entries;
     try {
@@ -205,8 +206,8 @@ const PAGE_LISTING = `
     const phases = fetched.end !== undefined
       ? [fetched.start - t, fetched.headers - fetched.start, fetched.end - fetched.headers, decoded - fetched.end, end - decoded]
       : null;
-    return { ms: end - t, phases, steps, usable: end - decoded, files: Object.keys(files).length, bytes, typed: entries.length > 0 && entries[0].bytes instanceof Uint8Array };
-  })(arguments[0]).then(done, (e) => done({ error: String(e) }));`;
+    return { ms: end - t, phases, usable: end - decoded, files: Object.keys(files).length, bytes, typed: entries.length > 0 && entries[0].bytes instanceof Uint8Array };
+  })(arguments[0], arguments[1]).then(done, (e) => done({ error: String(e) }));`;
 
 const PROJECTS = [
   { name: 'project-20', bytes: 20 * 1024 * 1024, count: 200 },
@@ -226,16 +227,21 @@ async function measureListings(b, home, way) {
     // One warm-up each (the page cache of the files, the page's first use of the module).
     catMs(made.paths);
     for (let i = 0; i <= RUNS; i++) {
-      const r = await b.driver.executeAsyncScript(PAGE_LISTING, join(home.root, spec.name));
+      const r = await b.driver.executeAsyncScript(PAGE_LISTING, join(home.root, spec.name), false);
       if (r.error) throw new Error(r.error);
       if (r.files !== made.files || r.bytes !== made.bytes) throw new Error(`listing gave ${r.files} files, ${r.bytes} bytes`);
       typed = r.typed;
       if (i === 0) continue;
       page.push(r.ms);
       if (r.phases) phases.push(r.phases);
-      if (r.steps) steps.push(r.steps);
       usable.push(r.usable);
       cat.push(catMs(made.paths));
+    }
+    for (let i = 0; i < RUNS; i++) {
+      const r = await b.driver.executeAsyncScript(PAGE_LISTING, join(home.root, spec.name), true);
+      if (r.error) throw new Error(r.error);
+      if (!r.steps) break;
+      steps.push(r.steps);
     }
     const mb = (made.bytes / 1048576).toFixed(0);
     const at = (xs, k) => median(xs.map((p) => p[k])).toFixed(0);
@@ -244,7 +250,7 @@ async function measureListings(b, home, way) {
     if (phases.length > 0) {
       console.log(`    of which: listing and bridge ${at(phases, 0)} ms, reply headers ${at(phases, 1)} ms, reply body ${at(phases, 2)} ms, decoding ${at(phases, 3)} ms, files made usable ${at(phases, 4)} ms`);
     } else if (steps.length > 0) {
-      console.log(`    of which (steps timed apart): listing and hand-over to the page's process ${at(steps, 0)} ms, taking the bytes ${at(steps, 1)} ms; files made usable ${median(usable).toFixed(0)} ms`);
+      console.log(`    of which: files made usable ${median(usable).toFixed(0)} ms; in runs of their own, listing and hand-over to the page's process ${at(steps, 0)} ms, taking the bytes ${at(steps, 1)} ms`);
     }
     console.log(`  cat of the same files      ${median(cat).toFixed(0)} ms   (runs: ${cat.map((t) => t.toFixed(0)).join(', ')})`);
   }
