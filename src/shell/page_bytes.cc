@@ -111,6 +111,8 @@ void offer_web_extension(Shell& shell, WebKitWebContext* context) {
     return;
   }
   shell.web_extension = true;
+  // The web process sandbox does not show the extensions folder by itself: without this
+  // the module is never loaded, and every reply would come back unhandled.
   webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
   // Lives as long as the context, which lives as long as the process.
   auto* offer = new Offer{folder, shell.context.origin};
