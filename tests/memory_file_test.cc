@@ -87,7 +87,7 @@ TEST(MemoryFile, NothingChangesASealedFile) {
   EXPECT_EQ(bytes_of(file), "OVLB reply");
 }
 
-TEST(MemoryFile, TheReceivingSideRefusesWhatIsNotWhollySealed) {
+TEST(MemoryFile, TheReceivingSideTakesOnlyWhatIsWhollySealed) {
   TempDir dir;
   const struct {
     const char* what;
@@ -95,9 +95,12 @@ TEST(MemoryFile, TheReceivingSideRefusesWhatIsNotWhollySealed) {
     int refusal;
   } cases[] = {
       {"no seals", 0, EPERM},
-      {"sealed against writes only", F_SEAL_WRITE, EPERM},
-      {"free to shrink", F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SEAL, EPERM},
+      {"sealed against writes only", F_SEAL_FUTURE_WRITE, EPERM},
+      {"free to shrink", F_SEAL_FUTURE_WRITE | F_SEAL_GROW | F_SEAL_SEAL, EPERM},
+      {"free to grow", F_SEAL_FUTURE_WRITE | F_SEAL_SHRINK | F_SEAL_SEAL, EPERM},
+      {"free to be sealed otherwise", F_SEAL_FUTURE_WRITE | F_SEAL_SHRINK | F_SEAL_GROW, EPERM},
       {"free to be written", F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL, EPERM},
+      {"sealed whole, with the plain write seal", F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL, 0},
       {"a file on disk", -1, EINVAL},
   };
   for (const auto& c : cases) {
@@ -117,10 +120,10 @@ TEST(MemoryFile, TheReceivingSideRefusesWhatIsNotWhollySealed) {
     EXPECT_EQ(sealed_size(fd, &size), c.refusal);
     SealedMapping mapping;
     EXPECT_EQ(SealedMapping::map(fd, &mapping), c.refusal);
-    EXPECT_EQ(mapping.data(), nullptr);
+    EXPECT_EQ(mapping.size(), c.refusal == 0 ? 4u : 0u);
     SealedFile held;
     EXPECT_EQ(SealedFile::adopt(fd, &held), c.refusal);  // closes the descriptor
-    EXPECT_EQ(held.size(), 0u);
+    EXPECT_EQ(held.size(), c.refusal == 0 ? 4u : 0u);
   }
 }
 

@@ -51,5 +51,9 @@ class MemoryFile {
   bool sealed_ = false;
 };
 
-// The seals a sealed MemoryFile carries; a mapping is safe only with all of them.
-inline constexpr int kMemoryFileSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+// The seals a sealed MemoryFile carries; a mapping is safe only with all of them. Against
+// writes it takes the seal of future writes: the plain write seal first waits for the
+// kernel's own passing references to the file's fresh pages to go, and gives up (EBUSY)
+// when one lingers, on a quiet machine too. Nobody ever maps the file writable, so no
+// write can come either way.
+inline constexpr int kMemoryFileSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE;

@@ -12,7 +12,9 @@ int sealed_size(int fd, size_t* size) {
   // Only a memory file carries seals: anything else answers EINVAL here.
   const int seals = ::fcntl(fd, F_GET_SEALS);
   if (seals < 0) return errno;
-  if ((seals & kMemoryFileSeals) != kMemoryFileSeals) return EPERM;
+  constexpr int kAgainstWrites = F_SEAL_WRITE | F_SEAL_FUTURE_WRITE;
+  constexpr int kOthers = kMemoryFileSeals & ~kAgainstWrites;
+  if ((seals & kOthers) != kOthers || (seals & kAgainstWrites) == 0) return EPERM;
   struct stat st;
   if (::fstat(fd, &st) != 0) return errno;
   if (!S_ISREG(st.st_mode) || st.st_size < 0) return EINVAL;

@@ -13,8 +13,9 @@
 #include <string_view>
 #include <utility>
 
-// The file's size, when the descriptor is a memory file with all of kMemoryFileSeals:
-// EPERM when one of the seals is missing, EINVAL when it is no memory file.
+// The file's size, when the descriptor is a memory file sealed as kMemoryFileSeals says
+// (against writes by either of the two seals): EPERM when a seal is missing, EINVAL when
+// it is no memory file.
 [[nodiscard]] int sealed_size(int fd, size_t* size);
 
 // A sealed file held by its own descriptor, to be read later.
