@@ -31,6 +31,16 @@ export const PREVIEW_UPDATE_DELAY_MS = 300;
 // How long the first render waits for a new service worker to take the page.
 export const VIRTUAL_SERVER_WAIT_MS = 4000;
 
+// How long a built page's loader may take to say it is ready before its
+// frame is taken for lost. Chromium keeps the sandboxed frames of one site in
+// one renderer process; after a pupil's page that never stops running, that
+// process is ended once its frame is taken out, and a frame put in meanwhile
+// may go into it and end with it, never to show anything. A lost frame is
+// rendered again as a new one; each try waits twice as long as the one
+// before, up to the last wait, so a slow machine's frame still gets its time.
+export const LOADER_ANSWER_MS = 1000;
+export const LOADER_ANSWER_LAST_MS = 16000;
+
 // The desktop window's preview origin (kPreviewOrigin of src/shell/origin.h).
 export const DESKTOP_PREVIEW_ORIGIN = 'ovelin://preview';
 // The frame's sandbox for a pupil's page on that origin, and for every other
@@ -153,11 +163,35 @@ function showIn(frame, sandbox) {
   if (frame.getAttribute('sandbox') !== sandbox) frame.setAttribute('sandbox', sandbox);
 }
 
+/** @returns {void} */
+function stopLoaderWatch() {
+  clearTimeout(state.previewLoaderTimer ?? undefined);
+  state.previewLoaderTimer = null;
+}
+
+// Renders again, into a new frame, when the loader of `nonce` has not said
+// it is ready within `answerMs`.
 /**
- * @param {HTMLIFrameElement} frame
+ * @param {string} nonce
+ * @param {number} answerMs
  * @returns {void}
  */
-function renderBuilt(frame) {
+function watchLoader(nonce, answerMs) {
+  stopLoaderWatch();
+  state.previewLoaderTimer = setTimeout(() => {
+    state.previewLoaderTimer = null;
+    if (state.previewPage?.nonce !== nonce) return;
+    console.warn('미리보기 화면이 응답하지 않아 다시 띄웁니다.');
+    renderPreview(Math.min(answerMs * 2, LOADER_ANSWER_LAST_MS));
+  }, answerMs);
+}
+
+/**
+ * @param {HTMLIFrameElement} frame
+ * @param {number} answerMs
+ * @returns {void}
+ */
+function renderBuilt(frame, answerMs) {
   showIn(frame, SCRIPTS_ONLY_SANDBOX);
   state.lastBrowserPreviewHtml = '';
   try {
@@ -166,6 +200,7 @@ function renderBuilt(frame) {
     state.lastBrowserPreviewHtml = build.html;
     state.previewPage = { nonce, build, urls: null };
     showInFrame(frame, { srcdoc: loaderDocument(nonce) });
+    watchLoader(nonce, answerMs);
     setAddress('브라우저 미리보기: index.html');
   } catch (error) {
     console.error('브라우저 프로젝트 미리보기 생성 실패:', error);
@@ -189,6 +224,7 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
     const data = event.data;
     if (!page || !frame || event.source !== frame || !data || typeof data !== 'object' || data.nonce !== page.nonce) return;
     if (data.type === LOADER_READY) {
+      stopLoaderWatch();
       frame.postMessage(loaderPageMessage(page.nonce, page.build), '*');
     } else if (data.type === LOADER_MEDIA_URLS && Array.isArray(data.urls)) {
       /** @type {Map<string, string>} */
@@ -215,10 +251,14 @@ function renderVirtual(frame) {
 }
 
 // Renders the preview for the current files; see the module comment.
-/** @returns {Promise<void>} */
-export async function renderPreview() {
+/**
+ * @param {number} [answerMs] how long a built page's loader may take to answer
+ * @returns {Promise<void>}
+ */
+export async function renderPreview(answerMs = LOADER_ANSWER_MS) {
   const frame = previewFrame();
   if (!frame) return;
+  stopLoaderWatch();
   if (!state.previewEnabled) {
     state.lastBrowserPreviewHtml = '';
     state.previewPage = null;
@@ -228,7 +268,7 @@ export async function renderPreview() {
     return;
   }
   if (previewKeepsFileLines()) renderVirtual(frame);
-  else renderBuilt(frame);
+  else renderBuilt(frame, answerMs);
 }
 
 /** @returns {void} */

@@ -53,6 +53,9 @@ export const state = {
   // once the frame has made them, its addresses of the pictures (path ->
   // blob: URL), so that a pushed stylesheet's url()s name the same pictures.
   previewPage: /** @type {{ nonce: string, build: import('./preview-build.js').BuiltPreview, urls: Map<string, string> | null } | null} */ (null),
+  // The wait for the preview frame's loader to say it is ready (preview.js),
+  // or null.
+  previewLoaderTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The pending update of schedulePreviewUpdate, or null.
   previewUpdateTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The one registration of the service worker (a promise of whether it

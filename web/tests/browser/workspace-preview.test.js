@@ -276,20 +276,36 @@ test('of two renders, the later one wins, also when the earlier one\'s loader is
   await page.context().close();
 });
 
-// Known to fail when the machine is busy: the fixed page's frame then never
-// answers either, as if it went into the looping document's process. Kept as a
-// todo, run and reported, until the preview is mended for it.
-test('a page that never stops running does not hold back the next render', {
-  todo: 'on a busy machine the next render does not show after a page that never stops running',
-}, async () => {
-  const page = await openBrowserFixture();
+// Counts in window.__ready the preview loaders that have said they are ready
+// (each is handed its page at once).
+function countLoaderReady() {
+  window.__ready = 0;
+  window.addEventListener('message', (event) => {
+    if (event.data?.type === 'OVELIN_PREVIEW_LOADER_READY') window.__ready += 1;
+  });
+}
+
+// Chromium ends the stuck page's renderer process once its frame is taken
+// out, and the frame put in for the next render may go into that process
+// and end with it: the preview renders again into a new frame.
+test('a page that never stops running, from its start or later, does not hold back the next render', async () => {
+  const page = await openBrowserFixture(countLoaderReady);
   await checkFixturePreview(page);
   await startEditing(page);
-  await typeInEditor(page, '<!doctype html><h1>멈춤</h1><script>for (;;) {}</script>');
-  // Put into the frame; the loop takes the document's process from then on.
-  await page.waitForFunction(() => document.getElementById('preview-frame').srcdoc.includes('for (;;)'));
-  await typeInEditor(page, '<!doctype html><h1>고침</h1>');
-  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '고침');
+  const loops = [
+    // where the loop is, the fixed page
+    ['<script>for (;;) {}</script>', '고침'],
+    ['<script>setTimeout(() => { for (;;) {} });</script>', '다시 고침'],
+  ];
+  for (const [loop, fixed] of loops) {
+    const ready = await page.evaluate(() => window.__ready);
+    await typeInEditor(page, `<!doctype html><h1>멈춤</h1>${loop}`);
+    // Its loader was handed the page, which then runs.
+    await page.waitForFunction((before) => window.__ready > before, ready);
+    await typeInEditor(page, `<!doctype html><h1>${fixed}</h1>`);
+    await waitForPreview(page, (text) => document.querySelector('h1')?.textContent === text, fixed);
+  }
+  assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
   await page.context().close();
 });
 
