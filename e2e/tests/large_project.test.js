@@ -14,6 +14,7 @@ import { inPage, withPageCore } from '../harness/app.js';
 import { noisePng } from '../harness/noise-png.js';
 import { click, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
+import { NO_REPLIES, heldReplies } from '../harness/reply-files.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
@@ -172,4 +173,28 @@ test('the page\'s own listing gives each file\'s bytes as a Uint8Array view on o
   assert.deepEqual(listed.map(([path]) => path), ['index.html', 'photo.png', 'style.css']);
   for (const [path, typed, shared] of listed) assert.ok(typed && shared, path);
   assert.equal(listed[1][3], statSync(join(project(), 'photo.png')).size);
+});
+
+test('many listings leave no reply file open or mapped: a taken one goes at once, an untaken one with its page', async () => {
+  const { driver } = ctx;
+  const pid = ctx.app.programPid();
+  const taken = await withPageCore(driver, `
+    let bytes = 0;
+    for (let i = 0; i < 12; i++) bytes += (await core.invoke('list_project_files', { folderPath: args[0] }))[1].bytes.length;
+    return bytes;`, project());
+  assert.equal(taken.ok, true, JSON.stringify(taken));
+  assert.equal(taken.value, 12 * statSync(join(project(), 'photo.png')).size);
+  assert.deepEqual(heldReplies(pid), NO_REPLIES, 'taken replies');
+
+  // Replies the page was handed and never took stay with the page's process, and only there.
+  const untaken = await inPage(driver, `
+    for (let i = 0; i < 3; i++) await window.__OVELIN__.core.invoke('list_project_files', { folderPath: args[0] });`, project());
+  assert.equal(untaken.ok, true, JSON.stringify(untaken));
+  assert.deepEqual(heldReplies(pid), { program: { fds: 0, maps: 0 }, web: { fds: 3, maps: 0 } }, 'untaken replies');
+
+  // A new document of the editor page: nobody is left to take them.
+  await driver.navigate().refresh();
+  await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start again');
+  await waitUntil(() => JSON.stringify(heldReplies(pid)) === JSON.stringify(NO_REPLIES), 5000, 100, 'the untaken replies to be let go')
+    .catch((error) => assert.fail(`${error.message}: ${JSON.stringify(heldReplies(pid))}`));
 });

@@ -8,6 +8,8 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { PROGRAM, inPage, withPageCore } from '../harness/app.js';
 import { waitForPage } from '../harness/page.js';
+import { waitUntil } from '../harness/processes.js';
+import { NO_REPLIES, heldReplies } from '../harness/reply-files.js';
 import { useApp } from '../harness/run.js';
 
 // The program alone in a folder of its own, with no web-extensions folder beside it.
@@ -50,6 +52,10 @@ test('without the extension a listing goes by a one-time reply address, and the 
   assert.deepEqual(listed.value.map(([path, typed, size]) => [path, typed, size]),
     [['index.html', true, Buffer.byteLength('<p>안녕</p>')], ['photo.png', true, photo.length]]);
   assert.deepEqual(listed.value[1][3], Array.from(photo.subarray(0, 300)));
+  // An answered reply's file and its mapping go once WebKit has read the answer.
+  const pid = ctx.app.programPid();
+  await waitUntil(() => JSON.stringify(heldReplies(pid)) === JSON.stringify(NO_REPLIES), 5000, 100, 'the answered replies to be let go')
+    .catch((error) => assert.fail(`${error.message}: ${JSON.stringify(heldReplies(pid))}`));
 
   assert.match(ctx.app.driverOutput(), /large replies go by reply address: no ovelin-page-bytes\.so in /);
   assert.equal(ctx.app.driverOutput().match(/large replies go by reply address/g).length, 1, 'said once');
