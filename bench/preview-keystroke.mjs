@@ -4,8 +4,8 @@
 // Targets (BENCH_TARGETS, default all three):
 //  - desktop: a project folder in the real window (Xvfb + WebKitWebDriver), whose frame
 //    loads the project from the shell's virtual server;
-//  - browser: a browser-storage project in headless Chromium, built in memory into the
-//    frame's srcdoc;
+//  - browser: a browser-storage project in headless Chromium, built in memory and handed,
+//    pictures as Blobs, to the loader that is the frame's srcdoc;
 //  - browser-folder: a folder project in headless Chromium (a directory of the
 //    origin-private file system stands in for the picked folder), also built in memory,
 //    but with its root stylesheet pushed into the running page.
