@@ -75,11 +75,10 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   WebKitUserMessage* answer = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (answer == nullptr) {
-    // Unhandled: the page's process runs without our extension (it failed to load), and
-    // every later message would fail the same way.
-    if (g_error_matches(error, WEBKIT_USER_MESSAGE_ERROR, WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE)) {
-      p->shell.web_extension = false;
-    }
+    // Unhandled or lost: the page's process runs without our extension, or it ended
+    // before it answered. The next listing tries again: a page's process that crashed
+    // is replaced by a fresh one that has the extension, and a missing one costs each
+    // listing one short trip before its address.
     say_once(std::string("the page's process did not take the reply: ") + error->message);
     g_error_free(error);
     by_address(*p);

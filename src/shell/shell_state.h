@@ -22,7 +22,7 @@ struct Shell {
   XdgUrlOpener urls;
   AppHandle app{paths, urls};
   ReplyStore<MemoryFile> replies;  // large replies awaiting the page's fetch (reply_address.h)
-  bool web_extension = false;      // offered to the web processes and not yet found missing (page_bytes.h)
+  bool web_extension = false;      // found beside the program and offered to the web processes (page_bytes.h)
 
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;       // the editor's view, the only one with the interface

@@ -103,6 +103,7 @@ JSCValue* take_reply(const char* token, gpointer data) {
   std::optional<SealedFile> file = it->second.take(token, PageReplies::Clock::now());
   if (!file) return jsc_value_new_null(context);
   JSCValue* bytes = jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, file->size());
+  if (bytes == nullptr) return jsc_value_new_null(context);  // past the engine's buffer limit
   gsize length = 0;
   auto* room = static_cast<char*>(jsc_value_typed_array_get_data(bytes, &length));
   // A large buffer is fresh memory that the copy faults in, a 4 KiB page at a time unless
