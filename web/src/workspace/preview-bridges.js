@@ -13,7 +13,9 @@
 // logs in a loop made tens of thousands of them at once: the workspace's
 // timers and input waited behind the whole queue for seconds, however
 // little each message asked of it. So the first message of a task is posted
-// at once, as before (a line logged just before a page hangs still shows),
+// at once, as before (a line logged in a task before the one where a page
+// hangs still shows; Chromium sends a frame's posts only once the task that
+// made them is over, so one logged in the hanging task itself never does),
 // and the ones after it in the same task are gathered and posted together
 // as one IFRAME_CONSOLE_BATCH message. Its `messagesJson` is the JSON text
 // of the same messages, in order, as they would have gone one by one: the
