@@ -20,24 +20,28 @@ export const LARGE_PREVIEW_URL_LIFETIME_MS = 60000;
 // nonce. A picture that can no longer be fetched (the tab reloaded after its
 // addresses were let go) leaves its stand-in in place; the page still shows.
 function handToLoader(types, nonce, page) {
+  // Fetched once: the addresses are let go a minute after the window opens,
+  // and a pupil's page that reloads itself later asks for its pictures again.
+  var media = null;
   window.addEventListener('message', function (event) {
     var frame = document.querySelector('iframe');
     var data = event.data;
     if (!frame || event.source !== frame.contentWindow || !data || data.type !== types.ready || data.nonce !== nonce) return;
     var target = frame.contentWindow;
-    Promise.all(
-      page.addresses.map(function (address) {
-        return fetch(address).then(function (answer) {
-          return answer.blob();
-        });
-      }),
-    )
-      .catch(function () {
+    media =
+      media ||
+      Promise.all(
+        page.addresses.map(function (address) {
+          return fetch(address).then(function (answer) {
+            return answer.blob();
+          });
+        }),
+      ).catch(function () {
         return [];
-      })
-      .then(function (media) {
-        target.postMessage({ type: types.page, nonce: nonce, html: page.html, prefix: page.prefix, media: media }, '*');
       });
+    media.then(function (blobs) {
+      target.postMessage({ type: types.page, nonce: nonce, html: page.html, prefix: page.prefix, media: blobs }, '*');
+    });
   });
 }
 

@@ -34,6 +34,10 @@ export const LOADER_MEDIA_URLS = 'OVELIN_PREVIEW_LOADER_MEDIA_URLS';
 // message types and the nonce. Its source becomes one line; comments inside
 // it are block comments.
 function previewLoader(types, nonce) {
+  /* Strict, so the written page's scripts cannot ask who called them (a
+     function put in place of document.close would read the message and its
+     nonce from the loader's arguments). */
+  'use strict';
   var take = function (event) {
     var data = event.data;
     if (event.source !== window.parent || !data || data.type !== types.page || data.nonce !== nonce) return;

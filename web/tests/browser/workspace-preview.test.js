@@ -373,5 +373,17 @@ test('the large preview opens the built page inside a sandboxed frame of a wrapp
   // The pupil's page cannot reach the workspace's storage from there.
   assert.equal(await inner.evaluate(() => { try { return typeof indexedDB.open('OvelinSchoolDB'); } catch (error) { return error.name; } }), 'SecurityError');
   assert.equal(await tab.evaluate(() => window.opener), null);
+  // A page that reloads itself later (a game's restart) still gets its pictures,
+  // after the wrapper's addresses of them are let go: fetching them now fails.
+  await tab.evaluate(() => {
+    window.fetch = () => Promise.reject(new TypeError('the address was let go'));
+  });
+  await inner.evaluate(() => {
+    window.beforeReload = true;
+    location.reload();
+  });
+  await inner.waitForFunction(() => !window.beforeReload && document.querySelector('h1')?.textContent === '크게'
+    && document.getElementById('pic')?.complete);
+  assert.equal(await inner.evaluate(() => document.getElementById('pic').naturalWidth), 2);
   await page.context().close();
 });

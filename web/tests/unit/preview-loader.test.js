@@ -36,6 +36,7 @@ function loaderFrame() {
   const script = /<script>([^]*)<\/script>$/.exec(loaderDocument(NONCE))[1];
   vm.runInNewContext(script, context);
   return {
+    context,
     parent,
     written,
     listening: () => listeners.length,
@@ -106,4 +107,23 @@ test('a page without pictures, or a prefix that is not a plain word, writes the 
     frame.deliver(frame.parent, { type: LOADER_PAGE, nonce: NONCE, html: `<p>${PREFIX}0 .*0</p>`, prefix, media });
     assert.equal(frame.written[1], `<p>${PREFIX}0 .*0</p>`, why);
   }
+});
+
+test('the written page cannot find the nonce through the loader\'s call', () => {
+  // A page's script can put its own function where the loader calls next and
+  // ask who called it: a sloppy loader would give away its arguments, and with
+  // them the message and its nonce.
+  const frame = loaderFrame();
+  const seen = [];
+  frame.context.seen = seen;
+  frame.context.document.write = vm.runInContext(`(function () {
+    document.close = function spy() {
+      var caller = null;
+      try { caller = spy.caller; } catch (refused) { caller = null; }
+      var event = caller && caller.arguments && caller.arguments[0];
+      seen.push(event && event.data ? event.data.nonce : null);
+    };
+  })`, frame.context);
+  frame.deliver(frame.parent, loaderPageMessage(NONCE, PAGE));
+  assert.deepEqual(seen, [null]);
 });
