@@ -3,6 +3,7 @@
 // page's database (never in the project folder), put back on request. The
 // slots belong to the project's backup key (storage.js), so they outlast
 // the project's recent-list record.
+import { askConfirm } from './asking.js';
 import { getBackupRecord, putBackupRecord } from './database.js';
 import { refreshEditButtons } from './edit-buttons.js';
 import { disposeEditorModels, openPreferredFile } from './editor.js';
@@ -59,7 +60,7 @@ export function backupTimeText(savedAt) {
 // operation must stop (declined, or the save did not finish).
 async function savedFirst() {
   if (!state.hasUnsavedChanges) return true;
-  if (!window.confirm(SAVE_FIRST)) return false;
+  if (!(await askConfirm(SAVE_FIRST))) return false;
   await saveOpenFile();
   if (!state.hasUnsavedChanges) return true;
   window.alert(SAVE_UNFINISHED);
@@ -143,7 +144,7 @@ export async function restoreBackup() {
   // The files are re-read after the restore: an unsaved edit of a file the
   // backup does not hold would be lost to its stored copy without this.
   if (!(await savedFirst())) return;
-  if (!window.confirm(restoreQuestion(slot, record, paths))) return;
+  if (!(await askConfirm(restoreQuestion(slot, record, paths)))) return;
   const openBefore = state.openFilePath;
   try {
     for (const path of paths) await writeRestoredFile(path, files[path]);

@@ -6,6 +6,7 @@
 // Every copy reaches the clipboard within the pressing click: the desktop
 // window refuses writeText once the click's user activation is over, so
 // nothing is awaited before the copy starts.
+import { askConfirm } from './asking.js';
 import { AI_SERVICES } from '../site/ai-services.js';
 import { copyText } from '../site/clipboard.js';
 import { emptyConsole, findConsoleEntry, latestErrorEntry } from './console.js';
@@ -115,7 +116,7 @@ export async function openErrorLocation(entry) {
   }
   const other = entry.filePath !== state.openFilePath;
   if (other && state.hasUnsavedChanges) {
-    const save = window.confirm(
+    const save = await askConfirm(
       `"${state.openFilePath}" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 오류 위치를 열까요?`,
     );
     if (!save || !(await saveOpenFile())) return false;

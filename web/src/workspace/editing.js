@@ -1,6 +1,7 @@
 // @ts-check
 // The editing switch and the dirty flag: the edit toggle, and markEdited,
 // which the editor calls after a change. The buttons' look is edit-buttons.js.
+import { askConfirm } from './asking.js';
 import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';
 import { openFile } from './editor.js';
 import { saveOpenFile } from './files.js';
@@ -27,7 +28,7 @@ export function markEdited() {
 export async function toggleEditing() {
   const target = !state.editingEnabled;
   if (!target && state.hasUnsavedChanges) {
-    const save = window.confirm(
+    const save = await askConfirm(
       '저장되지 않은 변경 사항이 있습니다. 저장하고 코드 수정을 끝낼까요?\n\n취소를 누르면 계속 수정할 수 있습니다.',
     );
     if (!save || !(await saveOpenFile())) return;

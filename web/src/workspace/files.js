@@ -2,6 +2,7 @@
 // The file operations of an open project, in every storage mode: creating,
 // saving, renaming and deleting files. Each operation that reaches a storage
 // reports a failure with its own fixed alert and logs the cause.
+import { askConfirm, askPrompt } from './asking.js';
 import { refreshEditButtons } from './edit-buttons.js';
 import { disposeEditorModels, openFile, openPreferredFile } from './editor.js';
 import { isMediaFile } from './kinds.js';
@@ -116,7 +117,7 @@ export async function promptNewFile() {
     window.alert('현재 프로젝트에서는 새 파일을 만들 수 없습니다.');
     return;
   }
-  const answer = window.prompt('새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)');
+  const answer = await askPrompt('새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)');
   if (answer) await createNamedFile(answer);
 }
 
@@ -180,14 +181,14 @@ export async function renameOpenFile() {
     return;
   }
   if (state.hasUnsavedChanges) {
-    if (!window.confirm('저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?')) return;
+    if (!(await askConfirm('저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?'))) return;
     await saveOpenFile();
     if (state.hasUnsavedChanges) {
       window.alert('저장이 끝나지 않아 이름 바꾸기를 멈췄습니다. 먼저 저장 상태를 확인해 주세요.');
       return;
     }
   }
-  const answer = window.prompt('새 파일 이름을 적어 주세요.', oldPath);
+  const answer = await askPrompt('새 파일 이름을 적어 주세요.', oldPath);
   if (!answer || answer === oldPath) return;
   const message = checkFileName(answer);
   if (message) {
@@ -230,7 +231,7 @@ export async function deleteOpenFile() {
   }
   let question = `"${path}" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.`;
   if (path === 'index.html') question += '\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.';
-  if (!window.confirm(question)) return;
+  if (!(await askConfirm(question))) return;
   const storage = projectStorage();
   try {
     await storage.deleteFile(path);
@@ -254,7 +255,7 @@ export async function deleteOpenFile() {
  */
 async function mayLeaveOpenFile(path) {
   if (path === state.openFilePath || !state.hasUnsavedChanges) return true;
-  const save = window.confirm(
+  const save = await askConfirm(
     `"${state.openFilePath}" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?`,
   );
   return save && (await saveOpenFile());

@@ -3,6 +3,7 @@
 // browsers without folder access: what is read (import-read.js), the name
 // and the file list the pupil confirms, then the project opens and its
 // record is written.
+import { askConfirm } from './asking.js';
 import { openNewBrowserProject } from './flows.js';
 import { archiveSources, collectImport, fileSources } from './import-read.js';
 import { archiveBaseName, IMPORT_LIMITS, isZipFileName } from './import-rules.js';
@@ -71,7 +72,7 @@ export async function importProjectFiles(files, limits = IMPORT_LIMITS) {
   });
   if (!name) return;
   if (!(await confirmFolderContents(name, paths))) return;
-  if (!('index.html' in read.files) && window.confirm(ADD_EMPTY_INDEX)) read.files['index.html'] = '';
+  if (!('index.html' in read.files) && (await askConfirm(ADD_EMPTY_INDEX))) read.files['index.html'] = '';
 
   await openNewBrowserProject(name, read.files);
 }

@@ -3,6 +3,7 @@
 // control whose behaviour the page has so far. The panel layout's own
 // controls are wired by its module when it comes.
 import { updateAbsolutePathNotice } from './absolute-paths.js';
+import { watchPreviewFrame } from './asking.js';
 import { restoreBackup, saveBackup } from './backup.js';
 import { addConsoleEntry, resetConsole } from './console.js';
 import {
@@ -159,6 +160,7 @@ function attachHandlers() {
   }
 
   window.addEventListener('beforeunload', guardUnload);
+  watchPreviewFrame();
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') projectStorage()?.pageHidden(false);
   });

@@ -17,6 +17,7 @@
 //   storage and interface stay out of reach.
 // A render changes the frame at once; the nonce of state.previewPage decides
 // that only the newest render's loader is handed a page.
+import { heldForQuestion } from './asking.js';
 import { isDesktopApp } from './desktop.js';
 import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './preview-bridges.js';
@@ -256,6 +257,7 @@ function renderVirtual(frame) {
  * @returns {Promise<void>}
  */
 export async function renderPreview(answerMs = LOADER_ANSWER_MS) {
+  if (heldForQuestion(() => renderPreview(answerMs))) return;
   const frame = previewFrame();
   if (!frame) return;
   stopLoaderWatch();

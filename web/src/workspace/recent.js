@@ -4,6 +4,7 @@
 // project's backups stay. Reopening a project is a flow (flows.js), which
 // the page script wires to the cards' open buttons through
 // recentRecordToOpen, so the list sits below the flows.
+import { askConfirm } from './asking.js';
 import { forgetRecentProject, listRecentProjects } from './database.js';
 import { recentCardHtml } from './recent-card.js';
 
@@ -46,9 +47,9 @@ export async function renderRecentProjects() {
       card.dataset.kind = record.kind;
       card.innerHTML = recentCardHtml(record);
       cardRecords.set(card, record);
-      card.querySelector('.recent-remove').addEventListener('click', (event) => {
+      card.querySelector('.recent-remove').addEventListener('click', async (event) => {
         event.stopPropagation();
-        if (!window.confirm(removeQuestion(record))) return;
+        if (!(await askConfirm(removeQuestion(record)))) return;
         forgetRecentProject(record.id);
         renderRecentProjects();
       });

@@ -1,5 +1,6 @@
 // @ts-check
 // The two views of the page: the home dashboard and the workspace.
+import { askConfirm } from './asking.js';
 import { emptyConsole } from './console.js';
 import { disposeEditorModels, revokeMediaObjectUrl } from './editor.js';
 import { closeMobilePreview, fitPreviewPanelWidth, isCompactLayout, showMobilePanel } from './layout.js';
@@ -37,14 +38,8 @@ export function showView(view) {
 }
 
 // The home button asks first when changes are unsaved; nothing is saved.
-export function goHome() {
-  if (
-    state.hasUnsavedChanges &&
-    !window.confirm(
-      '저장되지 않은 변경 사항이 있습니다. 저장하지 않고 내 웹페이지 만들기 화면으로 돌아가시겠습니까?',
-    )
-  ) {
-    return;
-  }
+export async function goHome() {
+  const question = '저장되지 않은 변경 사항이 있습니다. 저장하지 않고 내 웹페이지 만들기 화면으로 돌아가시겠습니까?';
+  if (state.hasUnsavedChanges && !(await askConfirm(question))) return;
   showView('home');
 }

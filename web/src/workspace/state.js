@@ -58,6 +58,18 @@ export const state = {
   previewLoaderTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The pending update of schedulePreviewUpdate, or null.
   previewUpdateTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
+  // The workspace's own questions (asking.js) that wait for the preview or
+  // show; while there is one, renders are held.
+  questionsOpen: 0,
+  // The render that came due while a question was open, or null; it runs
+  // once the last open question is answered.
+  heldPreviewRender: /** @type {(() => unknown) | null} */ (null),
+  // Set when the preview frame is given a document, cleared by its load
+  // event (or when a question gave up waiting for it).
+  previewDocumentLoading: false,
+  // The observer of the preview frame's srcdoc and src (watchPreviewFrame),
+  // or null before the page's handlers are attached.
+  previewFrameWatch: /** @type {MutationObserver | null} */ (null),
   // The one registration of the service worker (a promise of whether it
   // controls the page), or null before the first ask.
   virtualServerReady: /** @type {Promise<boolean> | null} */ (null),

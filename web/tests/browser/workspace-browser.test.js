@@ -15,10 +15,12 @@ import {
   openWorkspace,
   startEditing,
   storedRecords,
+  switchQuestion,
   syncBadge,
   typeInEditor,
   waitForDialogs,
   waitForEditor,
+  waitForPreviewText,
 } from './workspace-support.js';
 
 const site = useSite();
@@ -195,6 +197,7 @@ test('rename and delete in a browser project, with names shown as text', async (
   let mark = page.dialogs.length;
   page.answers.push('style.css');
   await page.click('#btn-rename-file');
+  await waitForDialogs(page, mark + 2);
   assert.deepEqual(dialogsSince(page, mark), ['prompt: 새 파일 이름을 적어 주세요.', 'alert: 이미 같은 이름의 파일이 있습니다.']);
   assert.equal(page.dialogs.at(-2).defaultValue, 'script.js');
   page.answers.push('main.js');
@@ -213,6 +216,7 @@ test('rename and delete in a browser project, with names shown as text', async (
   await openFileFromList(page, 'index.html');
   mark = page.dialogs.length;
   await page.click('#btn-delete-file');
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     'confirm: "index.html" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.',
   ]);
@@ -233,6 +237,7 @@ test('rename and delete in a browser project, with names shown as text', async (
     mark = page.dialogs.length;
     page.answers.push(name);
     await page.click('#btn-new-file');
+    await waitForDialogs(page, mark + 2);
     assert.deepEqual(dialogsSince(page, mark).at(-1), `alert: ${message}`);
   }
   assert.equal(Object.keys((await storedRecords(page))[0].files).length, 3);
@@ -254,6 +259,7 @@ test('unsaved changes are guarded when switching files, renaming, ending editing
 
   let mark = page.dialogs.length;
   await page.click('#file-list .file-item[data-path="style.css"]');
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     'confirm: "index.html" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요?',
   ]);
@@ -261,10 +267,12 @@ test('unsaved changes are guarded when switching files, renaming, ending editing
 
   mark = page.dialogs.length;
   await page.click('#btn-rename-file');
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), ['confirm: 저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?']);
 
   mark = page.dialogs.length;
   await page.click('#btn-toggle-edit');
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     'confirm: 저장되지 않은 변경 사항이 있습니다. 저장하고 코드 수정을 끝낼까요?\n\n취소를 누르면 계속 수정할 수 있습니다.',
   ]);
@@ -281,13 +289,14 @@ test('unsaved changes are guarded when switching files, renaming, ending editing
 
   mark = page.dialogs.length;
   await page.click('#btn-back-home');
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     'confirm: 저장되지 않은 변경 사항이 있습니다. 저장하지 않고 내 웹페이지 만들기 화면으로 돌아가시겠습니까?',
   ]);
   assert.ok(await page.isVisible('#workspace-view'));
   page.answers.push(true);
   await page.click('#btn-back-home');
-  assert.ok(await page.isVisible('#home-view'));
+  await page.waitForSelector('#home-view', { state: 'visible' });
   assert.equal(await leaving(), false);
   // Nothing was saved on the way home.
   assert.equal((await storedRecords(page))[0].files['index.html'], '');
@@ -316,12 +325,102 @@ test('typing and leaving the page before the autosave keeps the text', async () 
     await typeInEditor(page, `<p>${how}</p>`);
     await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
     assert.ok((await heldAutosaves()) > 0, how);
+    // The leave question is the browser's own, which the page cannot hold
+    // back for a preview document on its way (Chromium closes the question
+    // when that document commits, and the page stays): the preview shows
+    // the typed text first.
+    await waitForPreviewText(page, how);
     page.answers.push(true); // leave despite the unsaved-changes question
     await leave(page);
     await page.waitForLoadState('load');
     assert.equal((await storedRecords(page))[0].files['index.html'], `<p>${how}</p>`, how);
     await page.context().close();
   }
+});
+
+// Chromium closes an open dialog, as if cancelled, when a document commits
+// in a frame that runs in another process, as each render's sandboxed
+// preview document does. Each button here is pressed the moment a render
+// puts the typed text into the frame, and its dialogs are answered only once
+// the preview shows that text: a question that showed before the new
+// document came would be gone by then, and the page would go on as if the
+// pupil had said no.
+test('a question asked as the preview refreshes waits for it and keeps its answer', async () => {
+  const indexGone = (page) => page.waitForFunction(() => !document.querySelector('#file-list .file-item[data-path="index.html"]'));
+  const cases = [
+    // button pressed, answers, the dialogs it shows, what the answers lead to
+    [
+      '#btn-new-file',
+      ['memo.txt', true],
+      ['prompt: 새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)', switchQuestion('index.html')],
+      (page) => page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'memo.txt'),
+    ],
+    [
+      '#btn-delete-file',
+      [true],
+      ['confirm: "index.html" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.'],
+      indexGone,
+    ],
+    [
+      '#btn-toggle-edit',
+      [true],
+      ['confirm: 저장되지 않은 변경 사항이 있습니다. 저장하고 코드 수정을 끝낼까요?\n\n취소를 누르면 계속 수정할 수 있습니다.'],
+      (page) => page.waitForFunction(() => document.getElementById('btn-toggle-edit').getAttribute('aria-pressed') === 'false'),
+    ],
+  ];
+  for (const [button, answers, dialogs, answered] of cases) {
+    const page = await openWorkspace(site, { noFolderAccess: true });
+    await createProject(page, '묻기', 'split');
+    await startEditing(page);
+    await holdAutosave(page);
+    const marker = `미리보기가 바뀌는 순간 ${button}`;
+    await page.evaluate(
+      ({ marker, button }) => {
+        const frame = document.getElementById('preview-frame');
+        const observer = new MutationObserver(() => {
+          if (!frame.srcdoc.includes(marker)) return;
+          observer.disconnect();
+          setTimeout(() => document.querySelector(button).click());
+        });
+        observer.observe(frame, { attributes: true, attributeFilter: ['srcdoc'] });
+      },
+      { marker, button },
+    );
+    const mark = page.dialogs.length;
+    page.answers.push(...answers);
+    page.beforeAnswer = () => waitForPreviewText(page, marker);
+    await typeInEditor(page, `<p>${marker}</p>`);
+    await answered(page);
+    assert.deepEqual(dialogsSince(page, mark), dialogs, button);
+    await page.context().close();
+  }
+});
+
+// A preview that never finishes loading (a pupil's endless loop) holds a
+// question back only for a while, and only once.
+test('a question still shows while the preview never finishes loading', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  await createProject(page, '끝없는 반복', 'split');
+  await startEditing(page);
+  await holdAutosave(page);
+  const marker = '끝나지 않는 미리보기';
+  await typeInEditor(page, `<p>${marker}</p><script>for (;;) {}</script>`);
+  await page.waitForFunction((text) => document.getElementById('preview-frame').srcdoc.includes(text), marker);
+  const renamed = page.dialogs.length;
+  page.answers.push(false);
+  await page.click('#btn-rename-file');
+  await waitForDialogs(page, renamed + 1);
+  assert.deepEqual(dialogsSince(page, renamed), ['confirm: 저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?']);
+  // The next question no longer waits for that document: it shows within
+  // the click.
+  const deleted = page.dialogs.length;
+  page.answers.push(true);
+  await page.click('#btn-delete-file');
+  assert.deepEqual(dialogsSince(page, deleted), [
+    'confirm: "index.html" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.',
+  ]);
+  await page.waitForFunction(() => !document.querySelector('#file-list .file-item[data-path="index.html"]'));
+  await page.context().close();
 });
 
 test('a save that the browser undoes for lack of space is reported as failed', async () => {
@@ -395,6 +494,7 @@ test('the recent list removes a browser record only after asking', async () => {
   ]);
   let mark = page.dialogs.length;
   await remove.click();
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     'confirm: "우리 반 소개" 프로젝트를 이 브라우저에서 삭제할까요?\n\n실제 폴더에 연결된 프로젝트가 아니므로 브라우저 저장 내용이 삭제됩니다. 필요한 경우 먼저 ZIP으로 내려받아 주세요.',
   ]);

@@ -176,6 +176,7 @@ test('an existing folder opens with its web files only, read without byte-order 
   const mark = page.dialogs.length;
   page.answers.push(true);
   await page.click('#recent-list .recent-remove');
+  await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     'confirm: "site" 프로젝트를 최근 프로젝트 목록에서 제거할까요? (실제 컴퓨터 폴더는 삭제되지 않습니다)',
   ]);

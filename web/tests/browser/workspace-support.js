@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 // (with `initArg`); `prepare(page)` runs before the page loads. Every browser dialog is recorded in page.dialogs; alerts
 // are accepted, and each confirm or prompt takes the next entry of
 // page.answers: true accepts, a text accepts a prompt with that text, false
-// or an empty queue dismisses.
+// or an empty queue dismisses. A test that sets page.beforeAnswer (a
+// function giving a promise) has each dialog answered only once that promise
+// settles.
 export async function openWorkspace(site, { options = {}, init = null, initArg = null, prepare = null, noFolderAccess = false } = {}) {
   const page = await site.newPage(options);
   if (prepare) await prepare(page);
@@ -31,6 +33,9 @@ export async function openWorkspace(site, { options = {}, init = null, initArg =
     const ignoreGone = (error) => {
       if (!page.isClosed()) console.error(`the ${dialog.type()} "${dialog.message()}" was not answered: ${error.message}`);
     };
+    // A wait that fails is said, and the dialog is answered all the same: a
+    // dialog left open would hold the page and every later step.
+    if (page.beforeAnswer) await page.beforeAnswer().catch((error) => console.error(`before answering the ${dialog.type()}: ${error.message}`));
     if (dialog.type() === 'alert') return dialog.accept().catch(ignoreGone);
     const answer = page.answers.shift();
     if (answer === undefined || answer === false) return dialog.dismiss().catch(ignoreGone);
@@ -51,6 +56,44 @@ export async function waitForDialogs(page, count, timeoutMs = 30_000) {
   const deadline = Date.now() + timeoutMs;
   while (page.dialogs.length < count) {
     if (Date.now() > deadline) throw new Error(`expected ${count} dialogs, saw ${JSON.stringify(page.dialogs)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// How long one look into a frame may take. A frame whose document is not
+// there yet, or whose scripts never stop, would keep an evaluation waiting
+// for ever; the next look tries again.
+const FRAME_LOOK_MS = 1000;
+
+// The text of a frame's document, or '' when it cannot be read in time.
+async function frameText(frame, lookMs = FRAME_LOOK_MS) {
+  let timer;
+  const late = new Promise((resolve) => {
+    timer = setTimeout(() => resolve(''), lookMs);
+  });
+  const read = frame.evaluate(() => document.body?.innerText ?? '').catch(() => '');
+  try {
+    return await Promise.race([read, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// Waits until the preview frame shows a document whose text holds `text`.
+// Each render gives the frame a new document (and Playwright a new frame),
+// so the frames are looked at afresh each time. The preview's documents run
+// in a process of their own, so this works while the workspace shows a
+// dialog.
+export async function waitForPreviewText(page, text, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    for (const frame of page.mainFrame().childFrames()) {
+      if ((await frameText(frame)).includes(text)) return;
+    }
+    if (Date.now() > deadline) {
+      const frames = page.mainFrame().childFrames().map((frame) => frame.url());
+      throw new Error(`the preview never showed ${JSON.stringify(text)} (frames: ${JSON.stringify(frames)})`);
+    }
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
