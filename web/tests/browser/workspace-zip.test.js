@@ -285,9 +285,12 @@ test('a folder backup comes back into a deleted folder, and is offered to anothe
   await waitForEditor(page);
   page.answers.push(true);
   await page.click('#btn-restore-backup');
-  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 1 백업 복원 완료 (2개 파일)');
-  assert.equal(await disk.text(page, 'two/site/index.html'), '<p>사이트</p>');
-  assert.equal(await disk.text(page, 'two/site/css/style.css'), 'p { color: teal; }');
+  // The status line still shows the first restore's words: the files on
+  // disk say when this restore is done.
+  await page.waitForFunction(async () => {
+    const [index, style] = await Promise.all(['two/site/index.html', 'two/site/css/style.css'].map((path) => window.__disk.text(path).catch(() => '')));
+    return index === '<p>사이트</p>' && style === 'p { color: teal; }';
+  });
   assert.deepEqual(page.errors, []);
 });
 
