@@ -18,11 +18,14 @@
 // which the page does not ask itself.
 import { state } from './state.js';
 
-// How long a question waits for the preview's document to load. A page that
-// never finishes loading (a pupil's endless loop) must not keep questions
-// away: after this the question shows, and later questions no longer wait
-// for that document.
-export const PREVIEW_LOAD_WAIT_MS = 2000;
+// How long after the preview frame is given a document questions wait for
+// it to load. On a busy machine the document's new process can take seconds
+// to start (over 6 s with four browsers on two cores), and a question shown
+// before the document commits is lost. A page that never finishes loading
+// (a pupil's endless loop, a picture whose server never answers) must not
+// keep questions away: once this has passed the question shows, and later
+// questions no longer wait for that document.
+export const PREVIEW_LOAD_WAIT_MS = 10_000;
 
 /** @returns {HTMLIFrameElement | null} */
 function previewFrame() {
@@ -38,21 +41,21 @@ export function watchPreviewFrame() {
   const frame = previewFrame();
   if (!frame || state.previewFrameWatch) return;
   state.previewFrameWatch = new MutationObserver(() => {
-    state.previewDocumentLoading = true;
+    state.previewDocumentGivenAt = Date.now();
   });
   state.previewFrameWatch.observe(frame, { attributes: true, attributeFilter: ['srcdoc', 'src'] });
   frame.addEventListener('load', () => {
-    state.previewDocumentLoading = false;
+    state.previewDocumentGivenAt = null;
   });
 }
 
-// Whether a document of the preview may still be on its way. The records not
-// yet handed to the observer count too: a render may have changed the frame
-// in the very task that asks.
-/** @returns {boolean} */
+// When the preview frame was given the document that may still be on its
+// way, or null. The records not yet handed to the observer count too: a
+// render may have changed the frame in the very task that asks.
+/** @returns {number | null} */
 function previewDocumentPending() {
-  if (state.previewFrameWatch?.takeRecords().length) state.previewDocumentLoading = true;
-  return state.previewDocumentLoading;
+  if (state.previewFrameWatch?.takeRecords().length) state.previewDocumentGivenAt = Date.now();
+  return state.previewDocumentGivenAt;
 }
 
 /**
@@ -81,11 +84,10 @@ function nextPreviewLoad(waitMs) {
 async function asked(question, waitMs) {
   state.questionsOpen += 1;
   try {
-    const deadline = Date.now() + waitMs;
-    while (previewDocumentPending()) {
-      const left = deadline - Date.now();
+    for (let givenAt = previewDocumentPending(); givenAt !== null; givenAt = previewDocumentPending()) {
+      const left = givenAt + waitMs - Date.now();
       if (left <= 0) {
-        state.previewDocumentLoading = false;
+        state.previewDocumentGivenAt = null;
         break;
       }
       await nextPreviewLoad(left);

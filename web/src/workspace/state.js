@@ -64,9 +64,9 @@ export const state = {
   // The render that came due while a question was open, or null; it runs
   // once the last open question is answered.
   heldPreviewRender: /** @type {(() => unknown) | null} */ (null),
-  // Set when the preview frame is given a document, cleared by its load
-  // event (or when a question gave up waiting for it).
-  previewDocumentLoading: false,
+  // When (Date.now()) the preview frame was given the document it still
+  // loads; null once its load event came, or a question gave up waiting.
+  previewDocumentGivenAt: /** @type {number | null} */ (null),
   // The observer of the preview frame's srcdoc and src (watchPreviewFrame),
   // or null before the page's handlers are attached.
   previewFrameWatch: /** @type {MutationObserver | null} */ (null),

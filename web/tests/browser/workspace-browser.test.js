@@ -397,7 +397,8 @@ test('a question asked as the preview refreshes waits for it and keeps its answe
 });
 
 // A preview that never finishes loading (a pupil's endless loop) holds a
-// question back only for a while, and only once.
+// question back only for a while, and only once. The loop spins in the
+// preview's own process until the page closes, some ten seconds.
 test('a question still shows while the preview never finishes loading', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
   await createProject(page, '끝없는 반복', 'split');

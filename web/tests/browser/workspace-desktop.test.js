@@ -168,6 +168,10 @@ test('create "우리 반 소개" with the split starter, edit, save, rename, del
   const url = await page.inputValue('#preview-address');
   assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
   assert.deepEqual((await calls(page)).at(-1), ['start_project_server', { folderPath: folder }]);
+  // The recording xdg-open is started, not waited for: its line may come
+  // after the command's reply.
+  const deadline = Date.now() + 30_000;
+  while (pipe.openedUrls().at(-1)?.url !== url && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
   assert.deepEqual(pipe.openedUrls().at(-1), { count: 1, url });
   const served = await fetch(url.replace('localhost', '127.0.0.1'));
   assert.equal(await served.text(), '우리 반을 소개합니다');
