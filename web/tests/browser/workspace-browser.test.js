@@ -20,6 +20,7 @@ import {
   typeInEditor,
   waitForDialogs,
   waitForEditor,
+  waitForFrameDocument,
   waitForPreviewText,
 } from './workspace-support.js';
 
@@ -341,10 +342,10 @@ test('typing and leaving the page before the autosave keeps the text', async () 
 // Chromium closes an open dialog, as if cancelled, when a document commits
 // in a frame that runs in another process, as each render's sandboxed
 // preview document does. Each button here is pressed the moment a render
-// puts the typed text into the frame, and its dialogs are answered only once
-// the preview shows that text: a question that showed before the new
-// document came would be gone by then, and the page would go on as if the
-// pupil had said no.
+// of the typed text gives the frame its new document, and its dialogs are
+// answered only once that document has come: a question that showed before
+// would be gone by then, and the page would go on as if the pupil had said
+// no.
 test('a question asked as the preview refreshes waits for it and keeps its answer', async () => {
   const indexGone = (page) => page.waitForFunction(() => !document.querySelector('#file-list .file-item[data-path="index.html"]'));
   const cases = [
@@ -377,8 +378,9 @@ test('a question asked as the preview refreshes waits for it and keeps its answe
     await page.evaluate(
       ({ marker, button }) => {
         const frame = document.getElementById('preview-frame');
+        const typed = () => window.monaco.editor.getEditors()[0].getModel().getValue().includes(marker);
         const observer = new MutationObserver(() => {
-          if (!frame.srcdoc.includes(marker)) return;
+          if (!typed()) return;
           observer.disconnect();
           setTimeout(() => document.querySelector(button).click());
         });
@@ -386,9 +388,13 @@ test('a question asked as the preview refreshes waits for it and keeps its answe
       },
       { marker, button },
     );
+    // Each render gives the frame a new browsing context, so Playwright a
+    // new frame: the newest one holds the typed text's render.
+    const attached = [];
+    page.on('frameattached', (frame) => attached.push(frame));
     const mark = page.dialogs.length;
     page.answers.push(...answers);
-    page.beforeAnswer = () => waitForPreviewText(page, marker);
+    page.beforeAnswer = () => waitForFrameDocument(() => attached);
     await typeInEditor(page, `<p>${marker}</p>`);
     await answered(page);
     assert.deepEqual(dialogsSince(page, mark), dialogs, button);
@@ -396,31 +402,37 @@ test('a question asked as the preview refreshes waits for it and keeps its answe
   }
 });
 
-// A preview that never finishes loading (a pupil's endless loop) holds a
-// question back only for a while, and only once. The loop spins in the
-// preview's own process until the page closes, some ten seconds.
+// A page that never stops running keeps the preview's process busy, so the
+// next render's document never loads there: a question asked then still
+// shows, once it has waited for that document for a while (some ten seconds).
 test('a question still shows while the preview never finishes loading', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
   await createProject(page, '끝없는 반복', 'split');
   await startEditing(page);
   await holdAutosave(page);
-  const marker = '끝나지 않는 미리보기';
-  await typeInEditor(page, `<p>${marker}</p><script>for (;;) {}</script>`);
-  await page.waitForFunction((text) => document.getElementById('preview-frame').srcdoc.includes(text), marker);
-  const renamed = page.dialogs.length;
+  await page.evaluate(() => {
+    window.addEventListener('message', (event) => {
+      if (event.data === 'spinning') window.previewSpins = true;
+    });
+  });
+  // The loop starts in a task of its own: what a task posts leaves only when
+  // the task ends.
+  await typeInEditor(page, `<script>parent.postMessage('spinning', '*'); setTimeout(() => { for (;;) {} });</script>`);
+  await page.waitForFunction(() => window.previewSpins === true);
+  await page.evaluate(() => {
+    new MutationObserver((records, observer) => {
+      observer.disconnect();
+      window.previewGiven = true;
+    }).observe(document.getElementById('preview-frame'), { attributes: true, attributeFilter: ['srcdoc'] });
+  });
+  await typeInEditor(page, '<p>다음 미리보기</p>');
+  await page.waitForFunction(() => window.previewGiven === true);
+  const mark = page.dialogs.length;
   page.answers.push(false);
   await page.click('#btn-rename-file');
-  await waitForDialogs(page, renamed + 1);
-  assert.deepEqual(dialogsSince(page, renamed), ['confirm: 저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?']);
-  // The next question no longer waits for that document: it shows within
-  // the click.
-  const deleted = page.dialogs.length;
-  page.answers.push(true);
-  await page.click('#btn-delete-file');
-  assert.deepEqual(dialogsSince(page, deleted), [
-    'confirm: "index.html" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.',
-  ]);
-  await page.waitForFunction(() => !document.querySelector('#file-list .file-item[data-path="index.html"]'));
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), ['confirm: 저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?']);
+  assert.equal(await page.textContent('#active-tab-name'), 'index.html');
   await page.context().close();
 });
 

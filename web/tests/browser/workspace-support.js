@@ -65,17 +65,31 @@ export async function waitForDialogs(page, count, timeoutMs = 30_000) {
 // for ever; the next look tries again.
 const FRAME_LOOK_MS = 1000;
 
-// The text of a frame's document, or '' when it cannot be read in time.
-async function frameText(frame, lookMs = FRAME_LOOK_MS) {
+// What `read` gives in a frame's document, or '' when it cannot be read in
+// time.
+async function frameValue(frame, read, lookMs = FRAME_LOOK_MS) {
   let timer;
   const late = new Promise((resolve) => {
     timer = setTimeout(() => resolve(''), lookMs);
   });
-  const read = frame.evaluate(() => document.body?.innerText ?? '').catch(() => '');
+  const value = frame.evaluate(read).catch(() => '');
   try {
-    return await Promise.race([read, late]);
+    return await Promise.race([value, late]);
   } finally {
     clearTimeout(timer);
+  }
+}
+
+// Waits until `frames()` (the frames attached so far, newest last) has a
+// newest frame whose own document has come (its address is no longer the
+// empty first document's).
+export async function waitForFrameDocument(frames, url = 'about:srcdoc', timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const frame = frames().at(-1);
+    if (frame && (await frameValue(frame, () => location.href)) === url) return;
+    if (Date.now() > deadline) throw new Error(`no frame came to ${url}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
 
@@ -88,7 +102,7 @@ export async function waitForPreviewText(page, text, timeoutMs = 30_000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     for (const frame of page.mainFrame().childFrames()) {
-      if ((await frameText(frame)).includes(text)) return;
+      if ((await frameValue(frame, () => document.body?.innerText ?? '')).includes(text)) return;
     }
     if (Date.now() > deadline) {
       const frames = page.mainFrame().childFrames().map((frame) => frame.url());
