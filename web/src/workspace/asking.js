@@ -21,10 +21,10 @@ import { state } from './state.js';
 // How long after the preview frame is given a document questions wait for
 // it to load. On a busy machine the document's new process can take seconds
 // to start (over 6 s with four browsers on two cores), and a question shown
-// before the document commits is lost. A page that never finishes loading
-// (a pupil's endless loop, a picture whose server never answers) must not
-// keep questions away: once this has passed the question shows, and later
-// questions no longer wait for that document.
+// before the document commits is lost. A document that never loads (the
+// next render's, after a pupil's endless loop has kept the frame's process
+// busy) must not keep questions away: once this has passed the question
+// shows, and later questions no longer wait for that document.
 export const PREVIEW_LOAD_WAIT_MS = 10_000;
 
 /** @returns {HTMLIFrameElement | null} */

@@ -127,7 +127,10 @@ test('on a computer the links lead on and the download page notice stays hidden'
   // The installer buttons point at the release files; the request is aborted
   // here because it leaves the test server, but it is attempted.
   const installer = page.locator('#downloads [data-desktop-app-link]').first();
-  const [request] = await Promise.all([page.waitForEvent('request'), installer.click()]);
+  // The page may still be fetching its own icons: the installer's request is
+  // the one that leaves for the releases.
+  const installerRequest = page.waitForEvent('request', (request) => request.url().includes('/releases/download/'));
+  const [request] = await Promise.all([installerRequest, installer.click()]);
   assert.match(request.url(), /\/releases\/download\/v0\.1\.17\/Ovelin-School-Local-Launcher-0\.1\.17-x64-setup\.exe$/);
   assert.equal(await noticeCount(page), 0);
 });
