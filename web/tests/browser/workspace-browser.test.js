@@ -173,6 +173,9 @@ test('the text area on a touch tablet edits, saves and never loads the code edit
   await page.waitForSelector('textarea.basic-code-editor');
   assert.equal(await page.getAttribute('textarea.basic-code-editor', 'readonly'), '');
   await startEditing(page);
+  // Only the button may save: an autosave before the press would leave it
+  // disabled.
+  await holdAutosave(page);
   await typeInEditor(page, '<h1>태블릿에서</h1>');
   await page.click('#btn-save-file');
   await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
