@@ -22,22 +22,9 @@ int sealed_size(int fd, size_t* size) {
   return 0;
 }
 
-SealedFile& SealedFile::operator=(SealedFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
-}
-
-SealedFile::~SealedFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 int SealedFile::adopt(int fd, SealedFile* out) {
   SealedFile file;
-  file.fd_ = fd;
+  file.fd_ = fs::Fd(fd);
   if (int rc = sealed_size(fd, &file.size_); rc != 0) return rc;
   *out = std::move(file);
   return 0;
@@ -46,7 +33,7 @@ int SealedFile::adopt(int fd, SealedFile* out) {
 int SealedFile::read_into(char* out) const {
   size_t at = 0;
   while (at < size_) {
-    const ssize_t n = ::pread(fd_, out + at, size_ - at, static_cast<off_t>(at));
+    const ssize_t n = ::pread(fd_.get(), out + at, size_ - at, static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return EIO;  // cannot happen to a file sealed against shrinking

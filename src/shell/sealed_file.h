@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "fs.h"
+
 // The file's size, when the descriptor is a memory file sealed as kMemoryFileSeals says
 // (against writes by either of the two seals): EPERM when a seal is missing, EINVAL when
 // it is no memory file.
@@ -22,12 +24,12 @@
 class SealedFile {
  public:
   SealedFile() = default;
-  SealedFile(SealedFile&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
-  SealedFile& operator=(SealedFile&& other) noexcept;
-  SealedFile(const SealedFile&) = delete;
-  SealedFile& operator=(const SealedFile&) = delete;
-  ~SealedFile();
+  SealedFile(SealedFile&& other) noexcept : fd_(std::move(other.fd_)), size_(std::exchange(other.size_, 0)) {}
+  SealedFile& operator=(SealedFile&& other) noexcept {
+    fd_ = std::move(other.fd_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
   // Takes the descriptor over (closed with the object, also when refused).
   [[nodiscard]] static int adopt(int fd, SealedFile* out);
@@ -37,7 +39,7 @@ class SealedFile {
   [[nodiscard]] int read_into(char* out) const;
 
  private:
-  int fd_ = -1;
+  fs::Fd fd_;
   size_t size_ = 0;
 };
 
