@@ -7,6 +7,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Builder } from 'selenium-webdriver';
 import { alive, end, start, waitUntil, withTimeout } from './processes.js';
+import { retryUnparsedResults } from './script-calls.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const REPO = resolve(here, '..', '..');
@@ -61,6 +62,7 @@ export async function startApp({ display, home, program = PROGRAM, args = [] }) 
       'the WebDriver session to start',
     );
     await driver.manage().setTimeouts({ script: 20000, pageLoad: 20000, implicit: 0 });
+    retryUnparsedResults(driver);
   } catch (error) {
     await end(driverProcess.pid);
     await endProgram(runDir);
