@@ -41,7 +41,7 @@ function todoView(page) {
           : `${row.classList.contains('done') ? '✓' : '·'}${row.querySelector('span').textContent}`,
       ),
       counts: [text('#todo-remaining-count'), text('#todo-completed-count')],
-      disabled: [demo.querySelector('#todo-clear-completed').disabled, demo.querySelector('#todo-clear-all').disabled],
+      disabled: ['#todo-clear-completed', '#todo-clear-all'].map((id) => demo.querySelector(id).getAttribute('aria-disabled') === 'true'),
       readOnly: demo.querySelector('#todo-input').readOnly,
       message: text('#todo-message'),
       stored: (() => {

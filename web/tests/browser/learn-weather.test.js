@@ -64,7 +64,7 @@ function weatherView(page) {
       state: status.dataset.state,
       status: status.textContent,
       statusColour: getComputedStyle(status).color,
-      buttonDisabled: document.querySelector('#weather-load-button').disabled,
+      buttonDisabled: document.querySelector('#weather-load-button').getAttribute('aria-disabled') === 'true',
       cells: {
         icon: text('#weather-icon'),
         dataTime: text('#weather-data-time'),
@@ -167,7 +167,7 @@ test('an answer fills the cells; the request goes to the forecast address uncach
 
   // Every press asks again; nothing is cached.
   await page.click('#weather-load-button');
-  await page.waitForFunction(() => !document.querySelector('#weather-load-button').disabled);
+  await page.waitForFunction(() => document.querySelector('#weather-load-button').getAttribute('aria-disabled') !== 'true');
   assert.equal(requests.length, 2);
 
   // Back in find mode the status starts over and the result stays.

@@ -5,17 +5,14 @@
 // Its controls act only while the lab runs its demo.
 //
 // Where the lesson script disables a button, the demo marks it unavailable
-// (aria-disabled) instead: a disabled button swallows every click, so in find
-// mode the pupil could not choose the locked "다음 문제" button as a part.
-// The handlers ignore presses in those states, as the script's functions do.
+// (availability.js), so in find mode the pupil can choose the locked "다음 문제"
+// button as a part. The handlers ignore presses in those states, as the
+// script's functions do.
+import { setAvailable } from '../availability.js';
 import { learnState } from '../state.js';
 import { OX_QUESTIONS } from './questions.js';
 
 const progress = learnState.oxquizProgress;
-
-function setAvailable(button, available) {
-  button.setAttribute('aria-disabled', String(!available));
-}
 
 function parts(demoPage) {
   const find = (selector) => demoPage.querySelector(selector);

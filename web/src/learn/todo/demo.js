@@ -4,6 +4,7 @@
 // in learnState.todoBoard and is written through to the browser's storage on
 // every change, so it is there again when the page is opened anew. Its
 // controls act only while the lab runs its demo; rendering works in any mode.
+import { isAvailable, setAvailable } from '../availability.js';
 import { learnState } from '../state.js';
 import { newBoardItem, readBoardItems, writeBoardItems } from './board.js';
 
@@ -89,8 +90,8 @@ export function renderBoardItems(demoPage) {
   const done = items.filter((item) => item.done).length;
   parts.remaining.textContent = `${items.length - done}개 남음`;
   parts.completed.textContent = `완료 ${done}개`;
-  parts.clearCompleted.disabled = done === 0;
-  parts.clearAll.disabled = items.length === 0;
+  setAvailable(parts.clearCompleted, done > 0);
+  setAvailable(parts.clearAll, items.length > 0);
 }
 
 // Stores the whole board and remembers whether that worked.
@@ -199,13 +200,13 @@ export function bindTodoDemo(demoPage, isRunning, { now = () => Date.now() } = {
   });
 
   parts.clearCompleted.addEventListener('click', () => {
-    if (!isRunning()) return;
+    if (!isRunning() || !isAvailable(parts.clearCompleted)) return;
     board().items = board().items.filter((item) => !item.done);
     changed(TODO_MESSAGES.clearedCompleted);
   });
 
   parts.clearAll.addEventListener('click', () => {
-    if (!isRunning()) return;
+    if (!isRunning() || !isAvailable(parts.clearAll)) return;
     if (!window.confirm(CLEAR_ALL_QUESTION)) {
       say(TODO_MESSAGES.clearAllCancelled);
       return;

@@ -4,6 +4,7 @@
 // the forecast API once and fills its cells; the cells keep the last good
 // answer, a failure only changes the status line. Texts of the answer reach
 // the page through textContent alone.
+import { setAvailable } from '../availability.js';
 import { learnState } from '../state.js';
 import { WEATHER_API_URL, fetchCurrentWeather, weatherTexts } from './request.js';
 
@@ -66,7 +67,7 @@ export async function requestWeather(demoPage, isRunning) {
   if (!isRunning() || learnState.weatherRequestRunning) return;
   const parts = demoParts(demoPage);
   learnState.weatherRequestRunning = true;
-  parts.loadButton.disabled = true;
+  setAvailable(parts.loadButton, false);
   setStatus(parts, 'loading', WEATHER_STATUS.loading);
   try {
     const answer = await fetchCurrentWeather((input, init) => globalThis.fetch(input, init), WEATHER_API_URL);
@@ -78,7 +79,7 @@ export async function requestWeather(demoPage, isRunning) {
     setStatus(parts, 'error', WEATHER_STATUS.error);
   } finally {
     learnState.weatherRequestRunning = false;
-    parts.loadButton.disabled = false;
+    setAvailable(parts.loadButton, true);
   }
 }
 
