@@ -140,6 +140,11 @@ test('the popup shows the pressed slide, holds the slider and gives it back on c
     alt: '별똥별을 낚는 낚시꾼 캐릭터들 확대 이미지',
     src: new URL('learn/lumitaro-cometfish.png', site.url()).href,
   });
+  // The transparent picture stands on the slide's own dark ground, not on the white popup.
+  const grounds = await page.evaluate(() =>
+    ['.lumita-demo-slide[data-slide-index="0"]', '#lumita-demo-modal img'].map((selector) => getComputedStyle(document.querySelector(selector)).backgroundColor),
+  );
+  assert.equal(grounds[1], grounds[0]);
   assert.equal(view.toggle[0], '▶');
   assert.equal(view.focused, 'lumita-demo-close');
   assert.deepEqual(view.selection, ['기능 실행 중', '별똥별 낚시 확대 화면', 'JavaScript가 누른 이미지의 주소와 제목을 확대 화면에 넣었습니다.']);
