@@ -23,7 +23,9 @@ bool same_file(const Draft& d, std::string_view root, std::string_view path) {
 
 std::string drafts_json(const std::vector<Draft>& drafts) {
   nlohmann::json list = nlohmann::json::array();
-  for (const Draft& d : drafts) list.push_back({{"root", d.root}, {"path", d.path}, {"text", d.text}});
+  for (const Draft& d : drafts) {
+    list.push_back({{"root", d.root}, {"path", d.path}, {"text", d.text}, {"base", d.base}});
+  }
   nlohmann::json doc = {{"drafts", std::move(list)}};
   // Text that is not UTF-8 cannot come from the page; should it come anyway, a draft
   // with a replaced byte is better than no drafts file at all.
@@ -46,7 +48,12 @@ bool parse_drafts(const std::string& text, std::vector<Draft>* out) {
         !path->is_string() || !body->is_string()) {
       return false;
     }
-    drafts.push_back({root->get<std::string>(), path->get<std::string>(), body->get<std::string>()});
+    // Without a base the draft still comes back; only the change on disk goes unsaid.
+    const auto base = item.find("base");
+    std::string base_text;
+    if (base != item.end() && base->is_string()) base_text = base->get<std::string>();
+    drafts.push_back({root->get<std::string>(), path->get<std::string>(), body->get<std::string>(),
+                      std::move(base_text)});
   }
   *out = std::move(drafts);
   return true;
@@ -81,13 +88,15 @@ std::vector<Draft> DraftStore::for_root(std::string_view root) const {
   return out;
 }
 
-Status DraftStore::put(std::string_view root, std::string_view path, std::string_view text) {
+Status DraftStore::put(std::string_view root, std::string_view path, std::string_view text,
+                       std::string_view base) {
   auto it = std::find_if(drafts_.begin(), drafts_.end(),
                          [&](const Draft& d) { return same_file(d, root, path); });
   if (it == drafts_.end()) {
-    drafts_.push_back({std::string(root), std::string(path), std::string(text)});
+    drafts_.push_back({std::string(root), std::string(path), std::string(text), std::string(base)});
   } else {
     it->text = text;
+    it->base = base;
   }
   return persist();
 }

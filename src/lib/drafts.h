@@ -18,6 +18,9 @@ struct Draft {
   std::string root;  // the project folder as the page names it
   std::string path;  // the file's project-relative path
   std::string text;
+  // A fingerprint of the file's saved text that the draft was typed over, as the page
+  // gives it, so that a file changed on disk meanwhile can be told; empty when unknown.
+  std::string base;
 };
 
 class DraftStore {
@@ -38,7 +41,8 @@ class DraftStore {
 
   // Sets the draft of one file, replacing an earlier one. The store keeps the change
   // even when the drafts file cannot be written; the error says why it could not.
-  Status put(std::string_view root, std::string_view path, std::string_view text);
+  Status put(std::string_view root, std::string_view path, std::string_view text,
+             std::string_view base = {});
   // Forgets the draft of one file; a file without a draft is no error.
   Status drop(std::string_view root, std::string_view path);
 
