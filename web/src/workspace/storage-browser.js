@@ -5,6 +5,7 @@
 // autosave as well as by the save button.
 import { putBrowserRecord } from './database.js';
 import { refreshEditButtons } from './edit-buttons.js';
+import { saveFailureCause } from './save-failure.js';
 import { state } from './state.js';
 import { setSyncBadge } from './sync-badge.js';
 import { projectDisplayName } from './title.js';
@@ -49,7 +50,7 @@ export async function saveBrowserProject() {
     await writeBrowserProjectRecord();
   } catch (error) {
     console.error('브라우저 프로젝트 저장 실패:', error);
-    setSyncBadge('error');
+    setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
     return false;
   }
   state.hasUnsavedChanges = false;
@@ -109,4 +110,6 @@ export const browserStorage = Object.freeze({
   editMade: () => scheduleBrowserAutosave(),
   pageHidden,
   close: cancelBrowserAutosave,
+  drafts: async () => [],
+  forgetDrafts: () => {},
 });
