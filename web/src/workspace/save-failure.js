@@ -11,7 +11,7 @@
 
 /** @type {Record<SaveFailureKind, { cause: string, badgeKey: string }>} */
 const KINDS = {
-  space: { cause: '컴퓨터의 저장 공간(디스크)이 가득 찼습니다. 필요 없는 파일을 지운 뒤 다시 저장해 보세요.', badgeKey: 'sync_error_space' },
+  space: { cause: '저장 공간이 가득 찼습니다. 필요 없는 파일을 지운 뒤 다시 저장해 보세요.', badgeKey: 'sync_error_space' },
   gone: { cause: '프로젝트 폴더가 옮겨졌거나 지워졌습니다. 폴더가 있던 자리를 확인해 주세요.', badgeKey: 'sync_error_gone' },
   readOnly: { cause: '프로젝트 폴더가 읽기 전용이라 파일을 쓸 수 없습니다.', badgeKey: 'sync_error_read_only' },
   permission: { cause: '이 폴더에 파일을 쓸 권한이 없습니다.', badgeKey: 'sync_error' },
@@ -64,8 +64,11 @@ function failureKind(error) {
     const code = /\(os error (\d+)\)$/.exec(error);
     return code ? (OS_ERRORS[Number(code[1])] ?? null) : null;
   }
-  if (error !== null && typeof error === 'object' && 'name' in error) {
-    return DOM_ERRORS[String(error.name)] ?? null;
+  if (error !== null && typeof error === 'object') {
+    const kind = 'name' in error ? DOM_ERRORS[String(error.name)] : undefined;
+    if (kind) return kind;
+    // A storage's own error around the browser's, which says the cause.
+    if ('cause' in error && error.cause !== error) return failureKind(error.cause);
   }
   return null;
 }

@@ -43,7 +43,14 @@ export function cancelBrowserAutosave() {
 // on the sync badge, never thrown.
 /** @returns {Promise<boolean>} */
 export async function saveBrowserProject() {
-  if (!isOpenStorage()) return false;
+  return (await putProjectRecord()) === null;
+}
+
+// The save above, giving its failure (or null) so that the manual save can
+// name the cause.
+/** @returns {Promise<unknown>} */
+async function putProjectRecord() {
+  if (!isOpenStorage()) return new Error('열린 브라우저 프로젝트가 없습니다.');
   cancelBrowserAutosave();
   setSyncBadge('saving');
   try {
@@ -51,12 +58,12 @@ export async function saveBrowserProject() {
   } catch (error) {
     console.error('브라우저 프로젝트 저장 실패:', error);
     setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
-    return false;
+    return error ?? new Error('unknown');
   }
   state.hasUnsavedChanges = false;
   refreshEditButtons();
   setSyncBadge('saved');
-  return true;
+  return null;
 }
 
 /** @param {number} [delayMs] */
@@ -92,7 +99,8 @@ export const browserStorage = Object.freeze({
   isOpen: () => true,
   load: async () => {},
   async writeFile() {
-    if (!(await saveBrowserProject())) throw new Error('브라우저 저장소에 쓰지 못했습니다.');
+    const failure = await putProjectRecord();
+    if (failure !== null) throw new Error('브라우저 저장소에 쓰지 못했습니다.', { cause: failure });
   },
   async createFile(name, text) {
     state.projectFiles[name] = text;
