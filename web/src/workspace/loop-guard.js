@@ -13,7 +13,7 @@
 // does not parse is handed back as it is: the engine reports its syntax
 // error itself. So is one without loops.
 import { parse } from 'acorn';
-import { ancestor } from 'acorn-walk';
+import { simple } from 'acorn-walk';
 import { LOOP_GUARD_GLOBAL, LOOP_TIME_LIMIT_MS, LOOP_TURNS_PER_READING, loopGuardInstaller } from './loop-guard-runtime.js';
 
 /**
@@ -91,9 +91,9 @@ function placeOf(starts, offset) {
 }
 
 /**
- * One piece of text to put in. Closing braces at one offset go innermost
- * first, and before any opening one there.
- * @typedef {{ at: number, text: string, closing: boolean, depth: number }} Insertion
+ * One piece of text to put in. At one offset a closing brace goes first:
+ * it ends a body that ends there.
+ * @typedef {{ at: number, text: string, closing: boolean }} Insertion
  */
 
 /**
@@ -103,8 +103,7 @@ function placeOf(starts, offset) {
  */
 function insertionOrder(a, b) {
   if (a.at !== b.at) return a.at - b.at;
-  if (a.closing !== b.closing) return a.closing ? -1 : 1;
-  return a.closing ? b.depth - a.depth : a.depth - b.depth;
+  return Number(b.closing) - Number(a.closing);
 }
 
 /**
@@ -126,19 +125,18 @@ export function guardScript(source, place) {
   const starts = lineStarts(text);
   /** @type {Insertion[]} */
   const insertions = [];
-  const visit = (/** @type {any} */ loop, /** @type {unknown} */ _state, /** @type {any[]} */ ancestors) => {
+  const visit = (/** @type {any} */ loop) => {
     const { line, column } = placeOf(starts, loop.start);
     const check = `${LOOP_GUARD_GLOBAL}(${file},${firstLine + line},${line === 0 ? firstColumn + column : column + 1});`;
     const body = loop.body;
-    const depth = ancestors.length;
     if (body.type === 'BlockStatement') {
-      insertions.push({ at: body.start + 1, text: check, closing: false, depth });
+      insertions.push({ at: body.start + 1, text: check, closing: false });
     } else {
-      insertions.push({ at: body.start, text: `{${check}`, closing: false, depth });
-      insertions.push({ at: body.end, text: '}', closing: true, depth });
+      insertions.push({ at: body.start, text: `{${check}`, closing: false });
+      insertions.push({ at: body.end, text: '}', closing: true });
     }
   };
-  ancestor(program, Object.fromEntries(LOOPS.map((type) => [type, visit])));
+  simple(program, Object.fromEntries(LOOPS.map((type) => [type, visit])));
   if (insertions.length === 0) return text;
   // The installer goes after the directive prologue ("use strict" must stay
   // first to count) and before everything that runs.
@@ -147,7 +145,6 @@ export function guardScript(source, place) {
     at: first.start,
     text: loopGuardInstaller(place.limitMs ?? LOOP_TIME_LIMIT_MS, place.turnsPerReading ?? LOOP_TURNS_PER_READING),
     closing: false,
-    depth: -1,
   });
   insertions.sort(insertionOrder);
   let guarded = '';

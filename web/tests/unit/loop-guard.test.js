@@ -15,14 +15,17 @@ import { CONSOLE_BRIDGE_SCRIPT } from '../../src/workspace/preview-bridges.js';
 
 // A page's realm: its clock moves by `step` at every reading, and the
 // messages posted on its channels (or, without MessageChannel, its timers)
-// come when `endTask()` says the task is over.
+// come when `endTask()` says the task is over. A loop that reads the clock
+// far more often than any case needs was never stopped: the reading throws,
+// so that the case fails instead of running forever.
+const READINGS_CEILING = 100000;
 function pageRealm({ step = 0, channel = true } = {}) {
   const clock = { now: 0, readings: 0 };
   let due = [];
   const context = {
     performance: {
       now: () => {
-        clock.readings++;
+        if (++clock.readings > READINGS_CEILING) throw new Error('the loop was never stopped');
         return (clock.now += step);
       },
     },
