@@ -63,8 +63,7 @@ function loopGuardRuntime(limitMs, turnsPerReading, errorName) {
       later(taskOver, 0);
     };
   }
-  return function (file, line, column) {
-    if (--turnsLeft > 0) return;
+  var reading = function (file, line, column) {
     turnsLeft = turnsPerReading;
     var time = readClock.call(clock);
     if (started < 0) {
@@ -87,6 +86,10 @@ function loopGuardRuntime(limitMs, turnsPerReading, errorName) {
     error.lineNumber = line;
     error.columnNumber = column;
     throw error;
+  };
+  /* Small enough for the engines to inline into the loop that calls it. */
+  return function (file, line, column) {
+    if (--turnsLeft < 1) reading(file, line, column);
   };
 }
 
