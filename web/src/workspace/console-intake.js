@@ -48,7 +48,10 @@ function takeOne(data) {
     }
     case 'IFRAME_RUNTIME_ERROR': {
       const message = text(data.message);
-      const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, previewKeepsFileLines());
+      // A loop the guard stopped names the line of its own file, also in a
+      // page built in memory (preview-bridges.js).
+      const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines();
+      const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
       return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
     }
     case 'IFRAME_PROMISE_ERROR':

@@ -4,6 +4,7 @@
 // workspace page) and the hot-CSS bridge (an edited stylesheet is applied
 // without a reload). Each is one line, so the previewed page keeps the line
 // numbers of the project file and an error's line points into it.
+import { LOOP_GUARD_ERROR_NAME } from './loop-guard-runtime.js';
 
 // Runs in the previewed page, as one function expression called at once: it
 // leaves no globals behind. Its source becomes one line, so comments inside
@@ -23,7 +24,14 @@
 // posted objects. A batch goes when the task is over, when it holds
 // BATCH_MESSAGES messages or has gathered for BATCH_MS, and when the page
 // is left.
-function consoleBridge() {
+//
+// A loop that the loop guard stopped (loop-guard-runtime.js) is posted as a
+// runtime error with the loop's own place, its project file and line, and
+// `loopStopped` set: that place holds however the preview put the page
+// together, where the engine's line would be the built page's. Its error is
+// known by `loopErrorName`, whether it is uncaught or rejects a promise (a
+// loop in an async function).
+function consoleBridge(loopErrorName) {
   /* A few kilobytes of text: a batch several times larger took the
      workspace far longer per line to receive, and stalled it again. */
   var BATCH_MESSAGES = 200;
@@ -90,7 +98,28 @@ function consoleBridge() {
   forward('log', 'IFRAME_CONSOLE_LOG');
   forward('warn', 'IFRAME_CONSOLE_WARN');
   forward('error', 'IFRAME_CONSOLE_ERROR');
+  var stoppedLoop = function (error) {
+    try {
+      return Boolean(error) && error.name === loopErrorName && typeof error.lineNumber === 'number' ? error : null;
+    } catch (failure) {
+      return null;
+    }
+  };
+  var postStoppedLoop = function (error) {
+    var file = String(error.fileName);
+    post({
+      type: 'IFRAME_RUNTIME_ERROR',
+      message: error.name + ': ' + error.message,
+      lineno: error.lineNumber,
+      colno: error.columnNumber || 0,
+      fileName: file,
+      source: file,
+      loopStopped: true,
+    });
+  };
   window.addEventListener('error', function (event) {
+    var loop = stoppedLoop(event.error);
+    if (loop) return postStoppedLoop(loop);
     var source = event.filename || '';
     post({
       type: 'IFRAME_RUNTIME_ERROR',
@@ -103,6 +132,8 @@ function consoleBridge() {
   });
   window.addEventListener('unhandledrejection', function (event) {
     var reason = event.reason;
+    var loop = stoppedLoop(reason);
+    if (loop) return postStoppedLoop(loop);
     var message = !reason ? '처리되지 않은 비동기 오류' : reason.stack || reason.message || format(reason);
     post({ type: 'IFRAME_PROMISE_ERROR', message: message });
   });
@@ -126,6 +157,6 @@ function oneLine(source) {
   return source.replace(/\s*\n\s*/g, ' ');
 }
 
-export const CONSOLE_BRIDGE_SCRIPT = `<script id="ovelin-console-bridge">(${oneLine(consoleBridge.toString())})();</script>`;
+export const CONSOLE_BRIDGE_SCRIPT = `<script id="ovelin-console-bridge">(${oneLine(consoleBridge.toString())})(${JSON.stringify(LOOP_GUARD_ERROR_NAME)});</script>`;
 export const HOT_CSS_BRIDGE_SCRIPT = `<script id="ovelin-hot-css-bridge">(${oneLine(hotCssBridge.toString())})();</script>`;
 export const PREVIEW_BRIDGES = CONSOLE_BRIDGE_SCRIPT + HOT_CSS_BRIDGE_SCRIPT;

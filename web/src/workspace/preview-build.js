@@ -8,6 +8,8 @@
 // is left as written.
 import { contentTypeFor } from './content-types.js';
 import { isMediaFile } from './kinds.js';
+import { guardPageScripts, scriptElementKind } from './loop-guard-pages.js';
+import { guardScript } from './loop-guard.js';
 import { randomWord } from './preview-loader.js';
 import { inlineScriptText, injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './preview-paths.js';
 
@@ -101,7 +103,9 @@ export function buildBrowserPreview(files, bridges) {
   const entry = projectText(files, 'index.html');
   if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [] };
   const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
-  const doc = new DOMParser().parseFromString(entry, 'text/html');
+  // Loop guards go in before the page is taken apart: they name the lines
+  // of index.html and of each script file, which the built page does not keep.
+  const doc = new DOMParser().parseFromString(guardPageScripts(entry, 'index.html'), 'text/html');
   for (const { link, path } of stylesheetLinks(doc)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;
@@ -125,9 +129,11 @@ export function buildBrowserPreview(files, bridges) {
       if (!FETCH_ONLY_ATTRIBUTES.has(attribute.name.toLowerCase())) inline.setAttribute(attribute.name, attribute.value);
     }
     inline.dataset.ovelinSource = path;
+    const kind = scriptElementKind((name) => script.getAttribute(name));
+    const guarded = kind ? guardScript(text, { file: path, kind }) : text;
     // Script text is written out raw: "</script" inside it would end the
     // element early.
-    inline.textContent = inlineScriptText(text);
+    inline.textContent = inlineScriptText(guarded);
     script.replaceWith(inline);
   }
   for (const element of doc.querySelectorAll('[src]:not(script)')) {

@@ -2,19 +2,24 @@
 // The page's side of the virtual server: the service worker (and, in the
 // desktop window, the shell) asks for one project file per GET_VIRTUAL_FILE
 // message and gets exactly one reply on the message's port, from the files
-// the page holds now, unsaved edits included.
+// the page holds now, unsaved edits included. Pages and scripts are answered
+// with loop guards in their scripts (loop-guard-pages.js), so a loop that
+// never ends cannot hold the page that runs them, nor the editor beside it.
+import { guardPreviewFile } from './loop-guard-pages.js';
 
-// Replies for `filePath` from `files`; `inject` puts the bridges into pages.
+// Replies for `filePath` from `files`; `inject` puts the bridges into pages,
+// `guard` the loop guards into whatever runs.
 /**
  * @param {import('./decode.js').ProjectFiles} files
  * @param {string} filePath
  * @param {(html: string | Blob) => string | Blob} inject
+ * @param {(path: string, value: string | Blob) => string | Blob} [guard]
  * @returns {{ status: number, data?: string | Blob, error?: string }}
  */
-export function virtualFileReply(files, filePath, inject) {
+export function virtualFileReply(files, filePath, inject, guard = guardPreviewFile) {
   try {
     if (!Object.hasOwn(files, filePath)) return { status: 404, error: `파일을 찾을 수 없습니다: ${filePath}` };
-    const value = files[filePath];
+    const value = guard(filePath, files[filePath]);
     // Only .html pages get the bridges; a .htm page is served as stored.
     if (filePath.endsWith('.html')) return { status: 200, data: inject(value) };
     return { status: 200, data: value };

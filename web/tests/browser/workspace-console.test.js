@@ -256,10 +256,12 @@ function watchFlood() {
 }
 
 test('a page that floods the console: the list fills a bounded few elements a frame, and ends at the cap with a running error count', async () => {
-  // Every tenth line an error: the newest thousand hold a hundred.
+  // Every tenth line an error: the newest thousand hold a hundred. Made without a loop
+  // statement: on a busy machine twenty thousand lines take the task longer than the
+  // preview's loop guard lets a loop run, and the guard is not what this is about.
   const flood = [
     '<!doctype html><html><head><meta charset="utf-8"></head><body><script>',
-    'for (let i = 0; i < 20000; i++) { if (i % 10 === 9) console.error("bad " + i); else console.log("line " + i); }',
+    'Array.from({ length: 20000 }, (_, i) => { if (i % 10 === 9) console.error("bad " + i); else console.log("line " + i); });',
     '</script></body></html>',
   ].join('\n');
   const page = await openBrowserPage('<p>곧 바뀝니다</p>');

@@ -1,0 +1,151 @@
+// A pupil's loop that never ends, in the real window, where the preview frame runs in
+// the editor's own web process: typed into a desktop project (the forgotten i++), it is
+// stopped, the console names its line, the editor answers again within 2 s and Ctrl+S
+// writes the file; the project saved so opens again, its loops in the page and in a
+// script file are stopped at their lines, and it can be fixed and saved. "브라우저로
+// 열기" serves the files as they are written, without a guard, to a real browser.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { launchChromium } from '../../web/tests/browser/harness.js';
+import { click, pageSays, waitForPage } from '../harness/page.js';
+import { waitUntil } from '../harness/processes.js';
+import { useApp } from '../harness/run.js';
+import { pickFolder } from '../harness/window.js';
+
+const ctx = useApp();
+// ASCII and no subfolder: the folder dialog is typed into by xdotool, and its location
+// field would complete into a subfolder.
+const NAME = 'loop-check';
+const folder = () => join(ctx.home.root, 'picked', NAME);
+const onDisk = (file) => readFileSync(join(folder(), file), 'utf8');
+
+// The loop is on line 3, at column 20.
+const ENDLESS = '<!doctype html>\n<p>my unsaved paragraph</p>\n<script>let i = 0; while (i < 10) { console.log(i); }</script>\n<script src="app.js"></script>\n';
+const ENDLESS_APP = 'let n = 0;\nfor (;;) n++;\n';
+const FIXED =
+  '<!doctype html>\n<p id="out"></p>\n<script>let i = 0; while (i < 10) { i++; }\n' +
+  "document.getElementById('out').textContent = 'count ' + i + ', guard ' + typeof __ovelinLoopGuard;</script>\n";
+
+// A longest wait of the workspace's timer while a project opens that only a busy
+// machine gives.
+const QUIET_WAIT_MS = 1000;
+
+const STOPPED = `[...document.querySelectorAll('#console-logs .log-item.error')].map((item) => ({
+  label: item.querySelector('.log-level').textContent,
+  place: item.querySelector('.log-location')?.textContent ?? '',
+  buttons: [...item.querySelectorAll('button')].map((b) => b.textContent),
+  message: item.querySelector('.log-message').textContent,
+})).filter((entry) => entry.label === 'InfiniteLoopError')`;
+
+async function openFolder() {
+  await click(ctx.driver, '#web-start');
+  await click(ctx.driver, '#modal-confirm');
+  await pickFolder(ctx.display.display, '프로젝트 폴더를 선택하세요', folder());
+  await click(ctx.driver, '#folder-check-confirm');
+  await waitForPage(ctx.driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
+}
+
+async function startEditing() {
+  await click(ctx.driver, '#btn-toggle-edit');
+  await waitForPage(
+    ctx.driver,
+    "document.getElementById('btn-toggle-edit').getAttribute('aria-pressed') === 'true' && " +
+      '!monaco.editor.getEditors()[0].getOption(monaco.editor.EditorOption.readOnly)',
+    'editing to be on',
+  );
+}
+
+// Replaces the open file's text as a paste does: typing a long text key by key takes the
+// editor's work per key hundreds of times over, and its typing command would close the
+// tags typed.
+async function typeText(text) {
+  await ctx.driver.executeScript(
+    "const editor = monaco.editor.getEditors()[0]; editor.focus(); editor.executeEdits('keyboard', [{ range: editor.getModel().getFullModelRange(), text: arguments[0] }])",
+    text,
+  );
+  await waitForPage(ctx.driver, `monaco.editor.getEditors()[0].getModel().getValue() === ${JSON.stringify(text)}`, 'the text in the editor');
+}
+
+async function pressSave() {
+  const input = await ctx.driver.findElement(By.css('#monaco-editor-container .monaco-editor textarea'));
+  await input.sendKeys(Key.chord(Key.CONTROL, 's'));
+}
+
+// The workspace's longest wait between two ticks of a 50 ms timer since `watchTimer()`:
+// how long the page could not answer.
+const watchTimer = () =>
+  ctx.driver.executeScript(`window.__longestWait = 0; clearInterval(window.__watch); let last = performance.now();
+    window.__watch = setInterval(() => { const now = performance.now(); window.__longestWait = Math.max(window.__longestWait, now - last); last = now; }, 50);`);
+
+test('an endless loop typed into a desktop project is stopped at its line, the editor answers and Ctrl+S saves', async () => {
+  await waitForPage(ctx.driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+  mkdirSync(folder(), { recursive: true });
+  writeFileSync(join(folder(), 'index.html'), '<!doctype html>\n<p>hi</p>\n');
+  writeFileSync(join(folder(), 'app.js'), "console.log('app');\n");
+  // What the machine alone makes the workspace wait, while the project opens: a busy
+  // machine stretches every wait, the loop's as well.
+  await watchTimer();
+  await openFolder();
+  await startEditing();
+  const unloaded = await pageSays(ctx.driver, 'window.__longestWait');
+  await watchTimer();
+  await typeText(ENDLESS);
+
+  const [stopped, ...more] = await waitForPage(ctx.driver, `(() => { const s = ${STOPPED}; return s.length > 0 && s; })()`, 'the stopped loop', 60000);
+  assert.deepEqual(more, [], 'one loop stopped');
+  assert.deepEqual([stopped.place, stopped.buttons], ['index.html · 3줄 20칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);
+  assert.match(stopped.message, /^InfiniteLoopError: index\.html 3줄의 반복문이 1초가 넘도록 끝나지 않아 멈췄습니다\./);
+  // The loop held the editor's process for about the limit, and no longer: within 2 s.
+  // A machine so busy that the opening alone kept the workspace waiting a second says
+  // nothing about the loop; its figures are printed, and the editor's answers below are
+  // what counts there.
+  const longest = await pageSays(ctx.driver, 'window.__longestWait');
+  console.log(`longest wait of the workspace: ${Math.round(longest)} ms with the loop, ${Math.round(unloaded)} ms while opening`);
+  if (unloaded < QUIET_WAIT_MS) assert.ok(longest < 2000, `the workspace did not answer for ${Math.round(longest)} ms`);
+
+  await pressSave();
+  await waitUntil(() => onDisk('index.html') === ENDLESS, 15000, 100, 'index.html written by Ctrl+S');
+  await waitForPage(ctx.driver, "document.getElementById('btn-save-file').textContent === '저장'", 'the save to be marked');
+});
+
+test('a project saved with endless loops opens again, says where they are, and can be fixed and saved', async () => {
+  writeFileSync(join(folder(), 'app.js'), ENDLESS_APP);
+  await click(ctx.driver, '#btn-back-home');
+  await openFolder();
+  const stopped = await waitForPage(ctx.driver, `(() => { const s = ${STOPPED}; return s.length > 1 && s; })()`, 'both stopped loops', 60000);
+  assert.deepEqual(stopped.map((s) => s.place).sort(), ['app.js · 2줄 1칸', 'index.html · 3줄 20칸']);
+
+  await startEditing();
+  await typeText(FIXED);
+  await pressSave();
+  await waitUntil(() => onDisk('index.html') === FIXED, 15000, 100, 'the fixed index.html written');
+  assert.equal(onDisk('app.js'), ENDLESS_APP, 'nothing else written');
+});
+
+test('"브라우저로 열기" serves the page exactly as written, and a real browser runs it without a guard', async () => {
+  await click(ctx.driver, '#btn-open-browser');
+  const url = await waitForPage(
+    ctx.driver,
+    "!document.getElementById('preview-address').value.includes('준비 중') && document.getElementById('preview-address').value",
+    'the server address',
+  );
+  assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
+  await waitUntil(() => ctx.home.openedUrls().find((call) => call.url === url), 10000, 100, 'xdg-open');
+  const address = url.replace('localhost', '127.0.0.1');
+  const served = await fetch(address);
+  assert.equal(await served.text(), FIXED);
+
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage();
+    await page.goto(address);
+    await page.waitForFunction(() => document.getElementById('out')?.textContent);
+    assert.equal(await page.textContent('#out'), 'count 10, guard undefined');
+    assert.equal(await page.evaluate(() => document.scripts[0].text.includes('__ovelinLoopGuard(')), false);
+  } finally {
+    await browser.close();
+  }
+});

@@ -1,0 +1,350 @@
+// Loop guards as the previewed page runs them (in a context of its own, with
+// a clock and task ends the test moves): code with loops of every kind runs
+// as before and gives the same results, a loop that never ends is stopped
+// with its own file, line and column, the time is forgotten at the end of a
+// task, every line of the pupil's code stays on its line, and code that does
+// not parse, or holds no loop, is handed back as it is.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import vm from 'node:vm';
+import { parse } from 'acorn';
+import { guardScript } from '../../src/workspace/loop-guard.js';
+import { guardPageScripts, guardPreviewFile, scriptElementKind } from '../../src/workspace/loop-guard-pages.js';
+import { LOOP_GUARD_ERROR_NAME } from '../../src/workspace/loop-guard-runtime.js';
+import { CONSOLE_BRIDGE_SCRIPT } from '../../src/workspace/preview-bridges.js';
+
+// A page's realm: its clock moves by `step` at every reading, and the
+// messages posted on its channels (or, without MessageChannel, its timers)
+// come when `endTask()` says the task is over. A loop that reads the clock
+// far more often than any case needs was never stopped: the reading throws,
+// so that the case fails instead of running forever.
+const READINGS_CEILING = 100000;
+function pageRealm({ step = 0, channel = true } = {}) {
+  const clock = { now: 0, readings: 0 };
+  let due = [];
+  const context = {
+    performance: {
+      now: () => {
+        if (++clock.readings > READINGS_CEILING) throw new Error('the loop was never stopped');
+        return (clock.now += step);
+      },
+    },
+  };
+  if (channel) {
+    context.MessageChannel = class {
+      constructor() {
+        const port1 = { onmessage: null };
+        this.port1 = port1;
+        this.port2 = { postMessage: () => due.push(() => port1.onmessage?.({ data: null })) };
+      }
+    };
+  } else {
+    context.setTimeout = (callback) => due.push(callback);
+  }
+  vm.createContext(context);
+  return {
+    context,
+    clock,
+    run: (code) => vm.runInContext(code, context),
+    endTask: () => {
+      const now = due;
+      due = [];
+      for (const callback of now) callback();
+    },
+  };
+}
+
+// What every guarded text must keep, whatever it holds: its lines (the
+// guard only puts text in, and none with a line break), and checks that
+// name the file and the place of a loop keyword of the original.
+function assertKeepsLines(original, guarded, file, why) {
+  const before = original.split('\n');
+  const after = guarded.split('\n');
+  assert.equal(after.length, before.length, `${why}: line count`);
+  before.forEach((line, index) => {
+    let at = 0;
+    for (const char of after[index]) if (char === line[at]) at++;
+    assert.equal(at, line.length, `${why}: line ${index + 1} is kept in order on its own line`);
+  });
+  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(("(?:[^"\\]|\\.)*"),(\d+),(\d+)\);/g)];
+  for (const [, name, line, column] of checks) {
+    assert.equal(JSON.parse(name), file, `${why}: the check names the file`);
+    const text = before[Number(line) - 1]?.slice(Number(column) - 1);
+    assert.match(text ?? '', /^(for|while|do)\b/, `${why}: a check at ${line}:${column} names a loop`);
+  }
+  return checks.length;
+}
+
+// Code that must run as before: `result` is read back after the run (and
+// after the microtasks, for async code), guarded and not.
+const UNCHANGED = [
+  // why, code, loops
+  ['a counting for', 'let s = 0; for (let i = 0; i < 5; i++) s += i; result = s;', 1],
+  ['for-in, for-of and destructuring', 'const o = { a: 1, b: 2 }; const r = []; for (const k in o) r.push(k); for (const [k, v] of Object.entries(o)) r.push(k + v); result = r;', 2],
+  ['while and do', 'let i = 0; while (i < 3) i++; do { i += 10; } while (i < 30); result = i;', 2],
+  ['a do whose body has no braces', 'let i = 0; do i++; while (i < 4)\nresult = i;', 1],
+  ['labels, continue and break', 'const r = [];\nouter: for (let a = 0; a < 3; a++) {\n  inner: for (let b = 0; b < 3; b++) {\n    if (b === a) continue outer;\n    if (a === 2) break inner;\n    r.push(`${a}${b}`);\n  }\n}\nresult = r;', 2],
+  ['a labelled body without braces', 'let n = 0; outer: while (n < 5) inner: for (;;) { n++; continue outer; } result = n;', 2],
+  ['continue in a for with an update', 'let s = 0; for (let i = 0; i < 10; i++) { if (i % 2) continue; s += i; } result = s;', 1],
+  ['nested loops without braces on one line', 'let c = 0; for (let i = 0; i < 3; i++) for (let j = 0; j < 3; j++) while (false) c = -1; result = c;', 3],
+  ['a loop as the if branch before else', 'let s = ""; if (true) for (const c of "ab") s += c; else s = "no"; result = s;', 1],
+  ['a body without a semicolon before a new line', 'let i = 0\nwhile (i < 3) i++\n[1, 2].forEach((x) => { i += x })\nresult = i', 1],
+  ['an empty body', 'let i = 0; while (i++ < 5); for (;;) break; result = i;', 2],
+  ['closures keep one binding per turn', 'const fs = []; for (let i = 0; i < 3; i++) fs.push(() => i); result = fs.map((f) => f());', 1],
+  ['a switch with break inside a loop', 'const r = []; for (const x of [1, 2, 3]) { switch (x) { case 2: break; default: r.push(x); } } result = r;', 1],
+  ['loops in comments, strings and patterns only', 'const s = "while (true) {}"; // for (;;) {}\n/* do {} while (1) */ result = /for\\(/.test("for(") + s;', 0],
+  ['a generator', 'function* count(n) { for (let i = 0; i < n; i++) yield i; } result = [...count(4)];', 1],
+  ['an async function', 'async function f() { let s = 0; for (const x of [1, 2, 3]) s += await x; while (s < 10) s = await (s + 1); return s; } f().then((v) => { result = v; });', 2],
+  ['for await', 'async function f() { const r = []; for await (const x of [Promise.resolve(1), 2]) r.push(x); return r; } f().then((v) => { result = v; });', 1],
+  ['class methods and arrow bodies', 'class A { sum(xs) { let s = 0; for (const x of xs) s += x; return s; } } const twice = (xs) => { const r = []; for (const x of xs) r.push(x * 2); return r; }; result = [new A().sum([1, 2]), twice([3])];', 2],
+  ['a strict script stays strict', '"use strict";\nfor (;;) break;\ntry { undeclared = 1; result = "sloppy"; } catch (e) { result = e.name; }', 1],
+  ['a sloppy script stays sloppy', 'var o = { x: 2 }; with (o) { for (var i = 0; i < 1; i++) x = x * 3; } result = o.x;', 1],
+  ['a hashbang line', '#!/usr/bin/env node\nlet i = 0; while (i < 2) i++; result = i;', 1],
+  ['a loop in a function declared after its call', 'result = f(); function f() { let s = 0; for (let i = 1; i <= 3; i++) s += i; return s; }', 1],
+];
+
+test('code with loops of every kind runs as before, with one check per loop and its lines kept', async () => {
+  for (const [why, code, loops] of UNCHANGED) {
+    const guarded = guardScript(code, { file: 'js/app.js' });
+    assert.equal(assertKeepsLines(code, guarded, 'js/app.js', why), loops, `${why}: checks`);
+    if (loops === 0) assert.equal(guarded, code, `${why}: nothing to guard`);
+    const results = [];
+    for (const text of [code, guarded]) {
+      const page = pageRealm();
+      page.run('var result;');
+      page.run(text);
+      await new Promise((resolve) => setImmediate(resolve));
+      results.push(JSON.stringify(page.context.result));
+    }
+    assert.equal(results[1], results[0], why);
+    assert.notEqual(results[0], undefined, `${why}: the case gives a result`);
+  }
+});
+
+// Loops that never end, and the loop each must be stopped at (line:column).
+const ENDLESS = [
+  // why, code, the stopped loop's place (several where two loops take turns)
+  ['the forgotten i++', 'let i = 0;\nwhile (i < 10) { console.log(i); }', ['2:1']],
+  ['for without a condition', 'for (;;) {}', ['1:1']],
+  ['one-line for with an empty body', 'let n = 0; for (let i = 0; i < 1; n++);', ['1:12']],
+  ['do without braces', 'let i = 0;\n  do i--; while (i < 10)', ['2:3']],
+  ['for-of over an endless iterator', 'const forever = { [Symbol.iterator]: () => ({ next: () => ({ done: false, value: 1 }) }) };\nfor (const x of forever) {}', ['2:1']],
+  ['for-in whose body starts it again', 'const o = { a: 1 };\nfor (;;) for (const k in o) {}', ['2:1', '2:10']],
+  ['continue to a label', 'let i = 0;\nagain: while (i < 3) { if (i === 1) continue again; i++; }', ['2:8']],
+  ['a generator drained forever', 'function* g() { while (true) yield 1; }\nfor (const x of g()) {}', ['1:17', '2:1']],
+  ['a loop round a try that swallows the error', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }', ['2:1', '2:22']],
+  ['a page that stops its clock first', 'performance.now = () => 0;\nwhile (true) {}', ['2:1']],
+];
+
+test('a loop that never ends is stopped past the limit, naming its own file and line, in Korean', () => {
+  for (const [why, code, places] of ENDLESS) {
+    for (const channel of [true, false]) {
+      const page = pageRealm({ step: 1, channel });
+      const guarded = guardScript(code, { file: 'js/app.js', limitMs: 50, turnsPerReading: 1 });
+      let stopped = null;
+      try {
+        page.run(guarded);
+      } catch (error) {
+        stopped = error;
+      }
+      const context = `${why}${channel ? '' : ' (timers)'}`;
+      assert.ok(stopped, `${context}: stopped`);
+      assert.equal(stopped.name, LOOP_GUARD_ERROR_NAME, context);
+      assert.equal(stopped.fileName, 'js/app.js', context);
+      assert.ok(places.includes(`${stopped.lineNumber}:${stopped.columnNumber}`), `${context}: stopped at ${stopped.lineNumber}:${stopped.columnNumber}`);
+      assert.match(stopped.message, new RegExp(`^js/app\\.js ${stopped.lineNumber}줄의 반복문이 0\\.05초가 넘도록 끝나지 않아`), context);
+      assert.match(stopped.message, /조건.*i\+\+/, `${context}: says what to look at`);
+      assert.ok(page.clock.now >= 50 && page.clock.now <= 52, `${context}: stopped just past the limit, at ${page.clock.now}`);
+    }
+  }
+});
+
+test('the clock is read only every so many turns, and the limit counts from the first reading', () => {
+  const page = pageRealm({ step: 1 });
+  assert.throws(() => page.run(guardScript('for (;;) {}', { file: 'a.js', limitMs: 10, turnsPerReading: 100 })), { name: LOOP_GUARD_ERROR_NAME });
+  assert.equal(page.clock.readings, 11, 'one reading to start, then one per hundred turns');
+});
+
+test('an endless loop in an async function rejects its promise with the loop\'s place', async () => {
+  const page = pageRealm({ step: 1 });
+  page.run(guardScript('async function f() {\n  let i = 0;\n  while (i < 10) await null;\n}\nf().catch((e) => { failure = e; });', { file: 'a.js', limitMs: 50, turnsPerReading: 1 }));
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(page.context.failure?.name, LOOP_GUARD_ERROR_NAME, 'a loop of awaits is one task');
+  assert.equal(page.context.failure.lineNumber, 3);
+});
+
+test('the time is forgotten when a task is over, so many short loops in a long-lived page are never stopped', () => {
+  // Each task spends 40 of the 100 allowed; twenty tasks spend eight limits.
+  const shortLoop = (file) => guardScript('for (let i = 0; i < 40; i++) {}', { file, limitMs: 100, turnsPerReading: 1 });
+  for (const channel of [true, false]) {
+    const page = pageRealm({ step: 1, channel });
+    for (let task = 0; task < 20; task++) {
+      page.run(shortLoop(`task${task}.js`));
+      page.endTask();
+    }
+    // Within one task, scripts and modules share the time: the third run in
+    // one task goes past the limit.
+    page.run(shortLoop('a.js'));
+    page.run(shortLoop('b.js'));
+    assert.throws(() => page.run(shortLoop('c.js')), { name: LOOP_GUARD_ERROR_NAME, fileName: 'c.js' }, channel ? 'channel' : 'timers');
+    page.endTask();
+    page.run(shortLoop('d.js'));
+  }
+});
+
+test('code that does not parse, or holds no loop, is handed back as it is', () => {
+  const cases = [
+    // why, code, kind
+    ['a missing parenthesis', 'while (true {}', 'either'],
+    ['an unclosed body', 'for (;;) {\n  x++;\n', 'either'],
+    ['a loop after a syntax error', 'let = = 1;\nwhile (true) {}', 'either'],
+    ['module syntax in a classic script', 'import x from "./x.js";\nwhile (x) {}', 'script'],
+    ['sloppy-only syntax in a module', 'with (o) { while (a) {} }', 'module'],
+    ['await at the top of a classic script', 'for (;;) { await 1; }', 'script'],
+    ['no loop at all', 'console.log("hi");\nfunction f() { return 1; }', 'either'],
+    ['an empty text', '', 'either'],
+  ];
+  for (const [why, code, kind] of cases) assert.equal(guardScript(code, { file: 'a.js', kind }), code, why);
+});
+
+test('a .js file is guarded as a classic script or a module, whichever it is', () => {
+  const cases = [
+    // why, code, kind, source type the result must parse as
+    ['a module file', 'import { a } from "./a.js";\nexport const r = [];\nfor (const x of a) r.push(x);', 'either', 'module'],
+    ['top-level await', 'for await (const x of []) {}', 'either', 'module'],
+    ['an HTML comment of a classic script', '<!-- old browsers\nwhile (false) {}', 'either', 'script'],
+    ['a module whose first statement is an import', 'import "./x.js"; while (false) {}', 'module', 'module'],
+  ];
+  for (const [why, code, kind, sourceType] of cases) {
+    const guarded = guardScript(code, { file: 'js/a.js', kind });
+    assert.equal(assertKeepsLines(code, guarded, 'js/a.js', why), 1, why);
+    assert.doesNotThrow(() => parse(guarded, { ecmaVersion: 'latest', sourceType }), why);
+  }
+  const strict = guardScript('"use strict"; "another directive"\nwhile (false) {}', { file: 'a.js' });
+  assert.match(strict, /^"use strict"; "another directive"\nglobalThis\./, 'the installer goes after the directives');
+});
+
+test('a file name that would end an inline script is written so it cannot', () => {
+  const name = '</script><!--\u2028"x".js';
+  const guarded = guardScript('while (false) {}', { file: name });
+  assert.ok(!/<\/script|<!--|\u2028/i.test(guarded), guarded.slice(-80));
+  const page = pageRealm({ step: 1 });
+  assert.throws(() => page.run(guardScript('while (true) {}', { file: name, limitMs: 5, turnsPerReading: 1 })), { fileName: name });
+});
+
+test('the inline scripts of a page are guarded with the page\'s own lines; the rest stays byte for byte', () => {
+  const cases = [
+    // why, page, loops guarded
+    ['a classic script after markup on its line', '<!doctype html>\n<p>x</p><script>let i = 0; while (i < 10) { console.log(i); }</script>\n', 1],
+    ['a module and a typed classic script', '<html>\n<script type="module">\nfor (const x of []) {}\n</script>\n<script type="TEXT/JavaScript">do {} while (false)</script>', 2],
+    ['the legacy language attribute', '<script language="javascript">for (;;) break;</script>', 1],
+    ['scripts that do not run as JavaScript', '<script type="text/template">while (1) {}</script>\n<script type="importmap">{}</script>\n<script language="vbscript">while (1) {}</script>', 0],
+    ['a script with a source address', '<script src="app.js">while (1) {}</script>', 0],
+    ['markup that only looks like a script', '<!-- <script>while (1) {}</script> -->\n<textarea><script>while (1) {}</script></textarea>\n<noscript><script>while (1) {}</script></noscript>', 0],
+    ['a script that never ends', '<p>x</p>\n<script>while (1) {}', 0],
+    ['a script that does not parse', '<script>while (1 {}</script><script>for (;;) break;</script>', 1],
+    ['Windows line breaks', '<!doctype html>\r\n<body>\r\n<script>\r\nlet n = 0;\r\n  while (n < 2) n++;\r\n</script>\r\n</body>', 1],
+    ['a template a page may put in later', '<template><script>for (;;) break;</script></template>', 1],
+    ['an attribute with a tag inside', '<script data-x="<b>">while (false) {}</script>', 1],
+    ['no script at all', '<!doctype html><title>제목</title><p>while (1) {}</p>', 0],
+  ];
+  for (const [why, html, loops] of cases) {
+    const guarded = guardPageScripts(html, 'pages/a.html');
+    assert.equal(assertKeepsLines(html, guarded, 'pages/a.html', why), loops, why);
+    if (loops === 0) assert.equal(guarded, html, why);
+    // Outside its scripts' text the page is as written.
+    const outside = (text) => text.replace(/(<script[^>]*>)[^]*?(<\/script>)/gi, '$1$2');
+    if (!/never ends|template|comment/.test(why)) assert.equal(outside(guarded), outside(html), `${why}: only script text changes`);
+  }
+});
+
+test('a script element runs as a classic script, a module or not at all by its type and language', () => {
+  const cases = [
+    // type, language, kind
+    [null, null, 'script'],
+    ['', null, 'script'],
+    ['  text/javascript ', null, 'script'],
+    ['application/x-javascript', null, 'script'],
+    ['module', null, 'module'],
+    [' MODULE ', null, 'module'],
+    ['text/babel', null, null],
+    ['application/json', null, null],
+    ['text/javascript; charset=utf-8', null, null],
+    [null, 'JavaScript', 'script'],
+    [null, '', 'script'],
+    [null, 'javascript1.5', 'script'],
+    [null, 'vbscript', null],
+    ['module', 'vbscript', 'module'],
+  ];
+  for (const [type, language, kind] of cases) {
+    const attributes = { type, language };
+    assert.equal(scriptElementKind((name) => attributes[name] ?? null), kind, `type ${type}, language ${language}`);
+  }
+});
+
+test('the preview guards pages and scripts by their kind and hands every other file back as it is', () => {
+  const loop = 'while (false) {}';
+  const picture = new Blob([loop], { type: 'image/png' });
+  const cases = [
+    // path, value, guarded
+    ['index.html', `<script>${loop}</script>`, true],
+    ['old.HTM', `<script>${loop}</script>`, true],
+    ['js/app.js', loop, true],
+    ['js/app.mjs', `import "./x.js"; ${loop}`, true],
+    ['js/old.mjs', `with (o) ${loop}`, false],
+    ['style.css', loop, false],
+    ['data.json', loop, false],
+    ['notes.txt', loop, false],
+    ['img/a.png', picture, false],
+  ];
+  for (const [path, value, guarded] of cases) {
+    const answer = guardPreviewFile(path, value);
+    if (guarded) assert.match(String(answer), /__ovelinLoopGuard\(/, path);
+    else assert.equal(answer, value, path);
+  }
+});
+
+test('the console bridge posts a stopped loop as a runtime error with the loop\'s own place', async () => {
+  const limits = { limitMs: 50, turnsPerReading: 1 };
+  const html = '<!doctype html>\n<body>\n<script>\nlet i = 0;\n  while (i < 10) { console.log(i); }\n</script>';
+  const cases = [
+    // why, code, how the page reports it, expected place
+    ['an uncaught error', /<script>([^]*)<\/script>/.exec(guardPageScripts(html, 'index.html', limits))[1], 'error', ['index.html', 5, 3]],
+    ['a rejected promise', guardScript('async function f() {\n  for (;;) await 0;\n}\nf().catch((e) => { failure = e; });', { file: 'js/a.js', ...limits }), 'unhandledrejection', ['js/a.js', 2, 3]],
+  ];
+  for (const [why, code, report, [file, line, column]] of cases) {
+    const posted = [];
+    const listeners = {};
+    const page = pageRealm({ step: 1 });
+    Object.assign(page.context, {
+      console: { log() {}, warn() {}, error() {} },
+      parent: { postMessage: (message) => posted.push(message) },
+      addEventListener: (type, listener) => {
+        listeners[type] = listener;
+      },
+      setTimeout: () => 0,
+      window: page.context,
+    });
+    page.run(/^<script[^>]*>([^]*)<\/script>$/.exec(CONSOLE_BRIDGE_SCRIPT)[1]);
+    let thrown;
+    try {
+      page.run(code);
+    } catch (error) {
+      thrown = error;
+    }
+    await new Promise((resolve) => setImmediate(resolve));
+    // The engine's own place is the built page's; the bridge takes the loop's.
+    if (report === 'error') listeners.error({ error: thrown, message: `Uncaught ${thrown}`, filename: 'about:srcdoc', lineno: 40, colno: 9 });
+    else listeners.unhandledrejection({ reason: page.context.failure });
+    // The page being left sends what the bridge gathered in the task.
+    listeners.pagehide();
+    const sent = posted.flatMap((m) => (m.type === 'IFRAME_CONSOLE_BATCH' ? JSON.parse(m.messagesJson) : [m]));
+    const message = sent.find((m) => m.type !== 'IFRAME_CONSOLE_LOG');
+    assert.deepEqual(
+      { ...message, message: undefined },
+      { type: 'IFRAME_RUNTIME_ERROR', message: undefined, fileName: file, source: file, lineno: line, colno: column, loopStopped: true },
+      why,
+    );
+    assert.match(message.message, new RegExp(`^${LOOP_GUARD_ERROR_NAME}: ${file.replace('.', '\\.')} ${line}줄의 반복문이`), why);
+  }
+});
