@@ -7,6 +7,7 @@
 // the archive library alone.
 import { decodeFileBytes } from './decode.js';
 import { commonFolder, entryName, IMPORT_LIMITS, importLimitError, projectPathOf } from './import-rules.js';
+import { archiveEntryCount } from './zip-end-record.js';
 
 /**
  * One entry of an archive or one chosen file: its name as stored, and its
@@ -75,6 +76,10 @@ function unpack(entry, maxBytes) {
  */
 export async function archiveSources(JSZip, data, limits = IMPORT_LIMITS) {
   if (data instanceof Blob && data.size > limits.archiveBytes) throw importLimitError('archiveBytes', limits);
+  // Read once here and handed to the library as it is: the archive is in
+  // memory once, as when the library reads the file itself.
+  const bytes = data instanceof Uint8Array ? data : new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data);
+  if (archiveEntryCount(bytes, limits.entries) > limits.entries) throw importLimitError('entries', limits);
   const zip = new JSZip();
   const added = [];
   let count = 0;
@@ -88,7 +93,7 @@ export async function archiveSources(JSZip, data, limits = IMPORT_LIMITS) {
     return result;
   };
   try {
-    await zip.loadAsync(data);
+    await zip.loadAsync(bytes);
   } finally {
     delete zip.file;
   }

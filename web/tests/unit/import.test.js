@@ -13,6 +13,7 @@ import {
   importLimitMessage,
   projectPathOf,
 } from '../../src/workspace/import-rules.js';
+import { archiveEntryCount } from '../../src/workspace/zip-end-record.js';
 
 // An archive of `entries` ([stored name, text or bytes]) in that order,
 // compressed, every name stored exactly as given.
@@ -188,4 +189,100 @@ test('chosen files import under their bare names, within the same limits', async
   assert.deepEqual(Object.keys((await collectImport(fileSources([new File(['a'], 'style.css')]))).files), ['style.css']);
   const limits = { ...IMPORT_LIMITS, entryBytes: 4 };
   await assert.rejects(collectImport(fileSources([new File(['12345'], 'a.txt')]), limits), { importLimit: 'entryBytes' });
+});
+
+// The end record: where its fields are, and how a crafted archive changes
+// them. `at` is the end record's offset (the last one in the archive).
+const END_RECORD = 0x06054b50;
+function endRecordAt(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  for (let at = bytes.length - 22; at >= 0; at -= 1) if (view.getUint32(at, true) === END_RECORD) return at;
+  throw new Error('no end record');
+}
+
+// States `count` entries in the end record, whatever the archive holds.
+function claimCount(bytes, count) {
+  const out = new Uint8Array(bytes);
+  const view = new DataView(out.buffer);
+  const at = endRecordAt(out);
+  view.setUint16(at + 8, count, true);
+  view.setUint16(at + 10, count, true);
+  return out;
+}
+
+// Puts a ZIP64 end record and its locator before the end record, stating
+// `count` entries, and fills the end record's count fields as an archiver
+// does when the count does not fit them.
+function zip64Count(bytes, count) {
+  const at = endRecordAt(bytes);
+  const end = new DataView(bytes.buffer, bytes.byteOffset + at, 22);
+  const zip64 = new DataView(new ArrayBuffer(56 + 20));
+  zip64.setUint32(0, 0x06064b50, true);
+  zip64.setBigUint64(4, 44n, true);
+  zip64.setUint16(12, 45, true);
+  zip64.setUint16(14, 45, true);
+  zip64.setBigUint64(24, BigInt(count), true);
+  zip64.setBigUint64(32, BigInt(count), true);
+  zip64.setBigUint64(40, BigInt(end.getUint32(12, true)), true);
+  zip64.setBigUint64(48, BigInt(end.getUint32(16, true)), true);
+  zip64.setUint32(56, 0x07064b50, true);
+  zip64.setBigUint64(56 + 8, BigInt(at), true);
+  zip64.setUint32(56 + 16, 1, true);
+  const out = new Uint8Array(bytes.length + 76);
+  out.set(bytes.subarray(0, at));
+  out.set(new Uint8Array(zip64.buffer), at);
+  out.set(bytes.subarray(at), at + 76);
+  const view = new DataView(out.buffer);
+  view.setUint16(at + 76 + 8, 0xffff, true);
+  view.setUint16(at + 76 + 10, 0xffff, true);
+  return out;
+}
+
+function withPrefix(bytes, size) {
+  const out = new Uint8Array(size + bytes.length);
+  out.set(bytes, size);
+  return out;
+}
+
+test('the entry count comes from the end record and the central records found, before the library reads anything', async () => {
+  const names = (n) => Array.from({ length: n }, (_, i) => [`${'long-name-'.repeat(i)}${i}.txt`, 'x']);
+  const three = await archive(names(3));
+  const six = await archive(names(6));
+  const cases = [
+    // what, archive, count at limit 4
+    ['an honest archive', three, 3],
+    ['a stated count past the records', claimCount(three, 60000), 60000],
+    ['a stated count below the records: found, up to one past the limit', claimCount(six, 1), 5],
+    ['a ZIP64 end record', zip64Count(three, 1_000_000), 1_000_000],
+    ['a ZIP64 end record understating', zip64Count(six, 2), 5],
+    ['bytes in front of the archive', withPrefix(claimCount(six, 1), 1000), 5],
+    ['no end record', new TextEncoder().encode('not an archive at all'), 0],
+  ];
+  for (const [what, bytes, count] of cases) assert.equal(archiveEntryCount(bytes, 4), count, what);
+
+  // Each is refused before the library reads it, with the text of the count limit.
+  const limits = { ...IMPORT_LIMITS, entries: 4 };
+  for (const bytes of [claimCount(three, 60000), zip64Count(three, 1_000_000), claimCount(six, 1)]) {
+    let read = false;
+    const Watched = class extends JSZip {
+      loadAsync(...args) {
+        read = true;
+        return super.loadAsync(...args);
+      }
+    };
+    await assert.rejects(archiveSources(Watched, new Blob([bytes]), limits), {
+      importLimit: 'entries',
+      message: '파일이 4개보다 많아 가져오지 않았습니다. 필요한 파일만 골라 다시 가져와 주세요.',
+    });
+    assert.equal(read, false);
+  }
+  // The library still reads what it states itself: the ZIP64 form and the
+  // shifted archive both import.
+  for (const bytes of [zip64Count(three, 3), withPrefix(three, 1000)]) {
+    const sources = await archiveSources(JSZip, bytes, limits);
+    assert.deepEqual(
+      sources.map((source) => source.name),
+      names(3).map(([name]) => name),
+    );
+  }
 });
