@@ -11,7 +11,11 @@ import {
   entryName,
   IMPORT_LIMITS,
   importLimitMessage,
+  leftOutReasonText,
+  misleadingNameReason,
+  nameClashKey,
   projectPathOf,
+  visibleName,
 } from '../../src/workspace/import-rules.js';
 import { archiveEntryCount } from '../../src/workspace/zip-end-record.js';
 
@@ -25,10 +29,10 @@ async function archive(entries) {
 
 async function importArchive(entries, limits = IMPORT_LIMITS) {
   const sources = await archiveSources(JSZip, await archive(entries), limits);
-  const { folder, files } = await collectImport(sources, limits);
+  const { folder, files, leftOut } = await collectImport(sources, limits);
   const texts = {};
   for (const [path, value] of Object.entries(files)) texts[path] = typeof value === 'string' ? value : `[${value.type}]`;
-  return { folder, files: texts };
+  return { folder, files: texts, leftOut };
 }
 
 test('an entry name becomes a project path, or is left out', () => {
@@ -100,11 +104,13 @@ test('an archive in one folder imports without it; root and folder files mixed k
     {
       folder: 'my-site',
       files: { 'index.html': '<h1>안녕</h1>', 'css/style.css': 'h1 { color: red; }', 'images/cat.png': '[image/png]' },
+      leftOut: [],
     },
   );
   assert.deepEqual(await importArchive([['index.html', 'a'], ['js/app.js', 'b'], ['js\\util.js', 'c']]), {
     folder: '',
     files: { 'index.html': 'a', 'js/app.js': 'b', 'js/util.js': 'c' },
+    leftOut: [],
   });
 });
 
@@ -119,16 +125,88 @@ test('names are judged as stored: a ".." entry neither lands elsewhere nor repla
       ['my-site/../other.html', 'outside'],
       ['/my-site/abs.html', 'absolute'],
     ]),
-    { folder: 'my-site', files: { 'index.html': 'the real page' } },
+    { folder: 'my-site', files: { 'index.html': 'the real page' }, leftOut: [] },
   );
 });
 
-test('text loses a leading byte-order mark; a later entry of one path replaces the earlier', async () => {
+test('text loses a leading byte-order mark', async () => {
   const bom = new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode('body { margin: 0; }')]);
-  assert.deepEqual(await importArchive([['style.css', bom], ['a.txt', 'first'], ['a.txt', 'second']]), {
-    folder: '',
-    files: { 'style.css': 'body { margin: 0; }', 'a.txt': 'second' },
-  });
+  assert.deepEqual((await importArchive([['style.css', bom]])).files, { 'style.css': 'body { margin: 0; }' });
+});
+
+test('a name is left out when a disk could not hold it or it reads as another', () => {
+  const cases = [
+    // project path, reason ('' = kept)
+    [`${'a'.repeat(250)}.html`, ''],
+    [`${'a'.repeat(251)}.html`, 'long'],
+    [`${'x'.repeat(256)}/a.html`, 'long'],
+    [`${'x'.repeat(255)}/${'y'.repeat(255)}/a.html`, ''],
+    // Bytes, not letters: 83 syllables and ".html" are 254 bytes, 84 are 257.
+    [`${'가'.repeat(83)}.html`, ''],
+    [`${'가'.repeat(84)}.html`, 'long'],
+    ['photo\u202Egnp.js', 'direction'],
+    ['a\u202Ab.html', 'direction'],
+    ['a\u2066b.html', 'direction'],
+    ['a\u2069b.html', 'direction'],
+    ['a\u200Fb.html', 'direction'],
+    ['a\u061Cb.html', 'direction'],
+    ['dir\u200E/a.html', 'direction'],
+    // A joiner changes no direction.
+    ['a\u200Db.html', ''],
+  ];
+  for (const [path, reason] of cases) assert.equal(misleadingNameReason(path), reason, JSON.stringify(path));
+  assert.equal(visibleName('photo\u202Egnp.js'), 'photo[U+202E]gnp.js');
+  assert.match(leftOutReasonText({ name: 'b', reason: 'clash', kept: 'A.html' }), /"A\.html"/);
+});
+
+test('names that a disk holds as one compare equal', () => {
+  const cases = [
+    // one name, another, one file on some disk
+    ['Index.html', 'index.html', true],
+    ['x\\a.html', 'x/a.html', true],
+    ['caf\u00e9.html', 'cafe\u0301.html', true],
+    ['\ud55c.html', '\u1112\u1161\u11ab.html', true],
+    ['STRASSE.css', 'stra\u00dfe.css', true],
+    ['CSS/Site.CSS', 'css/site.css', true],
+    ['a.html', 'b.html', false],
+    ['a.html', 'a.htm', false],
+    ['x/a.html', 'xa.html', false],
+  ];
+  for (const [one, other, same] of cases) assert.equal(nameClashKey(one) === nameClashKey(other), same, JSON.stringify([one, other]));
+});
+
+test('of names that clash the first is kept; what is left out is listed as stored, with why', async () => {
+  const long = `proj/${'a'.repeat(300)}.html`;
+  const { files, leftOut } = await importArchive([
+    ['proj/x/a.html', 'first'],
+    ['proj\\x\\a.html', 'second'],
+    ['proj/Index.html', 'upper'],
+    ['proj/index.html', 'lower'],
+    ['proj/caf\u00e9.html', 'composed'],
+    ['proj/cafe\u0301.html', 'decomposed'],
+    [long, 'long'],
+    ['proj/\u202Elmth.js', 'reversed'],
+  ]);
+  assert.deepEqual(files, { 'x/a.html': 'first', 'Index.html': 'upper', 'caf\u00e9.html': 'composed' });
+  assert.deepEqual(leftOut, [
+    { name: 'proj\\x\\a.html', reason: 'clash', kept: 'proj/x/a.html' },
+    { name: 'proj/index.html', reason: 'clash', kept: 'proj/Index.html' },
+    { name: 'proj/cafe\u0301.html', reason: 'clash', kept: 'proj/caf\u00e9.html' },
+    { name: long, reason: 'long' },
+    { name: 'proj/\u202Elmth.js', reason: 'direction' },
+  ]);
+  // One name stored twice (the archive builder here keeps one): the first.
+  const twice = [['a.css', 'first'], ['a.css', 'second']].map(([name, text]) => ({
+    name,
+    stored: name,
+    read: async () => new TextEncoder().encode(text),
+  }));
+  const again = await collectImport(twice);
+  assert.deepEqual([{ ...again.files }, again.leftOut], [{ 'a.css': 'first' }, [{ name: 'a.css', reason: 'clash', kept: 'a.css' }]]);
+  // Chosen files follow the same rules.
+  const chosen = await collectImport(fileSources([new File(['1'], 'Style.css'), new File(['2'], 'style.css')]));
+  assert.deepEqual(Object.keys(chosen.files), ['Style.css']);
+  assert.deepEqual(chosen.leftOut, [{ name: 'style.css', reason: 'clash', kept: 'Style.css' }]);
 });
 
 // Rewrites every size an archive states for its entries (local headers and
