@@ -46,6 +46,7 @@ TEST(ReplyStore, UnknownTokensGetNothingAndTakeNothing) {
       token + "0",                     // one digit more
       std::string(64, '0'),            // well formed, never given
       std::string(1, static_cast<char>(token[0] == 'a' ? 'b' : 'a')) + token.substr(1),
+      token.substr(0, 63) + static_cast<char>(token[63] == 'a' ? 'b' : 'a'),  // the last digit changed
       "../" + token,
   };
   for (const std::string& wrong : cases) {

@@ -12,6 +12,14 @@
 //   files are stored on installation, and same-origin requests are served
 //   network first with the cache as the fallback, so the site opens offline.
 //
+// Every virtual answer is sandboxed by its own header: a pupil's page shown
+// from it, however it was reached, runs with an opaque origin and reaches
+// none of the site's storage (the stored projects and backups, the cache).
+// The workspace previews from its in-memory build, so nothing of ours opens
+// a virtual address as a page of its own; a visit there (a shared link) gets
+// a short page that sends the pupil to the workspace instead of the open
+// project's page.
+//
 // The worker keeps no state of its own between events besides Cache Storage.
 /* global self, caches, contentTypeFor */
 
@@ -52,6 +60,11 @@ function replyTimeoutFrom(search, fallback) {
 }
 
 const TEXT_PLAIN = 'text/plain; charset=utf-8';
+const VIRTUAL_SANDBOX = 'sandbox allow-scripts';
+const OPEN_IN_WORKSPACE_PAGE =
+  '<!doctype html><html lang="ko"><head><meta charset="utf-8"><title>오벨린 스쿨 미리보기</title></head><body>' +
+  '<p>이 주소는 작업 공간의 미리보기에서만 열 수 있습니다. 오벨린 스쿨 작업 공간에서 프로젝트를 열어 미리보기로 확인해 주세요.</p>' +
+  '</body></html>';
 const OFFLINE_TEXT = '오프라인에서 아직 준비되지 않은 파일입니다. 인터넷에 연결한 뒤 한 번 열어 주세요.';
 
 function scopeUrl(path) {
@@ -63,7 +76,7 @@ function textResponse(status, body) {
 }
 
 // A copy that cannot be kept (the origin's storage is full, say) must never
-// cost the page the answer itworker.
+// cost the page the answer itself.
 async function storeQuietly(cache, request, response) {
   try {
     await cache.put(request, response);
@@ -164,39 +177,54 @@ function askPage(client, filePath, timeoutMs) {
   });
 }
 
+// A virtual answer: the given headers and the sandbox.
+function virtualResponse(status, body, headers) {
+  return new Response(body, { status, headers: { ...headers, 'Content-Security-Policy': VIRTUAL_SANDBOX } });
+}
+
+function virtualText(status, body) {
+  return virtualResponse(status, body, { 'Content-Type': TEXT_PLAIN });
+}
+
+// A page of its own in a tab or window: a frame's document (the preview's
+// own pages, a pupil's frames) is a navigation too, but not to a document.
+function isTopLevelVisit(request) {
+  return request.mode === 'navigate' && request.destination === 'document';
+}
+
 async function handleVirtualRequest(event, timeoutMs = VIRTUAL_REPLY_TIMEOUT_MS) {
+  if (isTopLevelVisit(event.request)) {
+    return virtualResponse(403, OPEN_IN_WORKSPACE_PAGE, { 'Content-Type': 'text/html; charset=utf-8' });
+  }
   const path = new URL(event.request.url).pathname;
   let filePath = path.slice(path.indexOf(VIRTUAL_SEGMENT) + VIRTUAL_SEGMENT.length);
   if (filePath === '' || filePath.endsWith('/')) filePath += 'index.html';
   try {
     filePath = decodeURIComponent(filePath);
   } catch {
-    return textResponse(400, '파일 주소 형식이 올바르지 않습니다.');
+    return virtualText(400, '파일 주소 형식이 올바르지 않습니다.');
   }
 
   const clients = await worker.clients.matchAll({ type: 'window', includeUncontrolled: true });
   const editors = clients.filter(isEditorClient);
-  if (editors.length === 0) return textResponse(404, '가상 서버 클라이언트 창을 찾을 수 없습니다.');
+  if (editors.length === 0) return virtualText(404, '가상 서버 클라이언트 창을 찾을 수 없습니다.');
 
   const reply = await askPage(chooseEditorClient(editors), filePath, timeoutMs);
-  if (reply === null) return textResponse(504, '프로젝트 파일 응답 시간이 초과되었습니다.');
+  if (reply === null) return virtualText(504, '프로젝트 파일 응답 시간이 초과되었습니다.');
   if (reply.status === 200) {
-    return new Response(reply.data, {
-      status: 200,
-      headers: {
-        'Content-Type': contentTypeFor(filePath),
-        'Cache-Control': 'no-cache, no-store, must-revalidate',
-        Pragma: 'no-cache',
-        Expires: '0',
-        // A pupil's fetch('data.json') or module import works from the
-        // preview as it does from the preview server.
-        'Access-Control-Allow-Origin': '*',
-      },
+    return virtualResponse(200, reply.data, {
+      'Content-Type': contentTypeFor(filePath),
+      'Cache-Control': 'no-cache, no-store, must-revalidate',
+      Pragma: 'no-cache',
+      Expires: '0',
+      // A pupil's fetch('data.json') or module import works from the
+      // preview as it does from the preview server.
+      'Access-Control-Allow-Origin': '*',
     });
   }
   const status = Number.isInteger(reply.status) && reply.status >= 200 && reply.status <= 599 ? reply.status : 404;
   const body = typeof reply.error === 'string' ? reply.error : `파일을 찾을 수 없습니다: ${filePath}`;
-  return textResponse(status, body);
+  return virtualText(status, body);
 }
 
 // Only the worker's own origin and scope are the virtual server: a page's

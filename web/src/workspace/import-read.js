@@ -6,12 +6,22 @@
 // sizes is stopped while it unpacks. Free of the page, so tests run it with
 // the archive library alone.
 import { decodeFileBytes } from './decode.js';
-import { commonFolder, entryName, IMPORT_LIMITS, importLimitError, projectPathOf } from './import-rules.js';
+import {
+  commonFolder,
+  entryName,
+  IMPORT_LIMITS,
+  importLimitError,
+  misleadingNameReason,
+  nameClashKey,
+  projectPathOf,
+} from './import-rules.js';
+import { archiveEntryCount } from './zip-end-record.js';
 
 /**
- * One entry of an archive or one chosen file: its name as stored, and its
- * bytes, or null when there are more than `maxBytes`.
- * @typedef {{ name: string, read: (maxBytes: number) => Promise<Uint8Array | null> }} ImportSource
+ * One entry of an archive or one chosen file: its name with '/' for every
+ * '\', the name exactly as stored (what the pupil is shown of an entry left
+ * out), and its bytes, or null when there are more than `maxBytes`.
+ * @typedef {{ name: string, stored: string, read: (maxBytes: number) => Promise<Uint8Array | null> }} ImportSource
  */
 
 function joined(chunks, size) {
@@ -59,7 +69,7 @@ function unpack(entry, maxBytes) {
 }
 
 // The archive's file entries (folders left out) in archive order, each as
-// { name, read(maxBytes) }, its name as stored with '\' turned into '/'.
+// { name, stored, read(maxBytes) }.
 //
 // The library resolves '.' and '..' in names while it reads an archive and
 // keeps one entry per resolved name, so "site/x/../index.html" would land as
@@ -75,6 +85,10 @@ function unpack(entry, maxBytes) {
  */
 export async function archiveSources(JSZip, data, limits = IMPORT_LIMITS) {
   if (data instanceof Blob && data.size > limits.archiveBytes) throw importLimitError('archiveBytes', limits);
+  // Read once here and handed to the library as it is: the archive is in
+  // memory once, as when the library reads the file itself.
+  const bytes = data instanceof Uint8Array ? data : new Uint8Array(data instanceof Blob ? await data.arrayBuffer() : data);
+  if (archiveEntryCount(bytes, limits.entries) > limits.entries) throw importLimitError('entries', limits);
   const zip = new JSZip();
   const added = [];
   let count = 0;
@@ -88,13 +102,14 @@ export async function archiveSources(JSZip, data, limits = IMPORT_LIMITS) {
     return result;
   };
   try {
-    await zip.loadAsync(data);
+    await zip.loadAsync(bytes);
   } finally {
     delete zip.file;
   }
   if (count > limits.entries) throw importLimitError('entries', limits);
   return added.map((entry) => ({
     name: entryName(entry.unsafeOriginalName ?? entry.name),
+    stored: String(entry.unsafeOriginalName ?? entry.name),
     read: (maxBytes) => unpack(entry, maxBytes),
   }));
 }
@@ -108,27 +123,48 @@ export async function archiveSources(JSZip, data, limits = IMPORT_LIMITS) {
 export function fileSources(files) {
   return [...files].map((file) => ({
     name: entryName(file.webkitRelativePath || file.name),
+    stored: file.webkitRelativePath || file.name,
     read: async (maxBytes) => (file.size > maxBytes ? null : new Uint8Array(await file.arrayBuffer())),
   }));
 }
 
-// Reads the kept sources into a new files map (path to text or Blob, later
-// entries of one path replacing earlier ones). Resolves with the common
-// folder ('' when none) and the map; rejects with an importLimitError when
-// the sources go past a limit, having kept nothing.
+// Reads the kept sources into a new files map (path to text or Blob).
+// Of names that one disk or another would hold as one file (the same name,
+// or one that differs only in letter case or in how its letters are
+// composed) the first is kept; those and names that cannot be written out or
+// that read as something else are listed in `leftOut`, in archive order.
+// Resolves with the common folder ('' when none), the map and that list;
+// rejects with an importLimitError when the sources go past a limit, having
+// kept nothing.
 /**
  * @param {ImportSource[]} sources
  * @param {import('./import-rules.js').ImportLimits} [limits]
- * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles }>}
+ * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, leftOut: import('./import-rules.js').LeftOutName[] }>}
  */
 export async function collectImport(sources, limits = IMPORT_LIMITS) {
   if (sources.length > limits.entries) throw importLimitError('entries', limits);
   const folder = commonFolder(sources.map((source) => source.name));
   const files = Object.create(null);
+  /** @type {import('./import-rules.js').LeftOutName[]} */
+  const leftOut = [];
+  /** @type {Map<string, string>} */
+  const keptByKey = new Map();
   let total = 0;
   for (const source of sources) {
     const path = projectPathOf(source.name, folder);
     if (!path) continue;
+    const reason = misleadingNameReason(path);
+    if (reason) {
+      leftOut.push({ name: source.stored, reason });
+      continue;
+    }
+    const key = nameClashKey(path);
+    const kept = keptByKey.get(key);
+    if (kept !== undefined) {
+      leftOut.push({ name: source.stored, reason: 'clash', kept });
+      continue;
+    }
+    keptByKey.set(key, source.stored);
     const remaining = limits.totalBytes - total;
     const bytes = await source.read(Math.min(limits.entryBytes, remaining));
     if (bytes === null) {
@@ -137,5 +173,5 @@ export async function collectImport(sources, limits = IMPORT_LIMITS) {
     total += bytes.length;
     files[path] = decodeFileBytes(path, bytes);
   }
-  return { folder, files };
+  return { folder, files, leftOut };
 }

@@ -97,6 +97,72 @@ export function projectPathOf(name, folder = '') {
   return isIgnoredPath(path) || !isAllowedWebFile(path) ? '' : path;
 }
 
+// The longest name of a file or folder that common disks take, in bytes of
+// UTF-8: a longer one cannot be written out when the project is exported
+// and opened as a folder.
+export const NAME_BYTES_LIMIT = 255;
+
+// Characters that turn the direction of the text after them: "gpj.exe"
+// behind U+202E reads as "exe.jpg". A name holding one shows something other
+// than what it is.
+const DIRECTION_CONTROLS = /[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/;
+
+/** Why a kept name is left out after all. @typedef {'long' | 'direction' | 'clash'} LeftOutReason */
+/** An entry left out by the name rules: its name, why, and for a clash the name kept. @typedef {{ name: string, reason: LeftOutReason, kept?: string }} LeftOutName */
+
+// Why a project path cannot be kept as a name on every disk ('' when it can):
+// a part longer than `maxBytes`, or a character that turns the text's
+// direction.
+/**
+ * @param {string} path
+ * @param {number} [maxBytes]
+ * @returns {'' | 'long' | 'direction'}
+ */
+export function misleadingNameReason(path, maxBytes = NAME_BYTES_LIMIT) {
+  const encoder = new TextEncoder();
+  if (pathSegments(path).some((segment) => encoder.encode(segment).length > maxBytes)) return 'long';
+  return DIRECTION_CONTROLS.test(path) ? 'direction' : '';
+}
+
+// What two names are compared by: disks that ignore letter case, or that
+// store names in one normal form, hold "Index.html" and "index.html", or a
+// name written in composed and in decomposed letters, as one file. Upper
+// then lower case folds the letters that lower case alone leaves apart
+// ("ß" and "SS").
+/**
+ * @param {string} path
+ * @returns {string}
+ */
+export function nameClashKey(path) {
+  return entryName(path).normalize('NFC').toUpperCase().toLowerCase().normalize('NFC');
+}
+
+// The pupil's text of one name left out, and why.
+/**
+ * @param {LeftOutName} item
+ * @returns {string}
+ */
+export function leftOutReasonText(item) {
+  switch (item.reason) {
+    case 'long':
+      return `이름이 ${NAME_BYTES_LIMIT}바이트보다 길어 폴더에 저장할 수 없습니다.`;
+    case 'direction':
+      return '글자 방향을 바꾸는 보이지 않는 문자가 들어 있어 실제와 다른 이름으로 보입니다.';
+    default:
+      return `먼저 나온 "${item.kept}" 파일과 같은 이름으로 저장되어 먼저 나온 파일만 가져옵니다.`;
+  }
+}
+
+// A name as the pupil should read it: each direction control written out as
+// its code, so the rest of the name shows in its own order.
+/**
+ * @param {string} name
+ * @returns {string}
+ */
+export function visibleName(name) {
+  return name.replace(new RegExp(DIRECTION_CONTROLS.source, 'g'), (mark) => `[U+${mark.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}]`);
+}
+
 // The archive's base name: the file name without a final ".zip" in any case.
 /**
  * @param {unknown} fileName

@@ -16,12 +16,12 @@ const NOTHING_FOUND = '오벨린 스쿨에서 열 수 있는 HTML, CSS, JavaScri
 const ADD_EMPTY_INDEX =
   '가져온 파일에 index.html이 없습니다. 미리보기를 시작할 수 있도록 내용이 없는 빈 index.html을 추가할까요?';
 
-// Reads the choice into { folder, files, baseName }, or null after telling
+// Reads the choice into { folder, files, leftOut, baseName }, or null after telling
 // the pupil why nothing can be imported.
 /**
  * @param {File[]} chosen
  * @param {import('./import-rules.js').ImportLimits} limits
- * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, baseName: string } | null>}
+ * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, leftOut: import('./import-rules.js').LeftOutName[], baseName: string } | null>}
  */
 async function readChoice(chosen, limits) {
   const zip = chosen.length === 1 && isZipFileName(chosen[0].name);
@@ -71,7 +71,7 @@ export async function importProjectFiles(files, limits = IMPORT_LIMITS) {
     defaultValue: read.folder || read.baseName || '가져온 프로젝트',
   });
   if (!name) return;
-  if (!(await confirmFolderContents(name, paths))) return;
+  if (!(await confirmFolderContents(name, paths, read.leftOut))) return;
   if (!('index.html' in read.files) && (await askConfirm(ADD_EMPTY_INDEX))) read.files['index.html'] = '';
 
   await openNewBrowserProject(name, read.files);

@@ -6,6 +6,7 @@
 // on a click beside the box. Names and paths are escaped before they go in.
 import { isDesktopApp } from './desktop.js';
 import { escapeHtml } from '../site/escape.js';
+import { leftOutReasonText, visibleName } from './import-rules.js';
 import { extensionLabel } from './kinds.js';
 import { checkProjectName, sortFileNames } from './names.js';
 import { state } from './state.js';
@@ -183,13 +184,35 @@ export function askStarterFiles(message = '빈 프로젝트 폴더를 어떻게 
   });
 }
 
-// Resolves true to open the folder, false to pick again.
+// The rows of names an import left out, each with why.
+/**
+ * @param {import('./import-rules.js').LeftOutName[]} leftOut
+ * @returns {string}
+ */
+function leftOutHtml(leftOut) {
+  if (leftOut.length === 0) return '';
+  let rows = leftOut
+    .slice(0, FOLDER_CHECK_LIMIT)
+    .map(
+      (item) =>
+        `<li><span class="left-out-name">${escapeHtml(visibleName(item.name))}</span><span class="left-out-reason">${escapeHtml(
+          visibleName(leftOutReasonText(item)),
+        )}</span></li>`,
+    )
+    .join('');
+  if (leftOut.length > FOLDER_CHECK_LIMIT) rows += `<li class="folder-check-more">그 밖에 ${leftOut.length - FOLDER_CHECK_LIMIT}개 파일을 더 뺐어요.</li>`;
+  return `<h3 class="left-out-title">가져오지 않은 파일</h3><ul class="folder-check-list left-out-list">${rows}</ul>`;
+}
+
+// Resolves true to open the folder, false to pick again. `leftOut` lists
+// what an import left out by the name rules, shown with why.
 /**
  * @param {string} folderName
  * @param {string[]} paths
+ * @param {import('./import-rules.js').LeftOutName[]} [leftOut]
  * @returns {Promise<boolean>}
  */
-export function confirmFolderContents(folderName, paths) {
+export function confirmFolderContents(folderName, paths, leftOut = []) {
   const sorted = sortFileNames(paths);
   const shown = sorted.slice(0, FOLDER_CHECK_LIMIT);
   let rows = shown
@@ -211,6 +234,7 @@ export function confirmFolderContents(folderName, paths) {
         : 'index.html이 아직 없어요. 원하면 빈 index.html을 만들 수 있습니다.'
     }</p>
     <ul class="folder-check-list">${rows}</ul>
+    ${leftOutHtml(leftOut)}
     <div class="modal-actions">
       <button type="button" id="folder-check-confirm" class="btn btn-primary">이 폴더 열기</button>
       <button type="button" id="folder-check-cancel" class="btn btn-secondary">다시 고르기</button>

@@ -6,10 +6,13 @@
 // editor by its address): it registers the worker and answers GET_VIRTUAL_FILE
 // from a small table, so the worker is tested apart from the workspace page.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { DIST, launchChromium } from './harness.js';
 import { serveDirectory } from './server.js';
+import { createProject, openWorkspace, startEditing, typeInEditor } from './workspace-support.js';
 
 const PROBE = `<!doctype html><meta charset="utf-8"><title>probe</title><script>
   window.asked = [];
@@ -78,6 +81,7 @@ function fetchFrom(page, url, init = {}) {
           cacheControl: response.headers.get('cache-control'),
           pragma: response.headers.get('pragma'),
           expires: response.headers.get('expires'),
+          policy: response.headers.get('content-security-policy'),
           text: new TextDecoder().decode(bytes),
           bytes: [...bytes],
         };
@@ -151,6 +155,7 @@ test('virtual-server requests are answered from the editor page', async () => {
     assert.equal(answer.status, status, address);
     assert.equal(answer.type, type, address);
     assert.equal(answer.text, body, address);
+    assert.equal(answer.policy, 'sandbox allow-scripts', address);
     if (status === 200) assert.deepEqual({ cacheControl: answer.cacheControl, pragma: answer.pragma, expires: answer.expires }, noStore);
   }
 
@@ -207,12 +212,14 @@ test('without an editor window, or without its answer, virtual requests fail wit
   await page.close();
   const alone = await fetchFrom(learn, '/virtual-server/index.html');
   assert.deepEqual([alone.status, alone.type, alone.text], [404, 'text/plain; charset=utf-8', '가상 서버 클라이언트 창을 찾을 수 없습니다.']);
+  assert.equal(alone.policy, 'sandbox allow-scripts');
   await learn.context().close();
 
   // An editor window that never answers: the reply limit, shortened for the test.
   const silent = await probePage(server.origin, '?listen=0&sw=%3FreplyTimeoutMs%3D300');
   const late = await fetchFrom(silent, '/virtual-server/index.html');
   assert.deepEqual([late.status, late.type, late.text], [504, 'text/plain; charset=utf-8', '프로젝트 파일 응답 시간이 초과되었습니다.']);
+  assert.equal(late.policy, 'sandbox allow-scripts');
   await silent.context().close();
 });
 
@@ -236,4 +243,92 @@ test('offline, stored pages and files are served, a navigation falls back to ind
   const html = await page.content();
   assert.ok(html.includes('id="preview-frame"'), 'the workspace page is shown');
   await page.context().close();
+});
+
+// A classmate's page that tries to read the site's storage and sends what it
+// found to whoever opened or framed it.
+const SNOOPING_PAGE = `<!doctype html><p>친구 페이지</p><script>
+(async () => {
+  const found = {};
+  try {
+    found.records = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('OvelinSchoolDB');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const all = open.result.transaction('projects').objectStore('projects').getAll();
+        all.onsuccess = () => resolve(JSON.stringify(all.result));
+        all.onerror = () => reject(all.error);
+      };
+    });
+  } catch (error) {
+    found.records = error.name;
+  }
+  try {
+    found.caches = await caches.keys();
+  } catch (error) {
+    found.caches = error.name;
+  }
+  (window.opener || window.parent).postMessage({ found }, '*');
+})();
+</script>`;
+
+test('a shared virtual-server link opened by an outside page reads none of the site\'s storage', async () => {
+  const outside = await serveDirectory(mkdtempSync(join(tmpdir(), 'outside-')), {
+    '/outside.html': {
+      type: 'text/html; charset=utf-8',
+      body: `<!doctype html><script>window.got = []; addEventListener('message', (event) => window.got.push(event.data));</script>`,
+    },
+  });
+  const context = await browser.newContext();
+  const site = { newPage: () => context.newPage(), url: (path) => `${server.origin}/${path}` };
+  try {
+    // The workspace tab: a diary project stored, and a classmate's page open.
+    const workspace = await openWorkspace(site, { noFolderAccess: true });
+    await workspace.evaluate(() => navigator.serviceWorker.ready);
+    await createProject(workspace, '일기장');
+    await startEditing(workspace);
+    await typeInEditor(workspace, '<p>비밀 일기: 오늘 있었던 일</p>');
+    await workspace.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+    await workspace.click('#btn-back-home');
+    await createProject(workspace, '친구 페이지');
+    await startEditing(workspace);
+    await typeInEditor(workspace, SNOOPING_PAGE);
+
+    // Another site opens the link in a window of its own: a short page, and
+    // nothing of the project's page runs there.
+    const page = await context.newPage();
+    await page.goto(`${outside.origin.replace('127.0.0.1', 'localhost')}/outside.html`);
+    const [opened] = await Promise.all([
+      context.waitForEvent('page'),
+      page.evaluate((address) => window.open(address), `${server.origin}/virtual-server/index.html`),
+    ]);
+    await opened.waitForLoadState();
+    assert.match(await opened.innerText('body'), /작업 공간에서 프로젝트를 열어/);
+    assert.doesNotMatch(await opened.content(), /친구 페이지/);
+    const answer = await fetchFrom(workspace, '/virtual-server/index.html');
+    assert.ok(answer.text.includes('친구 페이지'), 'a fetch of the address still gets the page');
+
+    // Shown in a frame of the site's own, the page runs with an opaque
+    // origin: the database and the cache refuse it.
+    const framed = await workspace.evaluate(
+      (address) =>
+        new Promise((resolve) => {
+          const frame = document.createElement('iframe');
+          addEventListener('message', function heard(event) {
+            if (event.source !== frame.contentWindow) return;
+            removeEventListener('message', heard);
+            frame.remove();
+            resolve(event.data.found);
+          });
+          frame.src = address;
+          document.body.append(frame);
+        }),
+      '/virtual-server/index.html',
+    );
+    assert.deepEqual(framed, { records: 'SecurityError', caches: 'SecurityError' });
+    assert.deepEqual(await page.evaluate(() => window.got), []);
+  } finally {
+    await context.close();
+    await outside.close();
+  }
 });

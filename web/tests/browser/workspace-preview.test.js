@@ -235,7 +235,7 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
 
 // Once the test sets window.__holdNext, holds back the next word of a preview
 // loader that the workspace would hear; window.__answer() then hands it over
-// as it came.
+// as it came, and window.__held is what it said.
 function holdLoaderReady() {
   window.addEventListener(
     'message',
@@ -243,11 +243,17 @@ function holdLoaderReady() {
       if (event.data?.type !== 'OVELIN_PREVIEW_LOADER_READY' || !window.__holdNext) return;
       event.stopImmediatePropagation();
       window.__holdNext = false;
+      window.__held = event.data;
       window.__answer = () => window.dispatchEvent(new MessageEvent('message', { data: event.data, origin: event.origin, source: event.source }));
     },
     true,
   );
 }
+
+// A page that counts in window.__pages the pages a loader is handed after it
+// was written, and notes in window.__marked a message of the test's own.
+const COUNTING_PAGES =
+  '<script>window.__pages = 0; addEventListener("message", (event) => { if (event.data && event.data.type === "OVELIN_PREVIEW_LOADER_PAGE") window.__pages += 1; if (event.data && event.data.type === "MARK") window.__marked = true; });</script>';
 
 test('of two renders, the later one wins, also when the earlier one\'s loader is heard last', async () => {
   const page = await openBrowserFixture(holdLoaderReady);
@@ -259,7 +265,7 @@ test('of two renders, the later one wins, also when the earlier one\'s loader is
   });
   await typeInEditor(page, '<!doctype html><h1>먼저</h1>');
   await page.waitForFunction(() => window.__answer);
-  await typeInEditor(page, '<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">');
+  await typeInEditor(page, `<!doctype html><h1>나중 것</h1><img id="pic" src="img/a.png">${COUNTING_PAGES}`);
   const frame = await waitForPreview(page, () => document.querySelector('h1')?.textContent === '나중 것' && document.getElementById('pic')?.naturalWidth === 2);
   await frame.evaluate(() => {
     window.__kept = true;
@@ -270,8 +276,38 @@ test('of two renders, the later one wins, also when the earlier one\'s loader is
     document.getElementById('preview-frame').contentWindow.postMessage({ type: 'UPDATE_CSS', css: 'h1 { margin: 3px; }' }, '*');
   });
   await waitForPreview(page, () => document.getElementById('ovelin-hot-css') !== null);
-  assert.equal(await frame.evaluate(() => window.__kept && document.querySelector('h1')?.textContent), '나중 것');
+  assert.deepEqual(await frame.evaluate(() => [window.__kept && document.querySelector('h1')?.textContent, window.__pages]), ['나중 것', 0]);
+  // The earlier render's word again, now from the document the frame holds
+  // (a page can post whatever it likes): the workspace answers after its own
+  // listener, and nothing before that answer was a page.
+  await page.evaluate(() => {
+    window.addEventListener('message', function heard(event) {
+      if (event.data?.nonce !== window.__held.nonce) return;
+      window.removeEventListener('message', heard);
+      event.source.postMessage({ type: 'MARK' }, '*');
+    });
+  });
+  await frame.evaluate((held) => window.parent.postMessage(held, '*'), await page.evaluate(() => window.__held));
+  await frame.waitForFunction(() => window.__marked);
+  assert.equal(await frame.evaluate(() => window.__pages), 0);
   assert.equal(await page.inputValue('#preview-address'), '브라우저 미리보기: index.html');
+
+  // The large preview's wrapper hands its page only to a "ready" of its own
+  // loader's word: a word of another render gets nothing.
+  const [tab] = await Promise.all([page.context().waitForEvent('page'), page.click('#btn-open-tab')]);
+  await tab.waitForLoadState();
+  const inner = tab.frames().find((candidate) => candidate !== tab.mainFrame());
+  await inner.waitForFunction(() => document.querySelector('h1')?.textContent === '나중 것' && window.__pages === 0);
+  await tab.evaluate(async () => {
+    const target = document.querySelector('iframe').contentWindow;
+    window.dispatchEvent(new MessageEvent('message', { data: { type: 'OVELIN_PREVIEW_LOADER_READY', nonce: 'an-earlier-render' }, source: target }));
+    // A page the wrapper hands over goes out once its pictures are in hand,
+    // a turn later; whatever it posted is on its way before the mark.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    target.postMessage({ type: 'MARK' }, '*');
+  });
+  await inner.waitForFunction(() => window.__marked);
+  assert.equal(await inner.evaluate(() => window.__pages), 0);
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

@@ -167,6 +167,67 @@ test('chosen files, an archive of both root and folder files, and archives with 
   assert.ok(await page.isVisible('#home-view'));
 });
 
+test('names that clash or mislead are left out of an import, and the file check says which and why', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  const long = `proj/${'긴이름'.repeat(40)}.html`;
+  await chooseForImport(page, [
+    {
+      name: 'names.zip',
+      buffer: await zipBuffer([
+        ['proj/index.html', '<p>첫 페이지</p>'],
+        ['proj/x/a.html', 'first'],
+        ['proj\\x\\a.html', 'second'],
+        ['proj/Index.html', 'upper'],
+        ['proj/caf\u00e9.css', 'composed'],
+        ['proj/cafe\u0301.css', 'decomposed'],
+        [long, 'long'],
+        ['proj/photo\u202Egnp.js', 'reversed'],
+      ]),
+    },
+  ]);
+  await page.waitForSelector('#new-project-name');
+  await page.click('#new-project-next');
+  await page.waitForSelector('.folder-check-modal');
+  const listed = await page.$$eval('.folder-check-name', (all) => all.map((n) => n.textContent));
+  assert.deepEqual(listed.sort(), ['caf\u00e9.css', 'index.html', 'x/a.html'].sort());
+  const leftOut = await page.$$eval('.left-out-list li', (rows) =>
+    rows.map((row) => [row.querySelector('.left-out-name').textContent, row.querySelector('.left-out-reason').textContent]),
+  );
+  assert.deepEqual(leftOut, [
+    ['proj\\x\\a.html', '먼저 나온 "proj/x/a.html" 파일과 같은 이름으로 저장되어 먼저 나온 파일만 가져옵니다.'],
+    ['proj/Index.html', '먼저 나온 "proj/index.html" 파일과 같은 이름으로 저장되어 먼저 나온 파일만 가져옵니다.'],
+    ['proj/cafe\u0301.css', '먼저 나온 "proj/caf\u00e9.css" 파일과 같은 이름으로 저장되어 먼저 나온 파일만 가져옵니다.'],
+    [long, '이름이 255바이트보다 길어 폴더에 저장할 수 없습니다.'],
+    ['proj/photo[U+202E]gnp.js', '글자 방향을 바꾸는 보이지 않는 문자가 들어 있어 실제와 다른 이름으로 보입니다.'],
+  ]);
+  await page.click('#folder-check-confirm');
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+  const [record] = await storedRecords(page);
+  assert.deepEqual(record.files, { 'index.html': '<p>첫 페이지</p>', 'x/a.html': 'first', 'caf\u00e9.css': 'composed' });
+  assert.deepEqual(page.errors, []);
+});
+
+// An archive whose end record states `count` entries, whatever it holds.
+function claimingCount(archive, count) {
+  const out = Buffer.from(archive);
+  const at = out.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  out.writeUInt16LE(count, at + 8);
+  out.writeUInt16LE(count, at + 10);
+  return out;
+}
+
+test('an archive that states more entries than an import takes is refused with the count text, nothing kept', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  const before = (await storedRecords(page)).length;
+  const archive = claimingCount(await zipBuffer([['index.html', '<p>a</p>'], ['b.css', 'b']]), 60000);
+  const mark = page.dialogs.length;
+  await chooseForImport(page, [{ name: 'many.zip', buffer: archive }]);
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), ['alert: 파일이 10000개보다 많아 가져오지 않았습니다. 필요한 파일만 골라 다시 가져와 주세요.']);
+  assert.equal(await page.$('#new-project-name'), null);
+  assert.equal((await storedRecords(page)).length, before);
+});
+
 test('the ZIP download holds the files as the pupil sees them, unsaved edits included', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
   await chooseForImport(page, [

@@ -11,8 +11,13 @@ import {
   entryName,
   IMPORT_LIMITS,
   importLimitMessage,
+  leftOutReasonText,
+  misleadingNameReason,
+  nameClashKey,
   projectPathOf,
+  visibleName,
 } from '../../src/workspace/import-rules.js';
+import { archiveEntryCount } from '../../src/workspace/zip-end-record.js';
 
 // An archive of `entries` ([stored name, text or bytes]) in that order,
 // compressed, every name stored exactly as given.
@@ -24,10 +29,10 @@ async function archive(entries) {
 
 async function importArchive(entries, limits = IMPORT_LIMITS) {
   const sources = await archiveSources(JSZip, await archive(entries), limits);
-  const { folder, files } = await collectImport(sources, limits);
+  const { folder, files, leftOut } = await collectImport(sources, limits);
   const texts = {};
   for (const [path, value] of Object.entries(files)) texts[path] = typeof value === 'string' ? value : `[${value.type}]`;
-  return { folder, files: texts };
+  return { folder, files: texts, leftOut };
 }
 
 test('an entry name becomes a project path, or is left out', () => {
@@ -99,11 +104,13 @@ test('an archive in one folder imports without it; root and folder files mixed k
     {
       folder: 'my-site',
       files: { 'index.html': '<h1>안녕</h1>', 'css/style.css': 'h1 { color: red; }', 'images/cat.png': '[image/png]' },
+      leftOut: [],
     },
   );
   assert.deepEqual(await importArchive([['index.html', 'a'], ['js/app.js', 'b'], ['js\\util.js', 'c']]), {
     folder: '',
     files: { 'index.html': 'a', 'js/app.js': 'b', 'js/util.js': 'c' },
+    leftOut: [],
   });
 });
 
@@ -118,16 +125,88 @@ test('names are judged as stored: a ".." entry neither lands elsewhere nor repla
       ['my-site/../other.html', 'outside'],
       ['/my-site/abs.html', 'absolute'],
     ]),
-    { folder: 'my-site', files: { 'index.html': 'the real page' } },
+    { folder: 'my-site', files: { 'index.html': 'the real page' }, leftOut: [] },
   );
 });
 
-test('text loses a leading byte-order mark; a later entry of one path replaces the earlier', async () => {
+test('text loses a leading byte-order mark', async () => {
   const bom = new Uint8Array([0xef, 0xbb, 0xbf, ...new TextEncoder().encode('body { margin: 0; }')]);
-  assert.deepEqual(await importArchive([['style.css', bom], ['a.txt', 'first'], ['a.txt', 'second']]), {
-    folder: '',
-    files: { 'style.css': 'body { margin: 0; }', 'a.txt': 'second' },
-  });
+  assert.deepEqual((await importArchive([['style.css', bom]])).files, { 'style.css': 'body { margin: 0; }' });
+});
+
+test('a name is left out when a disk could not hold it or it reads as another', () => {
+  const cases = [
+    // project path, reason ('' = kept)
+    [`${'a'.repeat(250)}.html`, ''],
+    [`${'a'.repeat(251)}.html`, 'long'],
+    [`${'x'.repeat(256)}/a.html`, 'long'],
+    [`${'x'.repeat(255)}/${'y'.repeat(255)}/a.html`, ''],
+    // Bytes, not letters: 83 syllables and ".html" are 254 bytes, 84 are 257.
+    [`${'가'.repeat(83)}.html`, ''],
+    [`${'가'.repeat(84)}.html`, 'long'],
+    ['photo\u202Egnp.js', 'direction'],
+    ['a\u202Ab.html', 'direction'],
+    ['a\u2066b.html', 'direction'],
+    ['a\u2069b.html', 'direction'],
+    ['a\u200Fb.html', 'direction'],
+    ['a\u061Cb.html', 'direction'],
+    ['dir\u200E/a.html', 'direction'],
+    // A joiner changes no direction.
+    ['a\u200Db.html', ''],
+  ];
+  for (const [path, reason] of cases) assert.equal(misleadingNameReason(path), reason, JSON.stringify(path));
+  assert.equal(visibleName('photo\u202Egnp.js'), 'photo[U+202E]gnp.js');
+  assert.match(leftOutReasonText({ name: 'b', reason: 'clash', kept: 'A.html' }), /"A\.html"/);
+});
+
+test('names that a disk holds as one compare equal', () => {
+  const cases = [
+    // one name, another, one file on some disk
+    ['Index.html', 'index.html', true],
+    ['x\\a.html', 'x/a.html', true],
+    ['caf\u00e9.html', 'cafe\u0301.html', true],
+    ['\ud55c.html', '\u1112\u1161\u11ab.html', true],
+    ['STRASSE.css', 'stra\u00dfe.css', true],
+    ['CSS/Site.CSS', 'css/site.css', true],
+    ['a.html', 'b.html', false],
+    ['a.html', 'a.htm', false],
+    ['x/a.html', 'xa.html', false],
+  ];
+  for (const [one, other, same] of cases) assert.equal(nameClashKey(one) === nameClashKey(other), same, JSON.stringify([one, other]));
+});
+
+test('of names that clash the first is kept; what is left out is listed as stored, with why', async () => {
+  const long = `proj/${'a'.repeat(300)}.html`;
+  const { files, leftOut } = await importArchive([
+    ['proj/x/a.html', 'first'],
+    ['proj\\x\\a.html', 'second'],
+    ['proj/Index.html', 'upper'],
+    ['proj/index.html', 'lower'],
+    ['proj/caf\u00e9.html', 'composed'],
+    ['proj/cafe\u0301.html', 'decomposed'],
+    [long, 'long'],
+    ['proj/\u202Elmth.js', 'reversed'],
+  ]);
+  assert.deepEqual(files, { 'x/a.html': 'first', 'Index.html': 'upper', 'caf\u00e9.html': 'composed' });
+  assert.deepEqual(leftOut, [
+    { name: 'proj\\x\\a.html', reason: 'clash', kept: 'proj/x/a.html' },
+    { name: 'proj/index.html', reason: 'clash', kept: 'proj/Index.html' },
+    { name: 'proj/cafe\u0301.html', reason: 'clash', kept: 'proj/caf\u00e9.html' },
+    { name: long, reason: 'long' },
+    { name: 'proj/\u202Elmth.js', reason: 'direction' },
+  ]);
+  // One name stored twice (the archive builder here keeps one): the first.
+  const twice = [['a.css', 'first'], ['a.css', 'second']].map(([name, text]) => ({
+    name,
+    stored: name,
+    read: async () => new TextEncoder().encode(text),
+  }));
+  const again = await collectImport(twice);
+  assert.deepEqual([{ ...again.files }, again.leftOut], [{ 'a.css': 'first' }, [{ name: 'a.css', reason: 'clash', kept: 'a.css' }]]);
+  // Chosen files follow the same rules.
+  const chosen = await collectImport(fileSources([new File(['1'], 'Style.css'), new File(['2'], 'style.css')]));
+  assert.deepEqual(Object.keys(chosen.files), ['Style.css']);
+  assert.deepEqual(chosen.leftOut, [{ name: 'style.css', reason: 'clash', kept: 'Style.css' }]);
 });
 
 // Rewrites every size an archive states for its entries (local headers and
@@ -188,4 +267,100 @@ test('chosen files import under their bare names, within the same limits', async
   assert.deepEqual(Object.keys((await collectImport(fileSources([new File(['a'], 'style.css')]))).files), ['style.css']);
   const limits = { ...IMPORT_LIMITS, entryBytes: 4 };
   await assert.rejects(collectImport(fileSources([new File(['12345'], 'a.txt')]), limits), { importLimit: 'entryBytes' });
+});
+
+// The end record: where its fields are, and how a crafted archive changes
+// them. `at` is the end record's offset (the last one in the archive).
+const END_RECORD = 0x06054b50;
+function endRecordAt(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  for (let at = bytes.length - 22; at >= 0; at -= 1) if (view.getUint32(at, true) === END_RECORD) return at;
+  throw new Error('no end record');
+}
+
+// States `count` entries in the end record, whatever the archive holds.
+function claimCount(bytes, count) {
+  const out = new Uint8Array(bytes);
+  const view = new DataView(out.buffer);
+  const at = endRecordAt(out);
+  view.setUint16(at + 8, count, true);
+  view.setUint16(at + 10, count, true);
+  return out;
+}
+
+// Puts a ZIP64 end record and its locator before the end record, stating
+// `count` entries, and fills the end record's count fields as an archiver
+// does when the count does not fit them.
+function zip64Count(bytes, count) {
+  const at = endRecordAt(bytes);
+  const end = new DataView(bytes.buffer, bytes.byteOffset + at, 22);
+  const zip64 = new DataView(new ArrayBuffer(56 + 20));
+  zip64.setUint32(0, 0x06064b50, true);
+  zip64.setBigUint64(4, 44n, true);
+  zip64.setUint16(12, 45, true);
+  zip64.setUint16(14, 45, true);
+  zip64.setBigUint64(24, BigInt(count), true);
+  zip64.setBigUint64(32, BigInt(count), true);
+  zip64.setBigUint64(40, BigInt(end.getUint32(12, true)), true);
+  zip64.setBigUint64(48, BigInt(end.getUint32(16, true)), true);
+  zip64.setUint32(56, 0x07064b50, true);
+  zip64.setBigUint64(56 + 8, BigInt(at), true);
+  zip64.setUint32(56 + 16, 1, true);
+  const out = new Uint8Array(bytes.length + 76);
+  out.set(bytes.subarray(0, at));
+  out.set(new Uint8Array(zip64.buffer), at);
+  out.set(bytes.subarray(at), at + 76);
+  const view = new DataView(out.buffer);
+  view.setUint16(at + 76 + 8, 0xffff, true);
+  view.setUint16(at + 76 + 10, 0xffff, true);
+  return out;
+}
+
+function withPrefix(bytes, size) {
+  const out = new Uint8Array(size + bytes.length);
+  out.set(bytes, size);
+  return out;
+}
+
+test('the entry count comes from the end record and the central records found, before the library reads anything', async () => {
+  const names = (n) => Array.from({ length: n }, (_, i) => [`${'long-name-'.repeat(i)}${i}.txt`, 'x']);
+  const three = await archive(names(3));
+  const six = await archive(names(6));
+  const cases = [
+    // what, archive, count at limit 4
+    ['an honest archive', three, 3],
+    ['a stated count past the records', claimCount(three, 60000), 60000],
+    ['a stated count below the records: found, up to one past the limit', claimCount(six, 1), 5],
+    ['a ZIP64 end record', zip64Count(three, 1_000_000), 1_000_000],
+    ['a ZIP64 end record understating', zip64Count(six, 2), 5],
+    ['bytes in front of the archive', withPrefix(claimCount(six, 1), 1000), 5],
+    ['no end record', new TextEncoder().encode('not an archive at all'), 0],
+  ];
+  for (const [what, bytes, count] of cases) assert.equal(archiveEntryCount(bytes, 4), count, what);
+
+  // Each is refused before the library reads it, with the text of the count limit.
+  const limits = { ...IMPORT_LIMITS, entries: 4 };
+  for (const bytes of [claimCount(three, 60000), zip64Count(three, 1_000_000), claimCount(six, 1)]) {
+    let read = false;
+    const Watched = class extends JSZip {
+      loadAsync(...args) {
+        read = true;
+        return super.loadAsync(...args);
+      }
+    };
+    await assert.rejects(archiveSources(Watched, new Blob([bytes]), limits), {
+      importLimit: 'entries',
+      message: '파일이 4개보다 많아 가져오지 않았습니다. 필요한 파일만 골라 다시 가져와 주세요.',
+    });
+    assert.equal(read, false);
+  }
+  // The library still reads what it states itself: the ZIP64 form and the
+  // shifted archive both import.
+  for (const bytes of [zip64Count(three, 3), withPrefix(three, 1000)]) {
+    const sources = await archiveSources(JSZip, bytes, limits);
+    assert.deepEqual(
+      sources.map((source) => source.name),
+      names(3).map(([name]) => name),
+    );
+  }
 });

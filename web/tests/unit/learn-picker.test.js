@@ -175,6 +175,20 @@ function seeded(seed) {
   };
 }
 
+test('the fraction picks the place: the first, a middle and the last number can each be drawn', () => {
+  const cases = [
+    // fraction, number drawn from [1, 2, 3], numbers left
+    [0, 1, [2, 3]],
+    [0.5, 2, [1, 3]],
+    [0.99, 3, [1, 2]],
+  ];
+  for (const [fraction, drawn, left] of cases) {
+    const remaining = [1, 2, 3];
+    assert.equal(takeRandomNumber(remaining, () => fraction), drawn, `fraction ${fraction}`);
+    assert.deepEqual(remaining, left, `fraction ${fraction}`);
+  }
+});
+
 test('a full round of draws is a permutation of 1 to N, whatever the random source', () => {
   const sources = [
     ['seeded', (n) => seeded(n * 7919)],
