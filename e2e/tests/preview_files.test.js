@@ -164,7 +164,8 @@ test('a desktop project\'s preview shows its stylesheets, its images and the JSO
   first = await waitForFrame(() => true, 'the project page in the preview');
   const { loads, mark, titleSize, ...shown } = first;
   // The project's own preview origin (its host made from a hash of its folder).
-  const origin = new URL(await pageSays(driver, "document.getElementById('preview-frame').src")).origin;
+  // (Read from the address: Node gives no origin of a scheme it does not know.)
+  const origin = (await pageSays(driver, "document.getElementById('preview-frame').src")).match(/^ovelin:\/\/[^/]+/)?.[0];
   assert.match(origin, /^ovelin:\/\/preview-[0-9a-f]{32}$/);
   assert.deepEqual(shown, {
     origin,

@@ -133,7 +133,8 @@ test('nor does a page in the preview frame reach the workspace\'s storage, files
   await script('monaco.editor.getEditors()[0].getModel().setValue(arguments[0])', pupilPage(folder));
   const r = await waitUntil(() => script('return window.pupilProbe'), 30000, 150, "the pupil page's report");
   // The project's own preview origin (its host made from a hash of its folder).
-  const origin = new URL(await script("return document.getElementById('preview-frame').src")).origin;
+  // (Read from the address: Node gives no origin of a scheme it does not know.)
+  const origin = (await script("return document.getElementById('preview-frame').src")).match(/^ovelin:\/\/[^/]+/)?.[0];
   assert.match(origin, /^ovelin:\/\/preview-[0-9a-f]{32}$/);
   assert.deepEqual(r, {
     origin,
