@@ -13,10 +13,12 @@ import { pickFolder } from '../harness/window.js';
 const ctx = useApp();
 
 // The page reads what its origin holds, then keeps its own project's name where
-// nothing is kept yet; it reports what it found.
+// nothing is kept yet; it gives what it found, or null when its storage does not answer
+// within a few seconds (the frame may be given a new document as the project opens, and
+// a database opened by the one before may hold it up): it is asked again.
 const page = (name) => `<!doctype html>
 <html><head><meta charset="utf-8"></head><body><p>${name}</p><script>
-(async () => {
+async function readAndKeep() {
   const found = { origin: self.origin, ls: localStorage.getItem('diary') };
   const db = await new Promise((resolve, reject) => {
     const open = indexedDB.open('diary-db', 1);
@@ -38,8 +40,13 @@ const page = (name) => `<!doctype html>
     });
   }
   db.close();
-  window.found = found;
-})().catch((error) => { window.found = { error: String(error) }; });
+  return found;
+}
+let asked = null;
+window.check = () => {
+  asked ??= readAndKeep().catch((error) => ({ error: String(error) }));
+  return Promise.race([asked, new Promise((resolve) => setTimeout(() => resolve(null), 5000))]);
+};
 </script></body></html>
 `;
 
@@ -60,7 +67,8 @@ async function openAndRead(folder) {
   await click(driver, '#modal-confirm');
   await pickFolder(ctx.display.display, '프로젝트 폴더를 선택하세요', folder);
   await click(driver, '#folder-check-confirm');
-  const found = await waitUntil(() => previewSays(driver, 'window.found'), 60000, 150, `the page of ${folder} to report`);
+  const found = await waitUntil(() => previewSays(driver, 'window.check ? window.check() : null'), 60000, 150,
+    `the page of ${folder} to report`);
   await click(driver, '#btn-back-home');
   return found;
 }
