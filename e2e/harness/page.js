@@ -27,6 +27,26 @@ export async function previewSays(driver, expression) {
   }
 }
 
+// The middle of an element of the page, in the window's coordinates, once it has been
+// scrolled into view; `inPreview`: of the page that the preview frame shows.
+export async function elementMiddle(driver, selector, { inPreview = false } = {}) {
+  const middle = `const e = document.querySelector(arguments[0]);
+    e.scrollIntoView({ block: 'center', inline: 'center' });
+    const r = e.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];`;
+  if (!inPreview) return driver.executeScript(middle, selector);
+  const [fx, fy] = await driver.executeScript(`const f = document.getElementById('preview-frame');
+    f.scrollIntoView({ block: 'center', inline: 'center' });
+    const r = f.getBoundingClientRect(); return [r.left + f.clientLeft, r.top + f.clientTop];`);
+  await driver.switchTo().frame(await driver.findElement(By.id('preview-frame')));
+  try {
+    const [x, y] = await driver.executeScript(middle, selector);
+    return [fx + x, fy + y];
+  } finally {
+    await driver.switchTo().defaultContent();
+  }
+}
+
 // At the window's default width (1080 px or less) every project opens with
 // the file sidebar folded to a strip, as a pupil sees it; a pupil unfolds it
 // with its button before pressing what is inside.

@@ -58,3 +58,14 @@ export function clipboardText(display) {
     return ''; // xclip exits 1 while nothing owns the clipboard
   }
 }
+
+// Presses the primary mouse button at (x, y) of the main window's page, as the pupil's
+// own mouse does: through the X server, so the shell sees the press. WebDriver's clicks
+// reach the page past GTK's event signals, where the shell notes a pupil's presses.
+export function pressInWindow(display, x, y) {
+  const id = mainWindow(display);
+  if (!id) throw new Error('the main window does not show');
+  // One xdotool run, so the move reaches the server before the click; no --sync, which
+  // waits for the pointer to move and so never ends when it is already there.
+  xdotool(display, 'mousemove', '--window', id, String(Math.round(x)), String(Math.round(y)), 'click', '1');
+}

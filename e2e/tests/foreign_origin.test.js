@@ -12,7 +12,7 @@ import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
 // Pupils' files live at the preview origin (the application origin serves none).
-const PUPIL_DIR = 'ovelin://preview/virtual-server/';
+const PUPIL_DIR = 'ovelin://preview-0123456789abcdef0123456789abcdef/virtual-server/';
 
 // The foreign page: tries each way to read from our scheme and posts what it got.
 const FOREIGN_PAGE = `<!DOCTYPE html><html><head><meta charset="UTF-8"></head><body><script>

@@ -9,7 +9,9 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { FIXTURES, REPO, inPage, openFixture } from '../harness/app.js';
 import { waitUntil } from '../harness/processes.js';
+import { elementMiddle } from '../harness/page.js';
 import { useApp } from '../harness/run.js';
+import { pressInWindow } from '../harness/window.js';
 
 const ctx = useApp();
 const REFUSED = 'this page may not call the application';
@@ -77,25 +79,27 @@ test('the top frame stays on the application origin', async () => {
   const { driver } = ctx;
   const outside = `http://127.0.0.1:${other.address().port}/attack.html`;
 
-  // Loaded by script (and by WebDriver): refused, and handed to the default browser.
+  // Loaded by script, with no press of the pupil's: refused, and not handed to the
+  // default browser either (the links below, which are pressed, are; by then the script's
+  // move has long been decided).
   await openFixture(driver, 'index.html');
   await driver.executeScript('location.href = arguments[0]', outside);
-  await waitUntil(() => ctx.home.openedUrls().some((c) => c.url === outside), 10000, 100, 'the browser hand-off');
-  assert.equal(await driver.executeScript('return location.href'), `${FIXTURES}index.html`);
-  assert.equal(await driver.executeScript('return typeof window.__OVELIN__'), 'object');
 
-  // A followed link and a new-window link go to the default browser; the window stays.
-  // (The links point at the other origin: WebKit itself blocks some ports, 9 among them.)
+  // A followed link and a new-window link, pressed with the mouse, go to the default
+  // browser; the window stays. (The links point at the other origin: WebKit itself blocks
+  // some ports, 9 among them.)
   for (const id of ['outside-link', 'outside-new-window']) {
     const url = `http://127.0.0.1:${other.address().port}/${id}`;
     await driver.executeScript('document.getElementById(arguments[0]).href = arguments[1]', id, url);
-    await driver.findElement({ id }).click();
+    pressInWindow(ctx.display.display, ...await elementMiddle(driver, `#${id}`));
     const call = await waitUntil(() => ctx.home.openedUrls().find((c) => c.url === url), 10000, 100, `${id} to open`);
     assert.equal(call.count, 1);
     assert.equal(await driver.executeScript('return location.href'), `${FIXTURES}index.html`);
   }
 
   assert.ok(!otherRequests.some((u) => u.startsWith('/outside')), 'a followed outside link is never loaded');
+  assert.ok(!ctx.home.openedUrls().some((c) => c.url === outside), 'the script\'s move was not handed over');
+  assert.equal(await driver.executeScript('return typeof window.__OVELIN__'), 'object');
 
   // Other schemes are refused and go nowhere.
   await driver.findElement({ id: 'file-link' }).click();

@@ -98,7 +98,7 @@ test('a desktop project with a 10 MB photo opens and shows the photo', async () 
 test('a reply is taken once, by the editor page only: frames of other origins and pupils\' pages get nothing', async () => {
   const { driver } = ctx;
   // A page of another origin in a frame of the editor page; the pupil's page is in the
-  // preview frame (ovelin://preview, sandboxed). Then the bridge's own answer: the token,
+  // preview frame (its project's preview origin, sandboxed). Then the bridge's own answer: the token,
   // its reply not yet taken.
   const asked = await inPage(driver, `
     const [folderPath, foreignUrl] = args;

@@ -163,13 +163,17 @@ test('a desktop project\'s preview shows its stylesheets, its images and the JSO
 
   first = await waitForFrame(() => true, 'the project page in the preview');
   const { loads, mark, titleSize, ...shown } = first;
+  // The project's own preview origin (its host made from a hash of its folder).
+  // (Read from the address: Node gives no origin of a scheme it does not know.)
+  const origin = (await pageSays(driver, "document.getElementById('preview-frame').src")).match(/^ovelin:\/\/[^/]+/)?.[0];
+  assert.match(origin, /^ovelin:\/\/preview-[0-9a-f]{32}$/);
   assert.deepEqual(shown, {
-    origin: 'ovelin://preview',
+    origin,
     background: 'rgb(1, 2, 3)',
     title: 'rgb(10, 20, 30)',
     picture: [3, 2],
     rooted: [3, 2],
-    tile: 'url("ovelin://preview/virtual-server/img/a.png")',
+    tile: `url("${origin}/virtual-server/img/a.png")`,
     fetched: { class: '3학년 2반', pupils: 24 },
     text: '미리보기 확인',
   });

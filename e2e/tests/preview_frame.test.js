@@ -132,8 +132,12 @@ test('nor does a page in the preview frame reach the workspace\'s storage, files
   await script('window.pupilProbe = null');
   await script('monaco.editor.getEditors()[0].getModel().setValue(arguments[0])', pupilPage(folder));
   const r = await waitUntil(() => script('return window.pupilProbe'), 30000, 150, "the pupil page's report");
+  // The project's own preview origin (its host made from a hash of its folder).
+  // (Read from the address: Node gives no origin of a scheme it does not know.)
+  const origin = (await script("return document.getElementById('preview-frame').src")).match(/^ovelin:\/\/[^/]+/)?.[0];
+  assert.match(origin, /^ovelin:\/\/preview-[0-9a-f]{32}$/);
   assert.deepEqual(r, {
-    origin: 'ovelin://preview',
+    origin,
     handler: 'this page may not call the application',
     document: 'SecurityError',
     // The origin's own databases only: the workspace's are not even listed.
@@ -150,7 +154,7 @@ test('nor does a page in the preview frame reach the workspace\'s storage, files
   await new Promise((resolve) => setTimeout(resolve, 1000));
   await driver.switchTo().frame(driver.findElement(By.id('preview-frame')));
   try {
-    assert.deepEqual(await script('return [location.origin, window.stayed]'), ['ovelin://preview', 'yes']);
+    assert.deepEqual(await script('return [location.origin, window.stayed]'), [origin, 'yes']);
   } finally {
     await driver.switchTo().defaultContent();
   }

@@ -13,7 +13,7 @@ import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
 const EDITOR = `${FIXTURES}virtual/index.html`;
-const PUPIL = 'ovelin://preview/virtual-server/probe.html';
+const PUPIL = 'ovelin://preview-0123456789abcdef0123456789abcdef/virtual-server/probe.html';
 
 // What a page has of the interface: nothing, on a pupil's page.
 const INTERFACE = `

@@ -10,7 +10,8 @@ import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
-const PREVIEW = 'ovelin://preview/';
+// A project's preview origin; the fixture's listener answers for any.
+const PREVIEW = 'ovelin://preview-0123456789abcdef0123456789abcdef/';
 
 function xdotool(...args) {
   return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: ctx.display.display }, encoding: 'utf8', timeout: 10000 });
@@ -59,7 +60,7 @@ test('answers carry the worker statuses, texts and headers', async () => {
     if (status === 200) assert.equal(r.cache, 'no-cache, no-store, must-revalidate', path);
   }
   const png = await inPage(ctx.driver, `
-    const res = await fetch('ovelin://preview/virtual-server/images/dot.png');
+    const res = await fetch('ovelin://preview-0123456789abcdef0123456789abcdef/virtual-server/images/dot.png');
     return [res.status, res.headers.get('content-type'), (await res.arrayBuffer()).byteLength];`);
   assert.deepEqual(png.value, [200, 'image/png', 74]);
 
@@ -95,7 +96,7 @@ test('the preview origin\'s root is the project\'s root; the application origin 
   assert.equal((await get('virtual-server/style.css', `${FIXTURES}virtual/`)).value.status, 404);
   assert.equal((await asked()).length, before, 'the editor page was never asked');
   const posted = await inPage(ctx.driver, `
-    const res = await fetch('ovelin://preview/virtual-server/style.css', { method: 'POST', body: 'x' });
+    const res = await fetch('ovelin://preview-0123456789abcdef0123456789abcdef/virtual-server/style.css', { method: 'POST', body: 'x' });
     return res.status;`);
   assert.equal(posted.value, 405);
 });

@@ -32,8 +32,9 @@ std::string sender_of(WebKitURISchemeRequest* request) {
                         soup_message_headers_get_one(headers, "Referer"));
 }
 
-// The preview origin: every file on it comes from the editor's memory.
-void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const std::string& path) {
+// A preview origin: every file on it comes from the editor's memory.
+void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const std::string& path,
+                    const std::string& origin) {
   if (!may_answer_pupil_file(sender_of(request), app_config::kAppOrigin)) {
     finish_with_text(request, 403, kRefused);  // a refused page learns nothing, not even this
     return;
@@ -43,7 +44,7 @@ void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const std::st
     finish_with_text(request, 405, "only GET", kReadableEverywhere);
     return;
   }
-  answer_virtual_request(shell, request, path);
+  answer_virtual_request(shell, request, origin, path);
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
@@ -52,12 +53,12 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   std::string path = raw_path && *raw_path ? raw_path : "/";
 
-  if (on_origin(uri, kPreviewOrigin)) {
-    answer_preview(shell, request, path);
+  if (is_preview_file(uri)) {
+    answer_preview(shell, request, path, preview_origin_of(uri));
     return;
   }
   // Off the application origin, and its marked paths: pupils' pages are served on the
-  // preview origin only (origin.h).
+  // preview origins only (origin.h).
   if (!on_trusted_surface(uri, app_config::kAppOrigin)) {
     finish_with_text(request, 404, "not found");
     return;

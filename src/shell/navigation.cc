@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "origin.h"
+#include "outside_open.h"
 #include "page_window.h"
 #include "shell_state.h"
 
@@ -17,11 +18,6 @@ bool is_frame_document(std::string_view uri) {
 // window's anywhere on our two origins.
 bool belongs_in(const Shell& shell, WebKitWebView* view, std::string_view uri) {
   return view == shell.view ? on_trusted_surface(uri, shell.context.origin) : is_our_address(uri, shell.context.origin);
-}
-
-void open_outside(Shell& shell, const char* uri) {
-  // A failed launch has nobody to tell: the page did not ask for it as a command.
-  (void)shell.app.urls.open_url(uri);
 }
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -38,7 +34,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
       return TRUE;
     }
     if (uri != nullptr && belongs_in(shell, view, uri)) return FALSE;
-    if (uri != nullptr && is_web_address(uri)) open_outside(shell, uri);
+    // WebKit does not say here whether the pupil asked: the press decides (outside_open.h).
+    if (uri != nullptr && is_web_address(uri)) open_outside(shell, view, uri, true);
     // A pupil's page for the editor's top frame: shown beside the editor, not in its place.
     if (uri != nullptr && is_our_address(uri, shell.context.origin)) show_in_page_window(shell, uri);
     webkit_policy_decision_ignore(decision);
@@ -54,9 +51,11 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     // Outside addresses go to the browser; application addresses to the page window,
     // never in place of the editor and its unsaved work.
     if (is_web_address(address)) {
-      open_outside(shell, uri);
+      open_outside(shell, view, uri, webkit_navigation_action_is_user_gesture(action));
     } else if (is_our_address(address, shell.context.origin)) {
       show_in_page_window(shell, uri);
+    } else {
+      refuse_other_scheme(shell, view, uri);
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -68,7 +67,9 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
                                    WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
                                webkit_navigation_action_is_user_gesture(action);
     if (!followed_link) return FALSE;  // a frame's own load; the response step guards the top
-    open_outside(shell, uri);
+    open_outside(shell, view, uri, true);
+  } else {
+    refuse_other_scheme(shell, view, uri);
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -85,4 +86,5 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError
 void guard_navigation(Shell& shell, WebKitWebView* view) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &shell);
+  watch_gestures(shell, view);
 }

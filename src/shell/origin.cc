@@ -45,6 +45,19 @@ bool on_origin_marked(std::string_view uri, std::string_view origin, bool* marke
   return true;
 }
 
+bool is_preview_host(std::string_view host) {
+  if (!host.starts_with(kPreviewHostPrefix) || host.size() != kPreviewHostPrefix.size() + kPreviewHostDigits) return false;
+  for (const char c : host.substr(kPreviewHostPrefix.size())) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// On a preview origin: our scheme, a preview host, no port.
+bool on_preview_origin(std::string_view uri, Parts& parts) {
+  return parse(uri, parts) && parts.scheme == kPreviewScheme && parts.port == -1 && is_preview_host(parts.host);
+}
+
 }  // namespace
 
 bool on_origin(std::string_view uri, std::string_view origin) {
@@ -59,13 +72,22 @@ bool on_trusted_surface(std::string_view uri, std::string_view origin) {
 
 bool is_pupil_address(std::string_view uri, std::string_view origin) {
   bool marked = false;
-  return on_origin(uri, kPreviewOrigin) || (on_origin_marked(uri, origin, &marked) && marked);
+  return is_preview_file(uri) || (on_origin_marked(uri, origin, &marked) && marked);
 }
 
-bool is_preview_file(std::string_view uri) { return on_origin(uri, kPreviewOrigin); }
+bool is_preview_file(std::string_view uri) {
+  Parts parts;
+  return on_preview_origin(uri, parts);
+}
+
+std::string preview_origin_of(std::string_view uri) {
+  Parts parts;
+  if (!on_preview_origin(uri, parts)) return {};
+  return std::string(kPreviewScheme) + "://" + parts.host;
+}
 
 bool is_our_address(std::string_view uri, std::string_view origin) {
-  return on_origin(uri, origin) || on_origin(uri, kPreviewOrigin);
+  return on_origin(uri, origin) || is_preview_file(uri);
 }
 
 std::string trusted_allow_pattern(std::string_view origin) { return std::string(origin) + "/*"; }

@@ -8,24 +8,33 @@
 // address, the navigation guard and the scheme handler all ask the functions below.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The path of pupils' pages, as the front-end's service worker serves them in a browser.
 // On the application origin it marks addresses that are never trusted (and, in the
-// window, never answered: see kPreviewOrigin).
+// window, never answered: see kPreviewScheme).
 inline constexpr std::string_view kVirtualServerMark = "/virtual-server/";
 
-// The preview origin. The editor shows its preview frame here, sandboxed with scripts
-// and this origin, which is not the application's: a pupil's error then names its file
+// The preview origins. The editor shows its preview frame on one, sandboxed with scripts
+// and that origin, which is not the application's: a pupil's error then names its file
 // and line, while the workspace's document, storage and interface stay out of reach (a
 // frame with the application origin would reach all three, so the application's pages
-// are never shown in a frame, and pupils' pages are never served on that origin). The
+// are never shown in a frame, and pupils' pages are never served on that origin).
+// Each project has an origin of its own, so one project's page never reads what another
+// project's page stored (localStorage, IndexedDB): the host is "preview-" and the first
+// hex digits of a hash of what names the project (its folder's path), made by the
+// editor page, so the same project keeps its storage from one start to the next. The
 // frame shows the project under the mark; the origin holds nothing else, so its other
 // paths count from the project's root, as on the loopback preview server. The virtual
-// server answers them all.
-inline constexpr std::string_view kPreviewOrigin = "ovelin://preview";
+// server answers every such host, and the editor page answers only for its open
+// project's (virtual_server.h).
+inline constexpr std::string_view kPreviewScheme = "ovelin";
+inline constexpr std::string_view kPreviewHostPrefix = "preview-";
+// Lowercase hex digits after the prefix: 128 bits of the hash.
+inline constexpr std::size_t kPreviewHostDigits = 32;
 
 // True when the address has exactly the origin's scheme, host and port
 // ("ovelin://localhost", or "http://localhost:3000" in a development build).
@@ -35,15 +44,19 @@ bool on_origin(std::string_view uri, std::string_view origin);
 // percent-encoded, as the virtual server routes it) holds no "/virtual-server/".
 bool on_trusted_surface(std::string_view uri, std::string_view origin);
 
-// True for a pupil's address: anything on the preview origin, and the marked paths of the
+// True for a pupil's address: anything on a preview origin, and the marked paths of the
 // application origin.
 bool is_pupil_address(std::string_view uri, std::string_view origin);
 
-// True for an address the virtual server answers: any on the preview origin.
+// True for an address the virtual server answers: any on a preview origin.
 bool is_preview_file(std::string_view uri);
 
+// The preview origin of an address that is_preview_file accepts ("ovelin://preview-…"),
+// else empty.
+std::string preview_origin_of(std::string_view uri);
+
 // True for every address our scheme handler serves: the application origin (given) and
-// the preview origin.
+// the preview origins.
 bool is_our_address(std::string_view uri, std::string_view origin);
 
 // The same rule in the form of the user script's URL patterns: every address of the

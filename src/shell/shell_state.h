@@ -9,6 +9,8 @@
 #include "shell.h"
 #include "preview_url_opener.h"
 #include "memory_file.h"
+#include "outside_open.h"
+#include "outside_open_gate.h"
 #include "reply_store.h"
 #include "xdg_paths.h"
 
@@ -25,6 +27,8 @@ struct Shell {
   AppHandle app{paths, urls, &drafts};
   ReplyStore<MemoryFile> replies;  // large replies awaiting the page's fetch (reply_address.h)
   bool web_extension = false;      // found beside the program and offered to the web processes (page_bytes.h)
+  OutsideOpenGate outside_opens;   // pupils' presses and opens of the default browser (outside_open.h)
+  RateWindow refusal_notes{kRefusalNoteLimit, kRefusalNoteWindow};
 
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;       // the editor's view, the only one with the interface

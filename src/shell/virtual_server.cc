@@ -25,7 +25,7 @@ const timedOutMark = {};
 let timer;
 const timedOut = new Promise((resolve) => { timer = setTimeout(() => resolve(timedOutMark), timeoutMs); });
 container.dispatchEvent(new MessageEvent('message', {
-  data: { type: 'GET_VIRTUAL_FILE', filePath },
+  data: { type: 'GET_VIRTUAL_FILE', filePath, origin },
   ports: [channel.port2],
 }));
 const reply = await Promise.race([replied, timedOut]);
@@ -146,7 +146,7 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
 // The project path a request names, still percent-encoded: what follows the first mark,
 // or, outside it, the whole path. The preview origin holds nothing but the project, so
 // its root is the project's root, as on the loopback preview server: a pupil's
-// root-relative "/img/a.png" (resolved against ovelin://preview/) names img/a.png. A
+// root-relative "/img/a.png" (resolved against the origin's root) names img/a.png. A
 // folder asks for its index.html.
 std::string encoded_file_path(const std::string& path) {
   const std::size_t mark = path.find(kVirtualServerMark);
@@ -158,8 +158,8 @@ std::string encoded_file_path(const std::string& path) {
 
 }  // namespace
 
-void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path,
-                            int timeout_ms) {
+void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& origin,
+                            const std::string& path, int timeout_ms) {
   std::string encoded = encoded_file_path(path);
 
   // The same test as decodeURIComponent: every escape complete, and UTF-8 once decoded.
@@ -180,6 +180,7 @@ void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "filePath", "s", file_path.c_str());
+  g_variant_dict_insert(&args, "origin", "s", origin.c_str());
   g_variant_dict_insert(&args, "timeoutMs", "i", timeout_ms);
   auto* pending = new Pending{request, std::move(file_path)};
   g_object_ref(request);

@@ -1,7 +1,7 @@
 // The virtual server: WebKit runs no service worker on a custom scheme, so the shell
-// answers the preview origin's requests (origin.h) itself, with the exchange the
+// answers the preview origins' requests (origin.h) itself, with the exchange the
 // front-end's service worker uses. It dispatches a "message" event carrying
-// { type: "GET_VIRTUAL_FILE", filePath } and a MessageChannel port on the editor page's
+// { type: "GET_VIRTUAL_FILE", filePath, origin } and a MessageChannel port on the editor page's
 // navigator.serviceWorker container, waits for the page's one reply (5000 ms at most),
 // and answers with the worker's statuses, texts and headers. File bytes come back to
 // native code as base64. The limit holds on the native side as well: a page stopped by a
@@ -22,7 +22,10 @@ inline constexpr int kVirtualFileTimeoutMs = 5000;
 
 // Answers later, once the page has replied or the limit has passed; `path` is the
 // request's path as sent (percent-encoded). The file is what follows "/virtual-server/",
-// where the frame shows the project; outside it the path counts from the project's root. The request may come from any of our views;
-// the editor window's page answers it.
-void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& path,
-                            int timeout_ms = kVirtualFileTimeoutMs);
+// where the frame shows the project; outside it the path counts from the project's root.
+// The request may come from any of our views; the editor window's page answers it, and
+// only when `origin` (the request's preview origin, sent along as the message's
+// `origin`) is its open project's: a page that opens another project's origin gets no
+// file of the open project there, and so none of that origin's storage.
+void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const std::string& origin,
+                            const std::string& path, int timeout_ms = kVirtualFileTimeoutMs);

@@ -36,9 +36,9 @@ function addressKeys(address) {
   let path = decoded(address).split('#')[0].split('?')[0].replaceAll('\\', '/');
   const mark = path.lastIndexOf(MARK);
   if (mark !== -1) path = path.slice(mark + MARK.length);
-  // The preview origin's root is the project's root: a page's root-relative
-  // script is ovelin://preview/js/app.js.
-  else path = path.replace(/^ovelin:\/\/preview\//, '').replace(/^ovelin:\/\//, '').replace(/^\.\//, '');
+  // A preview origin's root is the project's root: a page's root-relative
+  // script is ovelin://preview-<hash>/js/app.js.
+  else path = path.replace(/^ovelin:\/\/preview-[0-9a-f]+\//, '').replace(/^ovelin:\/\//, '').replace(/^\.\//, '');
   const whole = path.replace(/^\/+/, '');
   return [whole, lastSegment(whole)].filter(Boolean);
 }

@@ -40,7 +40,7 @@ import { phoneWidth, wideTablet } from './media-queries.js';
 import { updateNetworkStatus } from './network.js';
 import { openInBrowser } from './open-browser.js';
 import { checkPersistentStorage } from './persistence.js';
-import { ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview.js';
+import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview.js';
 import { openPreviewLarge } from './preview-large.js';
 import { applyPreviewPreset, applyPreviewSize, startPreviewResize } from './preview-size.js';
 import { virtualFileListener } from './virtual-files.js';
@@ -68,7 +68,7 @@ connectEditor({
 // window the shell's) are answered from the files of the moment, from the
 // moment the page script runs.
 if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges));
+  navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges, answeredPreviewOrigin));
 }
 
 // The preview's console messages, and its loader's, are heard from the

@@ -8,8 +8,8 @@
 //   (preview-loader.js): the frame is sandboxed with scripts only, so it has
 //   an opaque origin that no service worker will ever control, and a
 //   virtual-server address would go past the worker to the network;
-// - in the desktop window the frame shows the project at the shell's preview
-//   origin, which the shell answers itself (src/shell/virtual_server.cc)
+// - in the desktop window the frame shows the project at its own preview
+//   origin (preview-origin.js), which the shell answers itself (src/shell/virtual_server.cc)
 //   through the page's GET_VIRTUAL_FILE listener (virtual-files.js), file by
 //   file. That origin is the pupils' own, not the workspace's, so the frame
 //   may have it (sandboxed with scripts and the same-origin grant): a pupil's
@@ -22,6 +22,7 @@ import { isDesktopApp } from './desktop.js';
 import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './preview-bridges.js';
 import { buildBrowserPreview, indexLinksStylesheet } from './preview-build.js';
+import { PREVIEW_SCHEME, openProjectPreviewOrigin } from './preview-origin.js';
 import { LOADER_MEDIA_URLS, LOADER_READY, loaderDocument, loaderPageMessage, randomWord } from './preview-loader.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
 import { state } from './state.js';
@@ -42,9 +43,7 @@ export const VIRTUAL_SERVER_WAIT_MS = 4000;
 export const LOADER_ANSWER_MS = 1000;
 export const LOADER_ANSWER_LAST_MS = 16000;
 
-// The desktop window's preview origin (kPreviewOrigin of src/shell/origin.h).
-export const DESKTOP_PREVIEW_ORIGIN = 'ovelin://preview';
-// The frame's sandbox for a pupil's page on that origin, and for every other
+// The frame's sandbox for a pupil's page on a preview origin, and for every other
 // document it shows: a srcdoc page takes the workspace's own origin, so it
 // never gets the same-origin grant.
 const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin';
@@ -68,20 +67,29 @@ export function pageDirectory() {
   return path.slice(0, path.lastIndexOf('/') + 1) || '/';
 }
 
-// Whether the frame shows pupils' pages at the preview origin: in the desktop
-// window, whose shell serves that origin beside the page's own scheme.
-// Anywhere else the page's own folder serves them, and the frame never gets
-// the same-origin grant there.
+// Whether the frame shows pupils' pages at the open project's preview origin
+// (preview-origin.js): in the desktop window, whose shell serves those
+// origins beside the page's own scheme. Anywhere else the page's own folder
+// serves them, and the frame never gets the same-origin grant there.
 /** @returns {boolean} */
 function onPreviewOrigin() {
-  return isDesktopApp() && location.protocol === new URL(DESKTOP_PREVIEW_ORIGIN).protocol;
+  return isDesktopApp() && location.protocol === PREVIEW_SCHEME;
 }
 
-// Where "virtual-server/" is: at the preview origin in the desktop window,
-// else in the page's own folder, where the service worker answers it.
+// Where "virtual-server/" is: at the open project's preview origin in the
+// desktop window, else in the page's own folder, where the service worker
+// answers it.
 /** @returns {string} */
 export function virtualServerHome() {
-  return onPreviewOrigin() ? `${DESKTOP_PREVIEW_ORIGIN}/` : pageDirectory();
+  return onPreviewOrigin() ? `${openProjectPreviewOrigin()}/` : pageDirectory();
+}
+
+// The origin whose questions the page answers: the open project's preview
+// origin in the desktop window; '' where the service worker asks, whose
+// questions name no origin.
+/** @returns {string} */
+export function answeredPreviewOrigin() {
+  return onPreviewOrigin() ? openProjectPreviewOrigin() : '';
 }
 
 // A page with the bridge scripts put in.

@@ -30,17 +30,28 @@ export function virtualFileReply(files, filePath, inject, guard = guardPreviewFi
 
 // The message listener of the page's service-worker container. `getFiles`
 // is read at each request, so replies follow the files of the moment.
+// `answeredOrigin` gives the preview origin of the open project, or '' where
+// the questions name no origin (the service worker's). The desktop shell
+// names the origin a file is asked for; one of another project gets no file
+// of this one, or a page there could read that project's storage.
 /**
  * @param {() => import('./decode.js').ProjectFiles} getFiles
  * @param {(html: string | Blob) => string | Blob} inject
+ * @param {() => string} [answeredOrigin]
  * @returns {(event: MessageEvent) => void}
  */
-export function virtualFileListener(getFiles, inject) {
+export function virtualFileListener(getFiles, inject, answeredOrigin = () => '') {
   return (event) => {
     const data = event.data;
     if (!data || typeof data !== 'object' || data.type !== 'GET_VIRTUAL_FILE') return;
     const port = event.ports?.[0];
     if (!port) return;
-    port.postMessage(virtualFileReply(getFiles(), String(data.filePath), inject));
+    const filePath = String(data.filePath);
+    const origin = answeredOrigin();
+    if (origin && data.origin !== origin) {
+      port.postMessage({ status: 404, error: `파일을 찾을 수 없습니다: ${filePath}` });
+      return;
+    }
+    port.postMessage(virtualFileReply(getFiles(), filePath, inject));
   };
 }

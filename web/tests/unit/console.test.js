@@ -243,8 +243,8 @@ const FILES = {
 test('an error address leads to the one project file it names', () => {
   const cases = [
     ['the virtual server address', 'app.js', 'ovelin://localhost/virtual-server/js/app.js?t=5', 'js/app.js'],
-    ['a preview origin with the mark', 'app.js', 'ovelin://preview/virtual-server/lib/app.js', 'lib/app.js'],
-    ['a root-relative file on the preview origin', 'app.js', 'ovelin://preview/js/app.js', 'js/app.js'],
+    ['a preview origin with the mark', 'app.js', 'ovelin://preview-0123456789abcdef0123456789abcdef/virtual-server/lib/app.js', 'lib/app.js'],
+    ['a root-relative file on a project\'s preview origin', 'app.js', 'ovelin://preview-0123456789abcdef0123456789abcdef/js/app.js', 'js/app.js'],
     ['the last mark counts', '', 'http://h/virtual-server/virtual-server/util.js', 'util.js'],
     ['a unique file name alone', 'util.js', '', 'util.js'],
     ['a file name in two folders and no address', 'app.js', '', ''],

@@ -1,6 +1,7 @@
 // The preview's text rules: references to project files, url() rewriting,
 // where the bridges go into a page, and the size snapping.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { test } from 'node:test';
 import {
   canPushStylesheet,
@@ -121,4 +122,34 @@ test('the page answers one virtual-file request from the files of the moment', a
   assert.equal(replies.length, 0, 'other messages and messages without a port get no reply');
   listen({ data: { type: 'GET_VIRTUAL_FILE', filePath: 'old.htm' }, ports: [port] });
   assert.deepEqual(replies, [{ status: 200, data: '<p>y</p>' }]);
+});
+
+test('in the desktop window only the open project\'s preview origin gets its files', async () => {
+  const { virtualFileListener } = await import('../../src/workspace/virtual-files.js');
+  const files = Object.assign(Object.create(null), { 'index.html': '<p>diary</p>' });
+  const open = 'ovelin://preview-11111111111111111111111111111111';
+  const cases = [
+    ['the open project\'s origin', open, { status: 200, data: '<p>diary</p>' }],
+    ['another project\'s origin', 'ovelin://preview-22222222222222222222222222222222', { status: 404, error: '파일을 찾을 수 없습니다: index.html' }],
+    ['the open origin with more after it', `${open}x`, { status: 404, error: '파일을 찾을 수 없습니다: index.html' }],
+    ['no origin named', undefined, { status: 404, error: '파일을 찾을 수 없습니다: index.html' }],
+  ];
+  for (const [what, origin, reply] of cases) {
+    const replies = [];
+    const listen = virtualFileListener(() => files, (html) => html, () => open);
+    listen({ data: { type: 'GET_VIRTUAL_FILE', filePath: 'index.html', origin }, ports: [{ postMessage: (m) => replies.push(m) }] });
+    assert.deepEqual(replies, [reply], what);
+  }
+});
+
+test('each project has a preview origin of its own, the same at every start', async () => {
+  const { previewOriginFor } = await import('../../src/workspace/preview-origin.js');
+  const keys = ['nativeFolder:/home/pupil/Desktop/오벨린 스쿨 프로젝트/diary', 'nativeFolder:/home/pupil/Desktop/오벨린 스쿨 프로젝트/todo',
+    'nativeFolder:/home/pupil/Desktop/오벨린 스쿨 프로젝트/diary/', 'browserProject:diary', 'singleFile'];
+  const origins = keys.map(previewOriginFor);
+  for (const origin of origins) assert.match(origin, /^ovelin:\/\/preview-[0-9a-f]{32}$/);
+  assert.equal(new Set(origins).size, keys.length, 'no two projects share an origin');
+  assert.deepEqual(keys.map(previewOriginFor), origins, 'the same project, the same origin');
+  // The shell's rule and WebKit read the host as it stands: SHA-256 of the key, its first 32 hex digits.
+  assert.equal(previewOriginFor('singleFile'), `ovelin://preview-${createHash('sha256').update('singleFile').digest('hex').slice(0, 32)}`);
 });
