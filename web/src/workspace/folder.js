@@ -177,11 +177,17 @@ export async function renameFolderFile(oldName, newName) {
   await dir.removeEntry(keepName);
 }
 
-// Reads the whole project below state.projectDirHandle into state.projectFiles,
-// one file at a time in the order the browser yields entries. Ignored folders
-// are not entered; ignored paths and other file types are skipped. The first
-// failure ends the walk; what was read before it stays.
-export async function walkProjectFolder() {
+// Reads the whole project below state.projectDirHandle into `files` (path to
+// text or Blob) and `versions` (path to the file's version), one file at a
+// time in the order the browser yields entries. Ignored folders are not
+// entered; ignored paths and other file types are skipped. The first failure
+// ends the walk; what was read before it stays in the maps.
+/**
+ * @param {Record<string, string | Blob>} files
+ * @param {Record<string, object>} versions
+ * @returns {Promise<void>}
+ */
+export async function walkProjectFolder(files, versions) {
   async function walk(dir, prefix) {
     for await (const entry of dir.values()) {
       const path = prefix ? `${prefix}/${entry.name}` : entry.name;
@@ -190,8 +196,8 @@ export async function walkProjectFolder() {
       } else if (entry.kind === 'file') {
         if (isIgnoredPath(path) || !isAllowedWebFile(path)) continue;
         const file = await entry.getFile();
-        state.projectFiles[path] = await valueOfFile(entry.name, file);
-        state.fileVersions[path] = folderFileVersion(file);
+        files[path] = await valueOfFile(entry.name, file);
+        versions[path] = folderFileVersion(file);
       }
     }
   }

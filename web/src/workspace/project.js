@@ -33,15 +33,17 @@ export async function reloadProjectFiles() {
   // memory, so they must survive the re-read, and so must the version they
   // were made on: a save then still sees that the disk has moved on.
   const open = state.openFilePath;
-  const unsaved = state.hasUnsavedChanges && open ? state.projectFiles[open] : undefined;
-  const unsavedVersion = open ? state.fileVersions[open] : undefined;
   const before = state.projectFiles;
+  const beforeVersions = state.fileVersions;
   await storage.load();
-  // Kept also when another program removed the file: its save then asks.
+  // Taken once the load is done: the pupil may have typed while it ran, into
+  // the map it replaced. Kept also when another program removed the file: its
+  // save then asks.
+  const unsaved = state.hasUnsavedChanges && open ? before[open] : undefined;
   const keep = typeof unsaved === 'string';
   if (keep) {
     state.projectFiles[open] = unsaved;
-    if (unsavedVersion) state.fileVersions[open] = unsavedVersion;
+    if (beforeVersions[open]) state.fileVersions[open] = beforeVersions[open];
     else delete state.fileVersions[open];
   }
   // A file whose text the disk changed opens afresh: its old editor model

@@ -14,7 +14,7 @@ import {
   walkProjectFolder,
   writeFileHandle,
 } from './folder.js';
-import { clearProjectFiles, state } from './state.js';
+import { state } from './state.js';
 
 // The existing file of a save, refused when it is no longer the version this
 // page last saw: changed, or gone (a file this page never read is written as
@@ -44,9 +44,18 @@ export const folderStorage = Object.freeze({
   mode: 'folder',
   onDisk: true,
   isOpen: () => Boolean(state.projectDirHandle),
+  // The maps are replaced once the walk ends, never emptied while it runs:
+  // a re-read on the window's return can run beside a flow that opens a file,
+  // which must find the old files or the new ones, not half of them.
   async load() {
-    clearProjectFiles();
-    await walkProjectFolder();
+    const files = Object.create(null);
+    const versions = Object.create(null);
+    try {
+      await walkProjectFolder(files, versions);
+    } finally {
+      state.projectFiles = files;
+      state.fileVersions = versions;
+    }
   },
   // Overwriting puts the text back where it was also when the file has gone.
   async writeFile(path, text, { overwrite = false } = {}) {

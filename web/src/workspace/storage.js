@@ -29,8 +29,9 @@
 //                         project's files as stored. Browser: nothing to
 //                         read. Desktop: replaced by the listing, and left
 //                         as it was when the listing is refused. Folder:
-//                         emptied, then filled by the walk; after a failed
-//                         read it holds what was read before it.
+//                         replaced by the walk's files once the walk ends;
+//                         after a failed read it holds what was read before
+//                         it. Both set state.fileVersions with the files.
 //   writeFile(path, text, { overwrite })
 //                         replaces the whole content of an existing file
 //                         (the manual save). Browser: puts the whole record
