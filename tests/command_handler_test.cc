@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_version.h"
+#include "project_files.h"
 #include "project_listing.h"
 #include "records.h"
 #include "support/fake_platform.h"
@@ -63,6 +65,30 @@ TEST_F(CommandHandler, ArgumentExtraction) {
        "invalid arguments for command `list_project_files`: the arguments could not be read as JSON text"},
       {"rename_project_file", "{\"folderPath\":\"x\",\"newFilePath\":true}",
        "invalid arguments for command `rename_project_file`: the required key `oldFilePath` is missing"},
+      // The optional keys of a save: a shape the page never sends fails the call, and
+      // nothing is written.
+      {"write_project_file",
+       "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":\"\",\"createOnly\":\"yes\"}",
+       "invalid arguments for command `write_project_file`: the optional key `createOnly` must hold true or false"},
+      {"write_project_file",
+       "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":\"\",\"expectedVersion\":\"1\"}",
+       "invalid arguments for command `write_project_file`: the optional key `expectedVersion` must hold a file "
+       "version {size, modified, hash}"},
+      {"write_project_file",
+       "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":\"\",\"expectedVersion\":"
+       "{\"size\":0,\"modified\":1}}",
+       "invalid arguments for command `write_project_file`: the optional key `expectedVersion` must hold a file "
+       "version {size, modified, hash}"},
+      {"write_project_file",
+       "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":\"\",\"expectedVersion\":"
+       "{\"size\":-1,\"modified\":1,\"hash\":\"0123456789abcdef\"}}",
+       "invalid arguments for command `write_project_file`: the optional key `expectedVersion` must hold a file "
+       "version {size, modified, hash}"},
+      {"write_project_file",
+       "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":\"\",\"expectedVersion\":"
+       "{\"size\":0,\"modified\":1,\"hash\":\"0123456789ABCDEF\"}}",
+       "invalid arguments for command `write_project_file`: the optional key `expectedVersion` must hold a file "
+       "version {size, modified, hash}"},
       {"create_desktop_project", "{\"projectName\":false}",
        "invalid arguments for command `create_desktop_project`: the required key `projectName` must hold a string"},
   };
@@ -96,7 +122,9 @@ TEST_F(CommandHandler, ReplyForms) {
   auto wrote = call("write_project_file",
                     "{\"folderPath\":" + q(project) + ",\"filePath\":\"index.html\",\"content\":\"\"}");
   ASSERT_EQ(wrote.kind, CommandReply::Kind::Resolved);
-  EXPECT_EQ(wrote.json, "null");
+  // The version written, for the page to hand back with its next save.
+  EXPECT_EQ(wrote.json.rfind("{\"size\":0,\"modified\":", 0), 0u) << wrote.json;
+  EXPECT_NE(wrote.json.find(",\"hash\":\"" + hash_text(content_hash("")) + "\"}"), std::string::npos) << wrote.json;
   call("write_project_file", "{\"folderPath\":" + q(project) +
                                  ",\"filePath\":\"a\\\"b.txt\",\"content\":\"\\u0000\\u00ff\\n가\"}");
 
@@ -104,17 +132,46 @@ TEST_F(CommandHandler, ReplyForms) {
   auto listed = call("list_project_files", "{\"folderPath\":" + q(project) + "}");
   ASSERT_EQ(listed.kind, CommandReply::Kind::Bytes) << listed.message;
   EXPECT_TRUE(listed.file.sealed());
-  EXPECT_EQ(bytes_of(listed.file), std::string("OVLB\x02\0\0\0"
-                                      "\x07\0\0\0" "\x07\0\0\0\0\0\0\0"
-                                      "\x0a\0\0\0" "\0\0\0\0\0\0\0\0"
-                                      "a\"b.txtindex.html"
-                                      "\0\xc3\xbf\n\xea\xb0\x80",
-                                      4 + 4 + 2 * 12 + 17 + 7));
+  const std::string form("OVLB\x02\0\0\0"
+                         "\x07\0\0\0" "\x07\0\0\0\0\0\0\0"
+                         "\x0a\0\0\0" "\0\0\0\0\0\0\0\0"
+                         "a\"b.txtindex.html"
+                         "\0\xc3\xbf\n\xea\xb0\x80",
+                         4 + 4 + 2 * 12 + 17 + 7);
+  // Then the two versions, each a time and a hash of eight bytes (listing_reply_test).
+  const std::string bytes = bytes_of(listed.file);
+  EXPECT_EQ(bytes.substr(0, form.size()), form);
+  EXPECT_EQ(bytes.size(), form.size() + 2 * 16);
   EXPECT_TRUE(listed.json.empty());
 
   auto missing = call("list_project_files", "{\"folderPath\":\"/no/such/folder\"}");
   ASSERT_EQ(missing.kind, CommandReply::Kind::Rejected);
   EXPECT_EQ(missing.message, "프로젝트 폴더를 찾을 수 없습니다.");
+}
+
+// The save's conditions reach the command: the version its answer gave lets the next
+// save through, a stale one is refused, and createOnly refuses a taken name.
+TEST_F(CommandHandler, SaveConditionsThroughTheTable) {
+  const std::string f = q(dir.path());
+  auto first = call("write_project_file", "{\"folderPath\":" + f +
+                                              ",\"filePath\":\"a.html\",\"content\":\"v1\",\"createOnly\":true}");
+  ASSERT_EQ(first.kind, CommandReply::Kind::Resolved) << first.message;
+  auto taken = call("write_project_file", "{\"folderPath\":" + f +
+                                              ",\"filePath\":\"a.html\",\"content\":\"\",\"createOnly\":true}");
+  EXPECT_EQ(taken.message, "이미 같은 이름의 파일이 있습니다.");
+  auto second = call("write_project_file", "{\"folderPath\":" + f +
+                                               ",\"filePath\":\"a.html\",\"content\":\"v2\",\"expectedVersion\":" +
+                                               first.json + "}");
+  ASSERT_EQ(second.kind, CommandReply::Kind::Resolved) << second.message;
+  auto stale = call("write_project_file", "{\"folderPath\":" + f +
+                                              ",\"filePath\":\"a.html\",\"content\":\"v3\",\"expectedVersion\":" +
+                                              first.json + "}");
+  EXPECT_EQ(stale.message, kFileChangedOnDisk);
+  auto unconditional = call("write_project_file", "{\"folderPath\":" + f +
+                                                      ",\"filePath\":\"a.html\",\"content\":\"v4\","
+                                                      "\"expectedVersion\":null,\"createOnly\":false}");
+  EXPECT_EQ(unconditional.kind, CommandReply::Kind::Resolved) << unconditional.message;
+  EXPECT_EQ(read_text(dir.at("a.html")), "v4");
 }
 
 TEST_F(CommandHandler, ControlCharactersInNamesAreEscaped) {

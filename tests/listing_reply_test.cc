@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "file_version.h"
+#include "project_files.h"
 #include "project_listing.h"
 #include "support/memory_file_bytes.h"
 #include "support/temp_dir.h"
@@ -21,9 +23,12 @@
 namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
+// Each file's modification time and content hash, as the reply gives them.
+using Versions = std::vector<std::pair<int64_t, uint64_t>>;
 
-// Reads the binary form back, the way the page does.
-Files decode_or_throw(std::string_view reply) {
+// Reads the binary form back, the way the page does; with versions, the versions that
+// follow the contents too (to_binary's reference form has none).
+Files decode_or_throw(std::string_view reply, Versions* versions = nullptr) {
   size_t at = 0;
   auto take = [&](size_t n) {
     if (at + n > reply.size()) throw std::runtime_error("reply cut short");
@@ -47,6 +52,10 @@ Files decode_or_throw(std::string_view reply) {
   Files files;
   for (const auto& [path, bytes] : sizes) files.emplace_back(std::string(take(path)), "");
   for (size_t i = 0; i < files.size(); ++i) files[i].second = std::string(take(sizes[i].second));
+  for (size_t i = 0; versions != nullptr && i < files.size(); ++i) {
+    const auto modified = static_cast<int64_t>(number(8));
+    versions->emplace_back(modified, number(8));
+  }
   if (at != reply.size()) throw std::runtime_error("bytes after the contents");
   return files;
 }
@@ -85,9 +94,9 @@ struct JsonFiles : nlohmann::json_sax<nlohmann::json> {
 };
 
 // A reply that cannot be read back whole fails the test (named by the case's trace).
-Files decode(std::string_view reply) {
+Files decode(std::string_view reply, Versions* versions = nullptr) {
   try {
-    return decode_or_throw(reply);
+    return decode_or_throw(reply, versions);
   } catch (const std::runtime_error& e) {
     ADD_FAILURE() << "unreadable reply: " << e.what();
     return {};
@@ -95,9 +104,14 @@ Files decode(std::string_view reply) {
 }
 
 // The reply as the page's process gets it: sealed, so that its mapping cannot change.
-Files decode(const MemoryFile& reply) {
+Files decode(const MemoryFile& reply, Versions* versions) {
   EXPECT_TRUE(reply.sealed());
-  return decode(bytes_of(reply));
+  return decode(bytes_of(reply), versions);
+}
+
+Files decode(const MemoryFile& reply) {
+  Versions versions;
+  return decode(reply, &versions);
 }
 
 Files from_json(const std::string& text) {
@@ -137,8 +151,15 @@ TEST(ListingReply, GivesTheSamePathsAndBytesAsTheJsonForm) {
     EXPECT_EQ(decode(reference), json) << c.name;
     auto direct = list_project_binary(t.path());
     ASSERT_TRUE(direct) << c.name << ": " << direct.error().message;
-    EXPECT_EQ(decode(direct.value()), json) << c.name;
-    EXPECT_TRUE(bytes_of(direct.value()) == reference) << c.name << ": not the same bytes as the reference form";
+    Versions versions;
+    EXPECT_EQ(decode(direct.value(), &versions), json) << c.name;
+    const std::string bytes = bytes_of(direct.value());
+    EXPECT_TRUE(bytes.compare(0, reference.size(), reference) == 0)
+        << c.name << ": not the same bytes as the reference form";
+    ASSERT_EQ(versions.size(), json.size()) << c.name;
+    for (size_t i = 0; i < json.size(); ++i) {
+      EXPECT_EQ(versions[i].second, content_hash(json[i].second)) << c.name << ": " << json[i].first;
+    }
   }
 }
 
@@ -269,8 +290,29 @@ TEST(ListingReply, CarriesEachFileAsItIsWhenRead) {
       continue;
     }
     ASSERT_TRUE(reply) << c.name << ": " << reply.error().message;
-    EXPECT_EQ(decode(reply.value()), c.want) << c.name;
+    Versions versions;
+    EXPECT_EQ(decode(reply.value(), &versions), c.want) << c.name;
+    // Each hash is of the bytes the reply holds, not of the size the walk saw.
+    for (size_t i = 0; i < versions.size() && i < c.want.size(); ++i) {
+      EXPECT_EQ(versions[i].second, content_hash(c.want[i].second)) << c.name << ": " << c.want[i].first;
+    }
   }
+}
+
+// The page hands a listed file's version back with its save: a file that nobody touched
+// since must be listed with exactly the version its last save answered with.
+TEST(ListingReply, ListsTheVersionThatTheLastSaveAnswered) {
+  TempDir t;
+  auto index = write_project_file(t.path(), "index.html", "<p>pupil v1</p>");
+  auto style = write_project_file(t.path(), "css/style.css", "");
+  ASSERT_TRUE(index && style);
+  auto reply = list_project_binary(t.path());
+  ASSERT_TRUE(reply) << reply.error().message;
+  Versions versions;
+  ASSERT_EQ(decode(reply.value(), &versions), (Files{{"css/style.css", ""}, {"index.html", "<p>pupil v1</p>"}}));
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0], std::make_pair(style->modified_ms, style->hash));
+  EXPECT_EQ(versions[1], std::make_pair(index->modified_ms, index->hash));
 }
 
 }  // namespace

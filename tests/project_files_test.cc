@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -143,6 +144,119 @@ TEST(WriteProjectFile, HugeContent) {
   const std::string big(100 << 20, 'x');
   ASSERT_TRUE(write_project_file(t.path(), "big.txt", big));
   EXPECT_EQ(std::filesystem::file_size(t.at("big.txt")), big.size());
+}
+
+// Sets a file's modification time, so that a change made outside can keep the time
+// the page saw (a coarse clock, or a program that restores it).
+void set_modified_ms(const std::string& path, int64_t ms) {
+  const struct timespec times[2] = {{ms / 1000, (ms % 1000) * 1000000}, {ms / 1000, (ms % 1000) * 1000000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// What a save does under its conditions, with the disk changed meanwhile as another
+// program would. Each case starts from the project as the page last saved it:
+// index.html and sub/page.html, both written by the save whose version the page holds.
+// A link in the file's place is refused by the path check before any condition is
+// looked at, with its own text.
+TEST(WriteProjectFile, Conditions) {
+  const std::string kLinkRefused = "바로가기나 심볼릭 링크 파일은 사용할 수 없습니다.";
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&, const FileVersion&)> change;  // what happens outside
+    const char* file;
+    bool expect_version;  // hand back the version of the last save of `file`
+    bool create_only;
+    std::string fails;    // the refusal, or "" when the save goes through
+    std::string on_disk;  // what `file` then holds ("-" for nothing at all)
+  } cases[] = {
+      {"nothing changed", [](const TempDir&, const FileVersion&) {}, "index.html", true, false, "", "mine"},
+      {"rewritten, same length and time",
+       [](const TempDir& t, const FileVersion& v) {
+         t.write("index.html", "THEM");
+         set_modified_ms(t.at("index.html"), v.modified_ms);
+       },
+       "index.html", true, false, std::string(kFileChangedOnDisk), "THEM"},
+      {"rewritten longer", [](const TempDir& t, const FileVersion&) { t.write("index.html", "written by another"); },
+       "index.html", true, false, std::string(kFileChangedOnDisk), "written by another"},
+      {"the same text, a later time",
+       [](const TempDir& t, const FileVersion& v) { set_modified_ms(t.at("index.html"), v.modified_ms + 5000); },
+       "index.html", true, false, std::string(kFileChangedOnDisk), "v1.."},
+      {"the file gone", [](const TempDir& t, const FileVersion&) { std::filesystem::remove(t.at("index.html")); },
+       "index.html", true, false, std::string(kFileChangedOnDisk), "-"},
+      {"its folder gone", [](const TempDir& t, const FileVersion&) { std::filesystem::remove_all(t.at("sub")); },
+       "sub/page.html", true, false, std::string(kFileChangedOnDisk), "-"},
+      {"a link in its place",
+       [](const TempDir& t, const FileVersion&) {
+         std::filesystem::rename(t.at("index.html"), t.at("real.html"));
+         t.symlink("real.html", "index.html");
+       },
+       "index.html", true, false, kLinkRefused, "v1.."},
+      {"a folder in its place",
+       [](const TempDir& t, const FileVersion&) {
+         std::filesystem::remove(t.at("index.html"));
+         t.mkdir("index.html");
+       },
+       "index.html", true, false, std::string(kFileChangedOnDisk), "-"},
+      {"create where nothing is, folders made", [](const TempDir&, const FileVersion&) {}, "new/about.html", false,
+       true, "", "mine"},
+      {"create over a file", [](const TempDir&, const FileVersion&) {}, "index.html", false, true,
+       std::string(kNameTaken), "v1.."},
+      {"create over a file made outside", [](const TempDir& t, const FileVersion&) { t.write("style.css", "body{}"); },
+       "style.css", false, true, std::string(kNameTaken), "body{}"},
+      {"create over a folder", [](const TempDir& t, const FileVersion&) { t.mkdir("x.html"); }, "x.html", false,
+       true, std::string(kNameTaken), "-"},
+      {"create over a link", [](const TempDir& t, const FileVersion&) { t.symlink("index.html", "l.html"); },
+       "l.html", false, true, kLinkRefused, "v1.."},
+      {"create over a dangling link", [](const TempDir& t, const FileVersion&) { t.symlink("gone.html", "d.html"); },
+       "d.html", false, true, kLinkRefused, "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    auto index = write_project_file(t.path(), "index.html", "v1..");
+    auto page = write_project_file(t.path(), "sub/page.html", "v1..");
+    ASSERT_TRUE(index && page);
+    const FileVersion& last = std::string_view(c.file) == "sub/page.html" ? page.value() : index.value();
+    c.change(t, last);
+    WriteConditions conditions;
+    if (c.expect_version) conditions.expected = last;
+    conditions.create_only = c.create_only;
+    auto wrote = write_project_file(t.path(), c.file, "mine", conditions);
+    if (c.fails.empty()) {
+      ASSERT_TRUE(wrote) << c.name << ": " << wrote.error().message;
+      EXPECT_EQ(wrote->size, 4u) << c.name;
+      EXPECT_EQ(wrote->hash, content_hash("mine")) << c.name;
+    } else {
+      ASSERT_FALSE(wrote) << c.name;
+      EXPECT_EQ(wrote.error().message, c.fails) << c.name;
+    }
+    // A link is read through to show that its target was left alone.
+    const std::string at = t.at(c.file);
+    if (c.on_disk == "-") {
+      EXPECT_FALSE(std::filesystem::is_regular_file(at)) << c.name;
+    } else {
+      EXPECT_EQ(read_text(at), c.on_disk) << c.name;
+    }
+    if (std::string_view(c.name) == "its folder gone") {
+      EXPECT_FALSE(exists_no_follow(t.at("sub"))) << c.name;
+    }
+  }
+}
+
+// The version a save answers with is the file's: its size, its time on disk, the hash
+// of its bytes.
+TEST(WriteProjectFile, AnswersTheVersionOnDisk) {
+  TempDir t;
+  auto wrote = write_project_file(t.path(), "a.html", "<p>안녕</p>");
+  ASSERT_TRUE(wrote);
+  fs::Fd file;
+  fs::Fd root;
+  ASSERT_EQ(fs::open_root(t.path(), &root), 0);
+  ASSERT_EQ(fs::open_file_below(root, "a.html", &file), 0);
+  auto now = version_of_open_file(file);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now.value(), wrote.value());
+  EXPECT_EQ(wrote->size, std::string("<p>안녕</p>").size());
 }
 
 TEST(DeleteProjectFile, RemovesOnlyFilesAndKeepsFolders) {

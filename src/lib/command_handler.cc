@@ -5,6 +5,7 @@
 
 #include "desktop_project.h"
 #include "draft_command.h"
+#include "file_version.h"
 #include "listing_reply.h"
 #include "preview_browser.h"
 #include "preview_server.h"
@@ -80,9 +81,55 @@ class Args {
     return true;
   }
 
+ public:
+  // An optional key, read only when the required ones before it were taken. Absent (or
+  // null) leaves *out as it is; a value of another shape fails the call as a missing
+  // required key would. Return false on failure.
+  bool take_optional_flag(const char* key, bool* out) {
+    const nlohmann::json* v = optional(key);
+    if (v == nullptr) return error_.empty();
+    if (!v->is_boolean()) return fail_optional(key, "must hold true or false");
+    *out = v->get<bool>();
+    return true;
+  }
+
+  // A file's version as the listing and each save's answer give it:
+  // {"size": number, "modified": number, "hash": "16 hex digits"}.
+  bool take_optional_version(const char* key, std::optional<FileVersion>* out) {
+    const nlohmann::json* v = optional(key);
+    if (v == nullptr) return error_.empty();
+    const char* shape = "must hold a file version {size, modified, hash}";
+    if (!v->is_object()) return fail_optional(key, shape);
+    const auto size = v->find("size"), modified = v->find("modified"), hash = v->find("hash");
+    if (size == v->end() || !size->is_number_unsigned() || modified == v->end() ||
+        !modified->is_number_integer() || hash == v->end() || !hash->is_string()) {
+      return fail_optional(key, shape);
+    }
+    FileVersion version{size->get<uint64_t>(), modified->get<int64_t>(), 0};
+    if (!parse_hash_text(hash->get_ref<const std::string&>(), &version.hash)) return fail_optional(key, shape);
+    *out = version;
+    return true;
+  }
+
+ private:
   void fail(const char* key, const char* what) {
     error_ = "invalid arguments for command `" + std::string(command_) + "`: the required key `" +
              key + "` " + what;
+  }
+
+  // The optional key's value, or null when it is absent or JSON null. Called after the
+  // required keys, so the arguments are parsed and an object.
+  const nlohmann::json* optional(const char* key) {
+    if (!error_.empty() || !parsed_ || !value_.is_object()) return nullptr;
+    auto it = value_.find(key);
+    if (it == value_.end() || it->is_null()) return nullptr;
+    return &*it;
+  }
+
+  bool fail_optional(const char* key, const char* what) {
+    error_ = "invalid arguments for command `" + std::string(command_) + "`: the optional key `" + key +
+             "` " + what;
+    return false;
   }
 
   std::string_view command_;
@@ -147,7 +194,13 @@ const Command kCommands[] = {
        if (!file) return args.rejection();
        auto content = args.take("content");
        if (!content) return args.rejection();
-       return reply(write_project_file(*folder, *file, *content));
+       WriteConditions conditions;
+       if (!args.take_optional_version("expectedVersion", &conditions.expected) ||
+           !args.take_optional_flag("createOnly", &conditions.create_only)) {
+         return args.rejection();
+       }
+       return reply(write_project_file(*folder, *file, *content, conditions),
+                    [](const FileVersion& v) { return to_json(v); });
      }},
     {"rename_project_file",
      [](Args& args, AppHandle&, ServerStore&) {

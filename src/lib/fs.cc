@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <dirent.h>
@@ -291,7 +292,63 @@ int entry_kind_at(const Fd& folder, std::string_view name, EntryKind* kind) {
   return 0;
 }
 
-int replace_file_at(const Fd& folder, std::string_view name, std::string_view content) {
+namespace {
+
+int stamp_of(const struct stat& st, FileStamp* out) {
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->modified_ms = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  return 0;
+}
+
+// The content in a fresh hidden file of the folder, all on disk, with the mode given;
+// *temp names it. The caller moves it into place or removes it.
+int write_temporary(int dir, std::string_view content, mode_t mode, std::string* temp, FileStamp* written) {
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    *temp = temporary_name();
+    fd = ::openat(dir, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST && errno != EINTR) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int rc = write_all(fd, content);
+  if (rc == 0 && ::fchmod(fd, mode) != 0) rc = errno;
+  if (rc == 0 && ::fsync(fd) != 0) rc = errno;
+  // Taken from the written file itself: the rename that follows keeps its time.
+  struct stat st;
+  if (rc == 0 && written != nullptr) rc = ::fstat(fd, &st) == 0 ? stamp_of(st, written) : errno;
+  if (::close(fd) != 0 && rc == 0) rc = errno;
+  if (rc != 0) (void)::unlinkat(dir, temp->c_str(), 0);
+  return rc;
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Moves the temporary file to target only when nothing is there. Where the file system
+// cannot rename without replacing, a hard link gives the same refusal.
+int move_into_free_place(int dir, const std::string& temp, const std::string& target) {
+  if (::renameat2(dir, temp.c_str(), dir, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::linkat(dir, temp.c_str(), dir, target.c_str(), 0) != 0) return errno;
+  (void)::unlinkat(dir, temp.c_str(), 0);
+  return 0;
+}
+
+}  // namespace
+
+int file_stamp(const Fd& file, FileStamp* out) {
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) return errno;
+  return stamp_of(st, out);
+}
+
+int append_open_file(const Fd& file, std::string* out) { return append_fd(file.get(), out); }
+
+int replace_file_at(const Fd& folder, std::string_view name, std::string_view content,
+                    FileStamp* written) {
   if (has_nul(name)) return EINVAL;
   const int dir = folder.get();
   const std::string target(name);
@@ -300,33 +357,33 @@ int replace_file_at(const Fd& folder, std::string_view name, std::string_view co
   struct stat st;
   const bool exists = ::fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
-
-  std::string temp;
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    temp = temporary_name();
-    fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) return errno;
-  }
-  if (fd < 0) return EEXIST;
-  int rc = write_all(fd, content);
   // An existing file keeps its permissions; a new one gets the usual 0666 less umask.
-  if (rc == 0) {
-    mode_t mode;
-    if (exists && S_ISREG(st.st_mode)) {
-      mode = st.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) rc = errno;
+  const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : new_file_mode();
+  std::string temp;
+  if (int rc = write_temporary(dir, content, mode, &temp, written); rc != 0) return rc;
+  if (::renameat(dir, temp.c_str(), dir, target.c_str()) != 0) {
+    const int rc = errno;
+    (void)::unlinkat(dir, temp.c_str(), 0);
+    return rc;
   }
-  if (rc == 0 && ::fsync(fd) != 0) rc = errno;
-  if (::close(fd) != 0 && rc == 0) rc = errno;
-  if (rc == 0 && ::renameat(dir, temp.c_str(), dir, target.c_str()) != 0) rc = errno;
-  if (rc != 0) (void)::unlinkat(dir, temp.c_str(), 0);
-  return rc;
+  return 0;
+}
+
+int create_file_at(const Fd& folder, std::string_view name, std::string_view content,
+                   FileStamp* written) {
+  if (has_nul(name)) return EINVAL;
+  const int dir = folder.get();
+  const std::string target(name);
+  // Seen before anything is written, so the common refusal leaves no trace.
+  struct stat st;
+  if (::fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  std::string temp;
+  if (int rc = write_temporary(dir, content, new_file_mode(), &temp, written); rc != 0) return rc;
+  if (int rc = move_into_free_place(dir, temp, target); rc != 0) {
+    (void)::unlinkat(dir, temp.c_str(), 0);
+    return rc;
+  }
+  return 0;
 }
 
 int remove_file_at(const Fd& folder, std::string_view name) {

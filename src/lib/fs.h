@@ -6,6 +6,7 @@
 // the calls by path here serve the project root itself and the Desktop folders.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,18 @@ class Fd {
 
 enum class EntryKind { Missing, File, Folder, Link, Other };
 
+// The size and the modification time of a file, as its descriptor reports them.
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modified_ms = 0;  // milliseconds since the epoch
+};
+
+[[nodiscard]] int file_stamp(const Fd& file, FileStamp* out);
+
+// Appends the whole content of an open regular file, from its current position to its
+// end, to out; a folder gives EISDIR, any other special file EINVAL.
+[[nodiscard]] int append_open_file(const Fd& file, std::string* out);
+
 // Canonical absolute path, every link on the way resolved.
 [[nodiscard]] int real_path(std::string_view path, std::string* out);
 
@@ -53,8 +66,15 @@ enum class EntryKind { Missing, File, Folder, Link, Other };
 [[nodiscard]] int entry_kind_at(const Fd& folder, std::string_view name, EntryKind* kind);
 // Replaces the whole content of the file. The text goes to a hidden temporary file in
 // the same folder first and is renamed over the target only once it is all on disk, so
-// a failed write leaves the old content untouched.
-[[nodiscard]] int replace_file_at(const Fd& folder, std::string_view name, std::string_view content);
+// a failed write leaves the old content untouched. With written, the stamp of the new
+// file is put there.
+[[nodiscard]] int replace_file_at(const Fd& folder, std::string_view name, std::string_view content,
+                                  FileStamp* written = nullptr);
+// Writes a new file the way replace_file_at does, but only where nothing is: a file, a
+// folder or a link (dangling too) in its place gives EEXIST, also one that appears
+// while the content is written, since the last step refuses to replace anything.
+[[nodiscard]] int create_file_at(const Fd& folder, std::string_view name, std::string_view content,
+                                 FileStamp* written = nullptr);
 [[nodiscard]] int remove_file_at(const Fd& folder, std::string_view name);
 [[nodiscard]] int rename_at(const Fd& from_folder, std::string_view from_name, const Fd& to_folder,
                             std::string_view to_name);

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <errno.h>
+#include <sys/mman.h>
+#include <vector>
 
 #include "big_buffer.h"
+#include "file_version.h"
 #include "fs.h"
 #include "fs_confined.h"
 #include "os_error.h"
@@ -13,6 +17,7 @@
 namespace {
 
 constexpr size_t kRecordSize = 4 + 8;
+constexpr size_t kVersionSize = 8 + 8;
 constexpr size_t kHeadStart = kListingReplyMark.size() + 4;  // the mark and the count
 
 template <typename T>
@@ -51,6 +56,28 @@ char* put_head(char* p, const Entries& entries, SizeOf size_of) {
 
 // Where the content size of entry i is written.
 size_t content_size_at(size_t i) { return kHeadStart + i * kRecordSize + 4; }
+
+// The versions after the contents, which begin at start: the contents are hashed where
+// the kernel copied them, through a read-only view of the reply, with no copy of ours.
+int append_versions(MemoryFile& out, size_t start, const std::vector<fs::FileStamp>& stamps,
+                    const std::vector<size_t>& sizes) {
+  const char* view = nullptr;
+  if (out.size() > 0) {
+    void* p = ::mmap(nullptr, out.size(), PROT_READ, MAP_SHARED, out.fd().get(), 0);
+    if (p == MAP_FAILED) return errno;
+    view = static_cast<const char*>(p);
+  }
+  std::string versions(stamps.size() * kVersionSize, '\0');
+  char* put = versions.data();
+  size_t at = start;
+  for (size_t i = 0; i < stamps.size(); ++i) {
+    put_le(put, static_cast<uint64_t>(stamps[i].modified_ms));
+    put_le(put, content_hash(std::string_view(view + at, sizes[i])));
+    at += sizes[i];
+  }
+  if (view != nullptr) ::munmap(const_cast<char*>(view), out.size());
+  return out.append(versions);
+}
 
 }  // namespace
 
@@ -102,10 +129,15 @@ Result<MemoryFile> read_listing_reply(const ListingWalk& walk) {
   MemoryFile out;
   if (int rc = MemoryFile::create("ovelin-listing", &out); rc != 0) return failed(rc);
   if (int rc = out.append(head); rc != 0) return failed(rc);
+  std::vector<fs::FileStamp> stamps(files.size());
+  std::vector<size_t> sizes(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     fs::Fd file;
-    size_t copied = 0;
+    size_t& copied = sizes[i];
     if (int rc = fs::open_file_below(walk.root, files[i].disk_path, &file); rc != 0) return failed(rc);
+    // Before the read: a change that lands during it gives a later time than this,
+    // so the version never looks newer than the bytes it names.
+    if (int rc = fs::file_stamp(file, &stamps[i]); rc != 0) return failed(rc);
     if (int rc = out.append_file(file, &copied); rc != 0) return failed(rc);
     if (copied == files[i].size) continue;
     char record[8];
@@ -115,6 +147,7 @@ Result<MemoryFile> read_listing_reply(const ListingWalk& walk) {
       return failed(rc);
     }
   }
+  if (int rc = append_versions(out, head.size(), stamps, sizes); rc != 0) return failed(rc);
   if (int rc = out.seal(); rc != 0) return failed(rc);
   return out;
 }

@@ -8,7 +8,11 @@
 //   count records                   u32 path size, u64 content size
 //   the paths                       UTF-8, back to back, in entry order
 //   the contents                    back to back, in entry order
-// Entries keep the listing's order (sorted by path), as in the JSON form.
+//   count versions                  i64 modification time (ms since the epoch), u64
+//                                   content hash (file_version.h), in entry order
+// Entries keep the listing's order (sorted by path), as in the JSON form. A file's
+// version is its content size with the time and hash: what the page hands back with a
+// save, so that the save is refused when the file has changed since.
 #pragma once
 
 #include <string>
@@ -49,5 +53,6 @@ Result<ListingWalk> walk_listing(std::string_view folder_path);
 // The reads. A file that has grown or shrunk since the walk is read to its end all the
 // same and its record gives the size read, so the reply always holds every file whole as
 // it was when it was read. A file gone or turned into a link or a special file since
-// fails the listing as it would have failed the walk. The reply comes sealed.
+// fails the listing as it would have failed the walk. Each version is of the bytes read
+// and the time the file had when it was opened for the read. The reply comes sealed.
 Result<MemoryFile> read_listing_reply(const ListingWalk& walk);

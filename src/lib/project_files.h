@@ -2,13 +2,35 @@
 // through resolve_project_file first; no command ever removes a folder.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "file_version.h"
+#include "fs.h"
 #include "result.h"
 
-// Creates the file or replaces its whole content with the UTF-8 bytes of content.
-Status write_project_file(std::string_view folder_path, std::string_view file_path,
-                          std::string_view content);
+// The refusal of a save whose file is no longer the version the page last saw.
+inline constexpr std::string_view kFileChangedOnDisk =
+    "다른 프로그램이 컴퓨터의 파일을 바꾸었거나 지웠습니다. 이 파일을 마지막으로 열거나 저장한 뒤로 "
+    "내용이 달라졌습니다.";
+// The refusal of a create where something is already.
+inline constexpr std::string_view kNameTaken = "이미 같은 이름의 파일이 있습니다.";
+
+struct WriteConditions {
+  // The save goes ahead only while the file on disk is this version; a file that has
+  // changed or gone is refused with kFileChangedOnDisk.
+  std::optional<FileVersion> expected;
+  // Only where nothing is at the path (a file, a folder, a link); else kNameTaken.
+  bool create_only = false;
+};
+
+// Creates the file or replaces its whole content with the UTF-8 bytes of content, under
+// the conditions given, and answers with the version written.
+Result<FileVersion> write_project_file(std::string_view folder_path, std::string_view file_path,
+                                       std::string_view content, const WriteConditions& conditions = {});
+
+// The version of the regular file open at file: its stamp and the hash of what is read.
+Result<FileVersion> version_of_open_file(const fs::Fd& file);
 
 Status delete_project_file(std::string_view folder_path, std::string_view file_path);
 

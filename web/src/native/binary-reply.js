@@ -7,16 +7,22 @@
 //   count records                   u32 path size, u64 content size
 //   the paths                       UTF-8, back to back, in entry order
 //   the contents                    back to back, in entry order
+//   count versions                  i64 modification time (ms since the epoch), u64
+//                                   content hash, in entry order
 // Decoded into the listing's usual shape, each file's bytes a Uint8Array view on the one
-// buffer (nothing is copied).
+// buffer (nothing is copied), and each file's version as a save's answer gives it:
+// { size, modified, hash } with the hash as 16 hex digits, handed back with the next save.
 
 const MARK = [0x4f, 0x56, 0x4c, 0x42]; // "OVLB"
 const RECORD_SIZE = 12;
+const VERSION_SIZE = 16;
 const paths = new TextDecoder('utf-8');
+
+/** @typedef {{ size: number, modified: number, hash: string }} FileVersion */
 
 /**
  * @param {ArrayBuffer} buffer
- * @returns {{ path: string, bytes: Uint8Array }[]}
+ * @returns {{ path: string, bytes: Uint8Array, version: FileVersion }[]}
  */
 export function decodeListingReply(buffer) {
   const view = new DataView(buffer);
@@ -37,10 +43,23 @@ export function decodeListingReply(buffer) {
     at += size;
     return part;
   };
-  const entries = sizes.map(([pathSize]) => ({ path: paths.decode(take(pathSize)), bytes: new Uint8Array(0) }));
+  const entries = sizes.map(([pathSize]) => ({
+    path: paths.decode(take(pathSize)),
+    bytes: new Uint8Array(0),
+    version: { size: 0, modified: 0, hash: '' },
+  }));
   sizes.forEach(([, size], i) => {
     entries[i].bytes = take(size);
   });
-  if (at !== buffer.byteLength) throw damaged('bytes after the contents');
+  if (count * VERSION_SIZE > buffer.byteLength - at) throw damaged('cut short');
+  for (const entry of entries) {
+    entry.version = {
+      size: entry.bytes.length,
+      modified: Number(view.getBigInt64(at, true)),
+      hash: view.getBigUint64(at + 8, true).toString(16).padStart(16, '0'),
+    };
+    at += VERSION_SIZE;
+  }
+  if (at !== buffer.byteLength) throw damaged('bytes after the versions');
   return entries;
 }

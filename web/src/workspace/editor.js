@@ -150,6 +150,20 @@ export function disposeEditorModels() {
   editorState.currentModel = null;
 }
 
+// Forgets one file's model (its text changed on disk): the next open shows
+// the files map's text in a fresh model, with no edit counted.
+/** @param {string} path */
+export function forgetEditorModel(path) {
+  const model = editorState.models.get(path);
+  if (!model) return;
+  if (editorState.currentModel === model) {
+    editorState.codeEditor?.setModel(null);
+    editorState.currentModel = null;
+  }
+  model.dispose();
+  editorState.models.delete(path);
+}
+
 function historyStep(step) {
   if (editorState.textArea) return textAreaHistoryStep(editorState.textArea, step);
   const editor = editorState.codeEditor;

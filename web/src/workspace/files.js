@@ -7,7 +7,8 @@ import { refreshEditButtons } from './edit-buttons.js';
 import { disposeEditorModels, openFile, openPreferredFile } from './editor.js';
 import { isMediaFile } from './kinds.js';
 import { isCompactLayout, showMobilePanel } from './layout.js';
-import { askStarterFiles } from './modals.js';
+import { isFileChanged, isNameTaken } from './file-changes.js';
+import { askFileChanged, askStarterFiles } from './modals.js';
 import { checkFileName } from './names.js';
 import { renderPreview } from './preview.js';
 import { saveAlertText, saveFailureCause } from './save-failure.js';
@@ -54,7 +55,14 @@ export async function createStarterFiles(files) {
       if (name in state.projectFiles) continue;
       // A name the folder answers to under another letter case is left as it is.
       if (await projectStorage().answersTo(name)) continue;
-      await createFileInMode(name, '');
+      try {
+        await createFileInMode(name, '');
+      } catch (error) {
+        // Made elsewhere since the list was read: kept as it is, and the
+        // re-read below shows it.
+        if (isNameTaken(error)) continue;
+        throw error;
+      }
       state.projectFiles[name] = '';
     }
     await reloadProjectFiles();
@@ -94,12 +102,18 @@ export async function createNamedFile(name) {
   }
   try {
     if (await projectStorage().answersTo(name)) {
-      window.alert(`${name} 파일이 이미 있습니다.`);
+      await refusedCreate(name, false);
       return;
     }
     // Asked before anything is created: keeping on editing leaves the project as it was.
     if (!(await mayLeaveOpenFile(name))) return;
-    await createFileInMode(name, '');
+    try {
+      await createFileInMode(name, '');
+    } catch (error) {
+      if (!isNameTaken(error)) throw error;
+      await refusedCreate(name, true);
+      return;
+    }
     state.projectFiles[name] = '';
     await reloadProjectFiles();
     await openFile(name);
@@ -109,6 +123,23 @@ export async function createNamedFile(name) {
     console.error('파일 생성 실패:', error);
     window.alert('파일을 만들지 못했습니다. 폴더 접근 권한이 끊겼는지 확인해 주세요.');
   }
+}
+
+// A create that the storage refused because the name is taken on disk (a
+// file made by another program since the list was read): nothing was
+// written. The list is read again so that it shows that file, which opens
+// when the pupil may leave the open one (mayLeave: asked already).
+/**
+ * @param {string} name
+ * @param {boolean} mayLeave
+ * @returns {Promise<void>}
+ */
+async function refusedCreate(name, mayLeave) {
+  window.alert(`${name} 파일이 이미 있습니다.`);
+  await reloadProjectFiles();
+  if (!(name in state.projectFiles)) return;
+  if (mayLeave || (await mayLeaveOpenFile(name))) await openFile(name);
+  await renderPreview();
 }
 
 // The "원하는 파일명" button. The answer goes on as typed, so surrounding
@@ -131,7 +162,18 @@ export async function saveOpenFile() {
   const storage = projectStorage();
   try {
     if (!storage?.isOpen()) throw new Error('열린 프로젝트가 없습니다.');
-    await storage.writeFile(path, String(state.projectFiles[path] ?? ''));
+    try {
+      await storage.writeFile(path, String(state.projectFiles[path] ?? ''));
+    } catch (error) {
+      if (!isFileChanged(error)) throw error;
+      const answer = await askFileChanged(path);
+      if (answer === 'load') return await loadDiskText(path);
+      if (answer === 'cancel') {
+        setSyncBadge('unsaved');
+        return false;
+      }
+      await storage.writeFile(path, String(state.projectFiles[path] ?? ''), { overwrite: true });
+    }
   } catch (error) {
     console.error('수동 저장 오류:', error);
     setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
@@ -152,6 +194,24 @@ export async function saveOpenFile() {
   setSyncBadge('saved');
   console.log(`[Manual Save] "${path}" 파일이 디스크에 성공적으로 보관되었습니다.`);
   return true;
+}
+
+// The pupil chose the disk's text over their edits of the open file: the
+// project is read again and the file shows what the disk holds. Nothing was
+// saved, so false; a file that is gone leaves the project's first file open.
+/**
+ * @param {string} path
+ * @returns {Promise<boolean>}
+ */
+async function loadDiskText(path) {
+  state.hasUnsavedChanges = false;
+  refreshEditButtons();
+  await reloadProjectFiles();
+  if (path in state.projectFiles) await openFile(path);
+  else await openPreferredFile('index.html');
+  await renderPreview();
+  setSyncBadge('saved');
+  return false;
 }
 
 // After a rename or a delete: the storage's state is what the pupil sees.
@@ -273,6 +333,19 @@ async function mayLeaveOpenFile(path) {
 export async function chooseFile(path) {
   if (path === state.openFilePath) return;
   if (!(await mayLeaveOpenFile(path))) return;
+  // Another program may have changed or removed the file since the project
+  // was read: it opens as the disk holds it now.
+  if (projectStorage()?.onDisk) {
+    try {
+      await reloadProjectFiles();
+    } catch (error) {
+      console.error('파일 목록 새로 읽기 실패:', error);
+    }
+    if (!(path in state.projectFiles)) {
+      window.alert(`"${path}" 파일이 컴퓨터의 프로젝트 폴더에 없습니다. 다른 프로그램이 옮기거나 지웠을 수 있습니다.`);
+      return;
+    }
+  }
   await openFile(path);
   if (isCompactLayout()) showMobilePanel('code', { skipHistory: true });
 }

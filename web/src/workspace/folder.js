@@ -14,16 +14,38 @@ import { setSyncBadge } from './sync-badge.js';
  * @returns {Promise<string | Blob>}
  */
 export async function readFileHandle(handle) {
-  const file = await handle.getFile();
-  if (isMediaFile(handle.name)) return file;
+  return valueOfFile(handle.name, await handle.getFile());
+}
+
+/**
+ * @param {string} name
+ * @param {File} file
+ * @returns {Promise<string | Blob>}
+ */
+async function valueOfFile(name, file) {
+  if (isMediaFile(name)) return file;
   return new TextDecoder('utf-8').decode(await file.arrayBuffer());
 }
 
-// Replaces the whole content of the file with the text, written as UTF-8.
+// A file's version as a folder gives it: the size and time of the handle's
+// file. A change made elsewhere moves the time on; the browser offers no
+// hash without reading the whole file.
+/** @typedef {{ size: number, modified: number }} FolderFileVersion */
+
+/**
+ * @param {File} file
+ * @returns {FolderFileVersion}
+ */
+export function folderFileVersion(file) {
+  return { size: file.size, modified: file.lastModified };
+}
+
+// Replaces the whole content of the file with the text, written as UTF-8;
+// resolves with the file's version after the write.
 /**
  * @param {FileSystemFileHandle} handle
  * @param {string} text
- * @returns {Promise<void>}
+ * @returns {Promise<FolderFileVersion>}
  */
 export async function writeFileHandle(handle, text) {
   try {
@@ -35,7 +57,9 @@ export async function writeFileHandle(handle, text) {
       throw error;
     }
     await writable.close();
+    const version = folderFileVersion(await handle.getFile());
     setSyncBadge('saved');
+    return version;
   } catch (error) {
     console.error('파일 쓰기 오류:', error);
     setSyncBadge('error');
@@ -153,11 +177,17 @@ export async function renameFolderFile(oldName, newName) {
   await dir.removeEntry(keepName);
 }
 
-// Reads the whole project below state.projectDirHandle into state.projectFiles,
-// one file at a time in the order the browser yields entries. Ignored folders
-// are not entered; ignored paths and other file types are skipped. The first
-// failure ends the walk; what was read before it stays.
-export async function walkProjectFolder() {
+// Reads the whole project below state.projectDirHandle into `files` (path to
+// text or Blob) and `versions` (path to the file's version), one file at a
+// time in the order the browser yields entries. Ignored folders are not
+// entered; ignored paths and other file types are skipped. The first failure
+// ends the walk; what was read before it stays in the maps.
+/**
+ * @param {Record<string, string | Blob>} files
+ * @param {Record<string, object>} versions
+ * @returns {Promise<void>}
+ */
+export async function walkProjectFolder(files, versions) {
   async function walk(dir, prefix) {
     for await (const entry of dir.values()) {
       const path = prefix ? `${prefix}/${entry.name}` : entry.name;
@@ -165,7 +195,9 @@ export async function walkProjectFolder() {
         if (!isIgnoredName(entry.name)) await walk(entry, path);
       } else if (entry.kind === 'file') {
         if (isIgnoredPath(path) || !isAllowedWebFile(path)) continue;
-        state.projectFiles[path] = await readFileHandle(entry);
+        const file = await entry.getFile();
+        files[path] = await valueOfFile(entry.name, file);
+        versions[path] = folderFileVersion(file);
       }
     }
   }

@@ -16,6 +16,7 @@ import {
 import { consoleMessageListener } from './console-intake.js';
 import { openProjectDatabase } from './database.js';
 import { isDesktopApp } from './desktop.js';
+import { refreshFromDisk } from './disk-refresh.js';
 import { dropInstallPrompt, holdInstallPrompt, promptInstall, renderDeviceCapabilities } from './device-panel.js';
 import { connectEditor, guardedEditorHistory } from './editor.js';
 import { refreshEditButtons } from './edit-buttons.js';
@@ -163,7 +164,9 @@ function attachHandlers() {
   watchPreviewFrame();
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') projectStorage()?.pageHidden(false);
+    else refreshFromDisk();
   });
+  window.addEventListener('focus', () => refreshFromDisk());
   window.addEventListener('pagehide', () => projectStorage()?.pageHidden(true));
   window.addEventListener('dragover', refuseDrag);
   window.addEventListener('drop', refuseDrop);

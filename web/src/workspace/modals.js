@@ -369,3 +369,30 @@ export function askOpenExisting() {
   );
   return answerOnClick(overlay, box, { '#modal-confirm': true, '#modal-cancel': false });
 }
+
+// A save found the file changed on disk since this page read or wrote it.
+// Resolves 'overwrite' (keep the pupil's text), 'load' (take the disk's) or
+// 'cancel' (leave both as they are).
+/**
+ * @param {string} path
+ * @returns {Promise<'overwrite' | 'load' | 'cancel'>}
+ */
+export function askFileChanged(path) {
+  const { overlay, box } = openModal(
+    'file-changed-modal',
+    `
+    <h2>컴퓨터의 파일이 바뀌었습니다</h2>
+    <p><strong>${escapeHtml(path)}</strong> 파일을 여기서 고치는 사이에 다른 프로그램이 컴퓨터의 파일을 바꾸었거나 지웠습니다.</p>
+    <p>내 코드로 덮어쓰면 다른 프로그램이 바꾼 내용이 사라지고, 컴퓨터의 내용을 불러오면 여기서 고친 내용이 사라집니다.</p>
+    <div class="modal-actions">
+      <button type="button" id="file-changed-overwrite" class="btn btn-primary">내 코드로 덮어쓰기</button>
+      <button type="button" id="file-changed-load" class="btn btn-secondary">컴퓨터의 내용 불러오기</button>
+      <button type="button" id="file-changed-cancel" class="btn btn-secondary">취소</button>
+    </div>`,
+  );
+  return answerOnClick(overlay, box, {
+    '#file-changed-overwrite': 'overwrite',
+    '#file-changed-load': 'load',
+    '#file-changed-cancel': 'cancel',
+  });
+}

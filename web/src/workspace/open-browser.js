@@ -2,6 +2,7 @@
 // "브라우저로 열기" in the desktop app: the project folder is served on
 // localhost by the native side, which opens the system browser itself.
 import { isDesktopApp } from './desktop.js';
+import { isNameTaken } from './file-changes.js';
 import { askStarterFiles } from './modals.js';
 import { errorText, invokeNative, pickNativeFolder } from './native.js';
 import { folderDisplayName } from './paths.js';
@@ -21,7 +22,13 @@ export async function ensureIndexForServer(folderPath) {
   );
   if (!files) return false;
   for (const name of Object.keys(files)) {
-    if (!listed.has(name)) await invokeNative('write_project_file', { folderPath, filePath: name, content: '' });
+    if (listed.has(name)) continue;
+    try {
+      await invokeNative('write_project_file', { folderPath, filePath: name, content: '', createOnly: true });
+    } catch (error) {
+      // Made by another program since the listing: that file is served as it is.
+      if (!isNameTaken(error)) throw error;
+    }
   }
   await reloadProjectFiles();
   return true;

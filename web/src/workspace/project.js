@@ -4,6 +4,7 @@
 // every project open and the home view run. Which storage is open is
 // chosen in storage.js.
 import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';
+import { forgetEditorModel, openFile } from './editor.js';
 import { renderFileList } from './file-list.js';
 import { applyResponsiveLayout, setEditorToggleLabel } from './layout.js';
 import { clearProjectFiles, state } from './state.js';
@@ -29,12 +30,34 @@ export async function reloadProjectFiles() {
   if (!storage?.isOpen()) return;
   // A re-read can come while the open file holds edits that are not saved yet
   // (the index.html that "브라우저로 열기" creates beside it): they live only in
-  // memory, so they must survive the re-read.
+  // memory, so they must survive the re-read, and so must the version they
+  // were made on: a save then still sees that the disk has moved on.
   const open = state.openFilePath;
-  const unsaved = state.hasUnsavedChanges && open ? state.projectFiles[open] : undefined;
+  const before = state.projectFiles;
+  const beforeVersions = state.fileVersions;
   await storage.load();
-  if (typeof unsaved === 'string' && open in state.projectFiles) state.projectFiles[open] = unsaved;
+  // Taken once the load is done: the pupil may have typed while it ran, into
+  // the map it replaced. Kept also when another program removed the file: its
+  // save then asks.
+  const unsaved = state.hasUnsavedChanges && open ? before[open] : undefined;
+  const keep = typeof unsaved === 'string';
+  if (keep) {
+    state.projectFiles[open] = unsaved;
+    if (beforeVersions[open]) state.fileVersions[open] = beforeVersions[open];
+    else delete state.fileVersions[open];
+  }
+  // A file whose text the disk changed opens afresh: its old editor model
+  // would show the old text, and giving the model the new one would count as
+  // the pupil's edit.
+  for (const path of Object.keys(before)) {
+    if (keep && path === open) continue;
+    if (before[path] !== state.projectFiles[path]) forgetEditorModel(path);
+  }
   renderFileList();
+  // The open file shows what the disk holds now.
+  if (open && !keep && open === state.openFilePath && open in state.projectFiles && before[open] !== state.projectFiles[open]) {
+    await openFile(open);
+  }
 }
 
 export function resetEditingState() {

@@ -20,6 +20,12 @@ export const state = {
   // text (code files) or Blob (media files). A null-prototype object keeps
   // insertion order and cannot be confused by a file named like a built-in.
   projectFiles: /** @type {import('./decode.js').ProjectFiles} */ (Object.create(null)),
+  // Each file's version as this page last read or wrote it, by path: on the
+  // desktop { size, modified, hash } from the listing and each write's
+  // answer, for a folder handle { size, modified }. A save hands it back, and
+  // the storage refuses the save when the disk no longer holds it. Set by the
+  // storages' loads and writes; emptied with the files map.
+  fileVersions: /** @type {Record<string, object>} */ (Object.create(null)),
   // The file shown in the editor area, or null.
   openFilePath: /** @type {string | null} */ (null),
   // Absolute path of the project folder in mode nativeFolder, else ''.
@@ -133,6 +139,7 @@ export const state = {
 /** @returns {void} */
 export function clearProjectFiles() {
   state.projectFiles = Object.create(null);
+  state.fileVersions = Object.create(null);
 }
 
 // Replaces the files map by a copy of `files` (a plain object), in its order.

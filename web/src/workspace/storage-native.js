@@ -1,6 +1,8 @@
 // @ts-check
 // A desktop project (mode nativeFolder): the folder on disk is reached only
-// through the native commands, one command per file.
+// through the native commands, one command per file. Each listing and each
+// write gives the files' versions (state.fileVersions); a save hands its
+// file's version back, and the program refuses it when the disk has changed.
 import { filesFromListing } from './decode.js';
 import { dropDraft, forgetDrafts, keepDraft, programDrafts, sendDrafts, withDrafts } from './drafts-mirror.js';
 import { invokeNative } from './native.js';
@@ -9,6 +11,17 @@ import { state } from './state.js';
 /** @returns {string} */
 function folderPath() {
   return state.nativeFolderPath;
+}
+
+/**
+ * @param {string} path
+ * @param {string} text
+ * @param {{ expectedVersion?: object, createOnly?: boolean }} [conditions]
+ * @returns {Promise<void>}
+ */
+async function write(path, text, conditions = {}) {
+  const version = await invokeNative('write_project_file', { folderPath: folderPath(), filePath: path, content: text, ...conditions });
+  state.fileVersions[path] = version;
 }
 
 /** @type {import('./storage.js').ProjectStorage} */
@@ -20,14 +33,19 @@ export const nativeStorage = Object.freeze({
   async load() {
     const entries = await invokeNative('list_project_files', { folderPath: folderPath() });
     state.projectFiles = withDrafts(folderPath(), filesFromListing(entries));
+    const versions = Object.create(null);
+    for (const entry of entries) versions[entry.path] = entry.version;
+    state.fileVersions = versions;
   },
-  async writeFile(path, text) {
-    await invokeNative('write_project_file', { folderPath: folderPath(), filePath: path, content: text });
+  // A file this page never read (no version) is written as before.
+  async writeFile(path, text, { overwrite = false } = {}) {
+    const known = state.fileVersions[path];
+    await write(path, text, !overwrite && known ? { expectedVersion: known } : {});
     // Text typed while the save was on its way stays a draft.
     if (state.projectFiles[path] === text) dropDraft(folderPath(), path, text);
   },
   async createFile(name, text) {
-    await invokeNative('write_project_file', { folderPath: folderPath(), filePath: name, content: text });
+    await write(name, text, { createOnly: true });
   },
   answersTo: async () => false,
   async renameFile(oldPath, newPath) {
@@ -40,7 +58,7 @@ export const nativeStorage = Object.freeze({
   },
   // The native side creates the missing folders on the way.
   async restoreFile(path, text) {
-    await invokeNative('write_project_file', { folderPath: folderPath(), filePath: path, content: text });
+    await write(path, text);
     dropDraft(folderPath(), path, text);
   },
   backupKey: () => `native:${folderPath()}`,

@@ -29,17 +29,25 @@
 //                         project's files as stored. Browser: nothing to
 //                         read. Desktop: replaced by the listing, and left
 //                         as it was when the listing is refused. Folder:
-//                         emptied, then filled by the walk; after a failed
-//                         read it holds what was read before it.
-//   writeFile(path, text) replaces the whole content of an existing file
+//                         replaced by the walk's files once the walk ends;
+//                         after a failed read it holds what was read before
+//                         it. Both set state.fileVersions with the files.
+//   writeFile(path, text, { overwrite })
+//                         replaces the whole content of an existing file
 //                         (the manual save). Browser: puts the whole record
 //                         (the map holds the text already), clearing the
 //                         dirty flag and setting the sync badge as its
 //                         autosave does; rejects when that put failed.
+//                         Desktop, folder: rejects with FILE_CHANGED_ON_DISK
+//                         (file-changes.js) when the file is no longer the
+//                         version in state.fileVersions, unless overwrite
+//                         (the pupil chose to keep their text).
 //   createFile(name, text) writes a new top-level file. Browser: puts it
-//                         into the files map and the record. Folder: rejects
-//                         a name the folder answers to under another letter
-//                         case, before anything is written.
+//                         into the files map and the record. Desktop,
+//                         folder: rejects with NAME_TAKEN when anything is
+//                         there already (made elsewhere, or a name the
+//                         folder answers to under another letter case),
+//                         before anything is written.
 //   answersTo(name, exceptPath = '')
 //                         resolves true when an entry that is not the file
 //                         at exceptPath already answers to `name` (only a
@@ -90,7 +98,7 @@ import { state } from './state.js';
  * @property {boolean} onDisk
  * @property {() => boolean} isOpen
  * @property {() => Promise<void>} load
- * @property {(path: string, text: string) => Promise<void>} writeFile
+ * @property {(path: string, text: string, options?: { overwrite?: boolean }) => Promise<void>} writeFile
  * @property {(name: string, text: string) => Promise<void>} createFile
  * @property {(name: string, exceptPath?: string) => Promise<boolean>} answersTo
  * @property {(oldPath: string, newPath: string) => Promise<void>} renameFile

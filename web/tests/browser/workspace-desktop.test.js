@@ -223,16 +223,16 @@ test('native refusals reach the pupil as the native message or the fixed alert',
     pipe.restoreBrowser();
   }
 
-  // Files changed behind the page: a rename or a delete of a file that is gone
-  // gets the fixed alert, with the command's own text in the log.
-  rmSync(join(folder, 'style.css'));
-  rmSync(join(folder, 'script.js'));
+  // Files changed behind the page: a rename or a delete of a file that went
+  // after it was opened gets the fixed alert, with the command's own text in
+  // the log. (Opening one re-reads the folder, so each goes once it is open.)
   const refusals = [
     ['style.css', '#btn-rename-file', 'theme.css', '파일 이름을 바꾸지 못했습니다. 같은 이름의 파일이 있거나 폴더 권한이 끊겼는지 확인해 주세요.', '이름을 바꿀 파일을 찾을 수 없습니다.'],
     ['script.js', '#btn-delete-file', true, '파일을 삭제하지 못했습니다. 폴더 권한이 끊겼거나 파일이 이미 사라졌는지 확인해 주세요.', '삭제할 파일을 찾을 수 없습니다.'],
   ];
   for (const [path, button, answer, alert, logged] of refusals) {
     await openFileFromList(page, path);
+    rmSync(join(folder, path));
     mark = page.dialogs.length;
     page.answers.push(answer);
     await page.click(button);
@@ -241,8 +241,9 @@ test('native refusals reach the pupil as the native message or the fixed alert',
     await waitForWarning(page, logged);
   }
 
-  // index.html turned into a folder: the write is refused, the edit stays
-  // unsaved and the badge says so.
+  // index.html turned into a folder: the file the page read is gone, so the
+  // save asks first; keeping the text then meets the folder, the write is
+  // refused, the edit stays unsaved and the badge says so.
   await openFileFromList(page, 'index.html');
   await startEditing(page);
   await typeInEditor(page, 'x');
@@ -250,6 +251,7 @@ test('native refusals reach the pupil as the native message or the fixed alert',
   mkdirSync(join(folder, 'index.html'));
   mark = page.dialogs.length;
   await page.click('#btn-save-file');
+  await page.click('.file-changed-modal #file-changed-overwrite');
   await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     'alert: 파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.',

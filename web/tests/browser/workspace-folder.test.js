@@ -298,3 +298,62 @@ test('a create that opens another file asks about the unsaved edits first, and s
   await checkCreatesWhileEditing(page, (p, path) => p.evaluate((file) => window.__disk.text(file).catch(() => undefined), `Desktop/편집 중/${path}`));
   assert.deepEqual(page.errors, []);
 });
+
+// Another program changes the folder while the project is open: the save asks
+// first (the file's size and time have moved on), a create over a file made
+// meanwhile refuses and shows that file, and a file opened from the list
+// shows the disk's text.
+test('nothing in the folder is overwritten without asking when another program changed it', async () => {
+  const page = await openFolderWorkspace();
+  await disk.write(page, 'changing/index.html', '<p>first</p>');
+  await disk.write(page, 'changing/about.html', '<h1>old</h1>');
+  await openExisting(page, 'changing');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  await startEditing(page);
+
+  // A save of a file nobody touched goes through without a question.
+  await typeInEditor(page, 'pupil v1');
+  await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  assert.equal(await disk.text(page, 'changing/index.html'), 'pupil v1');
+
+  // Cancel keeps both texts; keeping mine writes it.
+  await disk.write(page, 'changing/index.html', '<p>written by another program</p>');
+  await typeInEditor(page, 'pupil v1!');
+  await page.click('#btn-save-file');
+  await page.click('.file-changed-modal #file-changed-cancel');
+  assert.equal(await disk.text(page, 'changing/index.html'), '<p>written by another program</p>');
+  assert.equal(await page.textContent('#btn-save-file'), '저장*');
+  await page.click('#btn-save-file');
+  await page.click('.file-changed-modal #file-changed-overwrite');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  assert.equal(await disk.text(page, 'changing/index.html'), 'pupil v1!');
+
+  // Loading the disk's text shows it and writes nothing.
+  await disk.write(page, 'changing/index.html', '<p>other v2, longer</p>');
+  await typeInEditor(page, 'mine again');
+  await page.click('#btn-save-file');
+  await page.click('.file-changed-modal #file-changed-load');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  assert.equal(await editorText(page), '<p>other v2, longer</p>');
+  assert.equal(await disk.text(page, 'changing/index.html'), '<p>other v2, longer</p>');
+
+  // A file changed outside opens as the disk holds it now.
+  await disk.write(page, 'changing/about.html', '<h1>changed outside</h1>');
+  await openFileFromList(page, 'about.html');
+  assert.equal(await editorText(page), '<h1>changed outside</h1>');
+
+  // A create over a file made outside: refused, the list shows it, it opens unchanged.
+  await disk.write(page, 'changing/style.css', 'body { color: red; }');
+  const mark = page.dialogs.length;
+  page.answers.push(true);
+  await page.click('#btn-add-style-file');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), ['alert: style.css 파일이 이미 있습니다.']);
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'style.css');
+  assert.equal(await editorText(page), 'body { color: red; }');
+  assert.equal(await disk.text(page, 'changing/style.css'), 'body { color: red; }');
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'about.html', 'style.css']);
+  assert.deepEqual(page.errors, []);
+});

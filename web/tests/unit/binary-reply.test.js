@@ -28,14 +28,33 @@ test('listings decode to their paths and bytes, each a view on the one buffer', 
   }
 });
 
+// The version goes back to the program with the next save, which compares it with the
+// disk: every digit of the hash and of a time past 2^32 ms must come through.
+test('each entry carries its version: its size, time and hash as the program wrote them', () => {
+  const entries = decodeListingReply(
+    encode([
+      ['a.html', [1, 2, 3], { modified: 1765870000123, hash: 'ffeeddccbbaa0099' }],
+      ['b.css', [], { modified: -1, hash: '0000000000000001' }],
+    ]),
+  );
+  assert.deepEqual(
+    entries.map((e) => e.version),
+    [
+      { size: 3, modified: 1765870000123, hash: 'ffeeddccbbaa0099' },
+      { size: 0, modified: -1, hash: '0000000000000001' },
+    ],
+  );
+});
+
 test('a damaged reply is refused with a plain string', () => {
   const good = new Uint8Array(encode([['a.html', [1, 2, 3]]]));
   const cases = [
     ['empty', new Uint8Array(0), /no mark/],
     ['another mark', Uint8Array.from([...Buffer.from('OVLX'), ...good.subarray(4)]), /no mark/],
-    ['cut in the contents', good.subarray(0, good.length - 1), /cut short/],
+    ['cut in the contents', good.subarray(0, good.length - 17), /cut short/],
+    ['cut in the versions', good.subarray(0, good.length - 1), /cut short/],
     ['cut in the records', good.subarray(0, 12), /cut short/],
-    ['a byte after the contents', Uint8Array.from([...good, 0]), /after the contents/],
+    ['a byte after the versions', Uint8Array.from([...good, 0]), /after the versions/],
     ['a count no buffer holds', (() => { const b = Uint8Array.from(good); new DataView(b.buffer).setUint32(4, 0xffffffff, true); return b; })(), /cut short/],
     ['a size no buffer holds', (() => { const b = Uint8Array.from(good); new DataView(b.buffer).setBigUint64(12, 1n << 60n, true); return b; })(), /cut short/],
   ];
