@@ -5,7 +5,7 @@
 // counted from the bytes as they come out, so an archive that lies about its
 // sizes is stopped while it unpacks. Free of the page, so tests run it with
 // the archive library alone.
-import { decodeFileBytes } from './decode.js';
+import { decodeFileBytes, originalBytesOf } from './decode.js';
 import { commonFolder, entryName, IMPORT_LIMITS, importLimitError, projectPathOf } from './import-rules.js';
 
 /**
@@ -114,17 +114,19 @@ export function fileSources(files) {
 
 // Reads the kept sources into a new files map (path to text or Blob, later
 // entries of one path replacing earlier ones). Resolves with the common
-// folder ('' when none) and the map; rejects with an importLimitError when
+// folder ('' when none), the map, and the original bytes of the text files
+// whose text would not give them back (file-bytes.js); rejects with an importLimitError when
 // the sources go past a limit, having kept nothing.
 /**
  * @param {ImportSource[]} sources
  * @param {import('./import-rules.js').ImportLimits} [limits]
- * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles }>}
+ * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, originals: Record<string, import('./file-bytes.js').OriginalBytes> }>}
  */
 export async function collectImport(sources, limits = IMPORT_LIMITS) {
   if (sources.length > limits.entries) throw importLimitError('entries', limits);
   const folder = commonFolder(sources.map((source) => source.name));
   const files = Object.create(null);
+  const originals = Object.create(null);
   let total = 0;
   for (const source of sources) {
     const path = projectPathOf(source.name, folder);
@@ -136,6 +138,9 @@ export async function collectImport(sources, limits = IMPORT_LIMITS) {
     }
     total += bytes.length;
     files[path] = decodeFileBytes(path, bytes);
+    const original = originalBytesOf(path, bytes);
+    if (original) originals[path] = original;
+    else delete originals[path];
   }
-  return { folder, files };
+  return { folder, files, originals };
 }

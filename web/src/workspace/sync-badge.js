@@ -9,6 +9,8 @@ const BROWSER_PROJECT = {
   saving: ['blue', 'sync_browser_saving'],
   unsaved: ['orange', 'sync_browser_unsaved'],
   error: ['red', 'sync_error'],
+  quota: ['red', 'sync_error_quota'],
+  readonly: ['orange', 'sync_browser_readonly'],
   saved: ['green', 'sync_browser_saved'],
   none: ['green', 'sync_browser_saved'],
 };
@@ -32,15 +34,16 @@ const NO_PROJECT_TITLE =
  * @returns {[colour: string, textKey: string, tooltip: string]}
  */
 export function syncBadgeLook(mode, syncState) {
-  const key = BROWSER_PROJECT[syncState] ? syncState : 'none';
-  if (mode === 'browserProject') return [...BROWSER_PROJECT[key], BROWSER_PROJECT_TITLE];
-  if (mode === 'folder' || mode === 'nativeFolder') return [...FOLDER[key], ''];
+  if (mode === 'browserProject') return [...BROWSER_PROJECT[BROWSER_PROJECT[syncState] ? syncState : 'none'], BROWSER_PROJECT_TITLE];
+  if (mode === 'folder' || mode === 'nativeFolder') return [...FOLDER[FOLDER[syncState] ? syncState : 'none'], ''];
   return ['orange', 'sync_browser', NO_PROJECT_TITLE];
 }
 
-// state: 'saving', 'saved', 'unsaved', 'error', or none for the mode's idle look.
+// state: 'saving', 'saved', 'unsaved', 'error', or none for the mode's idle
+// look; a browser project also has 'quota' (the storage is full) and
+// 'readonly' (another tab holds the project).
 /**
- * @param {'saving' | 'saved' | 'unsaved' | 'error' | 'none'} [syncState]
+ * @param {'saving' | 'saved' | 'unsaved' | 'error' | 'quota' | 'readonly' | 'none'} [syncState]
  */
 export function setSyncBadge(syncState = 'none') {
   const badge = document.getElementById('sync-status');

@@ -30,6 +30,8 @@ export const UI_TEXTS = Object.freeze({
   sync_unsaved: '변경 사항 저장 필요',
   sync_saving: '파일 저장 중...',
   sync_error: '저장 실패 (권한 없음)',
+  sync_error_quota: '저장 실패 (저장 공간 부족)',
+  sync_browser_readonly: '읽기 전용 (다른 탭에서 작업 중)',
   sync_ready: '코드 보호 및 서버 대기 중',
 });
 
