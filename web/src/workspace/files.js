@@ -133,7 +133,8 @@ export async function saveOpenFile() {
     await storage.writeFile(path, String(state.projectFiles[path] ?? ''));
   } catch (error) {
     console.error('수동 저장 오류:', error);
-    setSyncBadge('error');
+    // A browser project's save has shown its cause on the badge already.
+    if (!storage || storage.onDisk) setSyncBadge('error');
     window.alert(
       storage && !storage.onDisk
         ? '프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.'

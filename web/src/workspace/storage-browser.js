@@ -331,6 +331,7 @@ export const browserStorage = Object.freeze({
     setProjectFiles(record.files, record.originals);
   },
   async writeFile() {
+    if (state.browserReadOnly) setSyncBadge('readonly');
     refuseWhenReadOnly();
     if (!(await saveBrowserProject({ sayFailure: false }))) throw new Error('브라우저 저장소에 쓰지 못했습니다.');
   },
