@@ -18,6 +18,8 @@ import { setSyncBadge } from './sync-badge.js';
 import { projectDisplayName } from './title.js';
 
 const SAVE_FIRST = '저장되지 않은 변경 사항이 있습니다. 먼저 현재 프로젝트에 저장한 뒤 백업할까요?';
+const RESTORE_DROPS_EDITS = '복원하면 저장하지 않은 변경 사항이 사라집니다. 복원할까요?';
+const RESTORE_FAILED = '백업을 복원하지 못했습니다. 폴더 권한이나 파일 이름을 확인해 주세요.';
 const SAVE_UNFINISHED = '저장이 끝나지 않아 백업을 멈췄습니다. 먼저 저장 상태를 확인해 주세요.';
 
 /** @returns {string} the open project's backup key, or '' without one */
@@ -36,6 +38,23 @@ export function collectBackupFiles() {
     if (typeof value === 'string' && isAllowedWebFile(path) && !isImageFile(path)) files[path] = value;
   }
   return files;
+}
+
+// What the backup keeps of those files' bytes (file-bytes.js): the bytes of
+// each file the pupil has not edited whose text alone would not give them
+// back, and the mark of an edited file that had one.
+/**
+ * @param {Record<string, string>} files the backup's files
+ * @returns {Record<string, import('./file-bytes.js').OriginalBytes>}
+ */
+export function collectBackupOriginals(files) {
+  /** @type {Record<string, import('./file-bytes.js').OriginalBytes>} */
+  const originals = {};
+  for (const path of Object.keys(files)) {
+    const original = state.fileOriginals[path];
+    if (original) originals[path] = original;
+  }
+  return originals;
 }
 
 function selectedSlot() {
@@ -83,7 +102,15 @@ export async function saveBackup() {
   }
   const savedAt = Date.now();
   try {
-    await putBackupRecord({ id: `${projectKey}:slot:${slot}`, projectKey, slot, projectName: projectDisplayName(), savedAt, files });
+    await putBackupRecord({
+      id: `${projectKey}:slot:${slot}`,
+      projectKey,
+      slot,
+      projectName: projectDisplayName(),
+      savedAt,
+      files,
+      originals: collectBackupOriginals(files),
+    });
   } catch (error) {
     console.error('백업 저장 실패:', error);
     window.alert(
@@ -94,14 +121,16 @@ export async function saveBackup() {
   showBackupStatus(`슬롯 ${slot}에 ${count}개 텍스트 파일 백업 완료 (${backupTimeText(savedAt)})`);
 }
 
-// Writes one file of a backup into the open project's storage.
+// Writes one file of a backup into the open project's storage, with the
+// bytes the backup kept of it (file-bytes.js), if any.
 /**
  * @param {string} path
  * @param {string} text
+ * @param {import('./file-bytes.js').OriginalBytes | null} [original]
  * @returns {Promise<void>}
  */
-export async function writeRestoredFile(path, text) {
-  await projectStorage().restoreFile(path, text);
+export async function writeRestoredFile(path, text, original = null) {
+  await projectStorage().restoreFile(path, text, original);
 }
 
 /**
@@ -123,7 +152,10 @@ function restoreQuestion(slot, record, paths) {
 }
 
 // Files made after the backup stay as they are; the backup's files are
-// written over whatever has their path, missing folders made again.
+// written over whatever has their path, missing folders made again. Unsaved
+// edits are dropped, after asking: the project is read again from its
+// storage before anything is written, so that no later write saves them.
+// The restore is reported done only once every file is written.
 export async function restoreBackup() {
   if (!hasOpenProject()) {
     window.alert('현재 프로젝트에서는 백업 복원을 사용할 수 없습니다.');
@@ -141,17 +173,17 @@ export async function restoreBackup() {
     window.alert(`슬롯 ${slot} 백업에 복원할 파일이 없습니다.`);
     return;
   }
-  // The files are re-read after the restore: an unsaved edit of a file the
-  // backup does not hold would be lost to its stored copy without this.
-  if (!(await savedFirst())) return;
+  if (state.hasUnsavedChanges && !(await askConfirm(RESTORE_DROPS_EDITS))) return;
   if (!(await askConfirm(restoreQuestion(slot, record, paths)))) return;
   const openBefore = state.openFilePath;
+  const originals = record.originals || {};
   try {
-    for (const path of paths) await writeRestoredFile(path, files[path]);
-    for (const path of paths) state.projectFiles[path] = files[path];
     disposeEditorModels();
     state.hasUnsavedChanges = false;
     refreshEditButtons();
+    await reloadProjectFiles();
+    for (const path of paths) await writeRestoredFile(path, files[path], originals[path] ?? null);
+    for (const path of paths) state.projectFiles[path] = files[path];
     await reloadProjectFiles();
     await openPreferredFile(openBefore || 'index.html');
     await renderPreview();
@@ -159,6 +191,16 @@ export async function restoreBackup() {
     showBackupStatus(`슬롯 ${slot} 백업 복원 완료 (${paths.length}개 파일)`);
   } catch (error) {
     console.error('백업 복원 실패:', error);
-    window.alert('백업을 복원하지 못했습니다. 폴더 권한이나 파일 이름을 확인해 주세요.');
+    setSyncBadge('error');
+    showBackupStatus(`슬롯 ${slot} 백업을 복원하지 못했습니다.`);
+    window.alert(RESTORE_FAILED);
+    // What the storage holds now is shown, not what the restore meant to write.
+    try {
+      await reloadProjectFiles();
+      await openPreferredFile(openBefore || 'index.html');
+      await renderPreview();
+    } catch (reloadError) {
+      console.error('복원 실패 뒤 다시 읽기 실패:', reloadError);
+    }
   }
 }

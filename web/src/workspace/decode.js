@@ -4,6 +4,7 @@
 // the values of the files map: a Blob typed by extension for a
 // media file, UTF-8 text for every other file.
 import { contentTypeFor } from './content-types.js';
+import { originalOf } from './file-bytes.js';
 import { isMediaFile } from './kinds.js';
 
 // Invalid sequences become U+FFFD and a leading byte-order mark is dropped
@@ -25,13 +26,33 @@ export function decodeFileBytes(path, bytes) {
   return utf8.decode(data);
 }
 
-// A new files map, one entry per listed file in listing order.
+// The original bytes of a text file whose text would not give them back
+// (file-bytes.js), or null; always null for a media file, whose Blob holds
+// its bytes.
+/**
+ * @param {string} path
+ * @param {ArrayLike<number>} bytes
+ * @returns {import('./file-bytes.js').OriginalBytes | null}
+ */
+export function originalBytesOf(path, bytes) {
+  if (isMediaFile(path)) return null;
+  return originalOf(bytes instanceof Uint8Array ? bytes : Uint8Array.from(bytes));
+}
+
+// A new files map, one entry per listed file in listing order. When
+// `originals` is given, the original bytes of each file that needs them are
+// put into it by path.
 /**
  * @param {{ path: string, bytes: ArrayLike<number> }[]} entries
+ * @param {Record<string, import('./file-bytes.js').OriginalBytes> | null} [originals]
  * @returns {ProjectFiles}
  */
-export function filesFromListing(entries) {
+export function filesFromListing(entries, originals = null) {
   const files = Object.create(null);
-  for (const entry of entries) files[entry.path] = decodeFileBytes(entry.path, entry.bytes);
+  for (const entry of entries) {
+    files[entry.path] = decodeFileBytes(entry.path, entry.bytes);
+    const original = originals ? originalBytesOf(entry.path, entry.bytes) : null;
+    if (original) originals[entry.path] = original;
+  }
   return files;
 }

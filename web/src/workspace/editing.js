@@ -5,6 +5,7 @@ import { askConfirm } from './asking.js';
 import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';
 import { openFile } from './editor.js';
 import { saveOpenFile } from './files.js';
+import { afterEdit } from './file-bytes.js';
 import { state } from './state.js';
 import { projectStorage } from './storage.js';
 import { setSyncBadge } from './sync-badge.js';
@@ -16,6 +17,13 @@ import { setSyncBadge } from './sync-badge.js';
  */
 export function markEdited() {
   if (!state.editingEnabled) return;
+  // An edited file is written from its text from now on (file-bytes.js).
+  const path = state.openFilePath;
+  if (path) {
+    const edited = afterEdit(state.fileOriginals[path]);
+    if (edited) state.fileOriginals[path] = edited;
+    else delete state.fileOriginals[path];
+  }
   state.hasUnsavedChanges = true;
   refreshEditButtons();
   setSyncBadge('unsaved');
@@ -27,6 +35,11 @@ export function markEdited() {
  */
 export async function toggleEditing() {
   const target = !state.editingEnabled;
+  const readOnly = projectStorage()?.readOnlyReason?.() ?? '';
+  if (target && readOnly) {
+    window.alert(readOnly);
+    return;
+  }
   if (!target && state.hasUnsavedChanges) {
     const save = await askConfirm(
       '저장되지 않은 변경 사항이 있습니다. 저장하고 코드 수정을 끝낼까요?\n\n취소를 누르면 계속 수정할 수 있습니다.',

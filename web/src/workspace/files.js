@@ -176,7 +176,8 @@ export async function saveOpenFile() {
     }
   } catch (error) {
     console.error('수동 저장 오류:', error);
-    setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
+    // A browser project's save has shown its cause on the badge already.
+    if (!storage || storage.onDisk) setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
     window.alert(
       saveAlertText(
         storage && !storage.onDisk

@@ -23,8 +23,8 @@ import { renderPreview } from './preview.js';
 import { reloadProjectFiles, resetEditingState } from './project.js';
 import { showView } from './screens.js';
 import { clearProjectFiles, setProjectFiles, state } from './state.js';
-import { useBrowserProject, useFolder, useNativeFolder } from './storage.js';
-import { saveBrowserProject } from './storage-browser.js';
+import { projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage.js';
+import { openStoredBrowserProject, storeNewBrowserProject } from './storage-browser.js';
 import { setSyncBadge } from './sync-badge.js';
 import { setProjectTitle } from './title.js';
 
@@ -44,23 +44,28 @@ export async function createProjectFolder(parent, name) {
 }
 
 // Opens `files` as a new browser project named `name` (a new project or an
-// import), then writes its record.
+// import; `originals` the bytes kept of its files, file-bytes.js). Its
+// record is written as it opens, before the editor has loaded: a second
+// import or the home view may come before that, and must not change what
+// is stored for this one.
 /**
  * @param {string} name
  * @param {import('./decode.js').ProjectFiles} files
+ * @param {Record<string, import('./file-bytes.js').OriginalBytes> | null} [originals]
  * @returns {Promise<void>}
  */
-export async function openNewBrowserProject(name, files) {
+export async function openNewBrowserProject(name, files, originals = null) {
   useBrowserProject(`browser:${Date.now()}:${name}`);
-  setProjectFiles(files);
+  setProjectFiles(files, originals);
   state.openFilePath = null;
   resetEditingState();
   setProjectTitle(name);
+  const stored = storeNewBrowserProject();
   showView('workspace');
   renderFileList();
   await openPreferredFile('index.html');
   await renderPreview();
-  await saveBrowserProject();
+  await stored;
   requestPersistentStorage();
 }
 
@@ -155,15 +160,29 @@ export async function openExistingProject() {
 }
 
 // Reopening a project of the recent list.
+// The record is read again as the project opens: the list's copy may be
+// older than what another tab has written since.
 async function openBrowserRecord(record) {
   useBrowserProject(record.id);
-  setProjectFiles(record.files);
+  let stored;
+  try {
+    stored = await openStoredBrowserProject(record.id);
+  } catch (error) {
+    console.error('브라우저 프로젝트 읽기 실패:', error);
+    stored = null;
+  }
+  if (!stored) {
+    projectStorage()?.close();
+    window.alert('이 브라우저에 저장된 프로젝트를 읽지 못했습니다. 다른 탭에서 지워졌는지 확인해 주세요.');
+    showView('home');
+    return;
+  }
   resetEditingState();
-  setProjectTitle(record.name);
+  setProjectTitle(stored.name);
   showView('workspace');
   await openPreferredFile('index.html');
   await renderPreview();
-  setSyncBadge('saved');
+  setSyncBadge(state.browserReadOnly ? 'readonly' : 'saved');
 }
 
 async function folderPermissionGranted(handle) {

@@ -5,7 +5,7 @@
 // counted from the bytes as they come out, so an archive that lies about its
 // sizes is stopped while it unpacks. Free of the page, so tests run it with
 // the archive library alone.
-import { decodeFileBytes } from './decode.js';
+import { decodeFileBytes, originalBytesOf } from './decode.js';
 import {
   commonFolder,
   entryName,
@@ -133,13 +133,15 @@ export function fileSources(files) {
 // or one that differs only in letter case or in how its letters are
 // composed) the first is kept; those and names that cannot be written out or
 // that read as something else are listed in `leftOut`, in archive order.
-// Resolves with the common folder ('' when none), the map and that list;
+// Resolves with the common folder ('' when none), the map, that list and the
+// original bytes of the text files whose text would not give them back
+// (file-bytes.js);
 // rejects with an importLimitError when the sources go past a limit, having
 // kept nothing.
 /**
  * @param {ImportSource[]} sources
  * @param {import('./import-rules.js').ImportLimits} [limits]
- * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, leftOut: import('./import-rules.js').LeftOutName[] }>}
+ * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, leftOut: import('./import-rules.js').LeftOutName[], originals: Record<string, import('./file-bytes.js').OriginalBytes> }>}
  */
 export async function collectImport(sources, limits = IMPORT_LIMITS) {
   if (sources.length > limits.entries) throw importLimitError('entries', limits);
@@ -149,6 +151,7 @@ export async function collectImport(sources, limits = IMPORT_LIMITS) {
   const leftOut = [];
   /** @type {Map<string, string>} */
   const keptByKey = new Map();
+  const originals = Object.create(null);
   let total = 0;
   for (const source of sources) {
     const path = projectPathOf(source.name, folder);
@@ -172,6 +175,9 @@ export async function collectImport(sources, limits = IMPORT_LIMITS) {
     }
     total += bytes.length;
     files[path] = decodeFileBytes(path, bytes);
+    const original = originalBytesOf(path, bytes);
+    if (original) originals[path] = original;
+    else delete originals[path];
   }
-  return { folder, files, leftOut };
+  return { folder, files, leftOut, originals };
 }

@@ -21,7 +21,7 @@ const ADD_EMPTY_INDEX =
 /**
  * @param {File[]} chosen
  * @param {import('./import-rules.js').ImportLimits} limits
- * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, leftOut: import('./import-rules.js').LeftOutName[], baseName: string } | null>}
+ * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, originals: Record<string, import('./file-bytes.js').OriginalBytes>, leftOut: import('./import-rules.js').LeftOutName[], baseName: string } | null>}
  */
 async function readChoice(chosen, limits) {
   const zip = chosen.length === 1 && isZipFileName(chosen[0].name);
@@ -74,7 +74,7 @@ export async function importProjectFiles(files, limits = IMPORT_LIMITS) {
   if (!(await confirmFolderContents(name, paths, read.leftOut))) return;
   if (!('index.html' in read.files) && (await askConfirm(ADD_EMPTY_INDEX))) read.files['index.html'] = '';
 
-  await openNewBrowserProject(name, read.files);
+  await openNewBrowserProject(name, read.files, read.originals);
 }
 
 // The import notice's file input: each choice is imported, then the value

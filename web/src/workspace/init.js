@@ -14,6 +14,7 @@ import {
   onConsoleListClick,
 } from './console-actions.js';
 import { consoleMessageListener } from './console-intake.js';
+import { updateEncodingNotice } from './encoding-notice.js';
 import { openProjectDatabase } from './database.js';
 import { isDesktopApp } from './desktop.js';
 import { refreshFromDisk } from './disk-refresh.js';
@@ -61,7 +62,11 @@ connectEditor({
   renderFileList,
   schedulePreviewUpdate,
   addConsoleEntry,
-  updateAbsolutePathNotice,
+  // The file notices: absolute paths in any file, the open file's encoding.
+  updateAbsolutePathNotice: () => {
+    updateAbsolutePathNotice();
+    updateEncodingNotice();
+  },
   virtualServerHome,
 });
 

@@ -132,6 +132,27 @@ export const state = {
   // The archive library's load (a promise of its constructor), kept from the
   // first import or export on; null before it and again after a failed load.
   zipLibrary: /** @type {Promise<any> | null} */ (null),
+  // The original bytes of the open project's text files whose text alone
+  // would not give them back (file-bytes.js), by path: set with the files by
+  // an import and by opening a browser record, emptied with the files map.
+  fileOriginals: /** @type {Record<string, import('./file-bytes.js').OriginalBytes>} */ (Object.create(null)),
+  // The open browser project's writes (storage-browser.js): the record's
+  // version this tab last read or wrote, the paths it changed and removed
+  // since, and the chain that runs its writes one after another. The
+  // version is null while the record has not been stored yet.
+  browserRecordVersion: /** @type {number | null} */ (null),
+  browserChanged: /** @type {Set<string>} */ (new Set()),
+  browserRemoved: /** @type {Set<string>} */ (new Set()),
+  browserWrites: /** @type {Promise<unknown>} */ (Promise.resolve()),
+  // Why this tab may not write the open browser project (another tab holds
+  // it, project-lock.js), or '' when it may.
+  browserReadOnly: '',
+  // The Web Lock this tab holds on a browser project: its id and the release
+  // of the hold, or null.
+  projectLock: /** @type {{ id: string, release: () => void } | null} */ (null),
+  // The cause of the last failed autosave that was said to the pupil, or ''
+  // since a save succeeded; the same cause is not said again.
+  saveFailureSaid: '',
 };
 
 // Modules read state.projectFiles at each use, so replacing the object is
@@ -140,12 +161,20 @@ export const state = {
 export function clearProjectFiles() {
   state.projectFiles = Object.create(null);
   state.fileVersions = Object.create(null);
+  state.fileOriginals = Object.create(null);
 }
 
-// Replaces the files map by a copy of `files` (a plain object), in its order.
-/** @param {Record<string, string | Blob> | null | undefined} files */
-export function setProjectFiles(files) {
+// Replaces the files map by a copy of `files` (a plain object), in its order,
+// and the original bytes by a copy of `originals`.
+/**
+ * @param {Record<string, string | Blob> | null | undefined} files
+ * @param {Record<string, import('./file-bytes.js').OriginalBytes> | null | undefined} [originals]
+ */
+export function setProjectFiles(files, originals = null) {
   const copy = Object.create(null);
   for (const [path, value] of Object.entries(files || {})) copy[path] = value;
   state.projectFiles = copy;
+  const kept = Object.create(null);
+  for (const [path, original] of Object.entries(originals || {})) if (path in copy) kept[path] = original;
+  state.fileOriginals = kept;
 }

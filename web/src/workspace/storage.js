@@ -26,18 +26,21 @@
 //   isOpen()              whether the storage knows where the project is: a
 //                         path, a handle; a browser project always is.
 //   load()                resolves once state.projectFiles holds the
-//                         project's files as stored. Browser: nothing to
-//                         read. Desktop: replaced by the listing, and left
+//                         project's files as stored. Browser: the record
+//                         as stored now (this tab's unwritten changes are
+//                         dropped; nothing before the record is first
+//                         stored). Desktop: replaced by the listing, and left
 //                         as it was when the listing is refused. Folder:
 //                         replaced by the walk's files once the walk ends;
 //                         after a failed read it holds what was read before
 //                         it. Both set state.fileVersions with the files.
 //   writeFile(path, text, { overwrite })
 //                         replaces the whole content of an existing file
-//                         (the manual save). Browser: puts the whole record
-//                         (the map holds the text already), clearing the
-//                         dirty flag and setting the sync badge as its
-//                         autosave does; rejects when that put failed.
+//                         (the manual save). Browser: writes the files this
+//                         tab changed into the stored record (the map holds
+//                         the text already), clearing the dirty flag and
+//                         setting the sync badge as its autosave does;
+//                         rejects when that write failed.
 //                         Desktop, folder: rejects with FILE_CHANGED_ON_DISK
 //                         (file-changes.js) when the file is no longer the
 //                         version in state.fileVersions, unless overwrite
@@ -56,19 +59,21 @@
 //   renameFile(oldPath, newPath), deleteFile(path)
 //                         change the storage only; the caller then changes
 //                         the files map and calls writeRecord(). Browser:
-//                         nothing to do here. Folder: a rename is a copy
+//                         notes the paths for the next write. Folder: a rename is a copy
 //                         followed by a removal, not atomic.
-//   restoreFile(path, text)
+//   restoreFile(path, text, original)
 //                         writes one file of a backup at any depth, creating
 //                         missing folders and the file, or replacing it.
-//                         Browser: sets it in the files map and puts the
-//                         record; rejects when that put failed.
+//                         Browser: sets it in the files map, keeps its
+//                         original bytes (file-bytes.js) when the backup has
+//                         them, and writes the record; rejects when that
+//                         write failed.
 //   backupKey()           the key of the project's backup slots: the folder
 //                         path on the desktop, the directory's name for a
 //                         folder (so folders of one name share their slots),
 //                         the record's id for a browser project.
-//   writeRecord()         puts the browser project's record from the files
-//                         map (after a rename, a delete or a restore);
+//   writeRecord()         writes the browser project's changed files into
+//                         its record (after a rename, a delete or a restore);
 //                         nothing for the others, whose changes are written
 //                         file by file.
 //   editMade()            the open file's text changed: the browser restarts
@@ -77,7 +82,10 @@
 //                         pagehide): the browser writes what is unsaved; the
 //                         others write nothing without the pupil's save.
 //   close()               the project is closed (home view): the browser
-//                         drops a pending autosave without saving.
+//                         drops a pending autosave without saving and lets
+//                         go of the project for other tabs.
+//   readOnlyReason()      optional: why this tab may not change the project
+//                         (the browser's, while another tab holds it), or ''.
 //   drafts()              resolves with the unsaved texts the desktop program
 //                         keeps of the project's files ([{ filePath, content,
 //                         base }], drafts-mirror.js); the others keep none.
@@ -103,7 +111,7 @@ import { state } from './state.js';
  * @property {(name: string, exceptPath?: string) => Promise<boolean>} answersTo
  * @property {(oldPath: string, newPath: string) => Promise<void>} renameFile
  * @property {(path: string) => Promise<void>} deleteFile
- * @property {(path: string, text: string) => Promise<void>} restoreFile
+ * @property {(path: string, text: string, original?: import('./file-bytes.js').OriginalBytes | null) => Promise<void>} restoreFile
  * @property {() => string} backupKey
  * @property {() => Promise<void>} writeRecord
  * @property {() => void} editMade
@@ -111,6 +119,7 @@ import { state } from './state.js';
  * @property {() => void} close
  * @property {() => Promise<Array<{ filePath: string, content: string, base: string }>>} drafts
  * @property {(paths: string[]) => void} forgetDrafts
+ * @property {() => string} [readOnlyReason]
  */
 
 // The open project's storage, or null before the first project.

@@ -9,6 +9,8 @@ const BROWSER_PROJECT = {
   saving: ['blue', 'sync_browser_saving'],
   unsaved: ['orange', 'sync_browser_unsaved'],
   error: ['red', 'sync_error'],
+  quota: ['red', 'sync_error_quota'],
+  readonly: ['orange', 'sync_browser_readonly'],
   saved: ['green', 'sync_browser_saved'],
   none: ['green', 'sync_browser_saved'],
 };
@@ -38,15 +40,17 @@ export function syncBadgeLook(mode, syncState, errorKey) {
   /** @type {[string, string]} */
   let look;
   if (mode === 'browserProject') look = BROWSER_PROJECT[key];
-  else if (mode === 'folder' || mode === 'nativeFolder') look = FOLDER[key];
+  else if (mode === 'folder' || mode === 'nativeFolder') look = FOLDER[FOLDER[syncState] ? syncState : 'none'];
   else return ['orange', 'sync_browser', NO_PROJECT_TITLE];
   const [colour, textKey] = look;
   return [colour, key === 'error' && errorKey ? errorKey : textKey, mode === 'browserProject' ? BROWSER_PROJECT_TITLE : ''];
 }
 
-// state: 'saving', 'saved', 'unsaved', 'error', or none for the mode's idle look.
+// state: 'saving', 'saved', 'unsaved', 'error', or none for the mode's idle
+// look; a browser project also has 'quota' (the storage is full) and
+// 'readonly' (another tab holds the project).
 /**
- * @param {'saving' | 'saved' | 'unsaved' | 'error' | 'none'} [syncState]
+ * @param {'saving' | 'saved' | 'unsaved' | 'error' | 'quota' | 'readonly' | 'none'} [syncState]
  * @param {string} [errorKey] the text key of an error's cause
  */
 export function setSyncBadge(syncState = 'none', errorKey) {

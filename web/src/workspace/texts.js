@@ -36,6 +36,8 @@ export const UI_TEXTS = Object.freeze({
   sync_error_read_only: '저장 실패 (읽기 전용)',
   sync_error_too_large: '저장 실패 (파일이 너무 큼)',
   sync_error_unknown: '저장 실패',
+  sync_error_quota: '저장 실패 (저장 공간 부족)',
+  sync_browser_readonly: '읽기 전용 (다른 탭에서 작업 중)',
   sync_ready: '코드 보호 및 서버 대기 중',
 });
 

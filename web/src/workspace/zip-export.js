@@ -1,7 +1,8 @@
 // @ts-check
 // The "ZIP 압축" button: the open project's files as the pupil sees them
 // (unsaved edits included, since the files map holds the editor's text),
-// at the archive's root, downloaded under the project's name.
+// at the archive's root, downloaded under the project's name. A file the
+// pupil has not edited goes in with its bytes as they came (file-bytes.js).
 //
 // In a browser the download is the browser's own, and the page learns
 // nothing more. In the desktop window the shell answers the download with
@@ -11,6 +12,7 @@
 // closed the dialog, or another dialog was showing) or "failed" (message:
 // why). Only then is the export reported.
 import { isDesktopApp } from './desktop.js';
+import { contentToWrite } from './file-bytes.js';
 import { state } from './state.js';
 import { hasOpenProject } from './storage.js';
 import { setSyncBadge } from './sync-badge.js';
@@ -103,7 +105,7 @@ export async function exportProjectZip() {
   try {
     const JSZip = await loadJsZip();
     const zip = new JSZip();
-    for (const [path, value] of Object.entries(state.projectFiles)) zip.file(path, value);
+    for (const [path, value] of Object.entries(state.projectFiles)) zip.file(path, contentToWrite(value, state.fileOriginals[path]));
     const blob = await zip.generateAsync({ type: 'blob' });
     if ((await downloadBlob(blob, exportFileName())) === 'cancelled') return;
     setSyncBadge(state.hasUnsavedChanges ? 'unsaved' : 'saved');

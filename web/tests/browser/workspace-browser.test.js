@@ -439,7 +439,7 @@ test('a question still shows while the preview never finishes loading', async ()
   await page.context().close();
 });
 
-test('a save that the browser undoes for lack of space is reported as failed', async () => {
+test('an autosave that the browser undoes for lack of space says so once, by its cause, and the text stays unsaved', async () => {
   // The service worker's app-shell cache would share the small quota with the
   // database; this test is about the database alone.
   const page = await openWorkspace(site, { noFolderAccess: true, options: { serviceWorkers: 'block' } });
@@ -467,12 +467,26 @@ test('a save that the browser undoes for lack of space is reported as failed', a
     }
     window.monaco.editor.getEditors()[0].getModel().setValue(lines.join('\n'));
   });
-  // The autosave fails, and the badge names the full storage...
-  await page.waitForFunction(() => ['saved', 'error'].includes(document.getElementById('sync-status').dataset.state));
+  // The autosave fails, says why once, then shows it on the badge...
+  let mark = page.dialogs.length;
+  await page.waitForFunction(() => !['saving', 'unsaved'].includes(document.getElementById('sync-status').dataset.state));
+  await waitForDialogs(page, mark + 1);
+  assert.equal(page.dialogs.length, mark + 1);
+  assert.equal(page.dialogs[mark].type, 'alert');
+  assert.match(page.dialogs[mark].message, /^브라우저 저장 공간이 부족해 프로젝트를 저장하지 못했습니다\. \(QuotaExceededError\)/);
   assert.deepEqual(await syncBadge(page), { text: '저장 실패 (저장 공간 부족)', colour: 'status-badge red' });
   assert.equal(await page.textContent('#btn-save-file'), '저장*');
-  // ...and so does the manual save, with its alert.
-  const mark = page.dialogs.length;
+  // ...a second autosave of the same cause stays on the badge alone...
+  mark = page.dialogs.length;
+  await page.evaluate(() => {
+    const model = window.monaco.editor.getEditors()[0].getModel();
+    model.setValue(`${model.getValue()}x`);
+  });
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saving');
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'quota');
+  assert.deepEqual(dialogsSince(page, mark), []);
+  // ...and the manual save fails with its alert.
+  mark = page.dialogs.length;
   await page.click('#btn-save-file');
   await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
@@ -589,5 +603,6 @@ test('without navigator.storage and IndexedDB the page starts and a save shows t
   // The database's own failure says nothing of permissions or space.
   assert.deepEqual(await syncBadge(page), { text: '저장 실패', colour: 'status-badge red' });
   assert.ok(page.warnings.some((text) => text.includes('브라우저 프로젝트 저장 실패:')));
+  assert.ok(page.dialogs.some((d) => d.type === 'alert' && d.message.startsWith('브라우저가 이 사이트의 저장소 사용을 허락하지 않아')));
   assert.deepEqual(page.errors, []);
 });

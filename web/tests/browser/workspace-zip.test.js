@@ -31,7 +31,7 @@ const ZIP_UNREADABLE = 'alert: ZIP 파일을 열지 못했습니다. 손상되�
 const NOTHING_FOUND = 'alert: 오벨린 스쿨에서 열 수 있는 HTML, CSS, JavaScript 또는 이미지 파일을 찾지 못했습니다.';
 const ADD_INDEX =
   'confirm: 가져온 파일에 index.html이 없습니다. 미리보기를 시작할 수 있도록 내용이 없는 빈 index.html을 추가할까요?';
-const SAVE_FIRST = 'confirm: 저장되지 않은 변경 사항이 있습니다. 먼저 현재 프로젝트에 저장한 뒤 백업할까요?';
+const RESTORE_DROPS_EDITS = 'confirm: 복원하면 저장하지 않은 변경 사항이 사라집니다. 복원할까요?';
 const PNG = [137, 80, 78, 71, 13, 10, 26, 10];
 
 async function zipBuffer(entries) {
@@ -123,7 +123,7 @@ test('a ZIP in one folder imports through the file chooser without that folder; 
   assert.deepEqual(page.errors, []);
 });
 
-test('chosen files, an archive of both root and folder files, and archives with nothing to keep', async () => {
+test('chosen files, an archive of both root and folder files, and archives with nothing to keep or past a limit', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
   // Several files: bare names, the plain offer, and the empty index.html question declined.
   await chooseForImport(page, [
@@ -151,12 +151,22 @@ test('chosen files, an archive of both root and folder files, and archives with 
   await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
   assert.deepEqual(await fileListPaths(page), ['index.html', 'about.html', 'js/app.js']);
 
-  // Nothing the workspace opens, and an archive that is not one: an alert each, nothing stored.
+  // Nothing the workspace opens, an archive that is not one, and archives
+  // past the page's own limits (more entries than it takes; one file that
+  // unpacks past its size from a small archive): an alert each, the limit's
+  // own text for a limit, nothing stored.
   await page.click('#btn-back-home');
   const before = (await storedRecords(page)).length;
+  const manyEntries = Array.from({ length: 10_001 }, (_, i) => [`f${i}.txt`, '']);
+  const pastFileSize = [['index.html', Buffer.alloc(100 * 1024 * 1024 + 1, 0x20)]];
   for (const [file, alert] of [
     [{ name: 'docs.zip', buffer: await zipBuffer([['a.docx', 'x'], ['node_modules/x.js', 'y']]) }, NOTHING_FOUND],
     [{ name: 'broken.zip', buffer: Buffer.from('not an archive at all') }, ZIP_UNREADABLE],
+    [{ name: 'many.zip', buffer: await zipBuffer(manyEntries) }, 'alert: 파일이 10000개보다 많아 가져오지 않았습니다. 필요한 파일만 골라 다시 가져와 주세요.'],
+    [
+      { name: 'big.zip', buffer: await zipBuffer(pastFileSize) },
+      'alert: "index.html" 파일이 100MB보다 커서 가져오지 않았습니다. 필요한 파일만 골라 다시 가져와 주세요.',
+    ],
   ]) {
     mark = page.dialogs.length;
     await chooseForImport(page, [file]);
@@ -228,6 +238,33 @@ test('an archive that states more entries than an import takes is refused with t
   assert.equal((await storedRecords(page)).length, before);
 });
 
+// The code editor's first load can take seconds; a pupil may go home and
+// import again before it is done. Each import's record must be its own.
+test('an import whose editor still loads, then home and a second import: both projects are stored as imported', async () => {
+  /** @type {(() => void)[]} */
+  const heldLoads = [];
+  // Held from the page's start; the service worker would answer the editor's
+  // files itself, past the route.
+  const page = await openWorkspace(site, {
+    noFolderAccess: true,
+    options: { serviceWorkers: 'block' },
+    prepare: (opened) => opened.route('**/monaco/vs/loader.js', (route) => heldLoads.push(() => route.continue())),
+  });
+  await chooseForImport(page, [{ name: 'index.html', buffer: Buffer.from('<p>첫째</p>') }]);
+  await acceptImport(page, '첫째');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+  // Home and the second import while the first one's editor still loads.
+  await page.click('#btn-back-home');
+  await chooseForImport(page, [{ name: 'index.html', buffer: Buffer.from('<p>둘째</p>') }]);
+  await acceptImport(page, '둘째');
+  for (const release of heldLoads.splice(0)) release();
+  await page.unroute('**/monaco/vs/loader.js');
+  await waitForEditor(page);
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+  const stored = Object.fromEntries((await storedRecords(page)).map((r) => [r.name, r.files]));
+  assert.deepEqual(stored, { 첫째: { 'index.html': '<p>첫째</p>' }, 둘째: { 'index.html': '<p>둘째</p>' } });
+});
+
 test('the ZIP download holds the files as the pupil sees them, unsaved edits included', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
   await chooseForImport(page, [
@@ -247,7 +284,7 @@ test('the ZIP download holds the files as the pupil sees them, unsaved edits inc
   assert.equal((await syncBadge(page)).colour, 'status-badge orange');
 });
 
-test('backup slots in browser storage: a slot holds its last backup, media stay out, restore asks about unsaved edits', async () => {
+test('backup slots in browser storage: a slot holds its last backup, media stay out, restore over unsaved edits asks before dropping them', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
   assert.equal(await page.textContent('#backup-status .ko'), '선택한 슬롯에 HTML·CSS·JavaScript 파일의 현재 내용을 저장합니다.');
   // Only an image: nothing to back up.
@@ -279,7 +316,7 @@ test('backup slots in browser storage: a slot holds its last backup, media stay 
     [[`${id}:slot:2`, id, '2', '슬롯', ['index.html', 'script.js', 'style.css'], '둘째 백업']],
   );
 
-  // An empty slot, then slot 2 over an unsaved edit: the pupil is asked before anything is written.
+  // An empty slot, then slot 2 over an unsaved edit: cancel keeps the edit, nothing is written.
   await page.selectOption('#backup-slot-select', '3');
   mark = page.dialogs.length;
   await page.click('#btn-restore-backup');
@@ -293,15 +330,18 @@ test('backup slots in browser storage: a slot holds its last backup, media stay 
   page.answers.push(false);
   await page.click('#btn-restore-backup');
   await waitForDialogs(page, mark + 1);
-  assert.deepEqual(dialogsSince(page, mark), [SAVE_FIRST]);
+  assert.deepEqual(dialogsSince(page, mark), [RESTORE_DROPS_EDITS]);
   assert.equal(await editorText(page), 'p { color: red; }');
+  assert.equal(await page.textContent('#btn-save-file'), '저장*');
+  assert.equal((await storedRecords(page)).find((r) => r.name === '슬롯').files['style.css'], '');
 
-  // Saved first, then the restore question, then the files come back.
+  // Restore: the edit is dropped, the restore question follows, the files come back.
   mark = page.dialogs.length;
   page.answers.push(true, true);
   await page.click('#btn-restore-backup');
   await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 2 백업 복원 완료 (3개 파일)');
-  const [, question] = dialogsSince(page, mark);
+  const [drops, question] = dialogsSince(page, mark);
+  assert.equal(drops, RESTORE_DROPS_EDITS);
   assert.match(
     question,
     /^confirm: 슬롯 2 백업으로 되돌릴까요\?\n\n저장 시각: .+\n복원 파일:\n- index\.html\n- script\.js\n- style\.css\n\n현재 폴더의 같은 이름 파일은 백업 내용으로 덮어씁니다\. 백업 이후 새로 만든 파일은 자동 삭제하지 않습니다\.$/,
@@ -312,6 +352,37 @@ test('backup slots in browser storage: a slot holds its last backup, media stay 
   const record = (await storedRecords(page)).find((r) => r.name === '슬롯');
   assert.deepEqual(record.files, { 'index.html': '둘째 백업', 'script.js': '', 'style.css': '' });
   assert.deepEqual(page.errors, []);
+});
+
+test('a restore whose write the browser refuses is said as failed, never as done', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  await createProject(page, '복원 실패', 'single');
+  await waitForEditor(page);
+  await page.click('#btn-save-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent.startsWith('슬롯 1에 1개'));
+  await startEditing(page);
+  await typeInEditor(page, '<p>백업 뒤</p>');
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+  // From now on the browser undoes every write of a project record.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function undonePut(...args) {
+      const request = put.apply(this, args);
+      if (this.name === 'projects') this.transaction.abort();
+      return request;
+    };
+  });
+  const mark = page.dialogs.length;
+  page.answers.push(true);
+  await page.click('#btn-restore-backup');
+  await waitForDialogs(page, mark + 2);
+  assert.deepEqual(dialogsSince(page, mark).slice(1), ['alert: 백업을 복원하지 못했습니다. 폴더 권한이나 파일 이름을 확인해 주세요.']);
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 1 백업을 복원하지 못했습니다.');
+  assert.equal((await syncBadge(page)).text, '저장 실패 (권한 없음)');
+  // The page shows what is stored: the text saved after the backup.
+  await waitForEditor(page);
+  assert.equal(await editorText(page), '<p>백업 뒤</p>');
+  assert.equal((await storedRecords(page)).find((r) => r.name === '복원 실패').files['index.html'], '<p>백업 뒤</p>');
 });
 
 test('a folder backup comes back into a deleted folder, and is offered to another folder of that name', async () => {

@@ -1,0 +1,107 @@
+// Files the pupil never edited keep their bytes: a UTF-8 file with a
+// byte-order mark and an EUC-KR file go through an import, a reopen, a
+// backup and its restore and the ZIP export, and come out as they went in.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { test } from 'node:test';
+import JSZip from 'jszip';
+import { useSite } from './harness.js';
+import {
+  dialogsSince,
+  openFileFromList,
+  openWorkspace,
+  startEditing,
+  typeInEditor,
+  waitForEditor,
+} from './workspace-support.js';
+
+const site = useSite();
+
+const BOM = [0xef, 0xbb, 0xbf];
+const BOM_FILE = Buffer.from([...BOM, ...Buffer.from('<p>표시가 있는 파일</p>')]);
+// "<p>안녕</p>" in EUC-KR.
+const EUC_KR_FILE = Buffer.from([...Buffer.from('<p>'), 0xbe, 0xc8, 0xb3, 0xe7, ...Buffer.from('</p>')]);
+const PLAIN_FILE = Buffer.from('<p>보통 파일</p>');
+const NOTICE = 'old.html 파일은 UTF-8이 아닌 글자 인코딩(예: EUC-KR)으로 저장되어 있어 한글 등이 깨져 보일 수 있습니다. 고치지 않으면 파일은 원래 내용 그대로 남고, 고친 뒤 저장하면 UTF-8로 바뀌어 저장됩니다.';
+
+async function importFiles(page, files, name) {
+  await page.click('#web-start');
+  await page.waitForSelector('.browser-import-modal');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#browser-import-confirm')]);
+  await chooser.setFiles(files.map((file) => ({ mimeType: 'application/octet-stream', ...file })));
+  await page.waitForSelector('#new-project-name');
+  await page.fill('#new-project-name', name);
+  await page.click('#new-project-next');
+  await page.waitForSelector('.folder-check-modal');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+}
+
+// The entries of the ZIP export, as bytes.
+async function exportedBytes(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#btn-download-zip')]);
+  const zip = await JSZip.loadAsync(await readFile(await download.path()));
+  const entries = {};
+  for (const entry of Object.values(zip.files)) if (!entry.dir) entries[entry.name] = Buffer.from(await entry.async('uint8array'));
+  return entries;
+}
+
+async function saved(page) {
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
+}
+
+test('a byte-order mark and EUC-KR text stay as imported through reopen, restore and export until the pupil edits them', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  await importFiles(
+    page,
+    [
+      { name: 'index.html', buffer: PLAIN_FILE },
+      { name: 'bom.html', buffer: BOM_FILE },
+      { name: 'old.html', buffer: EUC_KR_FILE },
+    ],
+    '바이트',
+  );
+  const asImported = { 'index.html': PLAIN_FILE, 'bom.html': BOM_FILE, 'old.html': EUC_KR_FILE };
+  assert.deepEqual(await exportedBytes(page), asImported, 'export right after the import');
+
+  // The EUC-KR file opens with its notice; the others without.
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+  await openFileFromList(page, 'old.html');
+  assert.equal(await page.textContent('#encoding-notice'), NOTICE);
+  await openFileFromList(page, 'bom.html');
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+
+  // Reopened from the recent list: the record kept the bytes.
+  await page.click('#btn-back-home');
+  await page.click('.recent-card .recent-open');
+  await waitForEditor(page);
+  assert.deepEqual(await exportedBytes(page), asImported, 'export after reopening');
+
+  // A backup, an edit of index.html, then the restore: the unedited files come back as they were.
+  await page.click('#btn-save-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent.startsWith('슬롯 1에 3개'));
+  await startEditing(page);
+  await typeInEditor(page, '바뀜');
+  await saved(page);
+  let mark = page.dialogs.length;
+  page.answers.push(true);
+  await page.click('#btn-restore-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 1 백업 복원 완료 (3개 파일)');
+  assert.equal(dialogsSince(page, mark).length, 1);
+  assert.deepEqual(await exportedBytes(page), asImported, 'export after the restore');
+
+  // Edited and saved: the EUC-KR file becomes UTF-8, the marked one keeps its mark.
+  await openFileFromList(page, 'old.html');
+  await typeInEditor(page, '새 글');
+  await saved(page);
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+  await openFileFromList(page, 'bom.html');
+  await typeInEditor(page, '고친 글');
+  await saved(page);
+  const edited = await exportedBytes(page);
+  assert.deepEqual(edited['old.html'], Buffer.from('새 글'));
+  assert.deepEqual(edited['bom.html'], Buffer.from([...BOM, ...Buffer.from('고친 글')]));
+  assert.deepEqual(page.errors, []);
+});
