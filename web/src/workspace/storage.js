@@ -77,6 +77,7 @@
 import { browserStorage } from './storage-browser.js';
 import { folderStorage } from './storage-folder.js';
 import { nativeStorage } from './storage-native.js';
+import { rememberOpenFolder } from './reopen.js';
 import { state } from './state.js';
 
 /**
@@ -118,6 +119,7 @@ export function useNativeFolder(path) {
   state.nativeFolderPath = path;
   state.projectDirHandle = null;
   state.browserProjectId = '';
+  rememberOpenFolder(path);
 }
 
 /** @param {FileSystemDirectoryHandle} handle */
