@@ -94,3 +94,14 @@ export async function typeIntoNewProject(driver, name, text) {
   await driver.findElement(By.css('#monaco-editor-container textarea')).sendKeys(text);
   await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking', 10000);
 }
+
+// Adds text at the end of the open file as an edit of the code editor's own (so no
+// bracket or tag is closed for it, as typing would).
+export function appendToEditor(driver, text) {
+  return driver.executeScript(
+    `const editor = window.monaco.editor.getEditors()[0];
+     const end = editor.getModel().getFullModelRange().getEndPosition();
+     editor.executeEdits('test', [{ range: new window.monaco.Range(end.lineNumber, end.column, end.lineNumber, end.column), text: arguments[0] }]);`,
+    text,
+  );
+}

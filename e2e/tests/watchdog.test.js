@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import { ORIGIN, startApp } from '../harness/app.js';
 import { startDisplay } from '../harness/display.js';
 import { makeHome } from '../harness/home.js';
-import { answerDialog as answerPageDialog, click, pageSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
+import { answerDialog as answerPageDialog, appendToEditor, click, pageSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
 import { alive, endAllStarted, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
 import { answerDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
 
@@ -57,16 +57,6 @@ async function withApp(body) {
   }
 }
 
-// Adds text to the open file as an edit of the editor's (no bracket is closed for it).
-function addToEditor(driver, text) {
-  return driver.executeScript(
-    `const editor = window.monaco.editor.getEditors()[0];
-     const end = editor.getModel().getFullModelRange().getEndPosition();
-     editor.executeEdits('test', [{ range: new window.monaco.Range(end.lineNumber, end.column, end.lineNumber, end.column), text: arguments[0] }]);`,
-    text,
-  );
-}
-
 test('a page busy for seconds brings the question, and waiting keeps the window', async () => {
   await withApp(async (app) => {
     const { driver } = app;
@@ -84,7 +74,7 @@ test('a hung page is ended and the editor loaded again in a new process; the win
     const { driver } = app;
     await typeIntoNewProject(driver, 'loop', '<p>my paragraph</p>');
     const hung = webProcesses(group);
-    await addToEditor(driver, `<script>${ENDLESS_STATEMENT}</script>`);
+    await appendToEditor(driver, `<script>${ENDLESS_STATEMENT}</script>`);
     await answerDialog(display.display, HANG_TITLE, 'Return');
     await waitUntil(() => webProcesses(group).some((pid) => !hung.includes(pid)), 20000, 100, 'a new web process');
     await waitUntil(() => hung.every((pid) => !alive(pid)), 20000, 100, 'the hung web process to end');
@@ -101,7 +91,7 @@ test('loaded again after a hang, a project saved with an endless statement opens
     await typeIntoNewProject(driver, 'saved-loop', '<p>my paragraph</p>');
     await click(driver, '#server-toggle');
     await waitForPage(driver, "document.getElementById('preview-address').value === '미리보기 꺼짐'", 'the preview off');
-    await addToEditor(driver, `<script>${ENDLESS_STATEMENT}</script>`);
+    await appendToEditor(driver, `<script>${ENDLESS_STATEMENT}</script>`);
     await click(driver, '#btn-save-file');
     await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장'", 'the save');
 
@@ -113,7 +103,7 @@ test('loaded again after a hang, a project saved with an endless statement opens
     assert.equal(await pageSays(driver, "document.getElementById('preview-address').value"), '미리보기 꺼짐');
     assert.equal(await pageSays(driver, 'location.search'), '');
     await click(driver, '#btn-toggle-edit');
-    await addToEditor(driver, '<p>fixed</p>');
+    await appendToEditor(driver, '<p>fixed</p>');
     await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장*'", 'the edit');
   });
 });
