@@ -14,6 +14,9 @@ struct PageWatch {
   guint ping_round = 0;             // a reload starts a new round: older answers are void
   gint64 webkit_silent_since = 0;   // is-web-process-responsive went false then, else 0
   bool page_dialog_showing = false; // a dialog of the page's showed since its last answer
+  // A document has come into the view's web process: before that there is no page to
+  // hang, only a process that may take seconds to start on a busy machine.
+  bool document_committed = false;
 };
 
 namespace {
@@ -87,7 +90,7 @@ void send_ping(PageWatch& watch) {
 gboolean on_beat(gpointer data) {
   PageWatch& watch = *static_cast<PageWatch*>(data);
   Shell& shell = *watch.shell;
-  if (shell.web_process_ended) return G_SOURCE_CONTINUE;
+  if (shell.web_process_ended || !watch.document_committed) return G_SOURCE_CONTINUE;
   if (!watch.ping_in_flight) send_ping(watch);
   if (hung(watch, g_get_monotonic_time())) show_prompt(shell, ReloadCause::kHang);
   return G_SOURCE_CONTINUE;
@@ -115,6 +118,10 @@ void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpo
   show_prompt(shell, ReloadCause::kProcessEnded);
 }
 
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<PageWatch*>(data)->document_committed = true;
+}
+
 // Every dialog of the page's, WebKit's own or the program's leave question: the page
 // waits on the pupil until it answers again. Returns FALSE so the dialog shows as ever.
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
@@ -130,6 +137,7 @@ void watch_editor_page(Shell& shell, gint64 unresponsive_us, guint heartbeat_ms)
   g_signal_connect(shell.view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), watch);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_terminated), watch);
   g_signal_connect(shell.view, "script-dialog", G_CALLBACK(on_script_dialog), watch);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), watch);
   g_timeout_add(heartbeat_ms, on_beat, watch);
 }
 
@@ -153,6 +161,7 @@ void reload_editor(Shell& shell, ReloadCause cause) {
   watch.ping_in_flight = false;
   watch.webkit_silent_since = 0;
   watch.page_dialog_showing = false;
+  watch.document_committed = false;
   // A close that waited on the old page is over with it (window_close.cc).
   shell.close_asked_at = 0;
   if (!shell.web_process_ended) webkit_web_view_terminate_web_process(shell.view);
