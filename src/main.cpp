@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "automation.h"
+#include "file_size_signal.h"
 #include "launcher.h"
 
 int main(int argc, char** argv) {
+  ignore_file_size_signal();
   note_process_arguments(argc, argv);
   launcher_main();
   // The window was closed. A preview server may still be serving on its detached thread,

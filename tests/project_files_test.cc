@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <map>
 #include <thread>
 
+#include "file_size_signal.h"
 #include "fs_confined.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -68,7 +71,8 @@ TEST(WriteProjectFile, Failures) {
   EXPECT_EQ(read_text(t.at("index.html")), "keep");
 }
 
-// A save that fails part-way (here: the file-size limit) must keep the old content.
+// A save that fails part-way (here: the file-size limit) must keep the old content, and
+// with the program's own signal setting the write fails instead of ending the process.
 TEST(WriteProjectFile, FailedSaveKeepsTheOldContent) {
   TempDir t;
   const std::string old_content(1000, 'o');
@@ -76,7 +80,7 @@ TEST(WriteProjectFile, FailedSaveKeepsTheOldContent) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
+    ignore_file_size_signal();
     struct rlimit lim = {4096, 4096};
     setrlimit(RLIMIT_FSIZE, &lim);
     auto st = write_project_file(t.path(), "index.html", std::string(100000, 'n'));
@@ -85,7 +89,7 @@ TEST(WriteProjectFile, FailedSaveKeepsTheOldContent) {
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong message";
   EXPECT_EQ(read_text(t.at("index.html")), old_content);
   size_t count = 0;
@@ -94,6 +98,44 @@ TEST(WriteProjectFile, FailedSaveKeepsTheOldContent) {
     ++count;
   }
   EXPECT_EQ(count, 1u) << "temporary file left behind";
+}
+
+// The causes of a failed save that the page turns into the pupil's words: the message
+// keeps the system's code, and no temporary file stays in the folder. A full disk and a
+// read-only file system cannot be made here without mounting one.
+TEST(WriteProjectFile, FailedSavesNameTheirCause) {
+  {
+    TempDir t;
+    const std::string project = t.mkdir("project");
+    ASSERT_TRUE(write_project_file(project, "index.html", "old"));
+    std::filesystem::remove_all(project);  // the folder moved or removed while open
+    auto st = write_project_file(project, "index.html", "new");
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.error().message, "프로젝트 폴더를 찾을 수 없습니다.");
+  }
+  {
+    TempDir t;
+    const std::string project = t.mkdir("project");
+    t.write("project/index.html", "old");
+    ASSERT_EQ(chmod(project.c_str(), 0555), 0);
+    const bool held = holds_unprivileged(t.path(), [&] {
+      auto st = write_project_file(project, "index.html", "new");
+      const std::string got = st ? "" : st.error().message;
+      if (got != "파일을 저장할 수 없습니다: Permission denied (os error 13)") {
+        fprintf(stderr, "gave \"%s\"\n", got.c_str());
+        return false;
+      }
+      return true;
+    });
+    EXPECT_TRUE(held);
+    EXPECT_EQ(read_text(t.at("project/index.html")), "old");
+    size_t count = 0;
+    for (auto& e : std::filesystem::directory_iterator(project)) {
+      (void)e;
+      ++count;
+    }
+    EXPECT_EQ(count, 1u) << "temporary file left behind";
+  }
 }
 
 TEST(WriteProjectFile, HugeContent) {

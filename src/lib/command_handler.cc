@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "desktop_project.h"
+#include "draft_command.h"
 #include "listing_reply.h"
 #include "preview_browser.h"
 #include "preview_server.h"
@@ -28,9 +29,34 @@ class Args {
       : command_(command), payload_(payload) {}
 
   std::optional<std::string> take(const char* key) {
+    if (!take_any(key)) return std::nullopt;
+    auto it = value_.find(key);
+    if (!it->is_string()) {
+      fail(key, "must hold a string");
+      return std::nullopt;
+    }
+    return it->get<std::string>();
+  }
+
+  // The object at key, for a command whose argument is a map rather than a text.
+  std::optional<nlohmann::json> take_object(const char* key) {
+    if (!take_any(key)) return std::nullopt;
+    auto it = value_.find(key);
+    if (!it->is_object()) {
+      fail(key, "must hold an object");
+      return std::nullopt;
+    }
+    return *it;
+  }
+
+  CommandReply rejection() const { return rejected_with(error_); }
+
+ private:
+  // Whether the arguments hold key, with any value; else the reason is kept.
+  bool take_any(const char* key) {
     if (payload_.kind == CommandPayload::Kind::Bytes) {
       fail(key, "cannot be taken from a bytes payload");
-      return std::nullopt;
+      return false;
     }
     if (!parsed_) {
       parsed_ = true;
@@ -41,27 +67,19 @@ class Args {
     if (value_.is_discarded()) {
       error_ = "invalid arguments for command `" + std::string(command_) +
                "`: the arguments could not be read as JSON text";
-      return std::nullopt;
+      return false;
     }
     if (!value_.is_object()) {
       fail(key, "is missing");
-      return std::nullopt;
+      return false;
     }
-    auto it = value_.find(key);
-    if (it == value_.end()) {
+    if (value_.find(key) == value_.end()) {
       fail(key, "is missing");
-      return std::nullopt;
+      return false;
     }
-    if (!it->is_string()) {
-      fail(key, "must hold a string");
-      return std::nullopt;
-    }
-    return it->get<std::string>();
+    return true;
   }
 
-  CommandReply rejection() const { return rejected_with(error_); }
-
- private:
   void fail(const char* key, const char* what) {
     error_ = "invalid arguments for command `" + std::string(command_) + "`: the required key `" +
              key + "` " + what;
@@ -166,6 +184,16 @@ const Command kCommands[] = {
        auto url = args.take("url");
        if (!url) return args.rejection();
        return reply(open_project_url(app.urls, *url));
+     }},
+    {"keep_project_drafts",
+     [](Args& args, AppHandle& app, ServerStore&) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       auto changes = args.take_object("changes");
+       if (!changes) return args.rejection();
+       if (app.drafts == nullptr) return rejected_with("drafts are not kept in this program");
+       return reply(keep_project_drafts(*app.drafts, *folder, *changes),
+                    [](const std::string& json) { return json; });
      }},
 };
 

@@ -6,6 +6,8 @@
 
 #include "result.h"
 
+class DraftStore;
+
 // Finds well-known user folders. The shell asks the XDG user directories.
 class PathResolver {
  public:
@@ -27,4 +29,5 @@ class UrlOpener {
 struct AppHandle {
   PathResolver& paths;
   UrlOpener& urls;
+  DraftStore* drafts = nullptr;  // the pupil's unsaved text (drafts.h); none in a handle without it
 };

@@ -17,7 +17,7 @@ struct PackageInfo {
   std::string authors;
 };
 
-// Which of the shell's own commands the window's pages may call. The system's eight
+// Which of the shell's own commands the window's pages may call. The system's own
 // commands are not in it: every application page may call them.
 struct Capability {
   std::string window_label;

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "shell_state.h"
 #include "web_context.h"
+#include "xdg_paths.h"
 
 ShellBuilder& ShellBuilder::plugin_dialog() {
   dialog_ = true;
@@ -33,6 +34,11 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   // Lives until the process ends: nothing of ours runs at exit, so it is never freed.
   Shell* shell = new Shell(std::move(builder), std::move(context));
   shell->automation = automation_requested();
+  // Drafts that cannot be read are no reason not to start: the pupil's files on disk
+  // are all there, and the next change writes the drafts file afresh.
+  if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {
+    g_warning("%s", st.error().message.c_str());
+  }
   shell->web_context = create_web_context(*shell);
   create_main_window(*shell);
   gtk_main();

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app_context.h"
+#include "drafts.h"
 #include "shell.h"
 #include "preview_url_opener.h"
 #include "memory_file.h"
@@ -22,8 +23,9 @@ struct Shell {
   ShellBuilder builder;
   AppContext context;
   XdgPaths paths;
+  DraftStore drafts;  // the pupil's unsaved text, loaded at start (drafts.h)
   XdgUrlOpener urls;
-  AppHandle app{paths, urls};
+  AppHandle app{paths, urls, &drafts};
   ReplyStore<MemoryFile> replies;  // large replies awaiting the page's fetch (reply_address.h)
   bool web_extension = false;      // found beside the program and offered to the web processes (page_bytes.h)
 

@@ -9,3 +9,10 @@ Result<std::string> XdgPaths::desktop_dir() {
   if (dir == nullptr || *dir == '\0') return CommandError{"the Desktop folder is not known"};
   return std::string(dir);
 }
+
+std::string data_file(const std::string& identifier, const char* name) {
+  gchar* path = g_build_filename(g_get_user_data_dir(), identifier.c_str(), name, nullptr);
+  std::string text = path;
+  g_free(path);
+  return text;
+}

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "command_handler.h"
+#include "drafts.h"
 #include "platform.h"
 #include "preview_url_opener.h"
 #include "server_store.h"
@@ -82,7 +83,14 @@ int main(int argc, char** argv) {
   if (argc != 3 || std::string_view(argv[1]) != "--desktop") return usage();
   FixedDesktop desktop(argv[2]);
   XdgUrlOpener urls;
-  AppHandle app{desktop, urls};
+  // The drafts live beside the test's home, as the program's live in its data folder.
+  DraftStore drafts;
+  if (const char* root = std::getenv("OVELIN_PIPE_ROOT")) {
+    if (auto st = drafts.open(std::string(root) + "/data/drafts.json"); !st) {
+      std::fprintf(stderr, "command_pipe: %s\n", st.error().message.c_str());
+    }
+  }
+  AppHandle app{desktop, urls, &drafts};
   ServerStore store;
 
   std::string header, command, data;

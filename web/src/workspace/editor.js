@@ -251,6 +251,8 @@ export async function openFile(path) {
   if (!path) return;
   const generation = ++editorState.openGeneration;
   state.openFilePath = path;
+  // A restored draft (drafts-offer.js) is unsaved text, as a typed change is.
+  if (state.draftTexts.has(path)) state.hasUnsavedChanges = true;
   showOpenName(path, path);
   workspace.renderFileList();
   if (isMediaFile(path)) {

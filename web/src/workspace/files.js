@@ -10,6 +10,7 @@ import { isCompactLayout, showMobilePanel } from './layout.js';
 import { askStarterFiles } from './modals.js';
 import { checkFileName } from './names.js';
 import { renderPreview } from './preview.js';
+import { saveAlertText, saveFailureCause } from './save-failure.js';
 import { reloadProjectFiles } from './project.js';
 import { state } from './state.js';
 import { hasOpenProject, projectStorage } from './storage.js';
@@ -133,11 +134,14 @@ export async function saveOpenFile() {
     await storage.writeFile(path, String(state.projectFiles[path] ?? ''));
   } catch (error) {
     console.error('수동 저장 오류:', error);
-    setSyncBadge('error');
+    setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
     window.alert(
-      storage && !storage.onDisk
-        ? '프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.'
-        : '파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.',
+      saveAlertText(
+        storage && !storage.onDisk
+          ? '프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.'
+          : '파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.',
+        error,
+      ),
     );
     return false;
   }

@@ -4,6 +4,7 @@
 // the recent list. Each open chooses the project's storage (storage.js).
 import { forgetRecentProject, rememberFolderProject } from './database.js';
 import { isDesktopApp } from './desktop.js';
+import { offerDrafts } from './drafts-offer.js';
 import { openFile, openPreferredFile } from './editor.js';
 import { renderFileList } from './file-list.js';
 import { createStarterFiles } from './files.js';
@@ -149,6 +150,7 @@ export async function openExistingProject() {
     else await openPreferredFile('index.html');
     await renderPreview();
     if (desktop) setSyncBadge();
+    await offerDrafts();
   } catch (error) {
     console.warn('폴더 선택 취소 또는 오류:', error);
   }

@@ -1,5 +1,5 @@
 // @ts-check
-// The page's side of the desktop bridge: the eight native commands and the
+// The page's side of the desktop bridge: the native commands and the
 // shell's folder picker, reached through the shell's page-side modules.
 // Every caller runs only inside the desktop app (isDesktopApp). A rejected
 // command gives a plain string, the native side's message; String() turns

@@ -31,6 +31,24 @@ export const state = {
   // The edit toggle, and the dirty flag that markEdited sets while it is on.
   editingEnabled: false,
   hasUnsavedChanges: false,
+  // Drafts of a desktop project (drafts-mirror.js): the open project's texts
+  // that differ from their files and that the program keeps a draft of, path
+  // to text (the file being edited, the restored ones); a re-read of the
+  // folder keeps them. Emptied when another folder's files are read.
+  draftTexts: /** @type {Map<string, string>} */ (new Map()),
+  // The folder the drafts above belong to, or ''.
+  draftsFolder: '',
+  // Fingerprints of the files' texts as last read from or written to disk,
+  // path to fingerprint: the base of each draft typed over them.
+  savedFingerprints: /** @type {Map<string, string>} */ (new Map()),
+  // Draft changes not yet sent to the program: folder to path to the draft,
+  // or null once the file's draft is to go.
+  draftChanges: /** @type {Map<string, Map<string, { content: string, base: string } | null>>} */ (new Map()),
+  // The pending send of those changes, or null; when (Date.now()) the last
+  // send began, and that send while it is on its way, or null.
+  draftTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
+  draftLastSentAt: 0,
+  draftSending: /** @type {Promise<void> | null} */ (null),
   // The open IndexedDB connection, or null when it could not be opened.
   projectDb: /** @type {IDBDatabase | null} */ (null),
   // Read once: the browser offers the directory picker.

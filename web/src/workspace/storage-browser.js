@@ -5,6 +5,7 @@
 // autosave as well as by the save button.
 import { putBrowserRecord } from './database.js';
 import { refreshEditButtons } from './edit-buttons.js';
+import { saveFailureCause } from './save-failure.js';
 import { state } from './state.js';
 import { setSyncBadge } from './sync-badge.js';
 import { projectDisplayName } from './title.js';
@@ -42,20 +43,27 @@ export function cancelBrowserAutosave() {
 // on the sync badge, never thrown.
 /** @returns {Promise<boolean>} */
 export async function saveBrowserProject() {
-  if (!isOpenStorage()) return false;
+  return (await putProjectRecord()) === null;
+}
+
+// The save above, giving its failure (or null) so that the manual save can
+// name the cause.
+/** @returns {Promise<unknown>} */
+async function putProjectRecord() {
+  if (!isOpenStorage()) return new Error('열린 브라우저 프로젝트가 없습니다.');
   cancelBrowserAutosave();
   setSyncBadge('saving');
   try {
     await writeBrowserProjectRecord();
   } catch (error) {
     console.error('브라우저 프로젝트 저장 실패:', error);
-    setSyncBadge('error');
-    return false;
+    setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
+    return error ?? new Error('unknown');
   }
   state.hasUnsavedChanges = false;
   refreshEditButtons();
   setSyncBadge('saved');
-  return true;
+  return null;
 }
 
 /** @param {number} [delayMs] */
@@ -91,7 +99,8 @@ export const browserStorage = Object.freeze({
   isOpen: () => true,
   load: async () => {},
   async writeFile() {
-    if (!(await saveBrowserProject())) throw new Error('브라우저 저장소에 쓰지 못했습니다.');
+    const failure = await putProjectRecord();
+    if (failure !== null) throw new Error('브라우저 저장소에 쓰지 못했습니다.', { cause: failure });
   },
   async createFile(name, text) {
     state.projectFiles[name] = text;
@@ -109,4 +118,6 @@ export const browserStorage = Object.freeze({
   editMade: () => scheduleBrowserAutosave(),
   pageHidden,
   close: cancelBrowserAutosave,
+  drafts: async () => [],
+  forgetDrafts: () => {},
 });

@@ -42,4 +42,6 @@ export const folderStorage = Object.freeze({
   editMade: () => {},
   pageHidden: () => {},
   close: () => {},
+  drafts: async () => [],
+  forgetDrafts: () => {},
 });

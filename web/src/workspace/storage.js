@@ -70,6 +70,10 @@
 //                         others write nothing without the pupil's save.
 //   close()               the project is closed (home view): the browser
 //                         drops a pending autosave without saving.
+//   drafts()              resolves with the unsaved texts the desktop program
+//                         keeps of the project's files ([{ filePath, content,
+//                         base }], drafts-mirror.js); the others keep none.
+//   forgetDrafts(paths)   the pupil gave those drafts up.
 //
 // Dependencies run one way: the flows, screens and file operations above
 // import this module; it imports the three kinds, which sit on the database,
@@ -98,6 +102,8 @@ import { state } from './state.js';
  * @property {() => void} editMade
  * @property {(leaving: boolean) => void} pageHidden
  * @property {() => void} close
+ * @property {() => Promise<Array<{ filePath: string, content: string, base: string }>>} drafts
+ * @property {(paths: string[]) => void} forgetDrafts
  */
 
 // The open project's storage, or null before the first project.
@@ -117,6 +123,8 @@ export function hasOpenProject() {
 export function useNativeFolder(path) {
   state.storage = nativeStorage;
   state.nativeFolderPath = path;
+  // Drafts restored in an earlier opening are offered afresh by this one.
+  state.draftsFolder = '';
   state.projectDirHandle = null;
   state.browserProjectId = '';
   rememberOpenFolder(path);

@@ -25,27 +25,34 @@ const BROWSER_PROJECT_TITLE =
 const NO_PROJECT_TITLE =
   '이 브라우저에서는 파일을 컴퓨터 폴더에 바로 저장할 수 없습니다. ZIP 압축으로 파일을 내려받아 보관해 주세요.';
 
-// The colour, text key and tooltip of a state in the current mode.
+// The colour, text key and tooltip of a state in the current mode. An error
+// may name its cause's text key (save-failure.js) in place of the default.
 /**
  * @param {string} mode the storage mode
  * @param {string} syncState
+ * @param {string} [errorKey]
  * @returns {[colour: string, textKey: string, tooltip: string]}
  */
-export function syncBadgeLook(mode, syncState) {
+export function syncBadgeLook(mode, syncState, errorKey) {
   const key = BROWSER_PROJECT[syncState] ? syncState : 'none';
-  if (mode === 'browserProject') return [...BROWSER_PROJECT[key], BROWSER_PROJECT_TITLE];
-  if (mode === 'folder' || mode === 'nativeFolder') return [...FOLDER[key], ''];
-  return ['orange', 'sync_browser', NO_PROJECT_TITLE];
+  /** @type {[string, string]} */
+  let look;
+  if (mode === 'browserProject') look = BROWSER_PROJECT[key];
+  else if (mode === 'folder' || mode === 'nativeFolder') look = FOLDER[key];
+  else return ['orange', 'sync_browser', NO_PROJECT_TITLE];
+  const [colour, textKey] = look;
+  return [colour, key === 'error' && errorKey ? errorKey : textKey, mode === 'browserProject' ? BROWSER_PROJECT_TITLE : ''];
 }
 
 // state: 'saving', 'saved', 'unsaved', 'error', or none for the mode's idle look.
 /**
  * @param {'saving' | 'saved' | 'unsaved' | 'error' | 'none'} [syncState]
+ * @param {string} [errorKey] the text key of an error's cause
  */
-export function setSyncBadge(syncState = 'none') {
+export function setSyncBadge(syncState = 'none', errorKey) {
   const badge = document.getElementById('sync-status');
   if (!badge) return;
-  const [colour, textKey, title] = syncBadgeLook(state.storageMode, syncState);
+  const [colour, textKey, title] = syncBadgeLook(state.storageMode, syncState, errorKey);
   badge.className = `status-badge ${colour}`;
   badge.dataset.state = syncState || 'none';
   badge.title = title;

@@ -467,18 +467,18 @@ test('a save that the browser undoes for lack of space is reported as failed', a
     }
     window.monaco.editor.getEditors()[0].getModel().setValue(lines.join('\n'));
   });
-  // The autosave fails...
+  // The autosave fails, and the badge names the full storage...
   await page.waitForFunction(() => ['saved', 'error'].includes(document.getElementById('sync-status').dataset.state));
-  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (권한 없음)', colour: 'status-badge red' });
+  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (저장 공간 부족)', colour: 'status-badge red' });
   assert.equal(await page.textContent('#btn-save-file'), '저장*');
   // ...and so does the manual save, with its alert.
   const mark = page.dialogs.length;
   await page.click('#btn-save-file');
   await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
-    'alert: 프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.',
+    'alert: 프로젝트를 브라우저 안에 저장하지 못했습니다. 브라우저 저장 공간을 확인하고 ZIP으로 먼저 보관해 주세요.\n\n원인: 저장 공간이 가득 찼습니다. 필요 없는 파일을 지운 뒤 다시 저장해 보세요.',
   ]);
-  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (권한 없음)', colour: 'status-badge red' });
+  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (저장 공간 부족)', colour: 'status-badge red' });
   assert.equal(await page.textContent('#btn-save-file'), '저장*');
   assert.equal((await storedRecords(page))[0].files['index.html'], '');
   await cdp.send('Storage.overrideQuotaForOrigin', { origin });
@@ -586,7 +586,8 @@ test('without navigator.storage and IndexedDB the page starts and a save shows t
   await page.click('[data-starter-mode="single"]');
   await page.waitForSelector('.project-created-modal');
   await page.click('.project-created-confirm');
-  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (권한 없음)', colour: 'status-badge red' });
+  // The database's own failure says nothing of permissions or space.
+  assert.deepEqual(await syncBadge(page), { text: '저장 실패', colour: 'status-badge red' });
   assert.ok(page.warnings.some((text) => text.includes('브라우저 프로젝트 저장 실패:')));
   assert.deepEqual(page.errors, []);
 });

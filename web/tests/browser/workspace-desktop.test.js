@@ -16,6 +16,7 @@ import {
   dialogsSince,
   editorText,
   fileListPaths,
+  gotoWorkspace,
   openFileFromList,
   openWorkspace,
   startEditing,
@@ -253,7 +254,8 @@ test('native refusals reach the pupil as the native message or the fixed alert',
   assert.deepEqual(dialogsSince(page, mark), [
     'alert: 파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.',
   ]);
-  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (권한 없음)', colour: 'status-badge red' });
+  // A folder in the file's place is no matter of permissions: the badge blames nothing.
+  assert.deepEqual(await syncBadge(page), { text: '저장 실패', colour: 'status-badge red' });
   assert.equal(await page.textContent('#btn-save-file'), '저장*');
   await waitForWarning(page, '파일을 저장할 수 없습니다: Is a directory (os error 21)');
 
@@ -263,6 +265,10 @@ test('native refusals reach the pupil as the native message or the fixed alert',
   mark = page.dialogs.length;
   await page.click('#btn-save-file');
   await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [
+    'alert: 파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.\n\n원인: 프로젝트 폴더가 옮겨졌거나 지워졌습니다. 폴더가 있던 자리를 확인해 주세요.',
+  ]);
+  assert.deepEqual(await syncBadge(page), { text: '저장 실패 (폴더 없음)', colour: 'status-badge red' });
   await waitForWarning(page, '프로젝트 폴더를 찾을 수 없습니다.');
   assert.ok(!existsSync(folder), 'the folder is not made again');
   assert.deepEqual(files(`${folder} (옮김)`), {});
@@ -332,4 +338,62 @@ test('a refused listing while opening a folder is logged and the home view stays
   assert.deepEqual(dialogsSince(page, mark), []);
   assert.ok(await page.isVisible('#home-view'));
   assert.equal(await page.$('.folder-check-modal'), null);
+});
+
+test('unsaved text reaches the program while typing and is offered back after a reload, as unsaved text over a changed file', async () => {
+  const site1 = join(pipe.root, 'drafted');
+  const page = await openDesktop({ [site1]: { 'index.html': '<h1>old</h1>', 'style.css': 'h1{}' } });
+  const openPicked = async () => {
+    await page.evaluate((path) => window.__desktop.picks.push(path), site1);
+    await page.click('#web-start');
+    await page.click('#modal-confirm');
+    await page.click('#folder-check-confirm');
+    await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+    await waitForEditor(page);
+  };
+
+  await openPicked();
+  await startEditing(page);
+  await typeInEditor(page, '<p>my unsaved paragraph</p>');
+  // The editor may close the tag itself: what it holds is what was typed.
+  const typed = await editorText(page);
+  assert.match(typed, /^<p>my unsaved paragraph<\/p>/);
+  await page.waitForFunction(
+    (text) => window.__desktop.calls.some(([command, args]) => command === 'keep_project_drafts' && args.changes['index.html']?.content === text),
+    typed,
+  );
+  assert.deepEqual(files(site1)['index.html'], '<h1>old</h1>');
+
+  // The page goes (a reload; a crash of its process is the same to the
+  // program), and the file changes on disk meanwhile.
+  writeFileSync(join(site1, 'index.html'), '<h1>changed elsewhere</h1>');
+  page.answers.push(true); // the leave-page question: leave
+  await gotoWorkspace(page, site);
+  const mark = page.dialogs.length;
+  page.answers.push(true);
+  await openPicked();
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [
+    [
+      'confirm: 저장하지 않은 변경 사항이 남아 있습니다. 되살릴까요?',
+      '',
+      '- index.html (그 사이 컴퓨터의 파일이 바뀌었습니다. 되살리면 바뀐 내용 대신 저장하지 않은 내용이 보입니다.)',
+      '',
+      '되살린 파일은 저장하기 전까지 컴퓨터의 파일을 바꾸지 않습니다.',
+      '취소를 누르면 남아 있던 변경 사항을 버립니다.',
+    ].join('\n'),
+  ]);
+  await page.waitForFunction((text) => window.monaco.editor.getEditors()[0].getModel().getValue() === text, typed);
+  assert.deepEqual(files(site1), { 'index.html': '<h1>changed elsewhere</h1>', 'style.css': 'h1{}' });
+
+  // Shown as unsaved; the save writes it and drops the draft.
+  await startEditing(page);
+  assert.equal(await page.textContent('#btn-save-file'), '저장*');
+  assert.deepEqual(await syncBadge(page), { text: '변경 사항 저장 필요', colour: 'status-badge orange' });
+  await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료');
+  assert.equal(files(site1)['index.html'], typed);
+  await page.waitForFunction(() =>
+    window.__desktop.calls.some(([command, args]) => command === 'keep_project_drafts' && args.changes['index.html'] === null),
+  );
 });

@@ -1,0 +1,84 @@
+// @ts-check
+// What made a save fail, in the pupil's words: the save alert keeps its own
+// text and adds this cause, and the sync badge names it instead of always
+// blaming the folder's permissions.
+//
+// A desktop save rejects with the program's message, which ends in the
+// system's code as "(os error N)", or is the program's own text for a project
+// folder that is gone; a browser save rejects with a DOMException by name.
+
+/** @typedef {'space' | 'gone' | 'readOnly' | 'permission' | 'tooLarge'} SaveFailureKind */
+
+/** @type {Record<SaveFailureKind, { cause: string, badgeKey: string }>} */
+const KINDS = {
+  space: { cause: '저장 공간이 가득 찼습니다. 필요 없는 파일을 지운 뒤 다시 저장해 보세요.', badgeKey: 'sync_error_space' },
+  gone: { cause: '프로젝트 폴더가 옮겨졌거나 지워졌습니다. 폴더가 있던 자리를 확인해 주세요.', badgeKey: 'sync_error_gone' },
+  readOnly: { cause: '프로젝트 폴더가 읽기 전용이라 파일을 쓸 수 없습니다.', badgeKey: 'sync_error_read_only' },
+  permission: { cause: '이 폴더에 파일을 쓸 권한이 없습니다.', badgeKey: 'sync_error' },
+  tooLarge: { cause: '파일이 너무 커서 저장할 수 없습니다. 허용된 파일 크기를 넘었습니다.', badgeKey: 'sync_error_too_large' },
+};
+
+// The system's codes (Linux errno values) that the program's messages carry.
+/** @type {Record<number, SaveFailureKind>} */
+const OS_ERRORS = {
+  1: 'permission', // EPERM
+  2: 'gone', // ENOENT
+  13: 'permission', // EACCES
+  20: 'gone', // ENOTDIR: a file now stands where a folder was
+  27: 'tooLarge', // EFBIG
+  28: 'space', // ENOSPC
+  30: 'readOnly', // EROFS
+  122: 'space', // EDQUOT: the user's share of the disk is used up
+};
+
+/** @type {Record<string, SaveFailureKind>} */
+const DOM_ERRORS = {
+  QuotaExceededError: 'space',
+  NotFoundError: 'gone',
+  NotAllowedError: 'permission',
+  SecurityError: 'permission',
+  NoModificationAllowedError: 'readOnly',
+};
+
+// The program's text for a project folder that can no longer be found.
+const FOLDER_NOT_FOUND = '프로젝트 폴더를 찾을 수 없습니다.';
+
+// The cause sentence and the badge's text key, or null when the error says
+// nothing that the pupil could act on.
+/**
+ * @param {unknown} error a save's rejection
+ * @returns {{ cause: string, badgeKey: string } | null}
+ */
+export function saveFailureCause(error) {
+  const kind = failureKind(error);
+  return kind ? KINDS[kind] : null;
+}
+
+/**
+ * @param {unknown} error
+ * @returns {SaveFailureKind | null}
+ */
+function failureKind(error) {
+  if (typeof error === 'string') {
+    if (error === FOLDER_NOT_FOUND) return 'gone';
+    const code = /\(os error (\d+)\)$/.exec(error);
+    return code ? (OS_ERRORS[Number(code[1])] ?? null) : null;
+  }
+  if (error !== null && typeof error === 'object') {
+    const kind = 'name' in error ? DOM_ERRORS[String(error.name)] : undefined;
+    if (kind) return kind;
+    // A storage's own error around the browser's, which says the cause.
+    if ('cause' in error && error.cause !== error) return failureKind(error.cause);
+  }
+  return null;
+}
+
+// The save alert with the cause added, when there is one.
+/**
+ * @param {string} alertText the save's own alert
+ * @param {unknown} error
+ */
+export function saveAlertText(alertText, error) {
+  const found = saveFailureCause(error);
+  return found ? `${alertText}\n\n원인: ${found.cause}` : alertText;
+}
