@@ -235,6 +235,7 @@ export async function reopenAfterReload() {
     await renderPreview();
     setSyncBadge();
     if (cause === 'hang') window.alert(HANG_NOTICE);
+    await offerDrafts();
   } catch (error) {
     // A folder moved or removed meanwhile: the home view, as at any start.
     console.warn('프로젝트 다시 열기 실패:', error);
