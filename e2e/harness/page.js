@@ -98,3 +98,30 @@ export async function answerDialog(driver, answer = true) {
   await (answer === false ? dialog.dismiss() : dialog.accept());
   return text;
 }
+
+// Makes a new desktop project with the one-file starter from the home view, turns
+// editing on and types `text` into its index.html; resolves once the text shows as
+// unsaved.
+export async function typeIntoNewProject(driver, name, text) {
+  await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page');
+  await click(driver, '#btn-new-project');
+  await driver.findElement(By.id('new-project-name')).sendKeys(name);
+  await click(driver, '#new-project-next');
+  await click(driver, '[data-starter-mode="single"]');
+  await click(driver, '.project-created-confirm');
+  await waitForPage(driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
+  await click(driver, '#btn-toggle-edit');
+  await driver.findElement(By.css('#monaco-editor-container textarea')).sendKeys(text);
+  await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking', 10000);
+}
+
+// Adds text at the end of the open file as an edit of the code editor's own (so no
+// bracket or tag is closed for it, as typing would).
+export function appendToEditor(driver, text) {
+  return driver.executeScript(
+    `const editor = window.monaco.editor.getEditors()[0];
+     const end = editor.getModel().getFullModelRange().getEndPosition();
+     editor.executeEdits('test', [{ range: new window.monaco.Range(end.lineNumber, end.column, end.lineNumber, end.column), text: arguments[0] }]);`,
+    text,
+  );
+}

@@ -69,3 +69,22 @@ export function pressInWindow(display, x, y) {
   // waits for the pointer to move and so never ends when it is already there.
   xdotool(display, 'mousemove', '--window', id, String(Math.round(x)), String(Math.round(y)), 'click', '1');
 }
+
+// The id of the visible window titled exactly `title` (a dialog of the program's), or
+// null while none shows.
+export function windowTitled(display, title) {
+  try {
+    return xdotool(display, 'search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0] ?? null;
+  } catch {
+    return null; // xdotool exits 1 when nothing matches
+  }
+}
+
+// Waits for the program's dialog titled `title` and answers it with one key: Return
+// chooses its default answer, Escape dismisses it.
+export async function answerDialog(display, title, key) {
+  const id = await waitUntil(() => windowTitled(display, title), 20000, 100, `the dialog "${title}" to show`);
+  xdotool(display, 'windowfocus', '--sync', id);
+  xdotool(display, 'key', key);
+  await waitUntil(() => !windowTitled(display, title), 10000, 100, `the dialog "${title}" to go`);
+}

@@ -9,16 +9,19 @@ import { after, before, test } from 'node:test';
 import { setTimeout as delay } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
+import { click as clickInSidebar } from '../harness/page.js';
 import { startDisplay } from '../harness/display.js';
 import { makeHome } from '../harness/home.js';
 import { alive, end, endAllStarted, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
-import { closeByWindowManager, mainWindow } from '../harness/window.js';
+import { answerDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
 
 const ROOT = '오벨린 스쿨 프로젝트';
 const LEAVE = '수정된 코드가 아직 저장되지 않았습니다. 정말 나갈까요?';
 // The program's limit for a page that does not answer a close, shortened for the test
 // (3 s by default, src/shell/window_close.h).
 const UNANSWERED_CLOSE_MS = 1000;
+// The program's own question when the page cannot answer a close.
+const CLOSE_TITLE = '창 닫기';
 
 let display;
 let home;
@@ -138,5 +141,37 @@ test('a page caught in an endless loop keeps the window through the first close;
     await app.stop();
     // However the test failed: a page process outlives a killed program, spinning.
     await Promise.all(groupMembers(group).map((pid) => end(pid)));
+  }
+});
+
+test("a second close while the page's own question shows is asked by the program; cancelling keeps the window and the text", async () => {
+  const app = await startApp({ display: display.display, home, args: [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`] });
+  try {
+    const { driver } = app;
+    const file = await editNewProject(driver, 'switch', 'kept through closes');
+    // The file-switch question, which holds the page until the pupil answers it.
+    await clickInSidebar(driver, '#btn-add-style-file');
+    const switching = await question(driver);
+    assert.match(await switching.getText(), /저장되지 않은 변경 사항/);
+
+    // Closes keep coming, past the limit, until the program asks; without it the window
+    // would go with the edits.
+    closeByWindowManager(display.display);
+    await waitUntil(() => {
+      closeByWindowManager(display.display);
+      return windowTitled(display.display, CLOSE_TITLE);
+    }, 15000, UNANSWERED_CLOSE_MS / 2, "the program's close question");
+    await answerDialog(display.display, CLOSE_TITLE, 'Escape');
+    assert.ok(mainWindow(display.display), 'the window still shows');
+
+    // The page's question, then the close's own that waited behind it: stay on both.
+    await switching.dismiss();
+    await (await question(driver)).dismiss();
+    assert.equal(await pageSays(driver, "document.getElementById('btn-save-file').textContent"), '저장*');
+    assert.match(await pageSays(driver, "window.monaco.editor.getEditors()[0].getModel().getValue()"), /kept through closes/);
+    assert.equal(readFileSync(file, 'utf8'), '');
+    assert.ok(alive(app.programPid()));
+  } finally {
+    await app.stop();
   }
 });

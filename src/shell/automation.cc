@@ -31,26 +31,37 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 // Written once by main, before any other thread exists.
 bool g_automation = false;
 gint64 g_unanswered_close_ms = -1;  // -1: not given
+gint64 g_unresponsive_page_ms = -1;
+
+namespace {
+
+// Notes the milliseconds of `arg` in `ms` when it is `name` followed by a count.
+void read_limit(std::string_view arg, std::string_view name, gint64& ms) {
+  if (!arg.starts_with(name)) return;
+  const std::string_view digits = arg.substr(name.size());
+  gint64 value = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc() && end == digits.data() + digits.size() && value >= 0) ms = value;
+}
+
+gint64 limit_us(gint64 ms, gint64 fallback) { return g_automation && ms >= 0 ? ms * 1000 : fallback; }
+
+}  // namespace
 
 void note_process_arguments(int argc, char** argv) {
-  constexpr std::string_view kCloseLimit = "--unanswered-close-ms=";
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--automation") g_automation = true;
-    if (arg.starts_with(kCloseLimit)) {
-      const std::string_view digits = arg.substr(kCloseLimit.size());
-      gint64 ms = -1;
-      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
-      if (error == std::errc() && end == digits.data() + digits.size() && ms >= 0) g_unanswered_close_ms = ms;
-    }
+    read_limit(arg, "--unanswered-close-ms=", g_unanswered_close_ms);
+    read_limit(arg, "--unresponsive-page-ms=", g_unresponsive_page_ms);
   }
 }
 
 bool automation_requested() { return g_automation; }
 
-gint64 automation_unanswered_close_us(gint64 fallback) {
-  return g_automation && g_unanswered_close_ms >= 0 ? g_unanswered_close_ms * 1000 : fallback;
-}
+gint64 automation_unanswered_close_us(gint64 fallback) { return limit_us(g_unanswered_close_ms, fallback); }
+
+gint64 automation_unresponsive_page_us(gint64 fallback) { return limit_us(g_unresponsive_page_ms, fallback); }
 
 void allow_automation(Shell& shell, WebKitWebContext* context) {
   webkit_web_context_set_automation_allowed(context, TRUE);
@@ -62,6 +73,7 @@ void allow_automation(Shell& shell, WebKitWebContext* context) {
 void note_process_arguments(int, char**) {}
 bool automation_requested() { return false; }
 gint64 automation_unanswered_close_us(gint64 fallback) { return fallback; }
+gint64 automation_unresponsive_page_us(gint64 fallback) { return fallback; }
 void allow_automation(Shell&, WebKitWebContext*) {}
 
 #endif

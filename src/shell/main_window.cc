@@ -2,8 +2,11 @@
 
 #include "automation.h"
 #include "bridge.h"
+#include "history_guard.h"
+#include "leave_dialog.h"
 #include "navigation.h"
 #include "shell_state.h"
+#include "watchdog.h"
 #include "window_close.h"
 
 namespace {
@@ -37,6 +40,7 @@ void create_main_window(Shell& shell) {
 #ifndef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
+  guard_history_moves(shell.view);
   guard_navigation(shell, shell.view);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
 
@@ -53,6 +57,9 @@ void create_main_window(Shell& shell) {
   gtk_window_set_icon(window, icon);
   g_object_unref(icon);
   guard_window_close(shell, automation_unanswered_close_us(kUnansweredCloseUs));
+  // The watchdog first: it notes every dialog of the page's, the leave question included.
+  watch_editor_page(shell, automation_unresponsive_page_us(kUnresponsivePageUs));
+  ask_leave_in_korean(shell, shell.view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));

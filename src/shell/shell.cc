@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "automation.h"
+#include "close_drafts.h"
 #include "main_window.h"
 #include "shell_state.h"
 #include "web_context.h"
@@ -39,6 +40,7 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {
     g_warning("%s", st.error().message.c_str());
   }
+  shell->close_drafts = drafts_for_close(shell->drafts);
   shell->web_context = create_web_context(*shell);
   create_main_window(*shell);
   gtk_main();

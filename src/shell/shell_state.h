@@ -13,6 +13,9 @@
 #include "outside_open_gate.h"
 #include "reply_store.h"
 #include "xdg_paths.h"
+#include "window_close.h"
+
+struct PageWatch;
 
 struct Shell {
   Shell(ShellBuilder b, AppContext c) : builder(std::move(b)), context(std::move(c)) {}
@@ -38,6 +41,10 @@ struct Shell {
   bool automation = false;      // started with --automation in the automation build
   bool dialog_open = false;     // a folder picker is showing
   gint64 close_asked_at = 0;    // when a window-manager close began to wait on the page (monotonic µs), else 0
-  bool close_question_showing = false;  // the page shows its leave-page question meanwhile
   gint64 unanswered_close_us = 0;       // set by guard_window_close (window_close.h)
+  CloseDrafts close_drafts;             // what a close that the page cannot answer may save (window_close.h)
+  GtkWidget* close_question = nullptr;  // the program's own close question while it shows
+  PageWatch* page_watch = nullptr;  // the watchdog's state (watchdog.h)
+  GtkWidget* page_prompt = nullptr;     // the watchdog's question while it shows
+  bool web_process_ended = false;       // the editor's web process ended; no new one runs yet
 };

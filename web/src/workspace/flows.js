@@ -21,12 +21,14 @@ import { errorText, invokeNative, pickNativeFolder } from './native.js';
 import { requestPersistentStorage } from './persistence.js';
 import { renderPreview } from './preview.js';
 import { reloadProjectFiles, resetEditingState } from './project.js';
+import { lastOpenFolder, takeReopenCause } from './reopen.js';
 import { showView } from './screens.js';
 import { clearProjectFiles, setProjectFiles, state } from './state.js';
 import { projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage.js';
 import { openStoredBrowserProject, storeNewBrowserProject } from './storage-browser.js';
 import { setSyncBadge } from './sync-badge.js';
 import { setProjectTitle } from './title.js';
+import { folderDisplayName } from './paths.js';
 
 // A new folder of that name inside the parent; an existing folder or file of
 // that name is never reused.
@@ -221,4 +223,41 @@ async function openFolderRecord(record) {
 export async function openRecentProject(record) {
   if (record.kind === 'browser') await openBrowserRecord(record);
   else await openFolderRecord(record);
+}
+
+const HANG_NOTICE =
+  '미리보기 중인 페이지의 코드가 끝나지 않고 계속 실행되어 편집기가 멈췄기 때문에 편집기를 다시 열었습니다.\n\n' +
+  '같은 일이 되풀이되지 않도록 이번에는 미리보기를 꺼 두었습니다. 반복문의 조건이 언젠가 거짓이 되는지 확인해 코드를 고친 뒤 미리보기를 다시 켜 주세요.';
+
+// After the program loaded the editor again (reopen.js): the desktop project that was
+// open opens again, after a hang with the preview off this once, so that a page that
+// hangs as it loads can still be opened and fixed.
+export async function reopenAfterReload() {
+  const cause = takeReopenCause();
+  const folder = cause && isDesktopApp() ? lastOpenFolder() : '';
+  if (!folder) return;
+  try {
+    useNativeFolder(folder);
+    resetEditingState();
+    if (cause === 'hang') {
+      state.previewEnabled = false;
+      const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
+      if (toggle) toggle.checked = false;
+    }
+    setProjectTitle(folderDisplayName(folder));
+    await reloadProjectFiles();
+    showView('workspace');
+    const paths = Object.keys(state.projectFiles);
+    const first = 'index.html' in state.projectFiles ? 'index.html' : paths[0];
+    if (first) await openFile(first);
+    else await openPreferredFile('index.html');
+    await renderPreview();
+    setSyncBadge();
+    if (cause === 'hang') window.alert(HANG_NOTICE);
+    await offerDrafts();
+  } catch (error) {
+    // A folder moved or removed meanwhile: the home view, as at any start.
+    console.warn('프로젝트 다시 열기 실패:', error);
+    showView('home');
+  }
 }

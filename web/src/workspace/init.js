@@ -32,7 +32,7 @@ import {
   renameOpenFile,
   saveOpenFile,
 } from './files.js';
-import { createNewProject, openExistingProject, openRecentProject } from './flows.js';
+import { createNewProject, openExistingProject, openRecentProject, reopenAfterReload } from './flows.js';
 import { guardUnload, refuseDrag, refuseDrop } from './guards.js';
 import { renderNewProjectLocationNote, renderPreviewGuidance } from './guidance.js';
 import { closeHelp, isHelpOpen, openHelp } from './help.js';
@@ -197,4 +197,5 @@ export async function initWorkspacePage() {
   fillConsoleAiMenu();
   resetConsole();
   document.body.dataset.workspaceReady = 'true';
+  await reopenAfterReload();
 }

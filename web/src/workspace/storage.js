@@ -97,6 +97,7 @@
 import { browserStorage } from './storage-browser.js';
 import { folderStorage } from './storage-folder.js';
 import { nativeStorage } from './storage-native.js';
+import { rememberOpenFolder } from './reopen.js';
 import { state } from './state.js';
 
 /**
@@ -143,6 +144,7 @@ export function useNativeFolder(path) {
   state.draftsFolder = '';
   state.projectDirHandle = null;
   state.browserProjectId = '';
+  rememberOpenFolder(path);
 }
 
 /** @param {FileSystemDirectoryHandle} handle */

@@ -1,0 +1,11 @@
+// The leave-the-page question (the page's beforeunload objecting to a reload or a move
+// of the editor's top frame) asked by the program in Korean, with the page's own text,
+// in place of WebKit's English one. alert, confirm and prompt stay WebKit's own, drawn
+// inside the view, so that WebDriver still sees and answers them. UI thread only.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+struct Shell;
+
+void ask_leave_in_korean(Shell& shell, WebKitWebView* view);
