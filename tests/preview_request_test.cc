@@ -170,6 +170,8 @@ TEST_F(PreviewRequest, AnswerBytesAreExact) {
             "Content-Length: 6\r\n"
             "Content-Type: text/css; charset=utf-8\r\n"
             "Cache-Control: no-cache\r\n"
+            "X-Content-Type-Options: nosniff\r\n"
+            "Cross-Origin-Resource-Policy: same-origin\r\n"
             "Connection: close\r\n"
             "\r\n"
             "body{}");
@@ -178,9 +180,30 @@ TEST_F(PreviewRequest, AnswerBytesAreExact) {
             "Content-Length: 41\r\n"
             "Content-Type: text/plain; charset=utf-8\r\n"
             "Cache-Control: no-cache\r\n"
+            "X-Content-Type-Options: nosniff\r\n"
+            "Cross-Origin-Resource-Policy: same-origin\r\n"
             "Connection: close\r\n"
             "\r\n"
             "GET 요청만 사용할 수 있습니다.");
+}
+
+// Other sites' pages may not take any answer into themselves as a script or an image,
+// a refusal no more than a file.
+TEST_F(PreviewRequest, EveryAnswerIsForThisSiteAlone) {
+  const std::string p = std::to_string(port);
+  for (const std::string& request : {
+           with_host("GET /app.js HTTP/1.1"),
+           with_host("HEAD /pic.png HTTP/1.1"),
+           with_host("GET /../x.html HTTP/1.1"),
+           with_host("GET /.env HTTP/1.1"),
+           with_host("GET /missing.html HTTP/1.1"),
+           with_host("POST / HTTP/1.1"),
+           "GET /app.js HTTP/1.1\r\nHost: attacker.example:" + p + "\r\n\r\n",
+       }) {
+    const HttpReply r = parse_reply(http_exchange(port, request));
+    EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff") << request;
+    EXPECT_EQ(r.header("Cross-Origin-Resource-Policy"), "same-origin") << request;
+  }
 }
 
 // Only requests that name this server by one of its loopback names are answered: a

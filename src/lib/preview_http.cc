@@ -31,7 +31,13 @@ std::string http_response_head(uint16_t status, std::string_view content_type,
   head += std::to_string(content_length);
   head += "\r\nContent-Type: ";
   head += content_type;
-  head += "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+  head += "\r\nCache-Control: no-cache";
+  // The Host check keeps other sites from reaching us under a name of their own; these
+  // two keep a page of another site from loading our answers by the loopback name into
+  // itself as a script, a style or an image, which needs no Host trick at all.
+  head += "\r\nX-Content-Type-Options: nosniff";
+  head += "\r\nCross-Origin-Resource-Policy: same-origin";
+  head += "\r\nConnection: close\r\n\r\n";
   return head;
 }
 

@@ -1,4 +1,4 @@
-// The preview server's answers: one status line, four fixed headers, the body, and then
+// The preview server's answers: one status line, six fixed headers, the body, and then
 // the connection is closed. An answer is sent in steps, as far as the socket takes it
 // each time, so that one thread can have many answers on their way at once. Send
 // errors end the answer silently: a browser that went away needs no answer, and
