@@ -38,15 +38,14 @@ async function driverReady(port) {
 }
 
 // Starts the program on the given display and home, with `args` after --automation (the
-// limits a test shortens, src/shell/automation.h), and under the command `wrap` (its
-// words, none of them holding a blank) when given. Resolves once the session drives the
+// limits a test shortens, src/shell/automation.h). Resolves once the session drives the
 // main view and its start page has loaded.
-export async function startApp({ display, home, program = PROGRAM, args = [], wrap = [] }) {
+export async function startApp({ display, home, program = PROGRAM, args = [] }) {
   if (!existsSync(program)) throw new Error(`${program} is missing: build it first (scripts/build)`);
   const runDir = join(home.root, `run-${++runs}`);
   mkdirSync(runDir, { recursive: true });
   const port = await freePort();
-  const env = { ...home.env, DISPLAY: display, OVELIN_E2E_PROGRAM: program, OVELIN_E2E_RUN: runDir, OVELIN_E2E_WRAP: wrap.join(' ') };
+  const env = { ...home.env, DISPLAY: display, OVELIN_E2E_PROGRAM: program, OVELIN_E2E_RUN: runDir };
   const driverProcess = start('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env });
   await waitUntil(() => driverReady(port), 15000, 100, 'WebKitWebDriver to answer');
 
