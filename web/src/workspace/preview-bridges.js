@@ -81,13 +81,17 @@ function consoleBridge(loopErrorName) {
   /* Chromium's stack starts with the "Name: message" line, WebKit's holds
      only the frames: without the line a pupil saw where it failed but not
      what failed, and so did the AI question. The line goes first once. */
+  /* Read at run time: the build writes a line break it can work out, even
+     one made by String.fromCharCode, as a real one in a template literal,
+     which oneLine below would then make a blank. */
+  var lineBreak = JSON.parse('"\\n"');
   var errorText = function (error) {
     var name = error.name === undefined ? 'Error' : String(error.name);
     var message = error.message === undefined ? '' : String(error.message);
     var head = !name ? message : !message ? name : name + ': ' + message;
     var stack = typeof error.stack === 'string' ? error.stack : '';
     if (!stack) return head;
-    return stack.indexOf(head) === 0 ? stack : head + '\n' + stack;
+    return stack.indexOf(head) === 0 ? stack : head + lineBreak + stack;
   };
   var format = function (value) {
     try {
