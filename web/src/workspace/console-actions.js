@@ -74,7 +74,7 @@ export async function copyErrorForAi(entry) {
   return true;
 }
 
-// The newest error still kept in the panel.
+// The newest error since the last clear.
 export function copyLatestErrorForAi() {
   return copyErrorForAi(latestErrorEntry());
 }

@@ -118,17 +118,37 @@ function entryId(element) {
   return Number(/** @type {HTMLElement | null} */ (element)?.dataset.consoleEntryId);
 }
 
+// The line at the top of the list that says how many older entries the cap
+// let go; the list's other children are entry elements only.
+/**
+ * @param {HTMLElement} logs
+ * @param {Element | null} line
+ * @param {number} leftOut
+ */
+function putLeftOutLine(logs, line, leftOut) {
+  if (leftOut <= 0) return;
+  const element = line ?? document.createElement('p');
+  element.className = 'console-left-out';
+  element.setAttribute('data-console-left-out', '');
+  element.textContent = `이전 항목 ${leftOut.toLocaleString('ko-KR')}개는 목록에서 생략했습니다.`;
+  logs.prepend(element);
+}
+
 /**
  * One frame's change of `logs` towards `entries` (the kept entries, oldest
- * first), scrolled to the newest. Returns whether every kept entry has its
- * element. Keeps the empty state while there are no entries.
+ * first), scrolled to the newest, with the line on the `leftOut` older
+ * entries no longer kept. Returns whether every kept entry has its element.
+ * Keeps the empty state while there are no entries.
  * @param {HTMLElement} logs
  * @param {ConsoleEntry[]} entries
  * @param {number} budget
+ * @param {number} leftOut
  */
-export function renderConsoleList(logs, entries, budget = CONSOLE_ELEMENTS_PER_FRAME) {
+export function renderConsoleList(logs, entries, budget = CONSOLE_ELEMENTS_PER_FRAME, leftOut = 0) {
   if (entries.length === 0) return true;
   logs.querySelector('[data-console-empty]')?.remove();
+  const line = logs.querySelector(':scope > [data-console-left-out]');
+  line?.remove();
   const first = logs.firstElementChild;
   const shown = first ? { first: entryId(first), last: entryId(logs.lastElementChild) } : null;
   const { start, keepFrom, keepTo } = planConsoleList(entries, shown, budget);
@@ -140,6 +160,7 @@ export function renderConsoleList(logs, entries, budget = CONSOLE_ELEMENTS_PER_F
     if (start < keepFrom) logs.prepend(elements(entries.slice(start, keepFrom)));
     if (keepTo < entries.length) logs.append(elements(entries.slice(keepTo)));
   }
+  putLeftOutLine(logs, line, leftOut);
   logs.scrollTop = logs.scrollHeight;
   return start === 0;
 }

@@ -8,9 +8,10 @@
 // entries wait in state.consolePending and move into consoleEntries at most
 // once per animation frame, and that frame changes the list once, with a
 // bounded amount of building (console-list.js); only the newest
-// CONSOLE_ENTRY_LIMIT are kept, the oldest leaving the array and the list;
-// and the error counter is a running count of the errors among the kept
-// entries, changed as entries come and go.
+// CONSOLE_ENTRY_LIMIT are kept, the oldest leaving the array and the list,
+// which says how many left. The cap is on what is drawn only: the error
+// counter counts every error made since the last clear, and the newest of
+// them stays at hand for the AI copy, however many logs came after it.
 import { renderConsoleList } from './console-list.js';
 import { state } from './state.js';
 
@@ -63,20 +64,40 @@ export function countErrors(entries) {
   return count;
 }
 
+// Entries that reach the panel or leave before it, each once: the errors
+// among them are counted, and the newest one is kept.
+function passOver(entries) {
+  state.consoleErrorCount += countErrors(entries);
+  for (let index = entries.length - 1; index >= 0; index--) {
+    if (entries[index].type === 'error') {
+      state.consoleLatestError = entries[index];
+      return;
+    }
+  }
+}
+
+// How many entries made since the last clear are no longer kept.
+function leftOutCount() {
+  const oldest = state.consoleEntries[0];
+  return oldest ? oldest.id - state.consoleFirstId : 0;
+}
+
 // Moves the waiting entries into consoleEntries, and brings the list closer
 // to them: the frame's one change of the list and one scroll. While the list
 // still lacks some kept entries, the next frame goes on with it.
 export function flushConsoleEntries(limit = CONSOLE_ENTRY_LIMIT) {
   state.consoleFrame = 0;
-  const fresh = state.consolePending.length > limit ? state.consolePending.slice(-limit) : state.consolePending;
+  const pending = state.consolePending;
   state.consolePending = [];
+  const fresh = pending.length > limit ? pending.slice(-limit) : pending;
+  if (fresh !== pending) passOver(pending.slice(0, -limit));
   if (fresh.length > 0) {
-    const dropped = keepNewest(state.consoleEntries, fresh, limit);
-    state.consoleErrorCount += countErrors(fresh) - countErrors(dropped);
+    passOver(fresh);
+    keepNewest(state.consoleEntries, fresh, limit);
     updateConsoleErrorCount();
   }
   const logs = consoleLogs();
-  if (logs && !renderConsoleList(logs, state.consoleEntries)) scheduleConsoleFrame();
+  if (logs && !renderConsoleList(logs, state.consoleEntries, undefined, leftOutCount())) scheduleConsoleFrame();
 }
 
 function scheduleConsoleFrame() {
@@ -92,7 +113,7 @@ export function addConsoleEntry(type, message, extra = {}) {
   pending.push(entry);
   // Within one frame a flood keeps only what the frame will keep; trimmed in
   // halves so that each entry costs the same however long the flood runs.
-  if (pending.length >= 2 * CONSOLE_ENTRY_LIMIT) pending.splice(0, pending.length - CONSOLE_ENTRY_LIMIT);
+  if (pending.length >= 2 * CONSOLE_ENTRY_LIMIT) passOver(pending.splice(0, pending.length - CONSOLE_ENTRY_LIMIT));
   scheduleConsoleFrame();
   return entry;
 }
@@ -123,6 +144,8 @@ export function emptyConsole() {
   state.consoleEntries = [];
   state.consolePending = [];
   state.consoleErrorCount = 0;
+  state.consoleLatestError = null;
+  state.consoleFirstId = state.nextConsoleEntryId;
   resetConsole();
 }
 
@@ -131,10 +154,8 @@ export function findConsoleEntry(id) {
   return state.consoleEntries.find((entry) => entry.id === wanted) || null;
 }
 
-// The newest kept error entry, or null.
+// The newest error since the last clear, also once the list has let it go;
+// or null.
 export function latestErrorEntry() {
-  for (let index = state.consoleEntries.length - 1; index >= 0; index--) {
-    if (state.consoleEntries[index].type === 'error') return state.consoleEntries[index];
-  }
-  return null;
+  return state.consoleLatestError;
 }

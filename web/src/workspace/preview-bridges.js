@@ -78,9 +78,24 @@ function consoleBridge(loopErrorName) {
   window.addEventListener('pagehide', sendGathered);
   /* A value that will not become text (a cyclic object, a getter or a
      conversion that throws) is named as such; the pupil's call goes on. */
+  /* Chromium's stack starts with the "Name: message" line, WebKit's holds
+     only the frames: without the line a pupil saw where it failed but not
+     what failed, and so did the AI question. The line goes first once. */
+  /* Read at run time: the build writes a line break it can work out, even
+     one made by String.fromCharCode, as a real one in a template literal,
+     which oneLine below would then make a blank. */
+  var lineBreak = JSON.parse('"\\n"');
+  var errorText = function (error) {
+    var name = error.name === undefined ? 'Error' : String(error.name);
+    var message = error.message === undefined ? '' : String(error.message);
+    var head = !name ? message : !message ? name : name + ': ' + message;
+    var stack = typeof error.stack === 'string' ? error.stack : '';
+    if (!stack) return head;
+    return stack.indexOf(head) === 0 ? stack : head + lineBreak + stack;
+  };
   var format = function (value) {
     try {
-      if (value instanceof Error) return value.stack || value.name + ': ' + value.message;
+      if (value instanceof Error) return errorText(value);
       if (value !== null && typeof value === 'object') return JSON.stringify(value);
       return String(value);
     } catch (error) {
@@ -134,7 +149,7 @@ function consoleBridge(loopErrorName) {
     var reason = event.reason;
     var loop = stoppedLoop(reason);
     if (loop) return postStoppedLoop(loop);
-    var message = !reason ? '처리되지 않은 비동기 오류' : reason.stack || reason.message || format(reason);
+    var message = !reason ? '처리되지 않은 비동기 오류' : reason instanceof Error ? format(reason) : reason.stack || reason.message || format(reason);
     post({ type: 'IFRAME_PROMISE_ERROR', message: message });
   });
 }

@@ -110,9 +110,14 @@ export const state = {
   // The animation frame requested for that move or for the list's next
   // elements, or 0 while none is.
   consoleFrame: 0,
-  // How many of consoleEntries are errors: changed as entries come and go,
-  // so a flood is never counted again from the start.
+  // How many errors were made since the console was last emptied, kept
+  // ones or not: counted as entries arrive, so a flood is never counted
+  // again from the start.
   consoleErrorCount: 0,
+  // The newest of those errors, for the AI copy, or null.
+  consoleLatestError: /** @type {import('./console.js').ConsoleEntry | null} */ (null),
+  // The id of the first entry made since the console was last emptied.
+  consoleFirstId: 1,
   // The pending clear of the console's status line, or null.
   consoleStatusTimer: null,
   // The panel chosen in the compact layout: 'files', 'code' or 'preview'.

@@ -256,7 +256,7 @@ function watchFlood() {
 }
 
 test('a page that floods the console: the list fills a bounded few elements a frame, and ends at the cap with a running error count', async () => {
-  // Every tenth line an error: the newest thousand hold a hundred. Made without a loop
+  // Every tenth line an error: two thousand in all, a hundred of them among the newest thousand. Made without a loop
   // statement: on a busy machine twenty thousand lines take the task longer than the
   // preview's loop guard lets a loop run, and the guard is not what this is about.
   const flood = [
@@ -275,7 +275,7 @@ test('a page that floods the console: the list fills a bounded few elements a fr
   assert.equal(entries.length, 1000);
   assert.equal(entries[0].message, 'line 19000');
   assert.equal(entries.at(-1).id - entries[0].id, 999, 'one run of kept entries, none missing');
-  assert.deepEqual(await counter(page), ['오류 100', true]);
+  assert.deepEqual(await counter(page), ['오류 2000', true]);
   assert.ok(
     await page.$eval('#console-logs', (list) => list.scrollTop + list.clientHeight >= list.scrollHeight - 1),
     'the list is scrolled to its end',
@@ -284,6 +284,41 @@ test('a page that floods the console: the list fills a bounded few elements a fr
   await page.click('#btn-copy-error-for-ai');
   await page.waitForFunction(() => window.__copied.length === 1);
   assert.match((await copied(page))[0], /\n오류 원문:\nbad 19999\n/);
+});
+
+// The cap is on drawn entries: errors that it let go still count, the newest
+// of them is still the AI copy's, and the list says how much it left out.
+test('errors pushed out of the list by later logs still count and still go to the AI copy', async () => {
+  const page = await openBrowserPage(
+    [
+      '<!doctype html><html><head><meta charset="utf-8"></head><body><script>',
+      'console.error("first failure");',
+      'Promise.reject(new RangeError("second failure"));',
+      'setTimeout(() => Array.from({ length: 1500 }, (_, i) => console.log("line " + i)), 50);',
+      '</script></body></html>',
+    ].join('\n'),
+  );
+  await page.waitForFunction(() => document.querySelector('#console-logs .log-item:last-child .log-message')?.textContent === 'line 1499', null, { timeout: 60_000 });
+  await page.waitForFunction(() => document.querySelectorAll('#console-logs .log-item').length === 1000, null, { timeout: 60_000 });
+  const entries = await consoleEntries(page);
+  assert.equal(entries[0].message, 'line 500');
+  assert.ok(entries.every((entry) => entry.type === 'log'), 'both errors left the list');
+  assert.deepEqual(await counter(page), ['오류 2', true]);
+  // Whatever else the page made before (the editor's notice), 502 or more left.
+  const line = await page.$eval('#console-logs', (list) => [list.firstElementChild.className, list.firstElementChild.textContent]);
+  assert.equal(line[0], 'console-left-out');
+  assert.match(line[1], /^이전 항목 (50[2-9]|5[1-9]\d)개는 목록에서 생략했습니다\.$/);
+  assert.equal(await page.$eval('#btn-copy-error-for-ai', (button) => button.disabled), false);
+  await page.click('#btn-copy-error-for-ai');
+  await page.waitForFunction(() => window.__copied.length === 1);
+  const question = (await copied(page))[0];
+  assert.match(question, /\n오류 종류: 비동기 오류\n/);
+  assert.match(question, /\n오류 원문:\nRangeError: second failure\n/);
+  // A clear forgets them, and the line with them.
+  await page.click('#btn-clear-console');
+  await page.waitForFunction(() => document.getElementById('console-error-count').textContent === '오류 0');
+  assert.equal(await page.$('#console-logs [data-console-left-out]'), null);
+  assert.equal(await page.$eval('#btn-copy-error-for-ai', (button) => button.disabled), true);
 });
 
 test('the newest entry, several lines tall, shows whole at the end of a list scrolled there', async () => {

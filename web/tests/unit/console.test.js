@@ -113,9 +113,43 @@ test('each logged value becomes text the way the bridge formats it', () => {
     page.run(code);
     assert.equal(page.posted.at(-1).message.data, expected, name);
   }
+});
+
+// WebKit's stack holds only the frames, Chromium's starts with the error's
+// own line: either way the pupil reads what failed first, and once.
+test('a logged or rejected error gives its name and message, then its stack, in every engine', () => {
+  const cases = [
+    ['WebKit: frames only', 'new Error("plain boom")', 'global code@ovelin://preview/virtual-server/app.js:1:24', 'Error: plain boom\nglobal code@ovelin://preview/virtual-server/app.js:1:24'],
+    ['WebKit: a kind of its own', 'new RangeError("async boom")', 'f@app.js:2:3\nglobal code@app.js:4:1', 'RangeError: async boom\nf@app.js:2:3\nglobal code@app.js:4:1'],
+    ['Chromium: the line is there already', 'new TypeError("bad")', 'TypeError: bad\n    at app.js:1:7', 'TypeError: bad\n    at app.js:1:7'],
+    ['Chromium: a message of several lines', 'new Error("one\\ntwo")', 'Error: one\ntwo\n    at app.js:1:7', 'Error: one\ntwo\n    at app.js:1:7'],
+    ['Chromium: no message', 'new Error()', 'Error\n    at app.js:1:7', 'Error\n    at app.js:1:7'],
+    ['WebKit: no message', 'new Error()', 'global code@app.js:1:7', 'Error\nglobal code@app.js:1:7'],
+    ['no stack', 'new SyntaxError("odd")', '', 'SyntaxError: odd'],
+    ['a stack that is not text', 'new Error("odd")', 42, 'Error: odd'],
+    ['a page\'s own kind', '(() => { class LateError extends Error {} const e = new LateError("late"); e.name = "LateError"; return e; })()', 'g@app.js:9:1', 'LateError: late\ng@app.js:9:1'],
+  ];
+  for (const [name, made, stack, expected] of cases) {
+    const page = bridgedPage();
+    page.context.stack = stack;
+    page.run(`var failure = ${made}; failure.stack = stack; console.error(failure); console.log("->", failure);`);
+    page.listeners.unhandledrejection.listener({ reason: page.context.failure });
+    page.endTask();
+    assert.deepEqual(
+      page.sent().map((message) => message.data ?? message.message),
+      [expected, `-> ${expected}`, expected],
+      name,
+    );
+  }
+  // Values that are no errors keep their own texts, however error-like.
   const page = bridgedPage();
-  page.run('console.error(new Error("Failed"))');
-  assert.match(page.posted[0].message.data, /^Error: Failed\n/, 'an error with a stack gives the stack');
+  page.run('console.error({ name: "Error", message: "like one" }, "Error: text");');
+  page.listeners.unhandledrejection.listener({ reason: { stack: 'its stack', message: 'its message' } });
+  page.endTask();
+  assert.deepEqual(
+    page.sent().map((message) => message.data ?? message.message),
+    ['{"name":"Error","message":"like one"} Error: text', 'its stack'],
+  );
 });
 
 test('uncaught errors and rejections are posted with their fields', () => {
