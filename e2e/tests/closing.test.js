@@ -113,6 +113,9 @@ test('choosing to leave at the question ends the program with 0 and writes nothi
 });
 
 test('a page caught in an endless loop keeps the window through the first close; a second one after the limit closes it with 0', async () => {
+  // A home of its own: the tests above leave unsaved text behind as drafts, and with
+  // drafts the program asks before it closes a window whose page cannot answer.
+  const home = makeHome();
   const app = await startApp({ display: display.display, home, args: [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`] });
   const group = groupOf(app.programPid());
   try {
@@ -141,6 +144,7 @@ test('a page caught in an endless loop keeps the window through the first close;
     await app.stop();
     // However the test failed: a page process outlives a killed program, spinning.
     await Promise.all(groupMembers(group).map((pid) => end(pid)));
+    await home.remove();
   }
 });
 

@@ -32,8 +32,11 @@ test('a project is created on the Desktop, its files written, listed, renamed an
   assert.deepEqual(created, { path: project, name: '우리 반 소개' });
   assert.ok(existsSync(project));
 
-  assert.equal(await ok('write_project_file', { folderPath: project, filePath: 'index.html', content: '<h1>안녕</h1>' }), null);
-  assert.equal(await ok('write_project_file', { folderPath: project, filePath: 'css/style.css', content: '' }), null);
+  // A save answers with the version it wrote: size, time and a hash of the content.
+  const written = await ok('write_project_file', { folderPath: project, filePath: 'index.html', content: '<h1>안녕</h1>' });
+  assert.equal(written.size, Buffer.byteLength('<h1>안녕</h1>'));
+  assert.match(written.hash, /^[0-9a-f]{16}$/);
+  assert.equal((await ok('write_project_file', { folderPath: project, filePath: 'css/style.css', content: '' })).size, 0);
   assert.equal(readFileSync(join(project, 'index.html'), 'utf8'), '<h1>안녕</h1>');
 
   // The listing's bytes come from a one-time reply address that the page's own command

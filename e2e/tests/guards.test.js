@@ -71,7 +71,8 @@ test('frames and other origins cannot get a call accepted', async () => {
   // The top frame itself is accepted.
   const own = await inPage(driver, `return window.__OVELIN__.core.invoke('write_project_file',
     { folderPath: args[0], filePath: 'own.html', content: 'ok' });`, folder);
-  assert.deepEqual(own, { ok: true, value: null });
+  assert.equal(own.ok, true);
+  assert.equal(own.value.size, 2, 'the save answers with the version it wrote');
   assert.equal(readFileSync(join(folder, 'own.html'), 'utf8'), 'ok');
 });
 

@@ -207,6 +207,8 @@ export async function saveOpenFile() {
 async function loadDiskText(path) {
   state.hasUnsavedChanges = false;
   refreshEditButtons();
+  // The pupil gave their text up: its draft must not come back over the disk's.
+  projectStorage()?.forgetDrafts([path]);
   await reloadProjectFiles();
   if (path in state.projectFiles) await openFile(path);
   else await openPreferredFile('index.html');
