@@ -8,7 +8,9 @@ import { By, Key } from 'selenium-webdriver';
 import { ORIGIN, startApp } from '../harness/app.js';
 import { startDisplay } from '../harness/display.js';
 import { makeHome } from '../harness/home.js';
+import { elementMiddle } from '../harness/page.js';
 import { alive, endAllStarted, waitUntil } from '../harness/processes.js';
+import { pressInWindow } from '../harness/window.js';
 
 let display;
 let home;
@@ -121,8 +123,10 @@ test('the weather lab shows what a stand-in fetch answers; its source link goes 
       }],
     ]);
 
-    // In run mode the link works: a new-window link leaves the window for the default browser.
-    await driver.findElement(By.css('#weather-demo-page .weather-attribution')).click();
+    // In run mode the link works: a new-window link leaves the window for the default
+    // browser. The press is the pupil's own, through the X server: the program hands an
+    // outside address on only for a press it saw.
+    pressInWindow(display.display, ...await elementMiddle(driver, '#weather-demo-page .weather-attribution'));
     const call = await waitUntil(
       () => home.openedUrls().find((entry) => entry.url === 'https://open-meteo.com/'),
       10000,
