@@ -6,8 +6,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { ORIGIN } from '../harness/app.js';
+import { elementMiddle } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
+import { pressInWindow } from '../harness/window.js';
 
 const ctx = useApp();
 
@@ -118,7 +120,9 @@ test('an AI service link opens its exact address in the default browser and the 
   const link = await driver.findElement(By.css('#learn-ai-request .learn-ai-service-links a:nth-child(2)'));
   assert.equal(await link.getText(), 'ChatGPT 열기');
   const before = home.openedUrls().length;
-  await link.click();
+  // The pupil's own press, through the X server: the program hands an outside address
+  // on only for a press it saw.
+  pressInWindow(ctx.display.display, ...await elementMiddle(driver, '#learn-ai-request .learn-ai-service-links a:nth-child(2)'));
   const opened = await waitUntil(
     () => home.openedUrls().slice(before).find((call) => call.url === 'https://chatgpt.com/'),
     10000,
