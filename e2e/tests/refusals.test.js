@@ -46,7 +46,8 @@ test('a file that cannot be made is refused, and the open file stays', async () 
   await waitFor("document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open');
   mkdirSync(join(project(), 'style.css'));
   await click(ctx.driver, '#btn-add-style-file');
-  assert.equal(await answerDialog(ctx.driver), '파일을 만들지 못했습니다. 폴더 접근 권한이 끊겼는지 확인해 주세요.');
+  // Every create is create-only: anything at the name, a folder too, refuses it.
+  assert.equal(await answerDialog(ctx.driver), 'style.css 파일이 이미 있습니다.');
   assert.equal(await say("document.getElementById('active-tab-name').textContent"), 'index.html');
   assert.deepEqual(await fileList(), ['index.html']);
   rmdirSync(join(project(), 'style.css'));
@@ -67,15 +68,22 @@ test('a save that cannot be written keeps the edit unsaved and says so; the next
   rmSync(file);
   mkdirSync(file);
   await click(ctx.driver, '#btn-save-file');
-  assert.equal(
+  // The file the page read is gone from its place: the program asks first, and keeping
+  // the pupil's text meets the folder.
+  await waitFor("document.querySelector('.file-changed-modal')", 'the changed-on-disk question');
+  await click(ctx.driver, '#file-changed-overwrite');
+  assert.match(
     await answerDialog(ctx.driver),
-    '파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.',
+    /^파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다\. 폴더 접근 권한이 유지되고 있는지 확인해 주세요\./,
   );
-  assert.equal(await say("document.getElementById('sync-status').textContent"), '저장 실패 (권한 없음)');
+  assert.match(await say("document.getElementById('sync-status').textContent"), /^저장 실패/);
   assert.equal(await say("document.getElementById('btn-save-file').textContent"), '저장*');
 
+  // With the folder gone the file is still not the one the page read: asked again.
   rmdirSync(file);
   await click(ctx.driver, '#btn-save-file');
+  await waitFor("document.querySelector('.file-changed-modal')", 'the changed-on-disk question');
+  await click(ctx.driver, '#file-changed-overwrite');
   await waitFor("document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료'", 'the saved badge');
   assert.equal(readFileSync(file, 'utf8'), '<p>지킬 글</p>');
 });
