@@ -76,7 +76,8 @@ test("a pupil's page at the top of a window gets no interface, however it is rea
   const folder = join(ctx.home.root, 'editor-target');
   mkdirSync(folder, { recursive: true });
   const own = await invoke(driver, 'write_project_file', { folderPath: folder, filePath: 'own.html', content: 'ok' });
-  assert.deepEqual(own, { ok: true, value: null });
+  assert.equal(own.ok, true);
+  assert.equal(own.value.size, 2, 'the save answers with the version it wrote');
   assert.equal(readFileSync(join(folder, 'own.html'), 'utf8'), 'ok');
 });
 
