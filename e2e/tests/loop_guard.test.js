@@ -127,9 +127,11 @@ test('a project saved with endless loops opens again, says where they are, and c
 
 test('"브라우저로 열기" serves the page exactly as written, and a real browser runs it without a guard', async () => {
   await click(ctx.driver, '#btn-open-browser');
+  // A render of the in-app preview writes its own label into the same box: wait for the
+  // press's answer, an address or a failure, not for the box merely to change.
   const url = await waitForPage(
     ctx.driver,
-    "!document.getElementById('preview-address').value.includes('준비 중') && document.getElementById('preview-address').value",
+    "((value) => (/^http:|실패/.test(value) ? value : null))(document.getElementById('preview-address').value)",
     'the server address',
   );
   assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
