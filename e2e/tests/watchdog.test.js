@@ -3,7 +3,8 @@
 // its session when the page hangs or crashes, so what happens after is read from the
 // window, the processes and the program's own questions.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { ORIGIN, startApp } from '../harness/app.js';
 import { startDisplay } from '../harness/display.js';
@@ -119,5 +120,26 @@ test('an ended web process brings the question, and loading the editor again sta
     await waitUntil(() => webProcesses(group).some((pid) => !ended.includes(pid)), 20000, 100, 'a new web process');
     assert.ok(mainWindow(display.display), 'the window still shows');
     assert.ok(alive(app.programPid()));
+  });
+});
+
+// What the program loads after an ended process, with a live session (the ended page's
+// session is gone with it): the unsaved text typed before the end is in the program's
+// drafts, and the page offers it back as unsaved text of the project it reopens.
+test('loaded again after its process ended, the editor reopens the project and offers back the text typed before', async () => {
+  await withApp(async (app) => {
+    const { driver } = app;
+    const typed = '<p>typed before the end</p>';
+    await typeIntoNewProject(driver, 'crash-back', typed);
+    const drafts = join(home.data, 'com.kestrane.ovelinschool.launcher', 'drafts.json');
+    await waitUntil(() => existsSync(drafts) && readFileSync(drafts, 'utf8').includes('typed before the end'), 10000, 100, 'the draft in the program');
+
+    await driver.get(`${ORIGIN}/index.html?reopened=crash`);
+    const question = await answerPageDialog(driver, true);
+    assert.match(question, /저장하지 않은 변경 사항이 남아 있습니다/);
+    assert.match(question, /- index\.html/);
+    await waitForPage(driver, "window.monaco?.editor.getEditors()[0]?.getModel()?.getValue().includes('typed before the end')", 'the text back in the editor');
+    await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장*'", 'the text marked unsaved');
+    assert.equal(await pageSays(driver, "document.getElementById('active-tab-name').textContent"), 'index.html');
   });
 });
