@@ -1,7 +1,6 @@
 #include "leave_dialog.h"
 
 #include "native_question.h"
-#include "shell_state.h"
 
 namespace {
 
@@ -12,7 +11,6 @@ constexpr const char kLeaveText[] = "수정된 코드가 아직 저장되지 않
 
 gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
-  Shell& shell = *static_cast<Shell*>(data);
   const char* message = webkit_script_dialog_get_message(dialog);
   NativeQuestion question{
       .title = "페이지 나가기",
@@ -24,7 +22,7 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   };
   // Answered later: the page waits on the dialog until it is closed.
   webkit_script_dialog_ref(dialog);
-  ask_natively(GTK_WINDOW(shell.window), question, [dialog](int answer) {
+  ask_natively(GTK_WINDOW(data), question, [dialog](int answer) {
     webkit_script_dialog_confirm_set_confirmed(dialog, answer == kLeave);
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
@@ -34,6 +32,6 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
 
 }  // namespace
 
-void ask_leave_in_korean(Shell& shell, WebKitWebView* view) {
-  g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), &shell);
+void ask_leave_in_korean(GtkWindow* parent, WebKitWebView* view) {
+  g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), parent);
 }

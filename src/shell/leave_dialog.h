@@ -6,6 +6,5 @@
 
 #include <webkit2/webkit2.h>
 
-struct Shell;
-
-void ask_leave_in_korean(Shell& shell, WebKitWebView* view);
+// `parent` is the window the question stands over; it outlives the view.
+void ask_leave_in_korean(GtkWindow* parent, WebKitWebView* view);

@@ -59,7 +59,7 @@ void create_main_window(Shell& shell) {
   guard_window_close(shell, automation_unanswered_close_us(kUnansweredCloseUs));
   // The watchdog first: it notes every dialog of the page's, the leave question included.
   watch_editor_page(shell, automation_unresponsive_page_us(kUnresponsivePageUs));
-  ask_leave_in_korean(shell, shell.view);
+  ask_leave_in_korean(window, shell.view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
