@@ -1,14 +1,15 @@
 // Each desktop project's page has storage of its own: what project A's page keeps in
 // localStorage and IndexedDB, project B's page cannot read, and A's page reads it again
-// when A is opened again, on the same origin.
+// when A is opened again, on the same origin, which stays the same across a restart.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { click, previewSays, waitForPage } from '../harness/page.js';
-import { waitUntil } from '../harness/processes.js';
+import { startApp } from '../harness/app.js';
+import { alive, waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
-import { pickFolder } from '../harness/window.js';
+import { closeByWindowManager, pickFolder } from '../harness/window.js';
 
 const ctx = useApp();
 
@@ -73,6 +74,9 @@ async function openAndRead(folder) {
   return found;
 }
 
+// The preview origins the first test's projects had, for the restart test.
+const seen = {};
+
 test("one project's page cannot read what another's stored, and finds its own again", async () => {
   const a = makeProject('alpha');
   const b = makeProject('bravo');
@@ -86,4 +90,38 @@ test("one project's page cannot read what another's stored, and finds its own ag
   assert.deepEqual({ ls: other.ls, idb: other.idb }, { ls: null, idb: null }, "B's page reads nothing of A's");
 
   assert.deepEqual(await openAndRead(a), { origin: first.origin, ls: 'alpha', idb: 'alpha' });
+  Object.assign(seen, { alpha: first.origin, bravo: other.origin });
+});
+
+// Closed as a pupil closes it, with the window manager's close, and started again on
+// the same home, so the second run finds the first run's data folder.
+async function restart() {
+  const pid = ctx.app.programPid();
+  closeByWindowManager(ctx.display.display);
+  await waitUntil(() => !alive(pid), 15000, 100, 'the program to end');
+  const ended = await waitUntil(() => (ctx.app.exitCode() === null ? null : { code: ctx.app.exitCode() }), 5000, 50,
+    'the exit code');
+  assert.deepEqual(ended, { code: 0 });
+  await ctx.app.stop();
+  ctx.app = await startApp({ display: ctx.display.display, home: ctx.home });
+  ctx.driver = ctx.app.driver;
+}
+
+test('after a restart each project has the origin it had', async (t) => {
+  assert.ok(seen.alpha, 'the test before stored its values');
+  await restart();
+  const folder = (name) => join(ctx.home.root, 'picked', name);
+  const a = await openAndRead(folder('alpha'));
+  const b = await openAndRead(folder('bravo'));
+  assert.deepEqual([a.origin, b.origin], [seen.alpha, seen.bravo]);
+
+  // WebKitGTK 2.50 keeps the localStorage and IndexedDB of a frame whose origin is not
+  // its top page's in memory only (its storage blocking policy for third parties, which
+  // no public setting changes), and the preview frame is such a frame: what it stored is
+  // gone after a restart. Marked as not yet holding, this still runs and shows when that
+  // changes.
+  await t.test('and finds what its own page stored, and only that',
+    { todo: "WebKitGTK keeps a cross-origin frame's storage for one run only" }, () => {
+      assert.deepEqual([a, b], [{ origin: seen.alpha, ls: 'alpha', idb: 'alpha' }, { origin: seen.bravo, ls: 'bravo', idb: 'bravo' }]);
+    });
 });

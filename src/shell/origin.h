@@ -26,7 +26,8 @@ inline constexpr std::string_view kVirtualServerMark = "/virtual-server/";
 // Each project has an origin of its own, so one project's page never reads what another
 // project's page stored (localStorage, IndexedDB): the host is "preview-" and the first
 // hex digits of a hash of what names the project (its folder's path), made by the
-// editor page, so the same project keeps its storage from one start to the next. The
+// editor page, so the same project has the same origin from one start to the next
+// (WebKitGTK 2.50 still keeps a cross-origin frame's storage for one run only). The
 // frame shows the project under the mark; the origin holds nothing else, so its other
 // paths count from the project's root, as on the loopback preview server. The virtual
 // server answers every such host, and the editor page answers only for its open

@@ -1,9 +1,10 @@
 // @ts-check
 // The desktop window's preview origin of the open project. Each project has
 // one of its own, so that a page of one project never reads what a page of
-// another stored (localStorage, IndexedDB), and the same project finds its
-// storage again at the next start: the host is "preview-" and the first hex
-// digits of a SHA-256 hash of what names the project. The shell answers
+// another stored (localStorage, IndexedDB), and the same project has the same
+// origin at the next start (though WebKitGTK 2.50 keeps a cross-origin frame's
+// storage for one run only): the host is "preview-" and the first hex digits
+// of a SHA-256 hash of what names the project. The shell answers
 // every such host (src/shell/origin.h), and this page answers only for the
 // open project's (virtual-files.js).
 import { sha256 } from '@noble/hashes/sha2.js';
