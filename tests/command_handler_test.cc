@@ -89,6 +89,13 @@ TEST_F(CommandHandler, ArgumentExtraction) {
        "{\"size\":0,\"modified\":1,\"hash\":\"0123456789ABCDEF\"}}",
        "invalid arguments for command `write_project_file`: the optional key `expectedVersion` must hold a file "
        "version {size, modified, hash}"},
+      {"write_project_file",
+       "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":\"\",\"contentEncoding\":\"utf-8\"}",
+       "invalid arguments for command `write_project_file`: the optional key `contentEncoding` must hold \"base64\""},
+      {"write_project_file",
+       "{\"folderPath\":" + folder + ",\"filePath\":\"a.html\",\"content\":\"77u\",\"contentEncoding\":\"base64\"}",
+       "invalid arguments for command `write_project_file`: the required key `content` must hold base64 text when "
+       "`contentEncoding` is \"base64\""},
       {"create_desktop_project", "{\"projectName\":false}",
        "invalid arguments for command `create_desktop_project`: the required key `projectName` must hold a string"},
   };
@@ -172,6 +179,47 @@ TEST_F(CommandHandler, SaveConditionsThroughTheTable) {
                                                       "\"expectedVersion\":null,\"createOnly\":false}");
   EXPECT_EQ(unconditional.kind, CommandReply::Kind::Resolved) << unconditional.message;
   EXPECT_EQ(read_text(dir.at("a.html")), "v4");
+}
+
+// A file written back as it came: the bytes that content spells reach the disk as they
+// are, and the version answered is of those bytes, so the listing's next version of the
+// file is the same.
+TEST_F(CommandHandler, SavesBytesSpelledInBase64) {
+  const std::string f = q(dir.path());
+  struct Case {
+    const char* file;
+    const char* base64;
+    std::string bytes;
+  } cases[] = {
+      {"bom.html", "77u/PHA+7ZGc7IucPC9wPg==", "\xef\xbb\xbf<p>\xed\x91\x9c\xec\x8b\x9c</p>"},
+      {"old.html", "PHA+vsiz5zwvcD4=", "<p>\xbe\xc8\xb3\xe7</p>"},
+      {"empty.css", "", ""},
+  };
+  for (const auto& c : cases) {
+    auto wrote = call("write_project_file", "{\"folderPath\":" + f + ",\"filePath\":" + q(c.file) +
+                                                ",\"content\":" + q(c.base64) + ",\"contentEncoding\":\"base64\"}");
+    ASSERT_EQ(wrote.kind, CommandReply::Kind::Resolved) << c.file << ": " << wrote.message;
+    EXPECT_EQ(read_text(dir.at(c.file)), c.bytes) << c.file;
+    EXPECT_NE(wrote.json.find("{\"size\":" + std::to_string(c.bytes.size()) + ","), std::string::npos) << wrote.json;
+    EXPECT_NE(wrote.json.find(",\"hash\":\"" + hash_text(content_hash(c.bytes)) + "\"}"), std::string::npos)
+        << c.file << ": " << wrote.json;
+  }
+  // The conditions hold for bytes as for text: the answer lets the next save through.
+  auto first = call("write_project_file", "{\"folderPath\":" + f +
+                                              ",\"filePath\":\"old.html\",\"content\":\"vsiz5w==\","
+                                              "\"contentEncoding\":\"base64\"}");
+  ASSERT_EQ(first.kind, CommandReply::Kind::Resolved) << first.message;
+  auto next = call("write_project_file", "{\"folderPath\":" + f +
+                                             ",\"filePath\":\"old.html\",\"content\":\"vsiz5w==\","
+                                             "\"contentEncoding\":null,\"expectedVersion\":" + first.json + "}");
+  ASSERT_EQ(next.kind, CommandReply::Kind::Resolved) << next.message;
+  // Without the encoding the same content is text.
+  EXPECT_EQ(read_text(dir.at("old.html")), "vsiz5w==");
+  auto taken = call("write_project_file", "{\"folderPath\":" + f +
+                                              ",\"filePath\":\"old.html\",\"content\":\"AA==\","
+                                              "\"contentEncoding\":\"base64\",\"createOnly\":true}");
+  EXPECT_EQ(taken.message, "이미 같은 이름의 파일이 있습니다.");
+  EXPECT_EQ(read_text(dir.at("old.html")), "vsiz5w==");
 }
 
 TEST_F(CommandHandler, ControlCharactersInNamesAreEscaped) {

@@ -1,8 +1,10 @@
 #include "command_handler.h"
 
 #include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <optional>
 
+#include "base64.h"
 #include "desktop_project.h"
 #include "draft_command.h"
 #include "file_version.h"
@@ -91,6 +93,28 @@ class Args {
     if (!v->is_boolean()) return fail_optional(key, "must hold true or false");
     *out = v->get<bool>();
     return true;
+  }
+
+  // An optional key that holds one of the given words (absent or null: none of them).
+  bool take_optional_word(const char* key, std::initializer_list<std::string_view> words,
+                          const char* shape, std::string* out) {
+    const nlohmann::json* v = optional(key);
+    if (v == nullptr) return error_.empty();
+    if (!v->is_string()) return fail_optional(key, shape);
+    const auto& word = v->get_ref<const std::string&>();
+    for (std::string_view w : words) {
+      if (word == w) {
+        *out = word;
+        return true;
+      }
+    }
+    return fail_optional(key, shape);
+  }
+
+  // A required key's value found not to hold what the call needs of it, once read.
+  CommandReply rejected_value(const char* key, const char* what) {
+    fail(key, what);
+    return rejection();
   }
 
   // A file's version as the listing and each save's answer give it:
@@ -195,9 +219,21 @@ const Command kCommands[] = {
        auto content = args.take("content");
        if (!content) return args.rejection();
        WriteConditions conditions;
+       // "base64": content spells the file's bytes, for a file that its text alone would
+       // not give back (a byte-order mark, text that is not UTF-8) and that is written
+       // as it came; without it, content is the text, written as UTF-8.
+       std::string encoding;
        if (!args.take_optional_version("expectedVersion", &conditions.expected) ||
-           !args.take_optional_flag("createOnly", &conditions.create_only)) {
+           !args.take_optional_flag("createOnly", &conditions.create_only) ||
+           !args.take_optional_word("contentEncoding", {"base64"}, "must hold \"base64\"", &encoding)) {
          return args.rejection();
+       }
+       if (!encoding.empty()) {
+         std::string bytes;
+         if (!decode_base64(*content, &bytes)) {
+           return args.rejected_value("content", "must hold base64 text when `contentEncoding` is \"base64\"");
+         }
+         *content = std::move(bytes);
        }
        return reply(write_project_file(*folder, *file, *content, conditions),
                     [](const FileVersion& v) { return to_json(v); });
