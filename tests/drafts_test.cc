@@ -128,6 +128,34 @@ TEST(WriteDrafts, WritesARootsDraftsAndKeepsTheOnesThatFail) {
                                    }));
 }
 
+// The page drafts a file's text without its byte-order mark; the save keeps the mark of
+// a file that has one, and gives none to a file that had none (EUC-KR becomes UTF-8).
+TEST(WriteDrafts, AFileKeepsItsByteOrderMark) {
+  TempDir t;
+  const std::string project = t.mkdir("project");
+  struct Case {
+    const char* path;
+    std::string on_disk;  // before the save
+    bool exists;
+    std::string want;
+  } cases[] = {
+      {"bom.html", "\xef\xbb\xbf<p>old</p>", true, "\xef\xbb\xbf<p>새 글</p>"},
+      {"mark-only.css", "\xef\xbb\xbf", true, "\xef\xbb\xbf<p>새 글</p>"},
+      {"euc-kr.html", "<p>\xbe\xc8\xb3\xe7</p>", true, "<p>새 글</p>"},
+      {"plain.html", "<p>old</p>", true, "<p>새 글</p>"},
+      {"short.html", "\xef\xbb", true, "<p>새 글</p>"},
+      {"new.html", "", false, "<p>새 글</p>"},
+  };
+  DraftStore store;
+  for (const auto& c : cases) {
+    if (c.exists) t.write(std::string("project/") + c.path, c.on_disk);
+    ASSERT_TRUE(store.put(project, c.path, "<p>새 글</p>"));
+  }
+  const DraftsWritten out = write_drafts(store, project);
+  EXPECT_TRUE(out.failures.empty());
+  for (const auto& c : cases) EXPECT_EQ(read_text(t.at(std::string("project/") + c.path)), c.want) << c.path;
+}
+
 TEST(WriteDrafts, AProjectFolderThatIsGoneFailsEveryFile) {
   TempDir t;
   DraftStore store;

@@ -17,6 +17,19 @@ std::string file_name_of(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+// The UTF-8 byte-order mark. The page drafts a file's text without it (its decoder
+// drops it) and writes it again with a save, so that an edit never takes it away.
+constexpr std::string_view kUtf8Mark = "\xef\xbb\xbf";
+
+// Whether the file of the draft begins with the mark on disk now. A file that cannot be
+// read has none: the save that follows says why it cannot be written, if it cannot.
+bool begins_with_mark(const Draft& d) {
+  fs::Fd root;
+  std::string content;
+  if (fs::open_root(d.root, &root) != 0 || fs::append_file_below(root, d.path, &content) != 0) return false;
+  return content.starts_with(kUtf8Mark);
+}
+
 bool same_file(const Draft& d, std::string_view root, std::string_view path) {
   return d.root == root && d.path == path;
 }
@@ -127,7 +140,8 @@ Status DraftStore::persist() const {
 DraftsWritten write_drafts(DraftStore& store, std::string_view root) {
   DraftsWritten out;
   for (const Draft& d : store.for_root(root)) {
-    if (auto st = write_project_file(d.root, d.path, d.text); !st) {
+    const std::string content = begins_with_mark(d) ? std::string(kUtf8Mark) + d.text : d.text;
+    if (auto st = write_project_file(d.root, d.path, content); !st) {
       out.failures.push_back(d.path + ": " + st.error().message);
       continue;
     }

@@ -60,5 +60,6 @@ struct DraftsWritten {
 };
 
 // Writes each draft of root to its file through the same confined save as the page's
-// write command, and drops the drafts that were written. The ones that fail stay.
+// write command, and drops the drafts that were written. The ones that fail stay. A
+// file that begins with a UTF-8 byte-order mark keeps it, as a save from the page does.
 DraftsWritten write_drafts(DraftStore& store, std::string_view root);
