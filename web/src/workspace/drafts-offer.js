@@ -5,6 +5,7 @@
 // until the pupil saves. A draft equal to its file is passed over in silence.
 import { askConfirm } from './asking.js';
 import { draftsQuestion, sortDrafts } from './drafts-question.js';
+import { noteEdited } from './file-bytes.js';
 import { refreshEditButtons } from './edit-buttons.js';
 import { openFile } from './editor.js';
 import { renderPreview } from './preview.js';
@@ -33,6 +34,8 @@ export async function offerDrafts() {
   }
   for (const { path, text } of offered) {
     state.projectFiles[path] = text;
+    // The draft is an edit: a save writes its text, never the file's old bytes.
+    noteEdited(state.fileOriginals, path);
     state.draftTexts.set(path, text);
   }
   const open = offered.find(({ path }) => path === state.openFilePath) ?? offered[0];

@@ -5,7 +5,7 @@ import { askConfirm } from './asking.js';
 import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';
 import { openFile } from './editor.js';
 import { saveOpenFile } from './files.js';
-import { afterEdit } from './file-bytes.js';
+import { noteEdited } from './file-bytes.js';
 import { state } from './state.js';
 import { projectStorage } from './storage.js';
 import { setSyncBadge } from './sync-badge.js';
@@ -19,11 +19,7 @@ export function markEdited() {
   if (!state.editingEnabled) return;
   // An edited file is written from its text from now on (file-bytes.js).
   const path = state.openFilePath;
-  if (path) {
-    const edited = afterEdit(state.fileOriginals[path]);
-    if (edited) state.fileOriginals[path] = edited;
-    else delete state.fileOriginals[path];
-  }
+  if (path) noteEdited(state.fileOriginals, path);
   state.hasUnsavedChanges = true;
   refreshEditButtons();
   setSyncBadge('unsaved');

@@ -57,6 +57,18 @@ export function afterEdit(original) {
   return original?.bom ? { bytes: null, bom: true, utf8: true } : null;
 }
 
+// The same for a map of originals by path (state.fileOriginals): the file
+// at path is now written from its text.
+/**
+ * @param {Record<string, OriginalBytes>} originals
+ * @param {string} path
+ */
+export function noteEdited(originals, path) {
+  const edited = afterEdit(originals[path]);
+  if (edited) originals[path] = edited;
+  else delete originals[path];
+}
+
 // The content to write for a file whose value in the files map is `value`:
 // its original bytes when it has them, its text as UTF-8 with the mark when
 // it had one, else the value as it is (text, or a media file's Blob).

@@ -139,7 +139,8 @@ export const state = {
   zipLibrary: /** @type {Promise<any> | null} */ (null),
   // The original bytes of the open project's text files whose text alone
   // would not give them back (file-bytes.js), by path: set with the files by
-  // an import and by opening a browser record, emptied with the files map.
+  // an import, by opening a browser record and by each desktop listing,
+  // emptied with the files map.
   fileOriginals: /** @type {Record<string, import('./file-bytes.js').OriginalBytes>} */ (Object.create(null)),
   // The open browser project's writes (storage-browser.js): the record's
   // version this tab last read or wrote, the paths it changed and removed

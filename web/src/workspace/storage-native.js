@@ -3,8 +3,13 @@
 // through the native commands, one command per file. Each listing and each
 // write gives the files' versions (state.fileVersions); a save hands its
 // file's version back, and the program refuses it when the disk has changed.
+// The listing gives each file's bytes: those that the text alone would not
+// give back are kept (state.fileOriginals, file-bytes.js), and every write
+// sends what file-bytes.js says to write, bytes as base64.
+import { base64Of } from './base64.js';
 import { filesFromListing } from './decode.js';
 import { dropDraft, forgetDrafts, keepDraft, programDrafts, sendDrafts, withDrafts } from './drafts-mirror.js';
+import { contentToWrite, noteEdited } from './file-bytes.js';
 import { invokeNative } from './native.js';
 import { state } from './state.js';
 
@@ -15,13 +20,25 @@ function folderPath() {
 
 /**
  * @param {string} path
- * @param {string} text
+ * @param {string | Uint8Array} content the text, or the bytes to write as they are
  * @param {{ expectedVersion?: object, createOnly?: boolean }} [conditions]
  * @returns {Promise<void>}
  */
-async function write(path, text, conditions = {}) {
-  const version = await invokeNative('write_project_file', { folderPath: folderPath(), filePath: path, content: text, ...conditions });
+async function write(path, content, conditions = {}) {
+  const spelled = typeof content === 'string' ? { content } : { content: base64Of(content), contentEncoding: 'base64' };
+  const version = await invokeNative('write_project_file', { folderPath: folderPath(), filePath: path, ...spelled, ...conditions });
   state.fileVersions[path] = version;
+}
+
+// A text file's content to write; never a media file's Blob here, since
+// only text files are saved, created or restored.
+/**
+ * @param {string} text
+ * @param {import('./file-bytes.js').OriginalBytes | null | undefined} original
+ * @returns {string | Uint8Array}
+ */
+function textContent(text, original) {
+  return /** @type {string | Uint8Array} */ (contentToWrite(text, original));
 }
 
 /** @type {import('./storage.js').ProjectStorage} */
@@ -32,7 +49,11 @@ export const nativeStorage = Object.freeze({
   // The files map is replaced only when the listing succeeded.
   async load() {
     const entries = await invokeNative('list_project_files', { folderPath: folderPath() });
-    state.projectFiles = withDrafts(folderPath(), filesFromListing(entries));
+    const originals = Object.create(null);
+    state.projectFiles = withDrafts(folderPath(), filesFromListing(entries, originals));
+    // A file that shows a draft's text is an edited one.
+    for (const path of state.draftTexts.keys()) noteEdited(originals, path);
+    state.fileOriginals = originals;
     const versions = Object.create(null);
     for (const entry of entries) versions[entry.path] = entry.version;
     state.fileVersions = versions;
@@ -40,12 +61,13 @@ export const nativeStorage = Object.freeze({
   // A file this page never read (no version) is written as before.
   async writeFile(path, text, { overwrite = false } = {}) {
     const known = state.fileVersions[path];
-    await write(path, text, !overwrite && known ? { expectedVersion: known } : {});
+    await write(path, textContent(text, state.fileOriginals[path]), !overwrite && known ? { expectedVersion: known } : {});
     // Text typed while the save was on its way stays a draft.
     if (state.projectFiles[path] === text) dropDraft(folderPath(), path, text);
   },
   async createFile(name, text) {
     await write(name, text, { createOnly: true });
+    delete state.fileOriginals[name];
   },
   answersTo: async () => false,
   async renameFile(oldPath, newPath) {
@@ -57,8 +79,9 @@ export const nativeStorage = Object.freeze({
     dropDraft(folderPath(), path, null);
   },
   // The native side creates the missing folders on the way.
-  async restoreFile(path, text) {
-    await write(path, text);
+  // A file whose bytes the backup kept is written with them.
+  async restoreFile(path, text, original = null) {
+    await write(path, textContent(text, original));
     dropDraft(folderPath(), path, text);
   },
   backupKey: () => `native:${folderPath()}`,

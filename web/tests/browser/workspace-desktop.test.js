@@ -5,9 +5,11 @@
 // transport and the folder picker (answered from a queue) stand in for the
 // window's. The same flows run in the real window in e2e/.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import JSZip from 'jszip';
 import { filesIn, useCommandPipe } from './command-pipe.js';
 import { useSite } from './harness.js';
 import {
@@ -398,4 +400,130 @@ test('unsaved text reaches the program while typing and is offered back after a 
   await page.waitForFunction(() =>
     window.__desktop.calls.some(([command, args]) => command === 'keep_project_drafts' && args.changes['index.html'] === null),
   );
+});
+
+// The entries of the ZIP export, as bytes.
+async function exportedBytes(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#btn-download-zip')]);
+  const zip = await JSZip.loadAsync(await readFile(await download.path()));
+  const entries = {};
+  for (const entry of Object.values(zip.files)) if (!entry.dir) entries[entry.name] = Buffer.from(await entry.async('uint8array'));
+  return entries;
+}
+
+test('files the pupil never edited keep their bytes on disk and in the export: a byte-order mark and EUC-KR text', async () => {
+  const BOM = [0xef, 0xbb, 0xbf];
+  const asOnDisk = {
+    'index.html': Buffer.from('<p>보통 파일</p>'),
+    'bom.html': Buffer.from([...BOM, ...Buffer.from('<p>표시가 있는 파일</p>')]),
+    // "<p>안녕</p>" in EUC-KR.
+    'old.html': Buffer.from([...Buffer.from('<p>'), 0xbe, 0xc8, 0xb3, 0xe7, ...Buffer.from('</p>')]),
+  };
+  const site1 = join(pipe.root, 'bytes');
+  const page = await openDesktop({ [site1]: asOnDisk });
+  const onDisk = () => Object.fromEntries(Object.keys(asOnDisk).map((path) => [path, readFileSync(join(site1, path))]));
+  // The save button, or Ctrl+S in the editor, which saves a file with no edit too; done
+  // once the write has been answered.
+  const writes = () => window.__desktop.calls.filter(([command]) => command === 'write_project_file').length;
+  const save = async (how = 'button') => {
+    const before = await page.evaluate(writes);
+    if (how === 'button') {
+      await page.click('#btn-save-file');
+    } else {
+      await page.click('#monaco-editor-container .view-lines, textarea.basic-code-editor');
+      await page.keyboard.press('Control+s');
+    }
+    await page.waitForFunction(
+      (count) =>
+        window.__desktop.calls.filter(([command]) => command === 'write_project_file').length === count &&
+        document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료',
+      before + 1,
+    );
+  };
+  await page.evaluate((path) => window.__desktop.picks.push(path), site1);
+  await page.click('#web-start');
+  await page.click('#modal-confirm');
+  await page.click('#folder-check-confirm');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+  await waitForEditor(page);
+  assert.deepEqual(await exportedBytes(page), asOnDisk, 'export right after opening');
+
+  // The EUC-KR file opens with its notice, and a save without an edit leaves it as it is.
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+  await openFileFromList(page, 'old.html');
+  assert.equal(
+    await page.textContent('#encoding-notice'),
+    'old.html 파일은 UTF-8이 아닌 글자 인코딩(예: EUC-KR)으로 저장되어 있어 한글 등이 깨져 보일 수 있습니다. 고치지 않으면 파일은 원래 내용 그대로 남고, 고친 뒤 저장하면 UTF-8로 바뀌어 저장됩니다.',
+  );
+  await startEditing(page);
+  await save('keys');
+  await openFileFromList(page, 'bom.html');
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+  await save('keys');
+  assert.deepEqual(onDisk(), asOnDisk, 'saves without an edit');
+
+  // A backup, another file edited and saved, then the restore: the files nobody edited are not rewritten otherwise.
+  await page.click('#btn-save-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent.startsWith('슬롯 1에 3개'));
+  await openFileFromList(page, 'index.html');
+  await typeInEditor(page, '고친 파일');
+  await save();
+  assert.deepEqual(onDisk(), { ...asOnDisk, 'index.html': Buffer.from('고친 파일') });
+  page.answers.push(true);
+  await page.click('#btn-restore-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 1 백업 복원 완료 (3개 파일)');
+  assert.deepEqual(onDisk(), asOnDisk, 'after the restore');
+  assert.deepEqual(await exportedBytes(page), asOnDisk, 'export after the restore');
+
+  // Edited and saved: the EUC-KR file becomes UTF-8, the marked one keeps its mark.
+  await openFileFromList(page, 'old.html');
+  await typeInEditor(page, '새 글');
+  await save();
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+  await openFileFromList(page, 'bom.html');
+  await typeInEditor(page, '고친 글');
+  await save();
+  const edited = { ...asOnDisk, 'old.html': Buffer.from('새 글'), 'bom.html': Buffer.from([...BOM, ...Buffer.from('고친 글')]) };
+  assert.deepEqual(onDisk(), edited);
+  assert.deepEqual(await exportedBytes(page), edited, 'export after the edits');
+  assert.deepEqual(page.errors, []);
+});
+
+test('a draft offered back over a file with a byte-order mark or EUC-KR text is saved as the draft, with the mark kept', async () => {
+  const BOM = [0xef, 0xbb, 0xbf];
+  const cases = [
+    // the file's bytes, the draft typed over them, what the save writes
+    [[...BOM, ...Buffer.from('<p>old</p>')], '표시 초안', [...BOM, ...Buffer.from('표시 초안')]],
+    // "<p>안녕</p>" in EUC-KR
+    [[...Buffer.from('<p>'), 0xbe, 0xc8, 0xb3, 0xe7, ...Buffer.from('</p>')], '옛 파일 초안', [...Buffer.from('옛 파일 초안')]],
+  ];
+  for (const [index, [bytes, draft, want]] of cases.entries()) {
+    const site1 = join(pipe.root, `drafted-bytes-${index}`);
+    const page = await openDesktop({ [site1]: { 'index.html': bytes } });
+    const openPicked = async () => {
+      await page.evaluate((path) => window.__desktop.picks.push(path), site1);
+      await page.click('#web-start');
+      await page.click('#modal-confirm');
+      await page.click('#folder-check-confirm');
+      await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+      await waitForEditor(page);
+    };
+    await openPicked();
+    await startEditing(page);
+    await typeInEditor(page, draft);
+    await page.waitForFunction(
+      (text) => window.__desktop.calls.some(([command, args]) => command === 'keep_project_drafts' && args.changes['index.html']?.content === text),
+      draft,
+    );
+    page.answers.push(true); // the leave-page question: leave
+    await gotoWorkspace(page, site);
+    page.answers.push(true); // take the draft back
+    await openPicked();
+    await page.waitForFunction((text) => window.monaco.editor.getEditors()[0]?.getModel().getValue() === text, draft);
+    await startEditing(page);
+    await page.click('#btn-save-file');
+    await page.waitForFunction(() => document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료');
+    assert.deepEqual(readFileSync(join(site1, 'index.html')), Buffer.from(want), draft);
+    await page.close();
+  }
 });
