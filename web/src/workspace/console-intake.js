@@ -6,6 +6,7 @@
 import { addConsoleEntry } from './console.js';
 import { detectErrorType, locateError } from './console-locate.js';
 import { previewKeepsFileLines } from './preview.js';
+import { isBuiltScriptName } from './preview-scripts.js';
 import { state } from './state.js';
 
 function text(value) {
@@ -49,8 +50,9 @@ function takeOne(data) {
     case 'IFRAME_RUNTIME_ERROR': {
       const message = text(data.message);
       // A loop the guard stopped names the line of its own file, also in a
-      // page built in memory (preview-bridges.js).
-      const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines();
+      // page built in memory (preview-bridges.js), and so does a script the
+      // build named after its file (preview-scripts.js).
+      const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines() || isBuiltScriptName(data.source);
       const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
       return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
     }

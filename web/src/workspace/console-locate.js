@@ -4,9 +4,10 @@
 // address the frame reported.
 //
 // A line is trusted only when the frame's pages are the project's files
-// served one by one (the desktop window's virtual server). A page built in
-// memory inlines its stylesheets and scripts, so its line numbers are the
-// built page's own and do not belong to any project file.
+// served one by one (the desktop window's virtual server), or when the
+// script that failed was named after its file by a page built in memory
+// (preview-scripts.js), which keeps that file's lines. Any other line of a
+// built page is the built page's own and belongs to no project file.
 
 const ERROR_WORD = /\b[A-Za-z]+Error\b/;
 const MARK = '/virtual-server/';
@@ -43,12 +44,13 @@ function addressKeys(address) {
   return [whole, lastSegment(whole)].filter(Boolean);
 }
 
-// The project path that the reported file name (or else the whole address)
-// names, or ''. Only text files can hold a script's line; a name that more
-// than one file could mean names none.
+// The project path that the whole address (or else the reported file name)
+// names, or ''. The address goes first: the file name is its last segment,
+// which a file in the root folder could share. Only text files can hold a
+// script's line; a name that more than one file could mean names none.
 export function findProjectFileForError(fileName, source, files) {
   const candidates = Object.keys(files).filter((path) => typeof files[path] === 'string');
-  const keys = [fileName, source].flatMap((address) => {
+  const keys = [source, fileName].flatMap((address) => {
     const text = address == null ? '' : String(address);
     return text ? addressKeys(text) : [];
   });

@@ -69,7 +69,7 @@ export function scriptElementKind(attribute) {
  * @param {InlineScript[]} found
  * @returns {InlineScript[]}
  */
-function inlineScripts(node, found = []) {
+export function inlineScripts(node, found = []) {
   if (node.nodeName === 'script' && node.namespaceURI === HTML_NAMESPACE) {
     const attributes = new Map(node.attrs.map((/** @type {{ name: string, value: string }} */ a) => [a.name, a.value]));
     const kind = scriptElementKind((name) => attributes.get(name) ?? null);
@@ -90,7 +90,7 @@ function inlineScripts(node, found = []) {
  * @param {number} offset
  * @returns {{ line: number, column: number }}
  */
-function placeIn(text, offset) {
+export function placeIn(text, offset) {
   let line = 1;
   let lineStart = 0;
   for (let at = text.indexOf('\n'); at !== -1 && at < offset; at = text.indexOf('\n', at + 1)) {

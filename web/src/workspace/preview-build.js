@@ -8,10 +8,10 @@
 // is left as written.
 import { contentTypeFor } from './content-types.js';
 import { isMediaFile } from './kinds.js';
-import { guardPageScripts, scriptElementKind } from './loop-guard-pages.js';
-import { guardScript } from './loop-guard.js';
+import { guardPageScripts } from './loop-guard-pages.js';
 import { randomWord } from './preview-loader.js';
-import { inlineScriptText, injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './preview-paths.js';
+import { injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './preview-paths.js';
+import { fileScriptElement, placePageScripts } from './preview-scripts.js';
 
 /** @typedef {import('./decode.js').ProjectFiles} ProjectFiles */
 
@@ -19,9 +19,6 @@ const MISSING_INDEX_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
   '<body style="font-family: sans-serif; padding: 24px;"><h1>index.html이 필요합니다.</h1>' +
   '<p>파일 메뉴에서 내용이 없는 index.html을 추가한 뒤 코드를 작성해 주세요.</p></body></html>';
-
-// Attributes that only make sense for a script fetched from its address.
-const FETCH_ONLY_ATTRIBUTES = new Set(['src', 'integrity', 'crossorigin', 'referrerpolicy']);
 
 // The picture of one media file's value, as the type its path gives it: a
 // Blob made from another only refers to its bytes, it copies none.
@@ -103,9 +100,10 @@ export function buildBrowserPreview(files, bridges) {
   const entry = projectText(files, 'index.html');
   if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [] };
   const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
-  // Loop guards go in before the page is taken apart: they name the lines
-  // of index.html and of each script file, which the built page does not keep.
-  const doc = new DOMParser().parseFromString(guardPageScripts(entry, 'index.html'), 'text/html');
+  // Loop guards and the scripts' places go in before the page is taken
+  // apart: they name the lines of index.html, which the built page does not keep.
+  const page = placePageScripts(entry, guardPageScripts(entry, 'index.html'), 'index.html');
+  const doc = new DOMParser().parseFromString(page, 'text/html');
   for (const { link, path } of stylesheetLinks(doc)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;
@@ -123,18 +121,7 @@ export function buildBrowserPreview(files, bridges) {
   for (const script of [...doc.querySelectorAll('script[src]')]) {
     const path = resolveProjectPath(script.getAttribute('src'));
     const text = path ? projectText(files, path) : null;
-    if (text === null) continue;
-    const inline = doc.createElement('script');
-    for (const attribute of script.attributes) {
-      if (!FETCH_ONLY_ATTRIBUTES.has(attribute.name.toLowerCase())) inline.setAttribute(attribute.name, attribute.value);
-    }
-    inline.dataset.ovelinSource = path;
-    const kind = scriptElementKind((name) => script.getAttribute(name));
-    const guarded = kind ? guardScript(text, { file: path, kind }) : text;
-    // Script text is written out raw: "</script" inside it would end the
-    // element early.
-    inline.textContent = inlineScriptText(guarded);
-    script.replaceWith(inline);
+    if (text !== null) script.replaceWith(fileScriptElement(doc, script, path, text));
   }
   for (const element of doc.querySelectorAll('[src]:not(script)')) {
     const path = resolveProjectPath(element.getAttribute('src'));

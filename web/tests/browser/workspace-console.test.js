@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { CONSOLE_ELEMENTS_PER_FRAME } from '../../src/workspace/console-list.js';
 import { useSite } from './harness.js';
-import { createProject, gotoWorkspace, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
+import { caretPlace, createProject, gotoWorkspace, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
 
 const site = useSite();
 
@@ -127,14 +127,14 @@ test('a browser project\'s logs, warnings and errors become entries of their kin
     [
       ['JavaScript 오류', ['이 오류를 AI 질문으로 복사']],
       ['JavaScript 오류', ['이 오류를 AI 질문으로 복사']],
-      ['ReferenceError', ['이 오류를 AI 질문으로 복사']],
+      ['ReferenceError', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']],
       ['비동기 오류', ['이 오류를 AI 질문으로 복사']],
-      ['JavaScript 오류', ['이 오류를 AI 질문으로 복사']],
+      ['JavaScript 오류', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']],
     ],
   );
   assert.match(byMessage('Error: plain').message, /^Error: plain\n\s+at /, 'a logged error gives its stack');
-  // The page was built in memory: its lines are its own, never a file's.
-  assert.match(byMessage('Uncaught ReferenceError').place, /^파일 확인 필요 · \d+줄 \d+칸 · 원본 위치 확인 필요$/);
+  // The page was built in memory, and its script keeps the lines of index.html.
+  assert.equal(byMessage('Uncaught ReferenceError').place, 'index.html · 6줄 20칸');
   assert.equal(await page.$('#console-logs b'), null, 'an error message never becomes markup');
   assert.deepEqual(await counter(page), ['오류 5', true]);
   assert.equal(await page.isDisabled('#btn-copy-error-for-ai'), false);
@@ -156,6 +156,8 @@ test('errors copied as AI questions: the latest kept one and a chosen one, with 
   await page.waitForFunction(() => document.getElementById('console-error-count').textContent === '오류 5');
   const entries = await consoleEntries(page);
   const newest = entries.filter((e) => e.type === 'error').at(-1);
+  // The thrown error keeps its place in index.html; a rejection has none.
+  const placed = newest.label !== '비동기 오류';
   await page.click('#btn-copy-error-for-ai');
   await page.waitForFunction(() => window.__copied.length === 1);
   const [latest] = await copied(page);
@@ -172,14 +174,18 @@ test('errors copied as AI questions: the latest kept one and a chosen one, with 
     '실행 환경: 브라우저 안 미리보기',
     '현재 열어 둔 파일: index.html',
     `오류 종류: ${newest.label}`,
-    '확인된 위치: 파일과 줄을 자동으로 확인하지 못함',
+    placed ? '확인된 위치: index.html · 8번째 줄 · 26번째 칸' : '확인된 위치: 파일과 줄을 자동으로 확인하지 못함',
     '오류 원문:',
   ]);
   assert.equal(lines[13], newest.message.split('\n')[0], 'the newest error');
-  assert.equal(
-    lines.at(-1),
-    '관련 코드는 자동으로 포함하지 않았습니다. 필요한 코드가 있다면 어떤 부분을 추가로 보내야 하는지 먼저 알려 주세요.',
-  );
+  if (placed) {
+    assert.ok(latest.endsWith([' 8 | setTimeout(() => { throw new Error("<b>굵게</b>"); }, 100);', ' 9 | </script>', '10 | </body></html>', '```'].join('\n')), latest);
+  } else {
+    assert.equal(
+      lines.at(-1),
+      '관련 코드는 자동으로 포함하지 않았습니다. 필요한 코드가 있다면 어떤 부분을 추가로 보내야 하는지 먼저 알려 주세요.',
+    );
+  }
   assert.equal(await page.textContent('#console-copy-status'), 'AI 질문 형식으로 복사했습니다. 옆에 열어 둔 AI 창에 붙여넣으세요.');
 
   const failed = entries.find((e) => e.message === 'Failed');
@@ -483,19 +489,6 @@ async function openDesktopFolder(options = {}) {
   await page.click('#folder-check-confirm');
   await waitForEditor(page);
   return page;
-}
-
-// The open file and the caret's line and column, in whichever editor the
-// page chose (a busy machine may have it fall back to the basic one).
-function caretPlace() {
-  const area = document.querySelector('textarea.basic-code-editor');
-  if (area) {
-    const lines = area.value.slice(0, area.selectionStart).split('\n');
-    return [document.getElementById('active-tab-name').textContent, lines.length, lines.at(-1).length + 1];
-  }
-  const editor = window.monaco.editor.getEditors()[0];
-  const { lineNumber, column } = editor.getPosition();
-  return [editor.getModel().uri.path.replace(/^\//, ''), lineNumber, column];
 }
 
 const caret = (page) => page.evaluate(caretPlace);

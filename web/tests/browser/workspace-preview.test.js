@@ -94,11 +94,12 @@ async function checkFixturePreview(page) {
   // The pictures have addresses of the frame's own (its origin is opaque).
   assert.equal(seen.background, 'url("blob:null/');
   assert.equal(seen.picture, 'blob:null/');
-  assert.equal(seen.seen, 'about:srcdoc js/app.js loading');
+  // Deferred: it runs once the page is parsed, as a served one does.
+  assert.equal(seen.seen, 'about:srcdoc js/app.js interactive');
   assert.equal(seen.firstScript, 'ovelin-console-bridge', 'the bridges run before any script of the page');
   assert.deepEqual(seen.sources, ['STYLE:css/site.css', 'STYLE:style.css', 'SCRIPT:js/app.js']);
-  assert.match(seen.script, /^<script defer="" data-ovelin-source="js\/app.js">document.body/);
-  assert.ok(seen.script.includes('"<\\/script>"'), 'a closing tag inside the script is kept inside it');
+  assert.match(seen.script, /^<script defer="" data-ovelin-source="js\/app.js" src="data:text\/javascript;charset=utf-8,document.body/);
+  assert.ok(decodeURIComponent(seen.script).includes('const closing = "</script>";'), 'a closing tag inside the script is kept inside it');
   assert.equal(seen.away, '../../x.png', 'a picture outside the project is left as written');
   assert.equal(seen.mode, 'CSS1Compat', 'the page stays in standards mode');
   assert.deepEqual(seen.bridges, ['ovelin-console-bridge', 'ovelin-hot-css-bridge']);

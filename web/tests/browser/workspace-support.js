@@ -175,6 +175,19 @@ export async function typeInEditor(page, text) {
   await page.keyboard.insertText(text);
 }
 
+// The open file and the caret's line and column, in whichever editor the
+// page chose (a busy machine may have it fall back to the basic one).
+export function caretPlace() {
+  const area = document.querySelector('textarea.basic-code-editor');
+  if (area) {
+    const lines = area.value.slice(0, area.selectionStart).split('\n');
+    return [document.getElementById('active-tab-name').textContent, lines.length, lines.at(-1).length + 1];
+  }
+  const editor = window.monaco.editor.getEditors()[0];
+  const { lineNumber, column } = editor.getPosition();
+  return [editor.getModel().uri.path.replace(/^\//, ''), lineNumber, column];
+}
+
 export async function editorText(page) {
   return page.evaluate(() => {
     const area = document.querySelector('textarea.basic-code-editor');

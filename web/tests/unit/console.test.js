@@ -299,6 +299,21 @@ test('an error address leads to the one project file it names', () => {
   }
 });
 
+// The reported file name is the address's last segment: a file of that name
+// in the root folder must not take the error of one in a folder.
+test('an address names its file before a root file of the same name does', () => {
+  const files = { 'app.js': 'root();', 'js/app.js': 'nested();', 'index.html': '<p>x</p>' };
+  const cases = [
+    ['a name the build gave', 'app.js', 'js/app.js', 'js/app.js'],
+    ['the virtual server address', 'app.js', 'ovelin://localhost/virtual-server/js/app.js', 'js/app.js'],
+    ['the root file itself', 'app.js', 'ovelin://localhost/virtual-server/app.js', 'app.js'],
+    ['a file name alone', 'app.js', '', 'app.js'],
+  ];
+  for (const [name, fileName, source, expected] of cases) {
+    assert.equal(findProjectFileForError(fileName, source, files), expected, name);
+  }
+});
+
 test('a location is trusted only for a found file, a line inside it, and a preview that keeps the files\' lines', () => {
   const address = 'ovelin://localhost/virtual-server/js/app.js';
   const cases = [
