@@ -69,7 +69,7 @@ export function scriptElementKind(attribute) {
  * @param {InlineScript[]} found
  * @returns {InlineScript[]}
  */
-export function inlineScripts(node, found = []) {
+function inlineScripts(node, found = []) {
   if (node.nodeName === 'script' && node.namespaceURI === HTML_NAMESPACE) {
     const attributes = new Map(node.attrs.map((/** @type {{ name: string, value: string }} */ a) => [a.name, a.value]));
     const kind = scriptElementKind((name) => attributes.get(name) ?? null);
@@ -90,7 +90,7 @@ export function inlineScripts(node, found = []) {
  * @param {number} offset
  * @returns {{ line: number, column: number }}
  */
-export function placeIn(text, offset) {
+function placeIn(text, offset) {
   let line = 1;
   let lineStart = 0;
   for (let at = text.indexOf('\n'); at !== -1 && at < offset; at = text.indexOf('\n', at + 1)) {
@@ -101,6 +101,37 @@ export function placeIn(text, offset) {
 }
 
 /**
+ * What an inline script becomes: its new text, from its text, its kind and
+ * where that text starts in the page (1-based).
+ * @callback ScriptChange
+ * @param {string} source
+ * @param {{ kind: 'script' | 'module', line: number, column: number }} place
+ * @returns {string}
+ */
+
+/**
+ * The page with each inline script's text replaced by what `change` makes
+ * of it; everything else stays as written.
+ * @param {string} html
+ * @param {ScriptChange} change
+ * @returns {string}
+ */
+export function changeInlineScripts(html, change) {
+  const text = String(html);
+  if (!/<script/i.test(text)) return text;
+  let changed = '';
+  let from = 0;
+  for (const script of inlineScripts(parse(text, { sourceCodeLocationInfo: true }))) {
+    const source = text.slice(script.start, script.end);
+    const result = change(source, { kind: script.kind, ...placeIn(text, script.start) });
+    if (result === source) continue;
+    changed += text.slice(from, script.start) + result;
+    from = script.end;
+  }
+  return changed + text.slice(from);
+}
+
+/**
  * The page with loop guards in its inline scripts, which name `file`.
  * @param {string} html
  * @param {string} file
@@ -108,18 +139,7 @@ export function placeIn(text, offset) {
  * @returns {string}
  */
 export function guardPageScripts(html, file, limits = {}) {
-  const text = String(html);
-  if (!/<script/i.test(text)) return text;
-  let guarded = '';
-  let from = 0;
-  for (const script of inlineScripts(parse(text, { sourceCodeLocationInfo: true }))) {
-    const source = text.slice(script.start, script.end);
-    const changed = guardScript(source, { file, kind: script.kind, ...placeIn(text, script.start), ...limits });
-    if (changed === source) continue;
-    guarded += text.slice(from, script.start) + changed;
-    from = script.end;
-  }
-  return guarded + text.slice(from);
+  return changeInlineScripts(html, (source, place) => guardScript(source, { file, ...place, ...limits }));
 }
 
 /**

@@ -1,6 +1,7 @@
 // @ts-check
 // The in-memory build of a project's preview: index.html with its own
-// stylesheets and scripts inlined, the bridge scripts put in, and url()s and
+// stylesheets and scripts inlined (each script keeping when it runs and the
+// lines of its file, preview-scripts.js), the bridge scripts put in, and url()s and
 // media sources that name project pictures given stand-ins, beside the
 // pictures themselves as Blobs. The preview frame's loader (preview-loader.js)
 // puts addresses of its own in place of the stand-ins, so no service worker
@@ -8,10 +9,9 @@
 // is left as written.
 import { contentTypeFor } from './content-types.js';
 import { isMediaFile } from './kinds.js';
-import { guardPageScripts } from './loop-guard-pages.js';
 import { randomWord } from './preview-loader.js';
 import { injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './preview-paths.js';
-import { fileScriptElement, placePageScripts } from './preview-scripts.js';
+import { builtPageScripts, fileScriptElement } from './preview-scripts.js';
 
 /** @typedef {import('./decode.js').ProjectFiles} ProjectFiles */
 
@@ -102,8 +102,7 @@ export function buildBrowserPreview(files, bridges) {
   const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
   // Loop guards and the scripts' places go in before the page is taken
   // apart: they name the lines of index.html, which the built page does not keep.
-  const page = placePageScripts(entry, guardPageScripts(entry, 'index.html'), 'index.html');
-  const doc = new DOMParser().parseFromString(page, 'text/html');
+  const doc = new DOMParser().parseFromString(builtPageScripts(entry, 'index.html'), 'text/html');
   for (const { link, path } of stylesheetLinks(doc)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;

@@ -19,8 +19,7 @@
 // the element, and a syntax error names its own line; its errors are not
 // muted, as a data: script is the frame's own. A module needs nothing of
 // this: an inline module is deferred by nature (and honours `async`).
-import { parse } from 'parse5';
-import { inlineScripts, placeIn, scriptElementKind } from './loop-guard-pages.js';
+import { changeInlineScripts, scriptElementKind } from './loop-guard-pages.js';
 import { guardScript } from './loop-guard.js';
 import { inlineScriptText } from './preview-paths.js';
 
@@ -61,31 +60,17 @@ export function isBuiltScriptName(source) {
 }
 
 /**
- * The page `guarded` (the page `original` with loop guards in its scripts)
- * with each inline script named `file` and put on its place in `original`.
- * The guards change only scripts' texts, so both pages hold the same
- * scripts in the same order.
- * @param {string} original
- * @param {string} guarded
+ * The page `html` with loop guards in its inline scripts, each put on its
+ * place in the page and named `file`.
+ * @param {string} html
  * @param {string} file
  * @returns {string}
  */
-export function placePageScripts(original, guarded, file) {
-  const page = String(guarded);
-  if (!/<script/i.test(page)) return page;
-  const source = String(original);
-  const places = inlineScripts(parse(source, { sourceCodeLocationInfo: true })).map((script) => placeIn(source, script.start));
-  const scripts = inlineScripts(parse(page, { sourceCodeLocationInfo: true }));
-  if (scripts.length !== places.length) return page;
-  let placed = '';
-  let from = 0;
-  scripts.forEach((script, index) => {
-    const { line, column } = places[index];
-    const padding = '\n'.repeat(line - 1) + ' '.repeat(column - 1);
-    placed += page.slice(from, script.start) + padding + page.slice(script.start, script.end) + sourceUrlComment(file);
-    from = script.end;
+export function builtPageScripts(html, file) {
+  return changeInlineScripts(html, (source, place) => {
+    const padding = '\n'.repeat(place.line - 1) + ' '.repeat(place.column - 1);
+    return padding + guardScript(source, { file, ...place }) + sourceUrlComment(file);
   });
-  return placed + page.slice(from);
 }
 
 /**

@@ -4,8 +4,7 @@
 // build gave.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { guardPageScripts } from '../../src/workspace/loop-guard-pages.js';
-import { isBuiltScriptName, placePageScripts } from '../../src/workspace/preview-scripts.js';
+import { builtPageScripts, isBuiltScriptName } from '../../src/workspace/preview-scripts.js';
 
 // The 1-based line and column of `mark` in `text`, lines counted at "\n".
 function placeOf(text, mark) {
@@ -45,7 +44,7 @@ test('inline scripts stand on their line and column of index.html and are named 
     ['a page whose scripts hold blank lines at the end', '<body>\n<script>\nLAST();\n\n\n</script>', ['LAST']],
   ];
   for (const [name, html, marks] of cases) {
-    const placed = placePageScripts(html, guardPageScripts(html, 'index.html'), 'index.html');
+    const placed = builtPageScripts(html, 'index.html');
     const texts = scriptTexts(placed);
     assert.equal(texts.length, marks.length, name);
     marks.forEach((mark, index) => {
@@ -65,13 +64,13 @@ test('what is not an inline script that runs stays as written, and a page withou
     ['no script at all', '<!doctype html>\n<p>plain</p>\n'],
   ];
   for (const [name, html] of cases) {
-    assert.equal(placePageScripts(html, html, 'index.html'), html, name);
+    assert.equal(builtPageScripts(html, 'index.html'), html, name);
   }
 });
 
 test('a name with blanks and Korean letters is one word of an address', () => {
   const html = '<script>\nx();\n</script>';
-  const placed = placePageScripts(html, html, '새 폴더/첫 페이지.html');
+  const placed = builtPageScripts(html, '새 폴더/첫 페이지.html');
   assert.ok(placed.includes('\n//# sourceURL=%EC%83%88%20%ED%8F%B4%EB%8D%94/%EC%B2%AB%20%ED%8E%98%EC%9D%B4%EC%A7%80.html</script>'), placed);
 });
 
