@@ -13,8 +13,8 @@
 // from a file that has either gets its text as a data: address instead,
 // keeping the attribute. The browser then runs it as it runs a served one:
 // deferred ones after the document is parsed, in document order together
-// with module scripts; async ones once loaded, which for a data: address is
-// straight after parsing. A data: address keeps what an inline wrapper would
+// with module scripts; async ones as soon as they are loaded, which for a
+// data: address is soon, in Chromium once the page is parsed. A data: address keeps what an inline wrapper would
 // lose: the top-level declarations stay globals, `document.currentScript` is
 // the element, and a syntax error names its own line; its errors are not
 // muted, as a data: script is the frame's own. A module needs nothing of
@@ -33,7 +33,7 @@ const FETCH_ONLY_ATTRIBUTES = new Set(['src', 'integrity', 'crossorigin', 'refer
  * @param {string} path
  * @returns {string}
  */
-export function scriptSourceName(path) {
+function scriptSourceName(path) {
   return encodeURI(String(path));
 }
 
