@@ -24,6 +24,8 @@ async function retrying(call, retries) {
       return await call();
     } catch (error) {
       if (!isUnparsedResult(error) || attempt >= retries) throw error;
+      // Said in the run's output, so a CI log shows whether WebKitWebDriver failed a call.
+      console.error(`script call made again after "${UNPARSED_RESULT}" (try ${attempt + 2} of ${retries + 1})`);
     }
   }
 }
