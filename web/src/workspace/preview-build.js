@@ -45,15 +45,16 @@ function projectText(files, path) {
 }
 
 // The stylesheet links of a parsed page, each with the project path its
-// address names ('' for none).
+// address names ('' for none), seen from the page at `base`.
 /**
  * @param {Document} doc
+ * @param {string} [base]
  * @returns {{ link: HTMLLinkElement, path: string }[]}
  */
-export function stylesheetLinks(doc) {
+export function stylesheetLinks(doc, base = 'index.html') {
   return [...doc.querySelectorAll('link')]
     .filter((link) => link.hasAttribute('href') && link.relList.contains('stylesheet'))
-    .map((link) => ({ link, path: resolveProjectPath(link.getAttribute('href')) }));
+    .map((link) => ({ link, path: resolveProjectPath(link.getAttribute('href'), base) }));
 }
 
 // Whether the project's index.html links the stylesheet at `path`.
@@ -88,22 +89,24 @@ function mediaStandIns(paths) {
  * @typedef {{ html: string, prefix: string, media: Blob[], paths: string[] }} BuiltPreview
  */
 
-// The complete page of the project in `files`, with `bridges` put in.
+// The complete page at `page` (a page of the project in `files`), with
+// `bridges` put in.
 /**
  * @param {ProjectFiles} files
  * @param {string} bridges
+ * @param {string} [page]
  * @returns {BuiltPreview}
  */
-export function buildBrowserPreview(files, bridges) {
+export function buildBrowserPreview(files, bridges, page = 'index.html') {
   const paths = Object.keys(files).filter((path) => isMediaFile(path));
   const { names, prefix } = mediaStandIns(paths);
-  const entry = projectText(files, 'index.html');
+  const entry = projectText(files, page);
   if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [] };
   const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
   // Loop guards and the scripts' places go in before the page is taken
-  // apart: they name the lines of index.html, which the built page does not keep.
-  const doc = new DOMParser().parseFromString(builtPageScripts(entry, 'index.html'), 'text/html');
-  for (const { link, path } of stylesheetLinks(doc)) {
+  // apart: they name the lines of the page's file, which the built page does not keep.
+  const doc = new DOMParser().parseFromString(builtPageScripts(entry, page), 'text/html');
+  for (const { link, path } of stylesheetLinks(doc, page)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;
     const style = doc.createElement('style');
@@ -112,18 +115,18 @@ export function buildBrowserPreview(files, bridges) {
     link.replaceWith(style);
   }
   for (const style of doc.querySelectorAll('style')) {
-    style.textContent = rewriteCssUrls(style.textContent, style.dataset.ovelinSource || 'index.html', names);
+    style.textContent = rewriteCssUrls(style.textContent, style.dataset.ovelinSource || page, names);
   }
   for (const element of doc.querySelectorAll('[style]')) {
-    element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), 'index.html', names));
+    element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), page, names));
   }
   for (const script of [...doc.querySelectorAll('script[src]')]) {
-    const path = resolveProjectPath(script.getAttribute('src'));
+    const path = resolveProjectPath(script.getAttribute('src'), page);
     const text = path ? projectText(files, path) : null;
     if (text !== null) script.replaceWith(fileScriptElement(doc, script, path, text));
   }
   for (const element of doc.querySelectorAll('[src]:not(script)')) {
-    const path = resolveProjectPath(element.getAttribute('src'));
+    const path = resolveProjectPath(element.getAttribute('src'), page);
     const name = path ? names.get(path) : undefined;
     if (name) element.setAttribute('src', name);
   }

@@ -10,6 +10,7 @@ import { isDesktopApp } from './desktop.js';
 import { escapeHtml } from '../site/escape.js';
 import { renderPreview } from './preview.js';
 import { LOADER_PAGE, LOADER_READY, loaderDocument, randomWord } from './preview-loader.js';
+import { scriptJson } from './preview-paths.js';
 import { state } from './state.js';
 
 // How long the wrapper's object URLs stay valid: the new tab has long read them.
@@ -43,16 +44,6 @@ function handToLoader(types, nonce, page) {
       target.postMessage({ type: types.page, nonce: nonce, html: page.html, prefix: page.prefix, media: blobs }, '*');
     });
   });
-}
-
-// JSON as script text: "<" escaped, so no "</script" or "<!--" inside a
-// pupil's page can end the script early.
-/**
- * @param {unknown} value
- * @returns {string}
- */
-function scriptJson(value) {
-  return JSON.stringify(value).replace(/</g, '\\u003c').replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
 }
 
 // The wrapper page of a built page whose pictures are at `addresses`.

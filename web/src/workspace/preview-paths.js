@@ -121,3 +121,13 @@ export const PREVIEW_SIZE_PRESETS = Object.freeze({
 export function inlineScriptText(text) {
   return String(text).replace(/<\/script/gi, '<\\/script');
 }
+
+// JSON as script text: "<" escaped, so no "</script" or "<!--" inside a
+// pupil's page can end the script early.
+/**
+ * @param {unknown} value
+ * @returns {string}
+ */
+export function scriptJson(value) {
+  return JSON.stringify(value).replace(/</g, '\\u003c').replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
+}

@@ -25,6 +25,11 @@ import { buildBrowserPreview, indexLinksStylesheet } from './preview-build.js';
 import { PREVIEW_SCHEME, openProjectPreviewOrigin } from './preview-origin.js';
 import { LOADER_MEDIA_URLS, LOADER_READY, loaderDocument, loaderPageMessage, randomWord } from './preview-loader.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
+import { askedPage } from './preview-links.js';
+import { answerPreviewRequest } from './preview-requests.js';
+import { PREVIEW_FILE_REQUEST, PREVIEW_OPEN_PAGE, PREVIEW_STORAGE_WRITE, previewRuntimeScript } from './preview-runtime.js';
+import { previewStorageContents, takePreviewStorageWrite } from './preview-storage.js';
+import { escapeHtml } from '../site/escape.js';
 import { state } from './state.js';
 import { projectStorage } from './storage.js';
 
@@ -54,6 +59,19 @@ const OFF_PAGE =
   '<body style="font-family: sans-serif; text-align: center; background: #f8fafc; color: #64748b; padding-top: 50px;">' +
   '<h2 style="color: #ef4444;">로컬 서버 꺼짐</h2>' +
   '<p>미리보기 도구의 ‘미리보기 켜기’ 스위치를 켜면 프로젝트의 index.html을 다시 실행합니다.</p></body></html>';
+
+// What a render shows unless a link of the previewed page asked for another
+// page of the project (preview-links.js).
+const HOME_PAGE = Object.freeze({ path: 'index.html', hash: '' });
+
+// A linked page that the project does not have: the virtual server's answer.
+/**
+ * @param {string} path
+ * @returns {string}
+ */
+function missingPage(path) {
+  return `<!doctype html><html lang="ko"><head><meta charset="utf-8"></head><body><pre>파일을 찾을 수 없습니다: ${escapeHtml(path)}</pre></body></html>`;
+}
 
 const BUILD_FAILED_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
@@ -183,34 +201,47 @@ function stopLoaderWatch() {
 /**
  * @param {string} nonce
  * @param {number} answerMs
+ * @param {{ path: string, hash: string }} shown
  * @returns {void}
  */
-function watchLoader(nonce, answerMs) {
+function watchLoader(nonce, answerMs, shown) {
   stopLoaderWatch();
   state.previewLoaderTimer = setTimeout(() => {
     state.previewLoaderTimer = null;
     if (state.previewPage?.nonce !== nonce) return;
     console.warn('미리보기 화면이 응답하지 않아 다시 띄웁니다.');
-    renderPreview(Math.min(answerMs * 2, LOADER_ANSWER_LAST_MS));
+    renderPreview(Math.min(answerMs * 2, LOADER_ANSWER_LAST_MS), shown);
   }, answerMs);
 }
 
 /**
  * @param {HTMLIFrameElement} frame
  * @param {number} answerMs
+ * @param {{ path: string, hash: string }} shown the project page and its fragment
  * @returns {void}
  */
-function renderBuilt(frame, answerMs) {
+function renderBuilt(frame, answerMs, shown) {
   showIn(frame, SCRIPTS_ONLY_SANDBOX);
   state.lastBrowserPreviewHtml = '';
+  // The page starts with its storage's contents: it reads them before any
+  // message could bring them.
+  const storage = previewStorageContents(() => renderPreview(answerMs, shown));
+  if (!storage) return;
   try {
-    const build = buildBrowserPreview(state.projectFiles, PREVIEW_BRIDGES);
+    const entry = shown.path;
+    setAddress(`브라우저 미리보기: ${entry}`);
+    if (entry !== HOME_PAGE.path && !Object.hasOwn(state.projectFiles, entry)) {
+      state.previewPage = null;
+      showInFrame(frame, { srcdoc: missingPage(entry) });
+      return;
+    }
     const nonce = randomWord();
+    const runtime = previewRuntimeScript({ nonce, page: entry, hash: shown.hash, storage });
+    const build = buildBrowserPreview(state.projectFiles, PREVIEW_BRIDGES + runtime, entry);
     state.lastBrowserPreviewHtml = build.html;
-    state.previewPage = { nonce, build, urls: null };
+    state.previewPage = { nonce, build, urls: null, entry };
     showInFrame(frame, { srcdoc: loaderDocument(nonce) });
-    watchLoader(nonce, answerMs);
-    setAddress('브라우저 미리보기: index.html');
+    watchLoader(nonce, answerMs, shown);
   } catch (error) {
     console.error('브라우저 프로젝트 미리보기 생성 실패:', error);
     state.previewPage = null;
@@ -219,9 +250,11 @@ function renderBuilt(frame, answerMs) {
   }
 }
 
-// The window's message listener for the preview frame's loader: its frame's
-// window of the moment, with the nonce of the newest render, is handed that
-// render's page, and tells the pictures' addresses it made.
+// The window's message listener for the preview frame's loader and the
+// built page's runtime (preview-runtime.js): its frame's window of the
+// moment, with the nonce of the newest render, is handed that render's
+// page, tells the pictures' addresses it made, and asks for another page of
+// the project, a project file, or a write to its storage.
 /**
  * @param {() => Window | null} [frameWindow]
  * @returns {(event: MessageEvent) => void}
@@ -243,6 +276,13 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
         if (url.startsWith('blob:')) urls.set(path, url);
       });
       page.urls = urls;
+    } else if (data.type === PREVIEW_OPEN_PAGE) {
+      const asked = askedPage(data);
+      if (asked) renderPreview(LOADER_ANSWER_MS, asked);
+    } else if (data.type === PREVIEW_FILE_REQUEST) {
+      answerPreviewRequest(event.ports?.[0], data, state.projectFiles);
+    } else if (data.type === PREVIEW_STORAGE_WRITE) {
+      takePreviewStorageWrite(data);
     }
   };
 }
@@ -262,10 +302,11 @@ function renderVirtual(frame) {
 // Renders the preview for the current files; see the module comment.
 /**
  * @param {number} [answerMs] how long a built page's loader may take to answer
+ * @param {{ path: string, hash: string }} [shown] the project page a built preview shows
  * @returns {Promise<void>}
  */
-export async function renderPreview(answerMs = LOADER_ANSWER_MS) {
-  if (heldForQuestion(() => renderPreview(answerMs))) return;
+export async function renderPreview(answerMs = LOADER_ANSWER_MS, shown = HOME_PAGE) {
+  if (heldForQuestion(() => renderPreview(answerMs, shown))) return;
   const frame = previewFrame();
   if (!frame) return;
   stopLoaderWatch();
@@ -278,7 +319,7 @@ export async function renderPreview(answerMs = LOADER_ANSWER_MS) {
     return;
   }
   if (previewKeepsFileLines()) renderVirtual(frame);
-  else renderBuilt(frame, answerMs);
+  else renderBuilt(frame, answerMs, shown);
 }
 
 /** @returns {void} */
@@ -300,6 +341,9 @@ function pushOpenStylesheet() {
   if (!canPushStylesheet(path, css)) return false;
   // A sheet the page does not link would apply rules the page never had.
   if (!indexLinksStylesheet(state.projectFiles, path)) return false;
+  // Another page of the project shown by a link links sheets of its own;
+  // a render shows index.html again.
+  if (!isDesktopApp() && state.previewPage?.entry !== HOME_PAGE.path) return false;
   const frame = previewFrame();
   if (!frame?.contentWindow) return false;
   let text = css;

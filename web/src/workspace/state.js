@@ -73,10 +73,16 @@ export const state = {
   // "미리보기 크게 보기" shows.
   lastBrowserPreviewHtml: '',
   // The page the preview frame's loader is handed (preview-loader.js), or
-  // null: the nonce of its render, the built page (preview-build.js), and
-  // once the frame has made them, its addresses of the pictures (path ->
+  // null: the nonce of its render, the built page (preview-build.js), the
+  // project page it shows (`entry`), and once the frame has made them, its addresses of the pictures (path ->
   // blob: URL), so that a pushed stylesheet's url()s name the same pictures.
-  previewPage: /** @type {{ nonce: string, build: import('./preview-build.js').BuiltPreview, urls: Map<string, string> | null } | null} */ (null),
+  previewPage: /** @type {{ nonce: string, build: import('./preview-build.js').BuiltPreview, urls: Map<string, string> | null, entry: string } | null} */ (null),
+  // The open project's localStorage and sessionStorage as the preview's
+  // pages see them (preview-storage.js), or null before the first render.
+  previewStorage: /** @type {import('./preview-storage.js').PreviewAreas | null} */ (null),
+  // The connection of the database that keeps them between visits
+  // (preview-storage-store.js), or null before its first use.
+  previewStorageDb: /** @type {Promise<IDBDatabase | null> | null} */ (null),
   // The wait for the preview frame's loader to say it is ready (preview.js),
   // or null.
   previewLoaderTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
