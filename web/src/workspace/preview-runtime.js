@@ -135,5 +135,7 @@ export function previewRuntimeScript({ nonce, page, hash = '', storage, requestT
     types: { open: PREVIEW_OPEN_PAGE, request: PREVIEW_FILE_REQUEST, storage: PREVIEW_STORAGE_WRITE },
     texts: { badAddress: PREVIEW_BAD_ADDRESS_TEXT, timedOut: PREVIEW_TIMED_OUT_TEXT },
   };
-  return `<script id="ovelin-preview-runtime">document.currentScript.remove(); (${RUNTIME_SOURCE})(${scriptJson(config)});</script>`;
+  // Read as JSON, not as a literal of the script: a literal's "__proto__"
+  // key would set the object's prototype instead of holding an item.
+  return `<script id="ovelin-preview-runtime">document.currentScript.remove(); (${RUNTIME_SOURCE})(JSON.parse(${scriptJson(JSON.stringify(config))}));</script>`;
 }

@@ -64,8 +64,9 @@ function unitsOf(items) {
  * @returns {Record<string, string>}
  */
 function itemsOf(value) {
+  // Without a prototype, a key such as "__proto__" is an item like any other.
   /** @type {Record<string, string>} */
-  const items = {};
+  const items = Object.create(null);
   if (value && typeof value === 'object') {
     for (const [key, item] of Object.entries(value)) if (typeof item === 'string') items[key] = item;
   }
@@ -127,10 +128,11 @@ function openAreas() {
   if (held) saveNow(held);
   const session = readSession(key);
   /** @type {PreviewAreas} */
-  const areas = { key, local: key ? null : {}, session, used: { local: 0, session: unitsOf(session) }, whenRead: null, unsaved: new Set(), saveTimer: null };
+  const areas = { key, local: key ? null : itemsOf(null), session, used: { local: 0, session: unitsOf(session) }, whenRead: null, unsaved: new Set(), saveTimer: null };
   state.previewStorage = areas;
   if (key) {
-    void readStoredArea(key).then((items) => {
+    void readStoredArea(key).then((stored) => {
+      const items = itemsOf(stored);
       areas.local = items;
       areas.used.local = unitsOf(items);
       const render = areas.whenRead;

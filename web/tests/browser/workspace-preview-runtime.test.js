@@ -299,6 +299,8 @@ test('a list kept in localStorage outlives a render and a reload of the workspac
   await frame.evaluate(() => {
     window.addTodo('우유');
     window.addTodo('빵');
+    // A key like any other, though it names a property of every object.
+    localStorage.setItem('__proto__', '그대로');
   });
 
   // An edit builds the frame anew.
@@ -306,7 +308,7 @@ test('a list kept in localStorage outlives a render and a reload of the workspac
   await setEditorText(page, FIXTURE['index.html'].replace('<h1>홈</h1>', '<h1>우리 집</h1>'));
   frame = await waitForPreview(page, (todos) => document.readyState === 'complete' && document.querySelector('h1')?.textContent === '우리 집'
     && [...document.getElementById('todos').children].map((item) => item.textContent).join(',') === todos, '우유,빵');
-  assert.equal(await frame.evaluate(() => document.body.dataset.shows), '2');
+  assert.deepEqual(await frame.evaluate(() => [document.body.dataset.shows, localStorage.getItem('__proto__')]), ['2', '그대로']);
 
   // Another page of the project shares the storage.
   await frame.evaluate(() => {
