@@ -255,7 +255,7 @@ test('fetch and XMLHttpRequest of project files are answered from the files in m
   // The edited file stays unsaved.
   assert.notEqual(await page.textContent('#btn-save-file'), '저장');
   // The render that follows the edit.
-  const frame = await waitForPreview(page, () => !window.__before && document.readyState === 'complete');
+  const frame = await waitForPreview(page, () => !window.__before && document.readyState === 'complete' && document.querySelector('h1')?.textContent === '홈');
   for (const { name, run, expected } of REQUESTS) {
     assert.deepEqual(await frame.evaluate(run), expected, name);
   }
