@@ -2,12 +2,14 @@
 // byte-order mark and an EUC-KR file go through an import, a reopen, a
 // backup and its restore and the ZIP export, and come out as they went in.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
-import JSZip from 'jszip';
 import { useSite } from './harness.js';
 import {
+  BOM,
   dialogsSince,
+  encodingNotice,
+  exportedBytes,
+  KEPT_BYTES,
   openFileFromList,
   openWorkspace,
   startEditing,
@@ -16,13 +18,6 @@ import {
 } from './workspace-support.js';
 
 const site = useSite();
-
-const BOM = [0xef, 0xbb, 0xbf];
-const BOM_FILE = Buffer.from([...BOM, ...Buffer.from('<p>표시가 있는 파일</p>')]);
-// "<p>안녕</p>" in EUC-KR.
-const EUC_KR_FILE = Buffer.from([...Buffer.from('<p>'), 0xbe, 0xc8, 0xb3, 0xe7, ...Buffer.from('</p>')]);
-const PLAIN_FILE = Buffer.from('<p>보통 파일</p>');
-const NOTICE = 'old.html 파일은 UTF-8이 아닌 글자 인코딩(예: EUC-KR)으로 저장되어 있어 한글 등이 깨져 보일 수 있습니다. 고치지 않으면 파일은 원래 내용 그대로 남고, 고친 뒤 저장하면 UTF-8로 바뀌어 저장됩니다.';
 
 async function importFiles(page, files, name) {
   await page.click('#web-start');
@@ -38,15 +33,6 @@ async function importFiles(page, files, name) {
   await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
 }
 
-// The entries of the ZIP export, as bytes.
-async function exportedBytes(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#btn-download-zip')]);
-  const zip = await JSZip.loadAsync(await readFile(await download.path()));
-  const entries = {};
-  for (const entry of Object.values(zip.files)) if (!entry.dir) entries[entry.name] = Buffer.from(await entry.async('uint8array'));
-  return entries;
-}
-
 async function saved(page) {
   await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
   await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
@@ -54,22 +40,14 @@ async function saved(page) {
 
 test('a byte-order mark and EUC-KR text stay as imported through reopen, restore and export until the pupil edits them', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
-  await importFiles(
-    page,
-    [
-      { name: 'index.html', buffer: PLAIN_FILE },
-      { name: 'bom.html', buffer: BOM_FILE },
-      { name: 'old.html', buffer: EUC_KR_FILE },
-    ],
-    '바이트',
-  );
-  const asImported = { 'index.html': PLAIN_FILE, 'bom.html': BOM_FILE, 'old.html': EUC_KR_FILE };
+  await importFiles(page, Object.entries(KEPT_BYTES).map(([name, buffer]) => ({ name, buffer })), '바이트');
+  const asImported = KEPT_BYTES;
   assert.deepEqual(await exportedBytes(page), asImported, 'export right after the import');
 
   // The EUC-KR file opens with its notice; the others without.
   assert.equal(await page.isHidden('#encoding-notice'), true);
   await openFileFromList(page, 'old.html');
-  assert.equal(await page.textContent('#encoding-notice'), NOTICE);
+  assert.equal(await page.textContent('#encoding-notice'), encodingNotice('old.html'));
   await openFileFromList(page, 'bom.html');
   assert.equal(await page.isHidden('#encoding-notice'), true);
 

@@ -6,19 +6,21 @@
 // window's. The same flows run in the real window in e2e/.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import JSZip from 'jszip';
 import { filesIn, useCommandPipe } from './command-pipe.js';
 import { useSite } from './harness.js';
 import {
+  BOM,
   checkCreatesWhileEditing,
   createProject,
   dialogsSince,
   editorText,
+  encodingNotice,
+  exportedBytes,
   fileListPaths,
   gotoWorkspace,
+  KEPT_BYTES,
   openFileFromList,
   openWorkspace,
   startEditing,
@@ -402,23 +404,8 @@ test('unsaved text reaches the program while typing and is offered back after a 
   );
 });
 
-// The entries of the ZIP export, as bytes.
-async function exportedBytes(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#btn-download-zip')]);
-  const zip = await JSZip.loadAsync(await readFile(await download.path()));
-  const entries = {};
-  for (const entry of Object.values(zip.files)) if (!entry.dir) entries[entry.name] = Buffer.from(await entry.async('uint8array'));
-  return entries;
-}
-
 test('files the pupil never edited keep their bytes on disk and in the export: a byte-order mark and EUC-KR text', async () => {
-  const BOM = [0xef, 0xbb, 0xbf];
-  const asOnDisk = {
-    'index.html': Buffer.from('<p>보통 파일</p>'),
-    'bom.html': Buffer.from([...BOM, ...Buffer.from('<p>표시가 있는 파일</p>')]),
-    // "<p>안녕</p>" in EUC-KR.
-    'old.html': Buffer.from([...Buffer.from('<p>'), 0xbe, 0xc8, 0xb3, 0xe7, ...Buffer.from('</p>')]),
-  };
+  const asOnDisk = KEPT_BYTES;
   const site1 = join(pipe.root, 'bytes');
   const page = await openDesktop({ [site1]: asOnDisk });
   const onDisk = () => Object.fromEntries(Object.keys(asOnDisk).map((path) => [path, readFileSync(join(site1, path))]));
@@ -451,10 +438,7 @@ test('files the pupil never edited keep their bytes on disk and in the export: a
   // The EUC-KR file opens with its notice, and a save without an edit leaves it as it is.
   assert.equal(await page.isHidden('#encoding-notice'), true);
   await openFileFromList(page, 'old.html');
-  assert.equal(
-    await page.textContent('#encoding-notice'),
-    'old.html 파일은 UTF-8이 아닌 글자 인코딩(예: EUC-KR)으로 저장되어 있어 한글 등이 깨져 보일 수 있습니다. 고치지 않으면 파일은 원래 내용 그대로 남고, 고친 뒤 저장하면 UTF-8로 바뀌어 저장됩니다.',
-  );
+  assert.equal(await page.textContent('#encoding-notice'), encodingNotice('old.html'));
   await startEditing(page);
   await save('keys');
   await openFileFromList(page, 'bom.html');
@@ -490,7 +474,6 @@ test('files the pupil never edited keep their bytes on disk and in the export: a
 });
 
 test('a draft offered back over a file with a byte-order mark or EUC-KR text is saved as the draft, with the mark kept', async () => {
-  const BOM = [0xef, 0xbb, 0xbf];
   const cases = [
     // the file's bytes, the draft typed over them, what the save writes
     [[...BOM, ...Buffer.from('<p>old</p>')], '표시 초안', [...BOM, ...Buffer.from('표시 초안')]],

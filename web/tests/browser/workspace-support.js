@@ -2,6 +2,8 @@
 // its dialogs answered from a queue, the new-project wizard, editing in
 // whichever editor the page chose, and reading what the page stored.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import JSZip from 'jszip';
 
 // Opens index.html in a fresh context. `init` runs before any page script
 // (with `initArg`); `prepare(page)` runs before the page loads. Every browser dialog is recorded in page.dialogs; alerts
@@ -194,6 +196,31 @@ export async function editorText(page) {
     if (area) return area.value;
     return window.monaco.editor.getEditors()[0].getModel().getValue();
   });
+}
+
+// A project whose files' text alone would not give their bytes back: a
+// UTF-8 file that begins with a byte-order mark and an EUC-KR file, beside a
+// plain one.
+export const BOM = [0xef, 0xbb, 0xbf];
+export const KEPT_BYTES = Object.freeze({
+  'index.html': Buffer.from('<p>보통 파일</p>'),
+  'bom.html': Buffer.from([...BOM, ...Buffer.from('<p>표시가 있는 파일</p>')]),
+  // "<p>안녕</p>" in EUC-KR.
+  'old.html': Buffer.from([...Buffer.from('<p>'), 0xbe, 0xc8, 0xb3, 0xe7, ...Buffer.from('</p>')]),
+});
+
+// The notice above the editor for an open file that is not UTF-8.
+export function encodingNotice(path) {
+  return `${path} 파일은 UTF-8이 아닌 글자 인코딩(예: EUC-KR)으로 저장되어 있어 한글 등이 깨져 보일 수 있습니다. 고치지 않으면 파일은 원래 내용 그대로 남고, 고친 뒤 저장하면 UTF-8로 바뀌어 저장됩니다.`;
+}
+
+// The entries of the ZIP export, as bytes.
+export async function exportedBytes(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#btn-download-zip')]);
+  const zip = await JSZip.loadAsync(await readFile(await download.path()));
+  const entries = {};
+  for (const entry of Object.values(zip.files)) if (!entry.dir) entries[entry.name] = Buffer.from(await entry.async('uint8array'));
+  return entries;
 }
 
 export async function syncBadge(page) {
