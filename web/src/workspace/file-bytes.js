@@ -88,3 +88,14 @@ export function contentToWrite(value, original) {
   }
   return value;
 }
+
+// The same for a text file, saved, created or restored: never a media
+// file's Blob, so the content is text or bytes.
+/**
+ * @param {string} text
+ * @param {OriginalBytes | null | undefined} original
+ * @returns {string | Uint8Array}
+ */
+export function textToWrite(text, original) {
+  return /** @type {string | Uint8Array} */ (contentToWrite(text, original));
+}

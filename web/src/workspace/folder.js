@@ -2,29 +2,29 @@
 // A project folder reached through the File System Access API (mode folder):
 // reading and writing files through their handles, nested paths below the
 // project's directory handle, and the walk that reads the whole project.
+import { decodeFileBytes, originalBytesOf } from './decode.js';
 import { isMediaFile } from './kinds.js';
 import { isAllowedWebFile, isIgnoredName, isIgnoredPath } from './names.js';
 import { state } from './state.js';
 import { setSyncBadge } from './sync-badge.js';
 
 // A media file comes back as the File itself (a Blob typed by the browser);
-// any other as its UTF-8 text without a leading byte-order mark.
+// any other as its text (decode.js: no leading byte-order mark, U+FFFD for
+// what is not UTF-8). The bytes that the text would not give back go into
+// `originals` (file-bytes.js), so that nothing writes the file changed until
+// the pupil edits it.
 /**
- * @param {FileSystemFileHandle} handle
- * @returns {Promise<string | Blob>}
- */
-export async function readFileHandle(handle) {
-  return valueOfFile(handle.name, await handle.getFile());
-}
-
-/**
- * @param {string} name
+ * @param {string} path
  * @param {File} file
+ * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
  * @returns {Promise<string | Blob>}
  */
-async function valueOfFile(name, file) {
-  if (isMediaFile(name)) return file;
-  return new TextDecoder('utf-8').decode(await file.arrayBuffer());
+async function valueOfFile(path, file, originals) {
+  if (isMediaFile(path)) return file;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const original = originalBytesOf(path, bytes);
+  if (original) originals[path] = original;
+  return decodeFileBytes(path, bytes);
 }
 
 // A file's version as a folder gives it: the size and time of the handle's
@@ -40,18 +40,19 @@ export function folderFileVersion(file) {
   return { size: file.size, modified: file.lastModified };
 }
 
-// Replaces the whole content of the file with the text, written as UTF-8;
-// resolves with the file's version after the write.
+// Replaces the whole content of the file with the text, written as UTF-8,
+// or with the bytes as they are; resolves with the file's version after the
+// write.
 /**
  * @param {FileSystemFileHandle} handle
- * @param {string} text
+ * @param {string | Uint8Array} content
  * @returns {Promise<FolderFileVersion>}
  */
-export async function writeFileHandle(handle, text) {
+export async function writeFileHandle(handle, content) {
   try {
     const writable = await handle.createWritable();
     try {
-      await writable.write(String(text ?? ''));
+      await writable.write(content instanceof Uint8Array ? /** @type {Uint8Array<ArrayBuffer>} */ (content) : String(content ?? ''));
     } catch (error) {
       await writable.abort().catch(() => {});
       throw error;
@@ -146,11 +147,13 @@ export async function folderEntryAnswers(name, exceptPath = '') {
   return !(await entry.isSameEntry(await getNestedFile(exceptPath)));
 }
 
-// Renames a top-level file of the project folder: the text goes into the new
-// file, then the old entry is removed. When both names are one file (a change
-// of letter case on a disk that ignores case), writing the new name would
-// write onto the old file and the removal would then take it away; the text
-// is then kept in a hidden copy until the file exists under its new name.
+// Renames a top-level file of the project folder: the file's bytes go into
+// the new file as they are (a rename is no edit: a mark, or text that is not
+// UTF-8, stays), then the old entry is removed. When both names are one file
+// (a change of letter case on a disk that ignores case), writing the new name
+// would write onto the old file and the removal would then take it away; the
+// bytes are then kept in a hidden copy until the file exists under its new
+// name.
 /**
  * @param {string} oldName
  * @param {string} newName
@@ -159,35 +162,36 @@ export async function folderEntryAnswers(name, exceptPath = '') {
 export async function renameFolderFile(oldName, newName) {
   const dir = state.projectDirHandle;
   const oldHandle = await dir.getFileHandle(oldName);
-  // Text only: the rename flow refuses media files before they get here.
-  const text = /** @type {string} */ (await readFileHandle(oldHandle));
+  const bytes = new Uint8Array(await (await oldHandle.getFile()).arrayBuffer());
   const answering = await findEntry(dir, newName);
   if (answering && !(answering.kind === 'file' && (await answering.isSameEntry(oldHandle)))) {
     throw new Error(`"${newName}" 이름의 항목이 폴더에 이미 있습니다.`);
   }
   if (!answering) {
-    await writeFileHandle(await dir.getFileHandle(newName, { create: true }), text);
+    await writeFileHandle(await dir.getFileHandle(newName, { create: true }), bytes);
     await dir.removeEntry(oldName);
     return;
   }
   const keepName = `.ovelin-rename-${Date.now()}.txt`;
-  await writeFileHandle(await dir.getFileHandle(keepName, { create: true }), text);
+  await writeFileHandle(await dir.getFileHandle(keepName, { create: true }), bytes);
   await dir.removeEntry(oldName);
-  await writeFileHandle(await dir.getFileHandle(newName, { create: true }), text);
+  await writeFileHandle(await dir.getFileHandle(newName, { create: true }), bytes);
   await dir.removeEntry(keepName);
 }
 
 // Reads the whole project below state.projectDirHandle into `files` (path to
-// text or Blob) and `versions` (path to the file's version), one file at a
-// time in the order the browser yields entries. Ignored folders are not
+// text or Blob), `versions` (path to the file's version) and `originals`
+// (path to the bytes that a text file's text would not give back), one file
+// at a time in the order the browser yields entries. Ignored folders are not
 // entered; ignored paths and other file types are skipped. The first failure
 // ends the walk; what was read before it stays in the maps.
 /**
  * @param {Record<string, string | Blob>} files
  * @param {Record<string, object>} versions
+ * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
  * @returns {Promise<void>}
  */
-export async function walkProjectFolder(files, versions) {
+export async function walkProjectFolder(files, versions, originals) {
   async function walk(dir, prefix) {
     for await (const entry of dir.values()) {
       const path = prefix ? `${prefix}/${entry.name}` : entry.name;
@@ -196,7 +200,7 @@ export async function walkProjectFolder(files, versions) {
       } else if (entry.kind === 'file') {
         if (isIgnoredPath(path) || !isAllowedWebFile(path)) continue;
         const file = await entry.getFile();
-        files[path] = await valueOfFile(entry.name, file);
+        files[path] = await valueOfFile(path, file, originals);
         versions[path] = folderFileVersion(file);
       }
     }

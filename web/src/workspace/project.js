@@ -31,10 +31,13 @@ export async function reloadProjectFiles() {
   // A re-read can come while the open file holds edits that are not saved yet
   // (the index.html that "브라우저로 열기" creates beside it): they live only in
   // memory, so they must survive the re-read, and so must the version they
-  // were made on: a save then still sees that the disk has moved on.
+  // were made on: a save then still sees that the disk has moved on. So must
+  // what is known of its bytes: the re-read finds them unedited, and a save
+  // would then write those bytes over the edit.
   const open = state.openFilePath;
   const before = state.projectFiles;
   const beforeVersions = state.fileVersions;
+  const beforeOriginals = state.fileOriginals;
   await storage.load();
   // Taken once the load is done: the pupil may have typed while it ran, into
   // the map it replaced. Kept also when another program removed the file: its
@@ -45,6 +48,8 @@ export async function reloadProjectFiles() {
     state.projectFiles[open] = unsaved;
     if (beforeVersions[open]) state.fileVersions[open] = beforeVersions[open];
     else delete state.fileVersions[open];
+    if (beforeOriginals[open]) state.fileOriginals[open] = beforeOriginals[open];
+    else delete state.fileOriginals[open];
   }
   // A file whose text the disk changed opens afresh: its old editor model
   // would show the old text, and giving the model the new one would count as

@@ -2,7 +2,10 @@
 // A project folder reached through a directory handle (mode folder): each
 // file is read and written on its own through the handles of folder.js. Each
 // read and write keeps the file's version (state.fileVersions: size and
-// time), and a save first checks that the file is still that version.
+// time), and a save first checks that the file is still that version. Each
+// read keeps the bytes that a file's text would not give back
+// (state.fileOriginals), and every write writes what file-bytes.js says.
+import { textToWrite } from './file-bytes.js';
 import { FILE_CHANGED_ON_DISK, NAME_TAKEN } from './file-changes.js';
 import {
   createNestedFile,
@@ -50,17 +53,19 @@ export const folderStorage = Object.freeze({
   async load() {
     const files = Object.create(null);
     const versions = Object.create(null);
+    const originals = Object.create(null);
     try {
-      await walkProjectFolder(files, versions);
+      await walkProjectFolder(files, versions, originals);
     } finally {
       state.projectFiles = files;
       state.fileVersions = versions;
+      state.fileOriginals = originals;
     }
   },
   // Overwriting puts the text back where it was also when the file has gone.
   async writeFile(path, text, { overwrite = false } = {}) {
     const handle = overwrite ? await createNestedFile(path) : await unchangedFile(path);
-    state.fileVersions[path] = await writeFileHandle(handle, text);
+    state.fileVersions[path] = await writeFileHandle(handle, textToWrite(text, state.fileOriginals[path]));
   },
   // A name that the directory already answers to (made elsewhere since the
   // walk, or `Index.html` beside `index.html` on a disk that ignores letter
@@ -70,12 +75,23 @@ export const folderStorage = Object.freeze({
   async createFile(name, text) {
     if (await folderEntryAnswers(name)) throw new Error(NAME_TAKEN);
     state.fileVersions[name] = await writeFileHandle(await createNestedFile(name), text);
+    delete state.fileOriginals[name];
   },
   answersTo: folderEntryAnswers,
-  renameFile: renameFolderFile,
-  deleteFile: removeNestedEntry,
-  async restoreFile(path, text) {
-    state.fileVersions[path] = await writeFileHandle(await createNestedFile(path), text);
+  // The renamed file keeps its bytes on disk, and so here.
+  async renameFile(oldPath, newPath) {
+    await renameFolderFile(oldPath, newPath);
+    const original = state.fileOriginals[oldPath];
+    delete state.fileOriginals[oldPath];
+    if (original) state.fileOriginals[newPath] = original;
+  },
+  async deleteFile(path) {
+    await removeNestedEntry(path);
+    delete state.fileOriginals[path];
+  },
+  // A file whose bytes the backup kept is written with them.
+  async restoreFile(path, text, original = null) {
+    state.fileVersions[path] = await writeFileHandle(await createNestedFile(path), textToWrite(text, original));
   },
   backupKey: () => `folder:${state.projectDirHandle.name}`,
   writeRecord: async () => {},

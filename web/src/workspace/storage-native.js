@@ -9,7 +9,7 @@
 import { base64Of } from './base64.js';
 import { filesFromListing } from './decode.js';
 import { dropDraft, forgetDrafts, keepDraft, programDrafts, sendDrafts, withDrafts } from './drafts-mirror.js';
-import { contentToWrite, noteEdited } from './file-bytes.js';
+import { noteEdited, textToWrite } from './file-bytes.js';
 import { invokeNative } from './native.js';
 import { state } from './state.js';
 
@@ -28,17 +28,6 @@ async function write(path, content, conditions = {}) {
   const spelled = typeof content === 'string' ? { content } : { content: base64Of(content), contentEncoding: 'base64' };
   const version = await invokeNative('write_project_file', { folderPath: folderPath(), filePath: path, ...spelled, ...conditions });
   state.fileVersions[path] = version;
-}
-
-// A text file's content to write; never a media file's Blob here, since
-// only text files are saved, created or restored.
-/**
- * @param {string} text
- * @param {import('./file-bytes.js').OriginalBytes | null | undefined} original
- * @returns {string | Uint8Array}
- */
-function textContent(text, original) {
-  return /** @type {string | Uint8Array} */ (contentToWrite(text, original));
 }
 
 /** @type {import('./storage.js').ProjectStorage} */
@@ -61,7 +50,7 @@ export const nativeStorage = Object.freeze({
   // A file this page never read (no version) is written as before.
   async writeFile(path, text, { overwrite = false } = {}) {
     const known = state.fileVersions[path];
-    await write(path, textContent(text, state.fileOriginals[path]), !overwrite && known ? { expectedVersion: known } : {});
+    await write(path, textToWrite(text, state.fileOriginals[path]), !overwrite && known ? { expectedVersion: known } : {});
     // Text typed while the save was on its way stays a draft.
     if (state.projectFiles[path] === text) dropDraft(folderPath(), path, text);
   },
@@ -81,7 +70,7 @@ export const nativeStorage = Object.freeze({
   // The native side creates the missing folders on the way.
   // A file whose bytes the backup kept is written with them.
   async restoreFile(path, text, original = null) {
-    await write(path, textContent(text, original));
+    await write(path, textToWrite(text, original));
     dropDraft(folderPath(), path, text);
   },
   backupKey: () => `native:${folderPath()}`,

@@ -67,8 +67,8 @@
 //                         Browser: sets it in the files map, keeps its
 //                         original bytes (file-bytes.js) when the backup has
 //                         them, and writes the record; rejects when that
-//                         write failed. Desktop: writes those bytes as they
-//                         are.
+//                         write failed. Desktop and folder: write those
+//                         bytes as they are.
 //   backupKey()           the key of the project's backup slots: the folder
 //                         path on the desktop, the directory's name for a
 //                         folder (so folders of one name share their slots),

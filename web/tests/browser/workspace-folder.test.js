@@ -8,11 +8,15 @@ import { test } from 'node:test';
 import { disk, folderAccess, openExisting, pick } from './folder-access.js';
 import { useSite } from './harness.js';
 import {
+  BOM,
   checkCreatesWhileEditing,
   createProject,
   dialogsSince,
   editorText,
+  encodingNotice,
+  exportedBytes,
   fileListPaths,
+  KEPT_BYTES,
   openFileFromList,
   openWorkspace,
   startEditing,
@@ -153,13 +157,13 @@ test('an existing folder opens with its web files only, read without byte-order 
   assert.ok(await page.isVisible('#image-preview-container img'));
   assert.equal(await page.isVisible('#editor-container'), false);
 
-  // A save writes the text back without the mark.
+  // A save writes the edited text back with the file's mark.
   await openFileFromList(page, 'index.html');
   await startEditing(page);
   await typeInEditor(page, '사이트 수정');
   await page.click('#btn-save-file');
   await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
-  assert.deepEqual(await disk.bytes(page, 'site/index.html'), [...Buffer.from('사이트 수정')]);
+  assert.deepEqual(await disk.bytes(page, 'site/index.html'), [0xef, 0xbb, 0xbf, ...Buffer.from('사이트 수정')]);
 
   // The recent card says the folder stays on disk; the card reopens it.
   // The home view draws the list again from the database: the card comes after a read.
@@ -182,6 +186,73 @@ test('an existing folder opens with its web files only, read without byte-order 
   ]);
   await page.waitForSelector('#recent-list .recent-empty');
   assert.deepEqual(await disk.list(page, 'site'), ['.git/', 'CMakeCache.txt', 'css/', 'index.html', 'logo.svg', 'node_modules/', 'notes.docx', 'ovelin-native/']);
+  assert.deepEqual(page.errors, []);
+});
+
+test('files the pupil never edited keep their bytes in the folder and the export: a byte-order mark and EUC-KR text', async () => {
+  const asOnDisk = KEPT_BYTES;
+  const page = await openFolderWorkspace();
+  for (const [path, bytes] of Object.entries(asOnDisk)) await disk.write(page, `bytes/${path}`, [...bytes]);
+  const onDisk = async (paths = Object.keys(asOnDisk)) =>
+    Object.fromEntries(await Promise.all(paths.map(async (path) => [path, Buffer.from(await disk.bytes(page, `bytes/${path}`))])));
+  const save = async () => {
+    await page.click('#btn-save-file');
+    await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+    await page.waitForFunction(() => document.getElementById('sync-status').textContent === '컴퓨터 파일에 저장 완료');
+  };
+  await openExisting(page, 'bytes');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  assert.deepEqual(await exportedBytes(page), asOnDisk, 'export right after opening');
+
+  // The EUC-KR file opens with its notice; the others without.
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+  await openFileFromList(page, 'old.html');
+  assert.equal(await page.textContent('#encoding-notice'), encodingNotice('old.html'));
+  await openFileFromList(page, 'bom.html');
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+
+  // A backup, another file edited and saved, then the restore: the files nobody edited stay as they were.
+  await page.click('#btn-save-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent.startsWith('슬롯 1에 3개'));
+  await openFileFromList(page, 'index.html');
+  await startEditing(page);
+  await typeInEditor(page, '고친 파일');
+  await save();
+  assert.deepEqual(await onDisk(), { ...asOnDisk, 'index.html': Buffer.from('고친 파일') });
+  page.answers.push(true);
+  await page.click('#btn-restore-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent === '슬롯 1 백업 복원 완료 (3개 파일)');
+  assert.deepEqual(await onDisk(), asOnDisk, 'after the restore');
+  assert.deepEqual(await exportedBytes(page), asOnDisk, 'export after the restore');
+
+  // A rename is no edit: the bytes move with the name, and so does the notice.
+  await openFileFromList(page, 'old.html');
+  page.answers.push('older.html');
+  await page.click('#btn-rename-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'older.html');
+  assert.deepEqual(await onDisk(['older.html']), { 'older.html': asOnDisk['old.html'] });
+  assert.equal(await page.textContent('#encoding-notice'), encodingNotice('older.html'));
+
+  // Edited and saved: the EUC-KR file becomes UTF-8, the marked one keeps its mark, also when the
+  // folder was read again (the window came back) while its edit was unsaved.
+  await typeInEditor(page, '새 글');
+  assert.equal(await page.isHidden('#encoding-notice'), true);
+  await save();
+  await openFileFromList(page, 'bom.html');
+  await typeInEditor(page, '고친 글');
+  await disk.write(page, 'bytes/new.html', '<p>밖에서 만든 파일</p>');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await page.waitForSelector('#file-list .file-item[data-path="new.html"]');
+  await save();
+  const edited = {
+    'index.html': asOnDisk['index.html'],
+    'bom.html': Buffer.from([...BOM, ...Buffer.from('고친 글')]),
+    'older.html': Buffer.from('새 글'),
+    'new.html': Buffer.from('<p>밖에서 만든 파일</p>'),
+  };
+  assert.deepEqual(await onDisk(Object.keys(edited)), edited);
+  assert.deepEqual(await exportedBytes(page), edited, 'export after the edits');
   assert.deepEqual(page.errors, []);
 });
 
