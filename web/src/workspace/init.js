@@ -44,7 +44,7 @@ import { openInBrowser } from './open-browser.js';
 import { checkPersistentStorage } from './persistence.js';
 import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview.js';
 import { openPreviewLarge } from './preview-large.js';
-import { applyPreviewPreset, applyPreviewSize, startPreviewResize } from './preview-size.js';
+import { applyPreviewPreset, applyPreviewSize, startPreviewResize, watchPreviewScale } from './preview-size.js';
 import { virtualFileListener } from './virtual-files.js';
 import { recentRecordToOpen, renderRecentProjects } from './recent.js';
 import { goHome } from './screens.js';
@@ -184,6 +184,7 @@ export async function initWorkspacePage() {
   await renderRecentProjects();
   await checkPersistentStorage();
   applyPreviewSize();
+  watchPreviewScale();
   renderDeviceCapabilities();
   updateNetworkStatus(true);
   if (isDesktopApp()) {

@@ -1,9 +1,11 @@
 // @ts-check
 // The preview's size: the two sliders, the three presets and the drag handle
-// at the frame's corner. The size lives in the sliders; the frame's shell
-// takes it from two CSS variables of .preview-viewport-section.
+// at the frame's corner. The size lives in the sliders; the frame takes it
+// from two CSS variables of .preview-viewport-section, and a third one
+// (--preview-scale) shrinks its picture to the room the panel has.
 import { fitPreviewPanelWidth } from './layout.js';
 import { PREVIEW_SIZE_PRESETS, snapPreviewSize } from './preview-paths.js';
+import { previewScale, previewScaleText } from './preview-scale.js';
 
 /**
  * @param {string} id
@@ -39,14 +41,41 @@ export function markPreviewPreset(width, height) {
   }
 }
 
+const viewportSection = () => /** @type {HTMLElement | null} */ (document.querySelector('.preview-viewport-section'));
+
+// Scales the frame down to the section's width of the moment and says the
+// scale beside the size. The frame itself keeps the chosen size.
+/** @returns {void} */
+export function fitPreviewScale() {
+  const section = viewportSection();
+  if (!section) return;
+  const scale = previewScale({ availableWidth: section.clientWidth, previewWidth: sliderValue('preview-width-range', 360) });
+  section.style.setProperty('--preview-scale', String(scale));
+  const text = document.getElementById('preview-scale-label');
+  if (text) text.textContent = previewScaleText(scale);
+}
+
+// The section's width changes with the window, the panel's width and its
+// animations, the sidebar and the layout; following the section itself
+// catches all of them.
+/** @returns {void} */
+export function watchPreviewScale() {
+  const section = viewportSection();
+  if (!section) return;
+  if (typeof ResizeObserver === 'function') new ResizeObserver(() => fitPreviewScale()).observe(section);
+  else window.addEventListener('resize', fitPreviewScale);
+  fitPreviewScale();
+}
+
 /** @returns {void} */
 export function applyPreviewSize() {
   const width = sliderValue('preview-width-range', 360);
   const height = sliderValue('preview-height-range', 520);
-  const section = /** @type {HTMLElement | null} */ (document.querySelector('.preview-viewport-section'));
+  const section = viewportSection();
   section?.style.setProperty('--preview-width', `${width}px`);
   section?.style.setProperty('--preview-height', `${height}px`);
   fitPreviewPanelWidth();
+  fitPreviewScale();
   const label = document.getElementById('preview-size-label');
   if (label) label.textContent = `${width} x ${height}`;
   markPreviewPreset(width, height);
