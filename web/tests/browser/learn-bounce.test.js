@@ -88,6 +88,28 @@ async function gameFrame(page) {
   return frame;
 }
 
+// The middle of a game element where the pupil sees it: the frame's picture
+// is scaled to its box, so a point of the game page shows at the frame's
+// corner plus the point times the scale. Presses go there with the mouse,
+// as the pupil's own do (Playwright's own clicks in a frame of another
+// process leave the scale out).
+async function gamePoint(page, frame, selector) {
+  const [x, y] = await frame.$eval(selector, (element) => {
+    const r = element.getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  });
+  const shown = await page.$eval('#bounce-preview', (element) => {
+    const r = element.getBoundingClientRect();
+    return { left: r.left + element.clientLeft, top: r.top + element.clientTop, scale: r.width / element.offsetWidth };
+  });
+  return { x: shown.left + x * shown.scale, y: shown.top + y * shown.scale };
+}
+
+async function pressInGame(page, frame, selector) {
+  const { x, y } = await gamePoint(page, frame, selector);
+  await page.mouse.click(x, y);
+}
+
 async function frames(frame, count, ms = 16.67) {
   await frame.evaluate(([count, ms]) => {
     for (let index = 0; index < count; index += 1) window.__clock.frame(ms);
@@ -318,7 +340,7 @@ test('the finish panel takes two presses; restart cancels a pending stage change
     checkStageResult();
   });
   await reachGoal();
-  await frame.click('#restart-stage');
+  await pressInGame(page, frame, '#restart-stage');
   await frames(frame, 60);
   const restarted = await gameView(frame);
   assert.deepEqual([restarted.stage, restarted.status], ['1', '현재 스테이지를 처음부터 다시 시작했어요.']);
@@ -340,10 +362,10 @@ test('the finish panel takes two presses; restart cancels a pending stage change
   await frames(frame, 10);
   assert.deepEqual((await gameView(frame)).ball, finished.ball, 'the ball stays while the panel shows');
 
-  await frame.click('#finish-button');
+  await pressInGame(page, frame, '#finish-button');
   const confirmed = await gameView(frame);
   assert.deepEqual([confirmed.finish, confirmed.status], [['게임 완료!', '처음부터 다시'], '두 스테이지를 모두 완료했어요!']);
-  await frame.click('#finish-button');
+  await pressInGame(page, frame, '#finish-button');
   const again = await gameView(frame);
   assert.deepEqual(
     [again.finish, again.stage, again.falls, again.status, again.ball],
@@ -356,7 +378,7 @@ test('the finish panel takes two presses; restart cancels a pending stage change
     Object.assign(ballState, { x: 670, y: 180 });
     checkStageResult();
   });
-  await frame.click('#restart-stage');
+  await pressInGame(page, frame, '#restart-stage');
   assert.deepEqual([(await gameView(frame)).finish, (await gameView(frame)).stage], [null, '2']);
   assert.deepEqual(page.errors, []);
 });
@@ -367,8 +389,7 @@ test('a held screen button moves the ball, and single and split agree frame for 
   // uneven frame lengths (a long one among them).
   const run = async () => {
     const frame = await gameFrame(page);
-    const button = await frame.$('[data-direction="right"]');
-    const box = await button.boundingBox();
+    const middle = await gamePoint(page, frame, '[data-direction="right"]');
     const trace = [];
     const steps = [
       [40, 16.67],
@@ -377,7 +398,7 @@ test('a held screen button moves the ball, and single and split agree frame for 
       [1, 500],
       [20, 16.67],
     ];
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.move(middle.x, middle.y);
     await page.mouse.down();
     assert.deepEqual(
       await frame.evaluate(() => [controls.right, document.querySelector('[data-direction="right"]').classList.contains('pressed'), document.activeElement.id]),

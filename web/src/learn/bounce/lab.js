@@ -11,6 +11,7 @@
 import { appendCodeGap, appendHiddenCodeNote, createScopeSwitch } from '../code-view.js';
 import { learnState } from '../state.js';
 import { buildBounceDocument, PAUSED_GAME_DOCUMENT } from './document.js';
+import { watchBounceFrame } from './frame-fit.js';
 import {
   BOUNCE_ROLES,
   bounceFocusLines,
@@ -260,6 +261,9 @@ export function startBounceLab() {
     );
   }
   for (const button of roleButtons) button.addEventListener('click', () => chooseRole(button.dataset.bounceRole));
+
+  const frameBox = /** @type {HTMLElement | null} */ (panel.querySelector('.bounce-frame-box'));
+  if (frameBox) watchBounceFrame(frameBox);
 
   learnState.restartBounce = renderBounceLab;
   learnState.pauseBounce = pauseBounce;
