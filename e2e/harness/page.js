@@ -35,13 +35,15 @@ export async function elementMiddle(driver, selector, { inPreview = false } = {}
     const r = e.getBoundingClientRect();
     return [r.left + r.width / 2, r.top + r.height / 2];`;
   if (!inPreview) return driver.executeScript(middle, selector);
-  const [fx, fy] = await driver.executeScript(`const f = document.getElementById('preview-frame');
+  // The frame's picture may be scaled down to the panel: a point of the
+  // pupil's page shows at the frame's corner plus the point times the scale.
+  const [fx, fy, scale] = await driver.executeScript(`const f = document.getElementById('preview-frame');
     f.scrollIntoView({ block: 'center', inline: 'center' });
-    const r = f.getBoundingClientRect(); return [r.left + f.clientLeft, r.top + f.clientTop];`);
+    const r = f.getBoundingClientRect(); return [r.left + f.clientLeft, r.top + f.clientTop, r.width / f.offsetWidth];`);
   await driver.switchTo().frame(await driver.findElement(By.id('preview-frame')));
   try {
     const [x, y] = await driver.executeScript(middle, selector);
-    return [fx + x, fy + y];
+    return [fx + x * scale, fy + y * scale];
   } finally {
     await driver.switchTo().defaultContent();
   }
