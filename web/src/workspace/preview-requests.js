@@ -12,7 +12,7 @@ import { virtualFileReply } from './virtual-files.js';
 
 // How long a request waits for the workspace's answer: the virtual server's
 // own limit (a workspace stopped by a modal alert() answers nothing), and a
-// page in the large preview's tab, whose wrapper answers none, is not kept
+// page in the large preview's tab whose workspace was closed is not kept
 // waiting for ever.
 export const PREVIEW_REQUEST_TIMEOUT_MS = 5000;
 

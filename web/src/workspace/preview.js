@@ -21,15 +21,13 @@ import { heldForQuestion } from './asking.js';
 import { isDesktopApp } from './desktop.js';
 import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './preview-bridges.js';
-import { buildBrowserPreview, indexLinksStylesheet } from './preview-build.js';
+import { indexLinksStylesheet } from './preview-build.js';
 import { PREVIEW_SCHEME, openProjectPreviewOrigin } from './preview-origin.js';
-import { LOADER_MEDIA_URLS, LOADER_READY, loaderDocument, loaderPageMessage, randomWord } from './preview-loader.js';
+import { LOADER_MEDIA_URLS, LOADER_READY, loaderDocument, loaderPageMessage } from './preview-loader.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './preview-paths.js';
-import { askedPage } from './preview-links.js';
-import { answerPreviewRequest } from './preview-requests.js';
-import { PREVIEW_FILE_REQUEST, PREVIEW_OPEN_PAGE, PREVIEW_STORAGE_WRITE, previewRuntimeScript } from './preview-runtime.js';
-import { previewStorageContents, takePreviewStorageWrite } from './preview-storage.js';
-import { escapeHtml } from '../site/escape.js';
+import { answerRuntimeMessage } from './preview-answers.js';
+import { HOME_PAGE, buildShownPage, missingPage } from './preview-pages.js';
+import { previewStorageContents } from './preview-storage.js';
 import { state } from './state.js';
 import { projectStorage } from './storage.js';
 
@@ -59,19 +57,6 @@ const OFF_PAGE =
   '<body style="font-family: sans-serif; text-align: center; background: #f8fafc; color: #64748b; padding-top: 50px;">' +
   '<h2 style="color: #ef4444;">로컬 서버 꺼짐</h2>' +
   '<p>미리보기 도구의 ‘미리보기 켜기’ 스위치를 켜면 프로젝트의 index.html을 다시 실행합니다.</p></body></html>';
-
-// What a render shows unless a link of the previewed page asked for another
-// page of the project (preview-links.js).
-const HOME_PAGE = Object.freeze({ path: 'index.html', hash: '' });
-
-// A linked page that the project does not have: the virtual server's answer.
-/**
- * @param {string} path
- * @returns {string}
- */
-function missingPage(path) {
-  return `<!doctype html><html lang="ko"><head><meta charset="utf-8"></head><body><pre>파일을 찾을 수 없습니다: ${escapeHtml(path)}</pre></body></html>`;
-}
 
 const BUILD_FAILED_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
@@ -230,14 +215,13 @@ function renderBuilt(frame, answerMs, shown) {
   try {
     const entry = shown.path;
     setAddress(`브라우저 미리보기: ${entry}`);
-    if (entry !== HOME_PAGE.path && !Object.hasOwn(state.projectFiles, entry)) {
+    const made = buildShownPage(state.projectFiles, shown, storage);
+    if (!made) {
       state.previewPage = null;
       showInFrame(frame, { srcdoc: missingPage(entry) });
       return;
     }
-    const nonce = randomWord();
-    const runtime = previewRuntimeScript({ nonce, page: entry, hash: shown.hash, storage });
-    const build = buildBrowserPreview(state.projectFiles, PREVIEW_BRIDGES + runtime, entry);
+    const { nonce, build } = made;
     state.lastBrowserPreviewHtml = build.html;
     state.previewPage = { nonce, build, urls: null, entry };
     showInFrame(frame, { srcdoc: loaderDocument(nonce) });
@@ -276,13 +260,12 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
         if (url.startsWith('blob:')) urls.set(path, url);
       });
       page.urls = urls;
-    } else if (data.type === PREVIEW_OPEN_PAGE) {
-      const asked = askedPage(data);
-      if (asked) renderPreview(LOADER_ANSWER_MS, asked);
-    } else if (data.type === PREVIEW_FILE_REQUEST) {
-      answerPreviewRequest(event.ports?.[0], data, state.projectFiles);
-    } else if (data.type === PREVIEW_STORAGE_WRITE) {
-      takePreviewStorageWrite(data);
+    } else {
+      answerRuntimeMessage(data, event.ports?.[0], {
+        files: state.projectFiles,
+        openPage: (asked) => renderPreview(LOADER_ANSWER_MS, asked),
+        keepsStorage: true,
+      });
     }
   };
 }

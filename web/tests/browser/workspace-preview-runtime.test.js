@@ -346,3 +346,79 @@ test('the preview\'s storage answers as the Storage interface does', async () =>
   for (const [name, use, expected] of STORAGE_USES) assert.deepEqual(await frame.evaluate(use), expected, name);
   await page.context().close();
 });
+
+// The pupil's page inside the large preview's tab, once it shows `check`.
+async function waitForTab(tab, check, arg) {
+  const deadline = Date.now() + 30_000;
+  let last = 'no frame';
+  for (;;) {
+    const inner = tab.frames().find((frame) => frame !== tab.mainFrame());
+    if (inner) {
+      try {
+        if (await inner.evaluate(check, arg)) return inner;
+        last = await inner.evaluate(() => document.body?.innerText.slice(0, 300));
+      } catch (error) {
+        last = String(error);
+      }
+    }
+    if (Date.now() > deadline) throw new Error(`the large preview never showed what was expected; it showed ${last}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// The browser fixture open (and `prepare`d), its large preview's tab, and
+// the pupil's page in that tab once it shows the home page.
+async function openLargeFixture(prepare = async () => {}) {
+  const page = await openBrowserFixture();
+  await waitForPreview(page, listShown, '');
+  await prepare(page);
+  const [tab] = await Promise.all([page.context().waitForEvent('page'), page.click('#btn-open-tab')]);
+  await tab.waitForLoadState();
+  return { page, tab, inner: await waitForTab(tab, listShown, '') };
+}
+
+test('a link of the large preview\'s page shows the project\'s page in the tab, with no new history entry', async () => {
+  const { page, tab, inner: home } = await openLargeFixture();
+  const before = await tab.evaluate(() => history.length);
+  await home.click('#about');
+  const inner = await waitForTab(tab, showsHeading, '소개');
+  // Opened at its fragment, as a served page would be.
+  await inner.waitForFunction(() => scrollY > 1000);
+  await inner.click('#home');
+  await (await waitForTab(tab, showsHeading, '홈')).click('#about');
+  await (await waitForTab(tab, showsHeading, '소개')).click('#gone');
+  await waitForTab(tab, () => document.body?.innerText === '파일을 찾을 수 없습니다: gone.html');
+  assert.equal(await tab.evaluate(() => history.length), before);
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('fetch and XMLHttpRequest of the large preview\'s page are answered from the project\'s files, unsaved edits included', async () => {
+  const { page, inner } = await openLargeFixture(async (page) => {
+    await openFileFromList(page, 'data.json');
+    await (await waitForPreview(page, showsHeading, '홈')).evaluate(() => {
+      window.__before = true;
+    });
+    await startEditing(page);
+    await setEditorText(page, '{ "count": 2 }');
+    await waitForPreview(page, () => !window.__before && document.readyState === 'complete' && document.querySelector('h1')?.textContent === '홈');
+  });
+  for (const { name, run, expected } of REQUESTS) assert.deepEqual(await inner.evaluate(run), expected, name);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a localStorage write in the large preview is read by the workspace\'s preview after a render, and by the tab\'s next page', async () => {
+  const { page, tab, inner } = await openLargeFixture();
+  await inner.evaluate(() => window.addTodo('크게 본 할 일'));
+  await startEditing(page);
+  await setEditorText(page, FIXTURE['index.html'].replace('<h1>홈</h1>', '<h1>우리 집</h1>'));
+  await waitForPreview(page, (todos) => document.readyState === 'complete' && document.querySelector('h1')?.textContent === '우리 집'
+    && [...document.getElementById('todos').children].map((item) => item.textContent).join(',') === todos, '크게 본 할 일');
+  await inner.click('#about');
+  const about = await waitForTab(tab, showsHeading, '소개');
+  assert.equal(await about.evaluate(() => localStorage.getItem('todos')), '["크게 본 할 일"]');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
