@@ -20,7 +20,7 @@ import { takePreviewStorageWrite } from './preview-storage.js';
 
 // Answers one message of the runtime; any other message is left alone.
 /**
- * @param {{ type?: unknown }} data
+ * @param {{ type?: unknown, path?: unknown, method?: unknown, area?: unknown, op?: unknown, key?: unknown, value?: unknown }} data
  * @param {{ postMessage(answer: unknown): void, close(): void } | undefined} port where a request's one answer goes
  * @param {RuntimeAnswerer} answerer
  * @returns {void}
