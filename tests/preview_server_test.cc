@@ -308,6 +308,27 @@ TEST_F(PreviewServer, AnswerWithoutProgressIsGivenUp) {
   EXPECT_TRUE(stuck.closed_by_server(5s));
 }
 
+// Readers that go away in the middle of a file: the file is handed to the socket by
+// the kernel, which would signal the whole program when the peer has gone; each such
+// answer must end alone. A reader that first says it sends no more and then resets is
+// the way that signals.
+TEST_F(PreviewServer, ReadersGoneMidFileEndOnlyTheirAnswers) {
+  const std::string folder = project("a", "page");
+  ASSERT_EQ(::truncate(dir.write("a/big.webm").c_str(), 64 << 20), 0);
+  const ProjectServerInfo info = start(folder, quick_limits());
+  for (bool says_done_first : {false, true}) {
+    for (int i = 0; i < 20; ++i) {
+      auto gone = std::make_unique<LoopbackClient>(info.port, 32 << 10);
+      gone->send(browser_request(info.port, "/big.webm"));
+      if (says_done_first) gone->shut_write();
+      std::string got;
+      ASSERT_GT(gone->read_some(&got, 4096, 5s), 0u);
+      gone.reset();  // closed with unread bytes: a reset
+    }
+    EXPECT_EQ(body_at(info.port), "page") << says_done_first;
+  }
+}
+
 // While one client holds an answer without reading it, the others are answered at
 // once, not after the limit without progress has given that one up.
 TEST_F(PreviewServer, OtherRequestsAreAnsweredWhileOneAnswerWaits) {

@@ -2,6 +2,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,4 +76,42 @@ int ServedFile::read_at(uint64_t offset, char* buf, size_t size, size_t* got) co
     }
     if (errno != EINTR) return errno;
   }
+}
+
+int ServedFile::send_to(const Socket& s, uint64_t offset, size_t size, size_t* sent) const {
+  // sendfile has no MSG_NOSIGNAL: a peer that went away would raise SIGPIPE and end the
+  // whole program. The signal is held back on this thread for the call and taken
+  // away again if the call raised it.
+  sigset_t pipe_only, before;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, &before);
+  int rc = 0;
+  for (;;) {
+    off_t at = static_cast<off_t>(offset);
+    // The socket is non-blocking, so the call returns at once with what fitted.
+    const ssize_t n = ::sendfile(s.fd(), fd_, &at, size);
+    if (n > 0) {
+      *sent = static_cast<size_t>(n);
+      break;
+    }
+    *sent = 0;
+    if (n == 0) {
+      rc = size == 0 ? 0 : ENODATA;
+      break;
+    }
+    if (errno != EINTR) {
+      rc = errno;
+      break;
+    }
+  }
+  // The peer can go away part-way through a call that still sends some bytes: the
+  // signal is then raised although the call succeeds. A call that sent all it was
+  // asked to met no closed peer.
+  if (rc != 0 || *sent < size) {
+    const timespec at_once{};
+    (void)sigtimedwait(&pipe_only, nullptr, &at_once);  // none pending is fine too
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return rc;
 }

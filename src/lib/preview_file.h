@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "preview_socket.h"
+
 class ServedFile {
  public:
   ServedFile() = default;
@@ -34,6 +36,11 @@ class ServedFile {
 
   // Reads up to `size` bytes at `offset`; *got is 0 at the end of the file.
   [[nodiscard]] int read_at(uint64_t offset, char* buf, size_t size, size_t* got) const;
+
+  // Sends up to `size` bytes at `offset` to the socket without waiting and without
+  // copying them through this process; *sent is how many the socket took. EAGAIN when
+  // its buffer is full, ENODATA when the file ends before `offset` (it shrank).
+  [[nodiscard]] int send_to(const Socket& s, uint64_t offset, size_t size, size_t* sent) const;
 
  private:
   int fd_ = -1;

@@ -87,9 +87,10 @@ int discard_waiting(const Socket& s, size_t limit, bool* peer_closed) {
   return 0;
 }
 
-int send_waiting(const Socket& s, std::string_view bytes, size_t* sent) {
+int send_waiting(const Socket& s, std::string_view bytes, size_t* sent, MoreFollows more) {
+  const int flags = MSG_NOSIGNAL | MSG_DONTWAIT | (more == MoreFollows::Yes ? MSG_MORE : 0);
   for (;;) {
-    ssize_t n = ::send(s.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = ::send(s.fd(), bytes.data(), bytes.size(), flags);
     if (n >= 0) {
       *sent = static_cast<size_t>(n);
       return 0;

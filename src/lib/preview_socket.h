@@ -50,8 +50,12 @@ class Socket {
 [[nodiscard]] int discard_waiting(const Socket& s, size_t limit, bool* peer_closed);
 
 // One send without waiting: *sent is how many bytes the socket took. EAGAIN when its
-// buffer is full. Never raises SIGPIPE: a peer that went away gives EPIPE.
-[[nodiscard]] int send_waiting(const Socket& s, std::string_view bytes, size_t* sent);
+// buffer is full. Never raises SIGPIPE: a peer that went away gives EPIPE. With
+// `more`, the bytes may wait for what is sent next, so that a head and the start of its
+// body leave in one packet instead of two.
+enum class MoreFollows { No, Yes };
+[[nodiscard]] int send_waiting(const Socket& s, std::string_view bytes, size_t* sent,
+                               MoreFollows more = MoreFollows::No);
 
 // Tells the peer that nothing more will be sent (the peer reads end of file after the
 // bytes already sent); the receiving side stays open.
