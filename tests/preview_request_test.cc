@@ -60,6 +60,7 @@ struct PreviewRequest : ::testing::Test {
     dir.symlink("index.html", "project/alias.txt");
     dir.symlink("../outside.html", "project/out.html");
     dir.symlink("..", "project/up");
+    dir.symlink("../nothing.html", "project/gone.html");
     dir.symlink(dir.at("project/index.html"), "project/absolute.html");
     dir.symlink(".env", "project/notes.txt");
     dir.symlink(".git/config", "project/cfg.json");
@@ -146,6 +147,9 @@ TEST_F(PreviewRequest, RequestLines) {
       {"GET /alias.txt", "200 OK", kHtml, "<h1>home</h1>"},
       {"GET /out.html", "403 Forbidden", kText, kOutside},
       {"GET /up/outside.html", "403 Forbidden", kText, kOutside},
+      // What is not there is missing, before any way out of the folder counts.
+      {"GET /gone.html", "404 Not Found", kText, kNotFound},
+      {"GET /up/missing.html", "404 Not Found", kText, kNotFound},
       // A way out of the folder is refused even when it would come back inside, and an
       // absolute link target always leads out: no step of the walk leaves the root.
       {"GET /up/project/index.html", "403 Forbidden", kText, kOutside},

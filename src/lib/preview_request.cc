@@ -136,13 +136,6 @@ PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& s
     case RequestTarget::Kind::File: break;
   }
   const std::string& root = site.root;
-  std::string full = root;
-  for (const auto& c : split_path(t.path)) full = fs::join(full, c.text);
-
-  fs::EntryKind kind;
-  if (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File) {
-    return refuse(404, kNotFound, t.head);
-  }
   // The file is opened through the confined walk, which never leaves the root, and it
   // is then judged by the open file itself: a link swapped in on the way cannot make
   // the server send another file.
@@ -151,8 +144,17 @@ PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& s
     if (!rel.empty()) rel += '/';
     rel += c.text;
   }
+  const std::string full = fs::join(root, rel);
   ServedFile file;
   const int opened = file.open_below(root, rel);
+  // A file that opened exists. Only when opening failed is the path asked whether there
+  // is a file at all, so that a missing one is 404 whatever else the walk ran into (a
+  // link out of the folder to nothing, a folder that may not be searched).
+  fs::EntryKind kind;
+  if (opened != 0 &&
+      (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File)) {
+    return refuse(404, kNotFound, t.head);
+  }
   return judge_opened_file(std::move(file), opened, full, root, t.head);
 }
 
