@@ -79,8 +79,10 @@ void PreviewConnection::send_more(Clock::time_point now) {
   }
   phase_ = Phase::Lingering;
   linger_since_ = now;
-  drain();
-  if (phase_ == Phase::Lingering && peer_closed_) close();
+  // The client has hardly read the answer yet, let alone closed: what it sends is
+  // taken when poll reports it, rather than by a read now that almost always finds
+  // nothing.
+  if (peer_closed_) close();
 }
 
 void PreviewConnection::drain() {
