@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,12 @@ int listen_on_loopback(Socket* out) {
   addr.sin_family = AF_INET;
   addr.sin_port = 0;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Corked, which every accepted connection inherits: an answer is only ever ended by
+  // shutting the sending side, so its head, its body and the end of the connection
+  // leave together in as few packets as they fill, instead of a packet for each write
+  // and one more for the end. Without it the answers are the same, only in more packets.
+  const int on = 1;
+  (void)::setsockopt(s.fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
   if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return errno;
   if (::listen(s.fd(), SOMAXCONN) != 0) return errno;
   *out = std::move(s);
