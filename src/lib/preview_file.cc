@@ -80,12 +80,17 @@ int ServedFile::read_at(uint64_t offset, char* buf, size_t size, size_t* got) co
 
 int ServedFile::send_to(const Socket& s, uint64_t offset, size_t size, size_t* sent) const {
   // sendfile has no MSG_NOSIGNAL: a peer that went away would raise SIGPIPE and end the
-  // whole program. The signal is held back on this thread for the call and taken
-  // away again if the call raised it.
-  sigset_t pipe_only, before;
+  // whole program. The signal is held back on this thread, from its first send on
+  // (two mask changes around every call cost as much as the send of a small file),
+  // and taken away again when a call raised it.
+  sigset_t pipe_only;
   sigemptyset(&pipe_only);
   sigaddset(&pipe_only, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_only, &before);
+  thread_local bool pipe_held = false;
+  if (!pipe_held) {
+    pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
+    pipe_held = true;
+  }
   int rc = 0;
   for (;;) {
     off_t at = static_cast<off_t>(offset);
@@ -112,6 +117,5 @@ int ServedFile::send_to(const Socket& s, uint64_t offset, size_t size, size_t* s
     const timespec at_once{};
     (void)sigtimedwait(&pipe_only, nullptr, &at_once);  // none pending is fine too
   }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return rc;
 }

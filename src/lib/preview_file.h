@@ -40,6 +40,8 @@ class ServedFile {
   // Sends up to `size` bytes at `offset` to the socket without waiting and without
   // copying them through this process; *sent is how many the socket took. EAGAIN when
   // its buffer is full, ENODATA when the file ends before `offset` (it shrank).
+  // SIGPIPE stays blocked on the calling thread from the first call on; one that a
+  // call raises is taken away before it returns.
   [[nodiscard]] int send_to(const Socket& s, uint64_t offset, size_t size, size_t* sent) const;
 
  private:
