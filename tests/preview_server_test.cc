@@ -124,6 +124,26 @@ TEST_F(PreviewServer, SecondStartStopsTheFirst) {
   EXPECT_EQ(urls.opened.back(), other.url);
 }
 
+// The folder at the project's path is looked at on every request: one put in its place
+// while the server runs is served, and a link put there that leads out is not
+// followed, however the files below it are named.
+TEST_F(PreviewServer, FolderReplacedWhileServingIsJudgedAnew) {
+  const std::string folder = project("a", "first");
+  dir.write("elsewhere/index.html", "SECRET");
+  const ProjectServerInfo info = start(folder);
+  ASSERT_EQ(body_at(info.port), "first");
+
+  ASSERT_EQ(::rename(folder.c_str(), dir.at("a-old").c_str()), 0);
+  dir.write("a/index.html", "second");
+  EXPECT_EQ(body_at(info.port), "second");
+
+  ASSERT_EQ(::rename(folder.c_str(), dir.at("a-second").c_str()), 0);
+  dir.symlink(dir.at("elsewhere"), "a");
+  const HttpReply r = parse_reply(http_exchange(info.port, browser_request(info.port, "/")));
+  EXPECT_EQ(r.status_line(), "HTTP/1.1 403 Forbidden");
+  EXPECT_EQ(r.body, "폴더 밖의 파일은 열 수 없습니다.");
+}
+
 TEST_F(PreviewServer, StopWithoutServerSucceeds) {
   EXPECT_TRUE(stop_project_server(store));
   const ProjectServerInfo info = start(project("a"));

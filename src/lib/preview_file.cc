@@ -12,14 +12,33 @@
 
 #include "fs_confined.h"
 
+namespace {
+bool same_folder(int fd, const FolderId& id) {
+  struct stat st;
+  return id.known && ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == id.device &&
+         static_cast<uint64_t>(st.st_ino) == id.inode;
+}
+}  // namespace
+
+FolderId folder_id(const std::string& path) {
+  struct stat st;
+  FolderId id;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return id;
+  id.known = true;
+  id.device = static_cast<uint64_t>(st.st_dev);
+  id.inode = static_cast<uint64_t>(st.st_ino);
+  return id;
+}
+
 ServedFile::ServedFile(ServedFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_) {}
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), plain_names_(other.plain_names_) {}
 
 ServedFile& ServedFile::operator=(ServedFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     size_ = other.size_;
+    plain_names_ = other.plain_names_;
   }
   return *this;
 }
@@ -28,14 +47,21 @@ ServedFile::~ServedFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int ServedFile::open_below(const std::string& root, std::string_view rel) {
+int ServedFile::open_below(const std::string& root, std::string_view rel,
+                           const FolderId& root_id) {
   fs::Fd folder, file;
   if (int rc = fs::open_root(root, &folder); rc != 0) return rc;
   // O_NONBLOCK: a pipe put in the file's place must not hang the server on open.
-  if (int rc = fs::open_below(folder, rel, fs::Links::StayInside, O_RDONLY | O_NONBLOCK, &file);
-      rc != 0) {
-    return rc;
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK;
+  // Most files are reached without a link: that walk, when it succeeds, says where the
+  // file is. A link on the way (ELOOP) sends it to the walk that follows links inside.
+  bool plain = same_folder(folder.get(), root_id);
+  int rc = plain ? fs::open_below(folder, rel, fs::Links::Refuse, kFlags, &file) : ELOOP;
+  if (rc == ELOOP) {
+    plain = false;
+    rc = fs::open_below(folder, rel, fs::Links::StayInside, kFlags, &file);
   }
+  if (rc != 0) return rc;
   const int fd = file.release();
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -49,6 +75,7 @@ int ServedFile::open_below(const std::string& root, std::string_view rel) {
   }
   fd_ = fd;
   size_ = static_cast<uint64_t>(st.st_size);
+  plain_names_ = plain;
   return 0;
 }
 

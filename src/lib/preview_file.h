@@ -8,6 +8,16 @@
 
 #include "preview_socket.h"
 
+// Which folder a path named when it was looked at, by device and inode: a folder
+// renamed elsewhere keeps it, another folder (or a link's target) put in its place
+// does not. `known` is false when the folder could not be looked at.
+struct FolderId {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+FolderId folder_id(const std::string& path);
+
 class ServedFile {
  public:
   ServedFile() = default;
@@ -24,7 +34,15 @@ class ServedFile {
   // the root (EXDEV otherwise), so nothing outside it is ever opened. Anything but a
   // regular file (a folder, a pipe, a device) is refused without waiting on it. A path
   // holding a NUL byte is refused with EINVAL, since the system call would cut it there.
-  [[nodiscard]] int open_below(const std::string& root, std::string_view rel);
+  // With `root_id`, the id that the root had when the server started: when the root
+  // still is that folder and no link lies on the way, the file is known to be at the
+  // root joined with `rel` (reached_by_plain_names), which then needs no asking where
+  // the descriptor lies.
+  [[nodiscard]] int open_below(const std::string& root, std::string_view rel,
+                               const FolderId& root_id = {});
+
+  // Whether open_below reached the file by plain names below the root it was told of.
+  bool reached_by_plain_names() const { return plain_names_; }
 
   // The size when it was opened: the length that the answer announces.
   uint64_t size() const { return size_; }
@@ -47,4 +65,5 @@ class ServedFile {
  private:
   int fd_ = -1;
   uint64_t size_ = 0;
+  bool plain_names_ = false;
 };

@@ -146,7 +146,7 @@ PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& s
   }
   const std::string full = fs::join(root, rel);
   ServedFile file;
-  const int opened = file.open_below(root, rel);
+  const int opened = file.open_below(root, rel, site.root_id);
   // A file that opened exists. Only when opening failed is the path asked whether there
   // is a file at all, so that a missing one is 404 whatever else the walk ran into (a
   // link out of the folder to nothing, a folder that may not be searched).
@@ -169,8 +169,12 @@ PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::stri
   PreviewAnswer answer;
   answer.head = head;
   answer.opened = std::move(file);
-  if (answer.opened.canonical_path(&answer.file) != 0 &&
-      fs::real_path(full, &answer.file) != 0) {
+  if (answer.opened.reached_by_plain_names()) {
+    // The root as it was at the start and names only: full is where the file is, and
+    // asking the kernel where the descriptor lies would tell the same at some cost.
+    answer.file = full;
+  } else if (answer.opened.canonical_path(&answer.file) != 0 &&
+             fs::real_path(full, &answer.file) != 0) {
     return refuse(404, kNotFound, head);
   }
   if (!is_below(answer.file, root)) return refuse(403, kOutsideFolder, head);
