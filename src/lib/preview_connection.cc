@@ -117,6 +117,8 @@ void PreviewConnection::close() {
 
 void handle_preview_connection(Socket connection, const PreviewSite& site,
                                const PreviewLimits& limits) {
+  // A connection from elsewhere may block, which a file's send would then do too.
+  if (set_nonblocking(connection) != 0) return;
   PreviewConnection c(std::move(connection), PreviewConnection::Clock::now());
   while (c.phase() != PreviewConnection::Phase::Done) {
     pollfd p{c.fd(), c.poll_events(), 0};

@@ -60,6 +60,7 @@ class PreviewConnection {
 
 // Answers one accepted connection to its end on the calling thread, waiting as needed
 // within the limits: the same phases as the server runs for each connection, for
-// callers that serve a single connection on their own.
+// callers that serve a single connection on their own. The connection is made
+// non-blocking; one that cannot be is closed without an answer.
 void handle_preview_connection(Socket connection, const PreviewSite& site,
                                const PreviewLimits& limits = {});

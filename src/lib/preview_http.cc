@@ -89,5 +89,11 @@ int HttpAnswer::send_some(const Socket& connection, size_t* moved) {
   file_offset_ += sent;
   file_left_ -= sent;
   *moved += sent;
+  // More turns to come: the rest streams as the reader takes it, not held back for
+  // fuller packets. Where the socket was never corked this changes nothing.
+  if (file_left_ > 0 && !streaming_) {
+    streaming_ = true;
+    (void)uncork(connection);  // at worst the rest leaves in fuller packets
+  }
   return 0;
 }

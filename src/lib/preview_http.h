@@ -58,4 +58,5 @@ class HttpAnswer {
   ServedFile file_;
   uint64_t file_offset_ = 0;
   uint64_t file_left_ = 0;  // bytes of the file still to send after pending_
+  bool streaming_ = false;  // uncorked: the file takes more than one turn
 };

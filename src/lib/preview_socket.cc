@@ -33,10 +33,11 @@ int listen_on_loopback(Socket* out) {
   addr.sin_family = AF_INET;
   addr.sin_port = 0;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  // Corked, which every accepted connection inherits: an answer is only ever ended by
-  // shutting the sending side, so its head, its body and the end of the connection
-  // leave together in as few packets as they fill, instead of a packet for each write
-  // and one more for the end. Without it the answers are the same, only in more packets.
+  // Corked, which every accepted connection inherits: an answer that goes out in one
+  // turn is ended by shutting the sending side at once, so its head, its body and the
+  // end of the connection leave together in as few packets as they fill, instead of a
+  // packet for each write and one more for the end. Longer answers are uncorked when
+  // they start to stream. Without it the answers are the same, only in more packets.
   const int on = 1;
   (void)::setsockopt(s.fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
   if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return errno;
@@ -61,7 +62,9 @@ int set_nonblocking(const Socket& s) {
 }
 
 int accept_connection(const Socket& listener, Socket* out) {
-  int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+  // Non-blocking as well: a file is sent by sendfile, which has no flag of its own
+  // for that, and would otherwise hold the whole thread until a slow reader took it.
+  int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return errno;
   *out = Socket(fd);
   return 0;
@@ -104,6 +107,11 @@ int send_waiting(const Socket& s, std::string_view bytes, size_t* sent, MoreFoll
     }
     if (errno != EINTR) return errno;
   }
+}
+
+int uncork(const Socket& s) {
+  const int off = 0;
+  return ::setsockopt(s.fd(), IPPROTO_TCP, TCP_CORK, &off, sizeof off) == 0 ? 0 : errno;
 }
 
 int shut_sending(const Socket& s) { return ::shutdown(s.fd(), SHUT_WR) == 0 ? 0 : errno; }

@@ -37,7 +37,8 @@ class Socket {
 [[nodiscard]] int local_port(const Socket& s, uint16_t* port);
 [[nodiscard]] int set_nonblocking(const Socket& s);
 
-// Takes one waiting connection from a non-blocking listener. EAGAIN when none waits.
+// Takes one waiting connection from a non-blocking listener, itself non-blocking.
+// EAGAIN when none waits.
 [[nodiscard]] int accept_connection(const Socket& listener, Socket* out);
 
 // One receive of at most size bytes, without waiting: EAGAIN when no byte has arrived
@@ -56,6 +57,10 @@ class Socket {
 enum class MoreFollows { No, Yes };
 [[nodiscard]] int send_waiting(const Socket& s, std::string_view bytes, size_t* sent,
                                MoreFollows more = MoreFollows::No);
+
+// Sends what the socket holds back for a fuller packet and stops holding back: for an
+// answer that streams, where a held tail would wait on the reader's small window.
+[[nodiscard]] int uncork(const Socket& s);
 
 // Tells the peer that nothing more will be sent (the peer reads end of file after the
 // bytes already sent); the receiving side stays open.
