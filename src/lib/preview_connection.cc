@@ -71,7 +71,11 @@ void PreviewConnection::send_more(Clock::time_point now) {
     return;
   }
   if (moved > 0) last_progress_ = now;
-  if (!answer_.finished()) return;
+  if (!answer_.finished()) {
+    // Where the reader starts from; without it no fall can show (see reader_took_more).
+    if (moved > 0 && bytes_not_taken(socket_, &held_at_progress_) != 0) held_at_progress_ = 0;
+    return;
+  }
   answer_ = HttpAnswer();  // the file and the buffer go now, not at the close
   if (shut_sending(socket_) != 0) {
     close();
@@ -85,6 +89,17 @@ void PreviewConnection::send_more(Clock::time_point now) {
   if (peer_closed_) close();
 }
 
+bool PreviewConnection::reader_took_more(Clock::time_point now) {
+  // Poll calls the socket writable again only once a good share of its buffer is free,
+  // which a slow but steady reader of a large buffer takes longer than the limit to
+  // free: what the reader has taken since counts as progress too.
+  size_t held = 0;
+  if (bytes_not_taken(socket_, &held) != 0 || held >= held_at_progress_) return false;
+  held_at_progress_ = held;
+  last_progress_ = now;
+  return true;
+}
+
 void PreviewConnection::drain() {
   if (discard_waiting(socket_, kDrainPerEvent, &peer_closed_) != 0) close();
 }
@@ -95,7 +110,7 @@ void PreviewConnection::enforce_limits(const PreviewLimits& limits, Clock::time_
       if (now - accepted_ >= limits.idle) close();
       break;
     case Phase::Sending:
-      if (now - last_progress_ >= limits.stall) close();
+      if (now - last_progress_ >= limits.stall && !reader_took_more(now)) close();
       break;
     case Phase::Lingering:
       if (now - linger_since_ >= limits.linger) {

@@ -48,11 +48,15 @@ class PreviewConnection {
   void answer(const PreviewSite& site, Clock::time_point now);
   void send_more(Clock::time_point now);
   void drain();
+  // Whether the client has taken bytes of the answer since the last progress; if so,
+  // that is progress now.
+  bool reader_took_more(Clock::time_point now);
 
   Socket socket_;
   Phase phase_ = Phase::Waiting;
   Clock::time_point accepted_;
-  Clock::time_point last_progress_;  // Sending: the last time the socket took bytes
+  Clock::time_point last_progress_;  // Sending: the last time the socket or the reader took bytes
+  size_t held_at_progress_ = 0;      // Sending: bytes the socket held for the reader then
   Clock::time_point linger_since_;   // Lingering: when the answer was all sent
   HttpAnswer answer_;
   bool peer_closed_ = false;  // the client has closed its sending side

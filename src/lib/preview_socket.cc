@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -112,6 +114,13 @@ int send_waiting(const Socket& s, std::string_view bytes, size_t* sent, MoreFoll
 int uncork(const Socket& s) {
   const int off = 0;
   return ::setsockopt(s.fd(), IPPROTO_TCP, TCP_CORK, &off, sizeof off) == 0 ? 0 : errno;
+}
+
+int bytes_not_taken(const Socket& s, size_t* out) {
+  int held = 0;
+  if (::ioctl(s.fd(), SIOCOUTQ, &held) != 0) return errno;
+  *out = static_cast<size_t>(held);
+  return 0;
 }
 
 int shut_sending(const Socket& s) { return ::shutdown(s.fd(), SHUT_WR) == 0 ? 0 : errno; }

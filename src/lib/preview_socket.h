@@ -62,6 +62,11 @@ enum class MoreFollows { No, Yes };
 // answer that streams, where a held tail would wait on the reader's small window.
 [[nodiscard]] int uncork(const Socket& s);
 
+// How many bytes the socket still holds that the peer has not taken: not yet sent, or
+// sent and not yet acknowledged. It falls as a reader takes the answer, also while the
+// socket has too little room for poll to call it writable.
+[[nodiscard]] int bytes_not_taken(const Socket& s, size_t* out);
+
 // Tells the peer that nothing more will be sent (the peer reads end of file after the
 // bytes already sent); the receiving side stays open.
 [[nodiscard]] int shut_sending(const Socket& s);
