@@ -324,6 +324,32 @@ TEST_F(PreviewRequest, OnlyTheFirstReadCounts) {
   EXPECT_EQ(r.body, kOtherHost);
 }
 
+// Whether the server may close as soon as the answer is out: only when nothing more
+// is on its way from the client, since a close with unread bytes sends a reset.
+TEST(PreviewWholeRequest, OnlyABodilessHeadEndedWithinTheReadIsWhole) {
+  struct Case {
+    std::string request;
+    bool whole;
+  } cases[] = {
+      {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", true},
+      {"HEAD /x.png HTTP/1.1\r\nHost: a\r\n\r\n", true},
+      {"GET / HTTP/1.1\nHost: a\n\n", true},
+      {"GET / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", true},
+      // What follows the head in the same read has been read already.
+      {"GET / HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n", true},
+      {"GET / HTTP/1.1\r\nHost: a\r\n", false},  // the head goes on past the read
+      {"GET / HTTP/1.1", false},
+      {"GET / HTTP/1.1\r\nContent-Length: 12\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\ncontent-length:\t5\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", false},
+      {"POST / HTTP/1.1\r\n\r\n", false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", false},
+      {"get / HTTP/1.1\r\n\r\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_whole_request(c.request), c.whole) << c.request;
+}
+
 // File permissions do not stop root, so the server runs as an unprivileged user in a
 // child of its own; whether it answered 500 comes back as the child's exit code.
 TEST(PreviewRequestUnprivileged, UnreadableFileAnswers500) {

@@ -256,6 +256,10 @@ TEST_F(PreviewServer, RequestLargerThanTheReadGetsTheWholeAnswer) {
       {"refused upload", browser_request(info.port, "/", "POST", "Content-Length: 4194304\r\n") +
                              std::string(4 << 20, 'b'),
        "HTTP/1.1 405 Method Not Allowed", "GET 요청만 사용할 수 있습니다."},
+      // A GET is answered before its body has come; the body is still read.
+      {"page with a body", browser_request(info.port, "/", "GET", "Content-Length: 4194304\r\n") +
+                               std::string(4 << 20, 'b'),
+       "HTTP/1.1 200 OK", "abc"},
   };
   for (const auto& c : cases) {
     for (int round = 0; round < 3; ++round) {

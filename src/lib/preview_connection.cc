@@ -34,7 +34,10 @@ void PreviewConnection::on_ready(short revents, const PreviewSite& site, Clock::
       answer(site, now);
       break;
     case Phase::Sending:
-      if ((revents & POLLIN) && !peer_closed_) drain();
+      if ((revents & POLLIN) && !peer_closed_) {
+        sent_all_ = false;  // it sends after all: what else it sends is waited for
+        drain();
+      }
       if (phase_ == Phase::Sending && (revents & (POLLOUT | POLLERR | POLLHUP))) send_more(now);
       break;
     case Phase::Lingering:
@@ -56,6 +59,7 @@ void PreviewConnection::answer(const PreviewSite& site, Clock::time_point now) {
     return;
   }
   answer_ = answer_preview_request(std::string_view(buf, got), site);
+  sent_all_ = is_whole_request(std::string_view(buf, got));
   phase_ = Phase::Sending;
   last_progress_ = now;
   // Most answers fit the socket's buffer whole: send at once rather than after a poll.
@@ -77,6 +81,12 @@ void PreviewConnection::send_more(Clock::time_point now) {
     return;
   }
   answer_ = HttpAnswer();  // the file and the buffer go now, not at the close
+  if (sent_all_ && nothing_waits()) {
+    // A client that has sent all it will sends nothing that a close now could answer
+    // with a reset; waiting for its close would only hold the place and cost a turn.
+    close();
+    return;
+  }
   if (shut_sending(socket_) != 0) {
     close();
     return;
@@ -98,6 +108,13 @@ bool PreviewConnection::reader_took_more(Clock::time_point now) {
   held_at_progress_ = held;
   last_progress_ = now;
   return true;
+}
+
+bool PreviewConnection::nothing_waits() {
+  char probe;
+  size_t got = 0;
+  const int rc = receive_waiting(socket_, &probe, 1, &got);
+  return rc == EAGAIN || rc == EWOULDBLOCK || (rc == 0 && got == 0);
 }
 
 void PreviewConnection::drain() {

@@ -3,7 +3,9 @@
 //   Sending    the answer goes out as far as the socket takes it each time;
 //   Lingering  the answer is all sent and the sending side shut; what the client
 //              still sends is read and dropped until it closes, so that the close
-//              sends no reset that could destroy the end of the answer;
+//              sends no reset that could destroy the end of the answer; a client
+//              whose one read held its whole request skips this and is closed
+//              once its answer is out, unless it sent more meanwhile;
 //   Done       the connection is closed.
 // Each phase has its limit (PreviewLimits). Nothing waits: the server's one thread
 // polls many connections and calls on_ready for those with events.
@@ -51,6 +53,8 @@ class PreviewConnection {
   // Whether the client has taken bytes of the answer since the last progress; if so,
   // that is progress now.
   bool reader_took_more(Clock::time_point now);
+  // Whether no byte of the client waits to be read (or it has closed): one read.
+  bool nothing_waits();
 
   Socket socket_;
   Phase phase_ = Phase::Waiting;
@@ -60,6 +64,7 @@ class PreviewConnection {
   Clock::time_point linger_since_;   // Lingering: when the answer was all sent
   HttpAnswer answer_;
   bool peer_closed_ = false;  // the client has closed its sending side
+  bool sent_all_ = false;     // the one read held the whole request (is_whole_request)
 };
 
 // Answers one accepted connection to its end on the calling thread, waiting as needed

@@ -185,6 +185,29 @@ PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::stri
   return answer;
 }
 
+bool is_whole_request(std::string_view request) {
+  if (!request.starts_with("GET ") && !request.starts_with("HEAD ")) return false;
+  size_t at = request.find('\n');
+  while (at != std::string_view::npos) {
+    const size_t start = at + 1;
+    at = request.find('\n', start);
+    if (at == std::string_view::npos) return false;  // the head goes on past the read
+    std::string_view line = request.substr(start, at - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) return true;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string name = ascii_lower(line.substr(0, colon));
+    // A body may follow; only a length of nothing is sure to be no body at all.
+    const std::string_view value = line.substr(colon + 1);
+    if (name == "transfer-encoding") return false;
+    if (name == "content-length" && value.find_first_not_of(" \t0") != std::string_view::npos) {
+      return false;
+    }
+  }
+  return false;
+}
+
 HttpAnswer answer_preview_request(std::string_view request, const PreviewSite& site) {
   PreviewAnswer answer = map_preview_request(request, site);
   const BodyMode mode = answer.head ? BodyMode::Omit : BodyMode::Send;

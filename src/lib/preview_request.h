@@ -64,6 +64,12 @@ PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& s
 PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::string& full,
                                 const std::string& root, bool head);
 
+// Whether the one read holds all that the client sends before it waits for the answer:
+// a GET or HEAD whose head ends within the read and announces no body. Its connection
+// may be closed as soon as the answer is out; any other is read on after it, since a
+// close with unread bytes sends a reset.
+bool is_whole_request(std::string_view request);
+
 // Percent-decoding of a request target: "%" and two hexadecimal digits give that
 // byte; everything else ("+" and a "%" without two digits included) stays as it is.
 // Runs once. The bytes are returned as UTF-8 text, invalid sequences replaced by U+FFFD.
