@@ -8,25 +8,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 #include "fs_confined.h"
 
 namespace {
-bool same_folder(int fd, const FolderId& id) {
-  struct stat st;
-  return id.known && ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == id.device &&
+bool is_folder(const struct stat& st, const FolderId& id) {
+  return id.known && static_cast<uint64_t>(st.st_dev) == id.device &&
          static_cast<uint64_t>(st.st_ino) == id.inode;
 }
 }  // namespace
 
 FolderId folder_id(const std::string& path) {
-  struct stat st;
   FolderId id;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return id;
+  auto folder = std::make_shared<fs::Fd>();
+  struct stat st;
+  if (fs::open_root(path, folder.get()) != 0 || ::fstat(folder->get(), &st) != 0) return id;
   id.known = true;
   id.device = static_cast<uint64_t>(st.st_dev);
   id.inode = static_cast<uint64_t>(st.st_ino);
+  id.open = std::move(folder);
   return id;
 }
 
@@ -49,13 +51,21 @@ ServedFile::~ServedFile() {
 
 int ServedFile::open_below(const std::string& root, std::string_view rel,
                            const FolderId& root_id) {
-  fs::Fd folder, file;
-  if (int rc = fs::open_root(root, &folder); rc != 0) return rc;
+  // While the path names the folder that the server started with, its descriptor,
+  // held since, is that folder: one look at the path instead of an open, a look at
+  // the descriptor and a close on every request.
+  struct stat st;
+  const bool same = root_id.open && ::stat(root.c_str(), &st) == 0 && is_folder(st, root_id);
+  fs::Fd opened_now, file;
+  if (!same) {
+    if (int rc = fs::open_root(root, &opened_now); rc != 0) return rc;
+  }
+  const fs::Fd& folder = same ? *root_id.open : opened_now;
   // O_NONBLOCK: a pipe put in the file's place must not hang the server on open.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK;
   // Most files are reached without a link: that walk, when it succeeds, says where the
   // file is. A link on the way (ELOOP) sends it to the walk that follows links inside.
-  bool plain = same_folder(folder.get(), root_id);
+  bool plain = same;
   int rc = plain ? fs::open_below(folder, rel, fs::Links::Refuse, kFlags, &file) : ELOOP;
   if (rc == ELOOP) {
     plain = false;
@@ -63,7 +73,6 @@ int ServedFile::open_below(const std::string& root, std::string_view rel,
   }
   if (rc != 0) return rc;
   const int fd = file.release();
-  struct stat st;
   if (::fstat(fd, &st) != 0) {
     int e = errno;
     ::close(fd);

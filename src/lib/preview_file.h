@@ -3,18 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "fs.h"
 #include "preview_socket.h"
 
 // Which folder a path named when it was looked at, by device and inode: a folder
 // renamed elsewhere keeps it, another folder (or a link's target) put in its place
-// does not. `known` is false when the folder could not be looked at.
+// does not. `known` is false when the folder could not be looked at. `open` is that
+// folder's descriptor, shared by the copies and read by one thread at a time.
 struct FolderId {
   bool known = false;
   uint64_t device = 0;
   uint64_t inode = 0;
+  std::shared_ptr<const fs::Fd> open;
 };
 FolderId folder_id(const std::string& path);
 
