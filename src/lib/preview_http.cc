@@ -9,6 +9,10 @@ namespace {
 // of the socket buffer at once, small enough that one large answer does not hold up
 // the others for long.
 constexpr size_t kFilePiece = 256 * 1024;
+// Files up to this size are read into memory behind the head: one send for both is
+// one system call fewer than the head and then the file, and the few kilobytes copied
+// cost less than that call.
+constexpr uint64_t kReadWhole = 64 * 1024;
 constexpr std::string_view kTextPlain = "text/plain; charset=utf-8";
 }  // namespace
 
@@ -56,12 +60,25 @@ HttpAnswer HttpAnswer::with_file(std::string_view content_type, ServedFile file,
   a.file_ = std::move(file);
   a.pending_ = http_response_head(200, content_type, a.file_.size());
   if (mode == BodyMode::Omit || a.file_.size() == 0) return a;
-  char first;
+  // A small file (most of a page's) is read behind its head and leaves with it in one
+  // send; a larger one goes from the file after its first byte was read here.
+  const size_t want = a.file_.size() <= kReadWhole ? static_cast<size_t>(a.file_.size()) : 1;
+  const size_t head_size = a.pending_.size();
+  a.pending_.resize(head_size + want);
   size_t got = 0;
-  if (a.file_.read_at(0, &first, 1, &got) != 0 || got == 0) {
+  if (a.file_.read_at(0, a.pending_.data() + head_size, want, &got) != 0 || got == 0) {
     return with_body(500, kTextPlain, std::string(unreadable_text), mode);
   }
-  a.file_left_ = a.file_.size();
+  if (want == 1) {
+    a.pending_.resize(head_size);
+    got = 0;
+  } else {
+    a.pending_.resize(head_size + got);
+  }
+  // What was not read here (a large file, or a small one that a read gave only part
+  // of, or that shrank) is sent from the file, which ends the answer early when short.
+  a.file_offset_ = got;
+  a.file_left_ = a.file_.size() - got;
   return a;
 }
 

@@ -36,8 +36,8 @@ class HttpAnswer {
                               BodyMode mode = BodyMode::Send);
 
   // A 200 answer whose body is the open file, sent from it in pieces as the socket
-  // takes them, so that a large file (a video) is never held in memory and a small one
-  // is not copied through it. Its first byte is read before the head is made: a file
+  // takes them, so that a large file (a video) is never held in memory; a small one is
+  // read whole behind the head. Its first byte is read before the answer is made: a file
   // that cannot be read at all answers 500 with `unreadable_text`. A file that cannot
   // be read further part-way, or that shrank, ends the answer early: the connection is
   // closed short of the announced length, which the browser sees as a broken transfer.
@@ -52,7 +52,8 @@ class HttpAnswer {
   bool finished() const { return pending_.empty() && file_left_ == 0; }
 
  private:
-  // Bytes ready to go: the head, then for an answer held in memory its body.
+  // Bytes ready to go: the head, then for an answer held in memory its body, or what
+  // was read of a small file.
   std::string pending_;
   size_t pending_sent_ = 0;
   ServedFile file_;
