@@ -60,6 +60,7 @@ struct PreviewRequest : ::testing::Test {
     dir.symlink("index.html", "project/alias.txt");
     dir.symlink("../outside.html", "project/out.html");
     dir.symlink("..", "project/up");
+    dir.symlink("../nothing.html", "project/gone.html");
     dir.symlink(dir.at("project/index.html"), "project/absolute.html");
     dir.symlink(".env", "project/notes.txt");
     dir.symlink(".git/config", "project/cfg.json");
@@ -146,6 +147,9 @@ TEST_F(PreviewRequest, RequestLines) {
       {"GET /alias.txt", "200 OK", kHtml, "<h1>home</h1>"},
       {"GET /out.html", "403 Forbidden", kText, kOutside},
       {"GET /up/outside.html", "403 Forbidden", kText, kOutside},
+      // What is not there is missing, before any way out of the folder counts.
+      {"GET /gone.html", "404 Not Found", kText, kNotFound},
+      {"GET /up/missing.html", "404 Not Found", kText, kNotFound},
       // A way out of the folder is refused even when it would come back inside, and an
       // absolute link target always leads out: no step of the walk leaves the root.
       {"GET /up/project/index.html", "403 Forbidden", kText, kOutside},
@@ -318,6 +322,32 @@ TEST_F(PreviewRequest, OnlyTheFirstReadCounts) {
   const HttpReply r = parse_reply(client.read_all());
   EXPECT_EQ(r.status_line(), "HTTP/1.1 403 Forbidden");
   EXPECT_EQ(r.body, kOtherHost);
+}
+
+// Whether the server may close as soon as the answer is out: only when nothing more
+// is on its way from the client, since a close with unread bytes sends a reset.
+TEST(PreviewWholeRequest, OnlyABodilessHeadEndedWithinTheReadIsWhole) {
+  struct Case {
+    std::string request;
+    bool whole;
+  } cases[] = {
+      {"GET / HTTP/1.1\r\nHost: a\r\n\r\n", true},
+      {"HEAD /x.png HTTP/1.1\r\nHost: a\r\n\r\n", true},
+      {"GET / HTTP/1.1\nHost: a\n\n", true},
+      {"GET / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", true},
+      // What follows the head in the same read has been read already.
+      {"GET / HTTP/1.1\r\n\r\nGET /b HTTP/1.1\r\n\r\n", true},
+      {"GET / HTTP/1.1\r\nHost: a\r\n", false},  // the head goes on past the read
+      {"GET / HTTP/1.1", false},
+      {"GET / HTTP/1.1\r\nContent-Length: 12\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\ncontent-length:\t5\r\n\r\n", false},
+      {"GET / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", false},
+      {"POST / HTTP/1.1\r\n\r\n", false},
+      {"PUT / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", false},
+      {"get / HTTP/1.1\r\n\r\n", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_whole_request(c.request), c.whole) << c.request;
 }
 
 // File permissions do not stop root, so the server runs as an unprivileged user in a

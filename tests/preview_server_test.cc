@@ -124,6 +124,26 @@ TEST_F(PreviewServer, SecondStartStopsTheFirst) {
   EXPECT_EQ(urls.opened.back(), other.url);
 }
 
+// The folder at the project's path is looked at on every request: one put in its place
+// while the server runs is served, and a link put there that leads out is not
+// followed, however the files below it are named.
+TEST_F(PreviewServer, FolderReplacedWhileServingIsJudgedAnew) {
+  const std::string folder = project("a", "first");
+  dir.write("elsewhere/index.html", "SECRET");
+  const ProjectServerInfo info = start(folder);
+  ASSERT_EQ(body_at(info.port), "first");
+
+  ASSERT_EQ(::rename(folder.c_str(), dir.at("a-old").c_str()), 0);
+  dir.write("a/index.html", "second");
+  EXPECT_EQ(body_at(info.port), "second");
+
+  ASSERT_EQ(::rename(folder.c_str(), dir.at("a-second").c_str()), 0);
+  dir.symlink(dir.at("elsewhere"), "a");
+  const HttpReply r = parse_reply(http_exchange(info.port, browser_request(info.port, "/")));
+  EXPECT_EQ(r.status_line(), "HTTP/1.1 403 Forbidden");
+  EXPECT_EQ(r.body, "폴더 밖의 파일은 열 수 없습니다.");
+}
+
 TEST_F(PreviewServer, StopWithoutServerSucceeds) {
   EXPECT_TRUE(stop_project_server(store));
   const ProjectServerInfo info = start(project("a"));
@@ -236,6 +256,10 @@ TEST_F(PreviewServer, RequestLargerThanTheReadGetsTheWholeAnswer) {
       {"refused upload", browser_request(info.port, "/", "POST", "Content-Length: 4194304\r\n") +
                              std::string(4 << 20, 'b'),
        "HTTP/1.1 405 Method Not Allowed", "GET 요청만 사용할 수 있습니다."},
+      // A GET is answered before its body has come; the body is still read.
+      {"page with a body", browser_request(info.port, "/", "GET", "Content-Length: 4194304\r\n") +
+                               std::string(4 << 20, 'b'),
+       "HTTP/1.1 200 OK", "abc"},
   };
   for (const auto& c : cases) {
     for (int round = 0; round < 3; ++round) {
@@ -270,7 +294,10 @@ TEST_F(PreviewServer, LingeringAfterTheAnswerIsBounded) {
 }
 
 // A slow but steady reader of a video: each wait for room is short, though all of them
-// together last longer than the limit. Only waiting without progress counts.
+// together last longer than the limit. Only waiting without progress counts, and what
+// the reader takes is progress even while the socket's buffer, grown large by then, has
+// not yet freed enough room for poll to call it writable: with the sanitizers beside a
+// full test run such a reader was seen to go a whole limit without that.
 TEST_F(PreviewServer, SteadyReaderGetsTheWholeFile) {
   const std::string folder = project("a");
   const std::string video = patterned(16 << 20);
@@ -306,6 +333,27 @@ TEST_F(PreviewServer, AnswerWithoutProgressIsGivenUp) {
   std::string got;
   ASSERT_GT(stuck.read_some(&got, 4096, 5s), 0u);
   EXPECT_TRUE(stuck.closed_by_server(5s));
+}
+
+// Readers that go away in the middle of a file: the file is handed to the socket by
+// the kernel, which would signal the whole program when the peer has gone; each such
+// answer must end alone. A reader that first says it sends no more and then resets is
+// the way that signals.
+TEST_F(PreviewServer, ReadersGoneMidFileEndOnlyTheirAnswers) {
+  const std::string folder = project("a", "page");
+  ASSERT_EQ(::truncate(dir.write("a/big.webm").c_str(), 64 << 20), 0);
+  const ProjectServerInfo info = start(folder, quick_limits());
+  for (bool says_done_first : {false, true}) {
+    for (int i = 0; i < 20; ++i) {
+      auto gone = std::make_unique<LoopbackClient>(info.port, 32 << 10);
+      gone->send(browser_request(info.port, "/big.webm"));
+      if (says_done_first) gone->shut_write();
+      std::string got;
+      ASSERT_GT(gone->read_some(&got, 4096, 5s), 0u);
+      gone.reset();  // closed with unread bytes: a reset
+    }
+    EXPECT_EQ(body_at(info.port), "page") << says_done_first;
+  }
 }
 
 // While one client holds an answer without reading it, the others are answered at

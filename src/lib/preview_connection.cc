@@ -34,7 +34,10 @@ void PreviewConnection::on_ready(short revents, const PreviewSite& site, Clock::
       answer(site, now);
       break;
     case Phase::Sending:
-      if ((revents & POLLIN) && !peer_closed_) drain();
+      if ((revents & POLLIN) && !peer_closed_) {
+        sent_all_ = false;  // it sends after all: what else it sends is waited for
+        drain();
+      }
       if (phase_ == Phase::Sending && (revents & (POLLOUT | POLLERR | POLLHUP))) send_more(now);
       break;
     case Phase::Lingering:
@@ -56,6 +59,7 @@ void PreviewConnection::answer(const PreviewSite& site, Clock::time_point now) {
     return;
   }
   answer_ = answer_preview_request(std::string_view(buf, got), site);
+  sent_all_ = is_whole_request(std::string_view(buf, got));
   phase_ = Phase::Sending;
   last_progress_ = now;
   // Most answers fit the socket's buffer whole: send at once rather than after a poll.
@@ -71,16 +75,46 @@ void PreviewConnection::send_more(Clock::time_point now) {
     return;
   }
   if (moved > 0) last_progress_ = now;
-  if (!answer_.finished()) return;
+  if (!answer_.finished()) {
+    // Where the reader starts from; without it no fall can show (see reader_took_more).
+    if (moved > 0 && bytes_not_taken(socket_, &held_at_progress_) != 0) held_at_progress_ = 0;
+    return;
+  }
   answer_ = HttpAnswer();  // the file and the buffer go now, not at the close
+  if (sent_all_ && nothing_waits()) {
+    // A client that has sent all it will sends nothing that a close now could answer
+    // with a reset; waiting for its close would only hold the place and cost a turn.
+    close();
+    return;
+  }
   if (shut_sending(socket_) != 0) {
     close();
     return;
   }
   phase_ = Phase::Lingering;
   linger_since_ = now;
-  drain();
-  if (phase_ == Phase::Lingering && peer_closed_) close();
+  // The client has hardly read the answer yet, let alone closed: what it sends is
+  // taken when poll reports it, rather than by a read now that almost always finds
+  // nothing.
+  if (peer_closed_) close();
+}
+
+bool PreviewConnection::reader_took_more(Clock::time_point now) {
+  // Poll calls the socket writable again only once a good share of its buffer is free,
+  // which a slow but steady reader of a large buffer takes longer than the limit to
+  // free: what the reader has taken since counts as progress too.
+  size_t held = 0;
+  if (bytes_not_taken(socket_, &held) != 0 || held >= held_at_progress_) return false;
+  held_at_progress_ = held;
+  last_progress_ = now;
+  return true;
+}
+
+bool PreviewConnection::nothing_waits() {
+  char probe;
+  size_t got = 0;
+  const int rc = receive_waiting(socket_, &probe, 1, &got);
+  return rc == EAGAIN || rc == EWOULDBLOCK || (rc == 0 && got == 0);
 }
 
 void PreviewConnection::drain() {
@@ -93,7 +127,7 @@ void PreviewConnection::enforce_limits(const PreviewLimits& limits, Clock::time_
       if (now - accepted_ >= limits.idle) close();
       break;
     case Phase::Sending:
-      if (now - last_progress_ >= limits.stall) close();
+      if (now - last_progress_ >= limits.stall && !reader_took_more(now)) close();
       break;
     case Phase::Lingering:
       if (now - linger_since_ >= limits.linger) {
@@ -115,6 +149,8 @@ void PreviewConnection::close() {
 
 void handle_preview_connection(Socket connection, const PreviewSite& site,
                                const PreviewLimits& limits) {
+  // A connection from elsewhere may block, which a file's send would then do too.
+  if (set_nonblocking(connection) != 0) return;
   PreviewConnection c(std::move(connection), PreviewConnection::Clock::now());
   while (c.phase() != PreviewConnection::Phase::Done) {
     pollfd p{c.fd(), c.poll_events(), 0};

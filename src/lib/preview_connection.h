@@ -3,7 +3,9 @@
 //   Sending    the answer goes out as far as the socket takes it each time;
 //   Lingering  the answer is all sent and the sending side shut; what the client
 //              still sends is read and dropped until it closes, so that the close
-//              sends no reset that could destroy the end of the answer;
+//              sends no reset that could destroy the end of the answer; a client
+//              whose one read held its whole request skips this and is closed
+//              once its answer is out, unless it sent more meanwhile;
 //   Done       the connection is closed.
 // Each phase has its limit (PreviewLimits). Nothing waits: the server's one thread
 // polls many connections and calls on_ready for those with events.
@@ -48,18 +50,26 @@ class PreviewConnection {
   void answer(const PreviewSite& site, Clock::time_point now);
   void send_more(Clock::time_point now);
   void drain();
+  // Whether the client has taken bytes of the answer since the last progress; if so,
+  // that is progress now.
+  bool reader_took_more(Clock::time_point now);
+  // Whether no byte of the client waits to be read (or it has closed): one read.
+  bool nothing_waits();
 
   Socket socket_;
   Phase phase_ = Phase::Waiting;
   Clock::time_point accepted_;
-  Clock::time_point last_progress_;  // Sending: the last time the socket took bytes
+  Clock::time_point last_progress_;  // Sending: the last time the socket or the reader took bytes
+  size_t held_at_progress_ = 0;      // Sending: bytes the socket held for the reader then
   Clock::time_point linger_since_;   // Lingering: when the answer was all sent
   HttpAnswer answer_;
   bool peer_closed_ = false;  // the client has closed its sending side
+  bool sent_all_ = false;     // the one read held the whole request (is_whole_request)
 };
 
 // Answers one accepted connection to its end on the calling thread, waiting as needed
 // within the limits: the same phases as the server runs for each connection, for
-// callers that serve a single connection on their own.
+// callers that serve a single connection on their own. The connection is made
+// non-blocking; one that cannot be is closed without an answer.
 void handle_preview_connection(Socket connection, const PreviewSite& site,
                                const PreviewLimits& limits = {});

@@ -5,9 +5,14 @@
 #include <algorithm>
 
 namespace {
-// Large enough that a loopback send moves a good share of the socket buffer at once,
-// small enough that many answers in flight hold little memory.
+// What one turn sends of a file: large enough that a loopback send moves a good share
+// of the socket buffer at once, small enough that one large answer does not hold up
+// the others for long.
 constexpr size_t kFilePiece = 256 * 1024;
+// Files up to this size are read into memory behind the head: one send for both is
+// one system call fewer than the head and then the file, and the few kilobytes copied
+// cost less than that call.
+constexpr uint64_t kReadWhole = 64 * 1024;
 constexpr std::string_view kTextPlain = "text/plain; charset=utf-8";
 }  // namespace
 
@@ -53,52 +58,59 @@ HttpAnswer HttpAnswer::with_file(std::string_view content_type, ServedFile file,
                                  std::string_view unreadable_text) {
   HttpAnswer a;
   a.file_ = std::move(file);
-  a.file_left_ = a.file_.size();
-  std::string head = http_response_head(200, content_type, a.file_.size());
-  if (mode == BodyMode::Omit) {
-    a.file_left_ = 0;
-    a.pending_ = std::move(head);
-    return a;
-  }
-  if (a.refill() != 0) {
+  a.pending_ = http_response_head(200, content_type, a.file_.size());
+  if (mode == BodyMode::Omit || a.file_.size() == 0) return a;
+  // A small file (most of a page's) is read behind its head and leaves with it in one
+  // send; a larger one goes from the file after its first byte was read here.
+  const size_t want = a.file_.size() <= kReadWhole ? static_cast<size_t>(a.file_.size()) : 1;
+  const size_t head_size = a.pending_.size();
+  a.pending_.resize(head_size + want);
+  size_t got = 0;
+  if (a.file_.read_at(0, a.pending_.data() + head_size, want, &got) != 0 || got == 0) {
     return with_body(500, kTextPlain, std::string(unreadable_text), mode);
   }
-  a.pending_.insert(0, head);
-  return a;
-}
-
-int HttpAnswer::refill() {
-  const size_t want = static_cast<size_t>(std::min<uint64_t>(kFilePiece, file_left_));
-  pending_.resize(want);
-  pending_sent_ = 0;
-  size_t got = 0;
-  while (got < want) {
-    size_t n = 0;
-    if (int rc = file_.read_at(file_offset_ + got, pending_.data() + got, want - got, &n); rc != 0) {
-      return rc;
-    }
-    if (n == 0) return ENODATA;  // the file shrank since it was opened
-    got += n;
+  if (want == 1) {
+    a.pending_.resize(head_size);
+    got = 0;
+  } else {
+    a.pending_.resize(head_size + got);
   }
-  file_offset_ += got;
-  file_left_ -= got;
-  return 0;
+  // What was not read here (a large file, or a small one that a read gave only part
+  // of, or that shrank) is sent from the file, which ends the answer early when short.
+  a.file_offset_ = got;
+  a.file_left_ = a.file_.size() - got;
+  return a;
 }
 
 int HttpAnswer::send_some(const Socket& connection, size_t* moved) {
   *moved = 0;
-  if (pending_sent_ == pending_.size() && file_left_ > 0) {
-    if (int rc = refill(); rc != 0) return rc;
-  }
-  const std::string_view rest = std::string_view(pending_).substr(pending_sent_);
-  if (rest.empty()) return 0;
-  size_t sent = 0;
-  if (int rc = send_waiting(connection, rest, &sent); rc != 0) return rc;
-  pending_sent_ += sent;
-  *moved = sent;
-  if (pending_sent_ == pending_.size()) {
+  if (pending_sent_ < pending_.size()) {
+    const std::string_view rest = std::string_view(pending_).substr(pending_sent_);
+    size_t sent = 0;
+    const MoreFollows more = file_left_ > 0 ? MoreFollows::Yes : MoreFollows::No;
+    if (int rc = send_waiting(connection, rest, &sent, more); rc != 0) return rc;
+    pending_sent_ += sent;
+    *moved = sent;
+    if (pending_sent_ < pending_.size()) return 0;
     pending_.clear();
     pending_sent_ = 0;
+  }
+  // Straight on with the file: a head sent with more to follow waits for it.
+  if (file_left_ == 0) return 0;
+  const size_t piece = static_cast<size_t>(std::min<uint64_t>(kFilePiece, file_left_));
+  size_t sent = 0;
+  if (int rc = file_.send_to(connection, file_offset_, piece, &sent); rc != 0) {
+    // The head alone went this turn: what it did counts, the socket is full for now.
+    return (rc == EAGAIN || rc == EWOULDBLOCK) && *moved > 0 ? 0 : rc;
+  }
+  file_offset_ += sent;
+  file_left_ -= sent;
+  *moved += sent;
+  // More turns to come: the rest streams as the reader takes it, not held back for
+  // fuller packets. Where the socket was never corked this changes nothing.
+  if (file_left_ > 0 && !streaming_) {
+    streaming_ = true;
+    (void)uncork(connection);  // at worst the rest leaves in fuller packets
   }
   return 0;
 }

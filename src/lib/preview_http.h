@@ -35,12 +35,12 @@ class HttpAnswer {
   static HttpAnswer with_body(uint16_t status, std::string_view content_type, std::string body,
                               BodyMode mode = BodyMode::Send);
 
-  // A 200 answer whose body is the open file, read in pieces as the socket takes them,
-  // so that a large file (a video) is never held whole in memory. The first piece is
-  // read before the head is made: a file that cannot be read at all answers 500 with
-  // `unreadable_text`. A file that cannot be read further part-way, or that shrank,
-  // ends the answer early: the connection is closed short of the announced length,
-  // which the browser sees as a broken transfer.
+  // A 200 answer whose body is the open file, sent from it in pieces as the socket
+  // takes them, so that a large file (a video) is never held in memory; a small one is
+  // read whole behind the head. Its first byte is read before the answer is made: a file
+  // that cannot be read at all answers 500 with `unreadable_text`. A file that cannot
+  // be read further part-way, or that shrank, ends the answer early: the connection is
+  // closed short of the announced length, which the browser sees as a broken transfer.
   static HttpAnswer with_file(std::string_view content_type, ServedFile file, BodyMode mode,
                               std::string_view unreadable_text);
 
@@ -52,12 +52,12 @@ class HttpAnswer {
   bool finished() const { return pending_.empty() && file_left_ == 0; }
 
  private:
-  int refill();  // reads the next piece of the file into pending_
-
-  // Bytes ready to go: the head, then the body or the current piece of the file.
+  // Bytes ready to go: the head, then for an answer held in memory its body, or what
+  // was read of a small file.
   std::string pending_;
   size_t pending_sent_ = 0;
   ServedFile file_;
   uint64_t file_offset_ = 0;
-  uint64_t file_left_ = 0;  // bytes of the file still to read into pending_
+  uint64_t file_left_ = 0;  // bytes of the file still to send after pending_
+  bool streaming_ = false;  // uncorked: the file takes more than one turn
 };

@@ -136,13 +136,6 @@ PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& s
     case RequestTarget::Kind::File: break;
   }
   const std::string& root = site.root;
-  std::string full = root;
-  for (const auto& c : split_path(t.path)) full = fs::join(full, c.text);
-
-  fs::EntryKind kind;
-  if (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File) {
-    return refuse(404, kNotFound, t.head);
-  }
   // The file is opened through the confined walk, which never leaves the root, and it
   // is then judged by the open file itself: a link swapped in on the way cannot make
   // the server send another file.
@@ -151,8 +144,17 @@ PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& s
     if (!rel.empty()) rel += '/';
     rel += c.text;
   }
+  const std::string full = fs::join(root, rel);
   ServedFile file;
-  const int opened = file.open_below(root, rel);
+  const int opened = file.open_below(root, rel, site.root_id);
+  // A file that opened exists. Only when opening failed is the path asked whether there
+  // is a file at all, so that a missing one is 404 whatever else the walk ran into (a
+  // link out of the folder to nothing, a folder that may not be searched).
+  fs::EntryKind kind;
+  if (opened != 0 &&
+      (fs::entry_kind(full, /*follow=*/true, &kind) != 0 || kind != fs::EntryKind::File)) {
+    return refuse(404, kNotFound, t.head);
+  }
   return judge_opened_file(std::move(file), opened, full, root, t.head);
 }
 
@@ -167,8 +169,12 @@ PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::stri
   PreviewAnswer answer;
   answer.head = head;
   answer.opened = std::move(file);
-  if (answer.opened.canonical_path(&answer.file) != 0 &&
-      fs::real_path(full, &answer.file) != 0) {
+  if (answer.opened.reached_by_plain_names()) {
+    // The root as it was at the start and names only: full is where the file is, and
+    // asking the kernel where the descriptor lies would tell the same at some cost.
+    answer.file = full;
+  } else if (answer.opened.canonical_path(&answer.file) != 0 &&
+             fs::real_path(full, &answer.file) != 0) {
     return refuse(404, kNotFound, head);
   }
   if (!is_below(answer.file, root)) return refuse(403, kOutsideFolder, head);
@@ -177,6 +183,29 @@ PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::stri
   if (is_ignored_path(below(answer.file, root))) return refuse(403, kWebFilesOnly, head);
   answer.status = 200;
   return answer;
+}
+
+bool is_whole_request(std::string_view request) {
+  if (!request.starts_with("GET ") && !request.starts_with("HEAD ")) return false;
+  size_t at = request.find('\n');
+  while (at != std::string_view::npos) {
+    const size_t start = at + 1;
+    at = request.find('\n', start);
+    if (at == std::string_view::npos) return false;  // the head goes on past the read
+    std::string_view line = request.substr(start, at - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) return true;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string name = ascii_lower(line.substr(0, colon));
+    // A body may follow; only a length of nothing is sure to be no body at all.
+    const std::string_view value = line.substr(colon + 1);
+    if (name == "transfer-encoding") return false;
+    if (name == "content-length" && value.find_first_not_of(" \t0") != std::string_view::npos) {
+      return false;
+    }
+  }
+  return false;
 }
 
 HttpAnswer answer_preview_request(std::string_view request, const PreviewSite& site) {

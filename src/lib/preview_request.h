@@ -22,6 +22,7 @@ inline constexpr size_t REQUEST_BUFFER_SIZE = 4096;
 struct PreviewSite {
   std::string root;
   uint16_t port = 0;
+  FolderId root_id;  // which folder the root was when the server started
 };
 
 // The answer to one request, from what the one read of its connection gave (not
@@ -58,9 +59,16 @@ PreviewAnswer map_preview_request(std::string_view request, const PreviewSite& s
 // The last step of map_preview_request: judges the file that the confined walk opened
 // (`open_error` is what opening gave; 0: `file` is open) by where the opened file really
 // lies, the place of its descriptor, not where `full` leads by now: below the root and
-// under no hidden or build name.
+// under no hidden or build name. A file that the walk reached by plain names from the
+// root as it was at the start lies at `full`.
 PreviewAnswer judge_opened_file(ServedFile file, int open_error, const std::string& full,
                                 const std::string& root, bool head);
+
+// Whether the one read holds all that the client sends before it waits for the answer:
+// a GET or HEAD whose head ends within the read and announces no body. Its connection
+// may be closed as soon as the answer is out; any other is read on after it, since a
+// close with unread bytes sends a reset.
+bool is_whole_request(std::string_view request);
 
 // Percent-decoding of a request target: "%" and two hexadecimal digits give that
 // byte; everything else ("+" and a "%" without two digits included) stays as it is.

@@ -135,8 +135,8 @@ Result<ProjectServerInfo> start_project_server(std::string_view folder_path, Ser
 
   auto [sender, receiver] = make_stop_channel();
   try {
-    std::thread(run_preview_server, std::move(listener), PreviewSite{root.value(), port},
-                std::move(receiver), limits)
+    std::thread(run_preview_server, std::move(listener),
+                PreviewSite{root.value(), port, folder_id(root.value())}, std::move(receiver), limits)
         .detach();
   } catch (const std::system_error& e) {
     // No thread, no server: the listener was closed with the failed start.

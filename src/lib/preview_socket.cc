@@ -3,8 +3,11 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +35,13 @@ int listen_on_loopback(Socket* out) {
   addr.sin_family = AF_INET;
   addr.sin_port = 0;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Corked, which every accepted connection inherits: an answer that goes out in one
+  // turn is ended by shutting the sending side at once, so its head, its body and the
+  // end of the connection leave together in as few packets as they fill, instead of a
+  // packet for each write and one more for the end. Longer answers are uncorked when
+  // they start to stream. Without it the answers are the same, only in more packets.
+  const int on = 1;
+  (void)::setsockopt(s.fd(), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
   if (::bind(s.fd(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return errno;
   if (::listen(s.fd(), SOMAXCONN) != 0) return errno;
   *out = std::move(s);
@@ -54,7 +64,9 @@ int set_nonblocking(const Socket& s) {
 }
 
 int accept_connection(const Socket& listener, Socket* out) {
-  int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+  // Non-blocking as well: a file is sent by sendfile, which has no flag of its own
+  // for that, and would otherwise hold the whole thread until a slow reader took it.
+  int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
   if (fd < 0) return errno;
   *out = Socket(fd);
   return 0;
@@ -87,15 +99,28 @@ int discard_waiting(const Socket& s, size_t limit, bool* peer_closed) {
   return 0;
 }
 
-int send_waiting(const Socket& s, std::string_view bytes, size_t* sent) {
+int send_waiting(const Socket& s, std::string_view bytes, size_t* sent, MoreFollows more) {
+  const int flags = MSG_NOSIGNAL | MSG_DONTWAIT | (more == MoreFollows::Yes ? MSG_MORE : 0);
   for (;;) {
-    ssize_t n = ::send(s.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = ::send(s.fd(), bytes.data(), bytes.size(), flags);
     if (n >= 0) {
       *sent = static_cast<size_t>(n);
       return 0;
     }
     if (errno != EINTR) return errno;
   }
+}
+
+int uncork(const Socket& s) {
+  const int off = 0;
+  return ::setsockopt(s.fd(), IPPROTO_TCP, TCP_CORK, &off, sizeof off) == 0 ? 0 : errno;
+}
+
+int bytes_not_taken(const Socket& s, size_t* out) {
+  int held = 0;
+  if (::ioctl(s.fd(), SIOCOUTQ, &held) != 0) return errno;
+  *out = static_cast<size_t>(held);
+  return 0;
 }
 
 int shut_sending(const Socket& s) { return ::shutdown(s.fd(), SHUT_WR) == 0 ? 0 : errno; }

@@ -37,7 +37,8 @@ class Socket {
 [[nodiscard]] int local_port(const Socket& s, uint16_t* port);
 [[nodiscard]] int set_nonblocking(const Socket& s);
 
-// Takes one waiting connection from a non-blocking listener. EAGAIN when none waits.
+// Takes one waiting connection from a non-blocking listener, itself non-blocking.
+// EAGAIN when none waits.
 [[nodiscard]] int accept_connection(const Socket& listener, Socket* out);
 
 // One receive of at most size bytes, without waiting: EAGAIN when no byte has arrived
@@ -50,8 +51,21 @@ class Socket {
 [[nodiscard]] int discard_waiting(const Socket& s, size_t limit, bool* peer_closed);
 
 // One send without waiting: *sent is how many bytes the socket took. EAGAIN when its
-// buffer is full. Never raises SIGPIPE: a peer that went away gives EPIPE.
-[[nodiscard]] int send_waiting(const Socket& s, std::string_view bytes, size_t* sent);
+// buffer is full. Never raises SIGPIPE: a peer that went away gives EPIPE. With
+// `more`, the bytes may wait for what is sent next, so that a head and the start of its
+// body leave in one packet instead of two.
+enum class MoreFollows { No, Yes };
+[[nodiscard]] int send_waiting(const Socket& s, std::string_view bytes, size_t* sent,
+                               MoreFollows more = MoreFollows::No);
+
+// Sends what the socket holds back for a fuller packet and stops holding back: for an
+// answer that streams, where a held tail would wait on the reader's small window.
+[[nodiscard]] int uncork(const Socket& s);
+
+// How many bytes the socket still holds that the peer has not taken: not yet sent, or
+// sent and not yet acknowledged. It falls as a reader takes the answer, also while the
+// socket has too little room for poll to call it writable.
+[[nodiscard]] int bytes_not_taken(const Socket& s, size_t* out);
 
 // Tells the peer that nothing more will be sent (the peer reads end of file after the
 // bytes already sent); the receiving side stays open.
