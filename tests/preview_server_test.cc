@@ -332,7 +332,9 @@ TEST_F(PreviewServer, AnswerWithoutProgressIsGivenUp) {
   stuck.send(browser_request(info.port, "/big.webm"));
   std::string got;
   ASSERT_GT(stuck.read_some(&got, 4096, 5s), 0u);
-  EXPECT_TRUE(stuck.closed_by_server(5s));
+  // Far past the 200 ms limit, so that a loaded machine (the sanitizers beside a full
+  // run once took over 5 s here) does not fail it; a server that never gives up still does.
+  EXPECT_TRUE(stuck.closed_by_server(20s));
 }
 
 // Readers that go away in the middle of a file: the file is handed to the socket by
