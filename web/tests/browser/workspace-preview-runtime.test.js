@@ -5,7 +5,16 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
-import { createProject, gotoWorkspace, openFileFromList, openWorkspace, startEditing, waitForEditor } from './workspace-support.js';
+import {
+  gotoWorkspace,
+  openBrowserProject,
+  openFileFromList,
+  openWorkspace,
+  previewFrame,
+  startEditing,
+  waitForEditor,
+  waitForPreview,
+} from './workspace-support.js';
 
 const site = useSite();
 
@@ -28,64 +37,14 @@ const FIXTURE = {
   'data.json': '{ "count": 1 }\n',
 };
 
-function previewFrame(page) {
-  return page.$('#preview-frame').then((element) => element?.contentFrame());
-}
-
-// Waits until the preview frame's document of the moment gives a true
-// `check`; each render gives the frame a new document.
-async function waitForPreview(page, check, arg) {
-  const deadline = Date.now() + 30_000;
-  let last = 'no frame';
-  for (;;) {
-    const frame = await previewFrame(page);
-    if (frame) {
-      try {
-        const shown = await frame.evaluate(check, arg);
-        if (shown) return frame;
-        last = `${JSON.stringify(shown)} on ${await frame.evaluate(() => document.body?.innerText.slice(0, 300))}`;
-      } catch (error) {
-        last = String(error);
-      }
-    }
-    if (Date.now() > deadline) throw new Error(`the preview never showed what was expected; it showed ${last}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
 function showsHeading(text) {
   return document.readyState === 'complete' && document.querySelector('h1')?.textContent === text;
 }
 
 // A browser-storage project whose record is given the fixture's files, then
 // opened again from the recent list.
-async function openBrowserFixture() {
-  const page = await openWorkspace(site, { noFolderAccess: true });
-  await createProject(page, '실행 확인');
-  await page.click('#btn-back-home');
-  await page.evaluate(
-    (files) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('OvelinSchoolDB');
-        open.onsuccess = () => {
-          const tx = open.result.transaction('projects', 'readwrite');
-          const projects = tx.objectStore('projects');
-          projects.getAll().onsuccess = (event) => {
-            const record = event.target.result[0];
-            record.files = files;
-            projects.put(record);
-          };
-          tx.oncomplete = () => {
-            open.result.close();
-            resolve();
-          };
-          tx.onerror = () => reject(tx.error);
-        };
-      }),
-    FIXTURE,
-  );
-  await reopenProject(page);
-  return page;
+function openBrowserFixture() {
+  return openBrowserProject(site, '실행 확인', FIXTURE);
 }
 
 async function reopenProject(page) {

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
-import { caretPlace, createProject, gotoWorkspace, openWorkspace, waitForEditor, waitForPreviewText } from './workspace-support.js';
+import { caretPlace, openBrowserProject, waitForPreviewText } from './workspace-support.js';
 
 const site = useSite();
 
@@ -52,28 +52,8 @@ const FILES = {
 
 // The project's record is given FILES, then the project is opened from the
 // recent list, as a pupil comes back to it.
-async function openFixture() {
-  const page = await openWorkspace(site, { noFolderAccess: true });
-  await createProject(page, '스크립트 확인');
-  await page.click('#btn-back-home');
-  await page.evaluate(
-    (files) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('OvelinSchoolDB');
-        open.onsuccess = () => {
-          const tx = open.result.transaction('projects', 'readwrite');
-          const projects = tx.objectStore('projects');
-          projects.getAll().onsuccess = (event) => projects.put({ ...event.target.result[0], files });
-          tx.oncomplete = () => resolve(open.result.close());
-          tx.onerror = () => reject(tx.error);
-        };
-      }),
-    FILES,
-  );
-  await gotoWorkspace(page, site);
-  await page.click('#recent-list .recent-open');
-  await waitForEditor(page);
-  return page;
+function openFixture() {
+  return openBrowserProject(site, '스크립트 확인', FILES);
 }
 
 async function errorEntries(page) {

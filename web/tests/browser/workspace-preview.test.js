@@ -5,7 +5,17 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
-import { createProject, gotoWorkspace, openFileFromList, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
+import {
+  openBrowserProject,
+  openFileFromList,
+  openWorkspace,
+  previewFrame,
+  startEditing,
+  typeInEditor,
+  waitForDialogs,
+  waitForEditor,
+  waitForPreview,
+} from './workspace-support.js';
 
 const site = useSite();
 
@@ -32,42 +42,6 @@ const FIXTURE = {
   // Linked by no page.
   'extra.css': 'h1 { color: rgb(0, 0, 255); }\n',
 };
-
-// The preview frame's document, read through the test's own access to it
-// (the page itself cannot reach into the sandboxed frame).
-async function previewFrame(page) {
-  return (await page.$('#preview-frame'))?.contentFrame();
-}
-
-// How long one look at the frame waits for its answer.
-const LOOK_MS = 2_000;
-
-async function waitForPreview(page, check, arg) {
-  const deadline = Date.now() + 30_000;
-  let last = 'no frame';
-  for (;;) {
-    const frame = await previewFrame(page);
-    if (frame) {
-      try {
-        // A document that never stops running never answers: each look waits a
-        // little, so that a frame put in its place meanwhile is looked at next.
-        let timer;
-        const answer = new Promise((resolve, reject) => {
-          frame.evaluate(check, arg).then(resolve, reject);
-          timer = setTimeout(() => reject(new Error('the frame did not answer')), Math.min(LOOK_MS, Math.max(0, deadline - Date.now())));
-        });
-        const shown = await answer.finally(() => clearTimeout(timer));
-        if (shown) return frame;
-        last = await frame.evaluate(() => document.documentElement?.outerHTML.replace(/<script id="ovelin-[^]*?<\/script>/g, '[bridge]').slice(0, 1500));
-      } catch (error) {
-        // The frame is being replaced; look again.
-        last = String(error);
-      }
-    }
-    if (Date.now() > deadline) throw new Error(`the preview never showed what was expected; it showed ${last}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 function fixtureLoaded() {
   const pic = document.getElementById('pic');
@@ -133,36 +107,8 @@ async function openFolderFixture() {
 
 // A browser-storage project whose record is given the fixture's files, then
 // opened again from the recent list.
-async function openBrowserFixture(init = null, initArg = null) {
-  const page = await openWorkspace(site, { noFolderAccess: true, init, initArg });
-  await createProject(page, '미리보기 확인');
-  await page.click('#btn-back-home');
-  await page.evaluate(
-    ([files, png]) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open('OvelinSchoolDB');
-        open.onsuccess = () => {
-          const tx = open.result.transaction('projects', 'readwrite');
-          const projects = tx.objectStore('projects');
-          projects.getAll().onsuccess = (event) => {
-            const record = event.target.result[0];
-            record.files = { ...files, 'img/a.png': new Blob([new Uint8Array(png)], { type: 'image/png' }) };
-            projects.put(record);
-          };
-          tx.oncomplete = () => {
-            open.result.close();
-            resolve();
-          };
-          tx.onerror = () => reject(tx.error);
-        };
-      }),
-    [FIXTURE, [...PNG]],
-  );
-  // The recent cards hold the records as they were drawn: draw them again.
-  await gotoWorkspace(page, site);
-  await page.click('#recent-list .recent-open');
-  await waitForEditor(page);
-  return page;
+function openBrowserFixture(init = null, initArg = null) {
+  return openBrowserProject(site, '미리보기 확인', { ...FIXTURE, 'img/a.png': { bytes: PNG, type: 'image/png' } }, { init, initArg });
 }
 
 test('a browser-storage project and a folder project are built in memory, with their stylesheets, script and picture', async () => {

@@ -114,6 +114,99 @@ export async function waitForPreviewText(page, text, timeoutMs = 30_000) {
   }
 }
 
+// The preview frame's document, read through the test's own access to it
+// (the page itself cannot reach into the sandboxed frame).
+export async function previewFrame(page) {
+  return (await page.$('#preview-frame'))?.contentFrame();
+}
+
+// How long one look at the preview frame waits for its answer.
+const PREVIEW_LOOK_MS = 2_000;
+
+// Waits until the preview frame's document of the moment gives a true
+// `check` (run in the frame with `arg`), and gives that frame; each render
+// gives the frame a new document.
+export async function waitForPreview(page, check, arg, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  let last = 'no frame';
+  for (;;) {
+    const frame = await previewFrame(page);
+    if (frame) {
+      try {
+        // A document that never stops running never answers: each look waits a
+        // little, so that a frame put in its place meanwhile is looked at next.
+        let timer;
+        const answer = new Promise((resolve, reject) => {
+          frame.evaluate(check, arg).then(resolve, reject);
+          timer = setTimeout(() => reject(new Error('the frame did not answer')), Math.min(PREVIEW_LOOK_MS, Math.max(0, deadline - Date.now())));
+        });
+        const shown = await answer.finally(() => clearTimeout(timer));
+        if (shown) return frame;
+        last = await frame.evaluate(() => document.documentElement?.outerHTML.replace(/<script id="ovelin-[^]*?<\/script>/g, '[bridge]').slice(0, 1500));
+      } catch (error) {
+        // The frame is being replaced; look again.
+        last = String(error);
+      }
+    }
+    if (Date.now() > deadline) throw new Error(`the preview never showed what was expected; it showed ${last}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// Gives the only project record `files` in place of its own: path -> text,
+// or { bytes, type } for a file kept as a Blob. The bytes cross into the page
+// as base64, which stays small for big pictures.
+export async function storeProjectFiles(page, files) {
+  const sent = Object.fromEntries(
+    Object.entries(files).map(([path, value]) =>
+      typeof value === 'string' ? [path, value] : [path, { base64: Buffer.from(value.bytes).toString('base64'), type: value.type }],
+    ),
+  );
+  await page.evaluate(
+    (given) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open('OvelinSchoolDB');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const tx = open.result.transaction('projects', 'readwrite');
+          const projects = tx.objectStore('projects');
+          projects.getAll().onsuccess = (event) => {
+            const record = event.target.result[0];
+            record.files = Object.fromEntries(
+              Object.entries(given).map(([path, value]) =>
+                typeof value === 'string'
+                  ? [path, value]
+                  : [path, new Blob([Uint8Array.from(atob(value.base64), (c) => c.charCodeAt(0))], { type: value.type })],
+              ),
+            );
+            projects.put(record);
+          };
+          tx.oncomplete = () => {
+            open.result.close();
+            resolve();
+          };
+          tx.onerror = () => reject(tx.error);
+        };
+      }),
+    sent,
+  );
+}
+
+// A browser-storage project named `name` whose record is given `files` (as
+// storeProjectFiles takes them), then opened again from the recent list, as
+// a pupil comes back to it. `init` and `initArg` go to openWorkspace.
+export async function openBrowserProject(site, name, files, { init = null, initArg = null } = {}) {
+  const page = await openWorkspace(site, { noFolderAccess: true, init, initArg });
+  await createProject(page, name);
+  await page.click('#btn-back-home');
+  await storeProjectFiles(page, files);
+  // The recent cards hold the records as they were drawn: draw them again.
+  await gotoWorkspace(page, site);
+  await page.click('#recent-list .recent-open');
+  await waitForEditor(page);
+  return page;
+}
+
 // Waits until the page has written a console warning or error holding `text`.
 export async function waitForWarning(page, text, timeoutMs = 30_000) {
   const deadline = Date.now() + timeoutMs;
