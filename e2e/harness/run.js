@@ -1,9 +1,31 @@
-// One display, one home and one program run per test file; everything ended afterwards.
+// One display and one home per test file, with or without one program run; everything
+// ended afterwards.
 import { after, before } from 'node:test';
 import { startDisplay } from './display.js';
 import { makeHome } from './home.js';
 import { startApp } from './app.js';
 import { endAllStarted } from './processes.js';
+
+async function openPlace(ctx) {
+  ctx.display = await startDisplay();
+  ctx.home = makeHome();
+}
+
+async function closePlace(ctx, keepHome) {
+  await ctx.display?.stop();
+  await endAllStarted();
+  if (!keepHome) await ctx.home?.remove();
+}
+
+// A display and a home for the file's tests, which start the program themselves (some
+// start it twice on the same home, some with arguments of their own). The returned
+// object has `display` and `home` by the time the first test runs.
+export function usePlace() {
+  const ctx = {};
+  before(() => openPlace(ctx));
+  after(() => closePlace(ctx, false));
+  return ctx;
+}
 
 // Sets up before the file's tests and tears down after them. The returned object is
 // filled in by the time the first test runs. `program`, when given, is called with the
@@ -11,16 +33,13 @@ import { endAllStarted } from './processes.js';
 export function useApp({ keepHome = false, program } = {}) {
   const ctx = {};
   before(async () => {
-    ctx.display = await startDisplay();
-    ctx.home = makeHome();
+    await openPlace(ctx);
     ctx.app = await startApp({ display: ctx.display.display, home: ctx.home, program: program?.(ctx.home) });
     ctx.driver = ctx.app.driver;
   });
   after(async () => {
     await ctx.app?.stop();
-    await ctx.display?.stop();
-    await endAllStarted();
-    if (!keepHome) await ctx.home?.remove();
+    await closePlace(ctx, keepHome);
   });
   return ctx;
 }

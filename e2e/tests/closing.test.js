@@ -5,15 +5,15 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { setTimeout as delay } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
 import { click as clickInSidebar } from '../harness/page.js';
-import { startDisplay } from '../harness/display.js';
 import { makeHome } from '../harness/home.js';
-import { alive, end, endAllStarted, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
+import { alive, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
 import { answerDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
+import { usePlace } from '../harness/run.js';
 
 const ROOT = '오벨린 스쿨 프로젝트';
 const LEAVE = '수정된 코드가 아직 저장되지 않았습니다. 정말 나갈까요?';
@@ -23,18 +23,7 @@ const UNANSWERED_CLOSE_MS = 1000;
 // The program's own question when the page cannot answer a close.
 const CLOSE_TITLE = '창 닫기';
 
-let display;
-let home;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
+const place = usePlace();
 
 const pageSays = (driver, condition) => driver.executeScript(`return (${condition})`);
 
@@ -72,17 +61,17 @@ async function editNewProject(driver, name, text) {
   await click(driver, '#btn-toggle-edit');
   await driver.findElement(By.css('#monaco-editor-container textarea')).sendKeys(text);
   await waitUntil(() => pageSays(driver, "document.getElementById('btn-save-file').textContent === '저장*'"), 10000, 150, 'the unsaved marking');
-  const file = join(home.desktop, ROOT, name, 'index.html');
+  const file = join(place.home.desktop, ROOT, name, 'index.html');
   assert.equal(readFileSync(file, 'utf8'), '');
   return file;
 }
 
 test('closing with unsaved edits asks first; staying keeps them to save, and then the window closes at once with 0', async () => {
-  const app = await startApp({ display: display.display, home });
+  const app = await startApp({ display: place.display.display, home: place.home });
   const { driver } = app;
   try {
     const file = await editNewProject(driver, 'stay', 'keep me');
-    closeByWindowManager(display.display);
+    closeByWindowManager(place.display.display);
     const asked = await question(driver);
     assert.equal(await asked.getText(), LEAVE);
     await asked.dismiss();
@@ -92,7 +81,7 @@ test('closing with unsaved edits asks first; staying keeps them to save, and the
     await click(driver, '#btn-save-file');
     await waitUntil(() => readFileSync(file, 'utf8') === 'keep me', 10000, 100, 'the edits saved on disk');
     await waitUntil(() => pageSays(driver, "document.getElementById('btn-save-file').textContent === '저장'"), 10000, 100, 'the saved marking');
-    closeByWindowManager(display.display);
+    closeByWindowManager(place.display.display);
     assert.deepEqual(await waitForExit(app), { code: 0 });
   } finally {
     await app.stop();
@@ -100,10 +89,10 @@ test('closing with unsaved edits asks first; staying keeps them to save, and the
 });
 
 test('choosing to leave at the question ends the program with 0 and writes nothing', async () => {
-  const app = await startApp({ display: display.display, home });
+  const app = await startApp({ display: place.display.display, home: place.home });
   try {
     const file = await editNewProject(app.driver, 'leave', 'not kept');
-    closeByWindowManager(display.display);
+    closeByWindowManager(place.display.display);
     await (await question(app.driver)).accept();
     assert.deepEqual(await waitForExit(app), { code: 0 });
     assert.equal(readFileSync(file, 'utf8'), '');
@@ -116,7 +105,7 @@ test('a page caught in an endless loop keeps the window through the first close;
   // A home of its own: the tests above leave unsaved text behind as drafts, and with
   // drafts the program asks before it closes a window whose page cannot answer.
   const home = makeHome();
-  const app = await startApp({ display: display.display, home, args: [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`] });
+  const app = await startApp({ display: place.display.display, home, args: [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`] });
   const group = groupOf(app.programPid());
   try {
     const { driver } = app;
@@ -129,14 +118,14 @@ test('a page caught in an endless loop keeps the window through the first close;
       .catch(() => {});
     await waitUntil(() => existsSync(join(home.desktop, ROOT, 'busy')), 20000, 100, 'the busy page to begin its loop');
 
-    closeByWindowManager(display.display);
+    closeByWindowManager(place.display.display);
     // The limit itself is what is tested here, so it is waited out, with room for a
     // loaded machine to deliver the first close late.
     await delay(UNANSWERED_CLOSE_MS + 1000);
-    assert.ok(mainWindow(display.display), 'the window still shows after the first close');
+    assert.ok(mainWindow(place.display.display), 'the window still shows after the first close');
     assert.ok(alive(app.programPid()));
 
-    closeByWindowManager(display.display);
+    closeByWindowManager(place.display.display);
     assert.deepEqual(await waitForExit(app), { code: 0 });
     // The spinning page goes with the program, not left behind to use the processor.
     await waitUntil(() => groupMembers(group).length === 0, 10000, 100, "the program's web processes to end");
@@ -149,7 +138,7 @@ test('a page caught in an endless loop keeps the window through the first close;
 });
 
 test("a second close while the page's own question shows is asked by the program; cancelling keeps the window and the text", async () => {
-  const app = await startApp({ display: display.display, home, args: [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`] });
+  const app = await startApp({ display: place.display.display, home: place.home, args: [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`] });
   try {
     const { driver } = app;
     const file = await editNewProject(driver, 'switch', 'kept through closes');
@@ -160,13 +149,13 @@ test("a second close while the page's own question shows is asked by the program
 
     // Closes keep coming, past the limit, until the program asks; without it the window
     // would go with the edits.
-    closeByWindowManager(display.display);
+    closeByWindowManager(place.display.display);
     await waitUntil(() => {
-      closeByWindowManager(display.display);
-      return windowTitled(display.display, CLOSE_TITLE);
+      closeByWindowManager(place.display.display);
+      return windowTitled(place.display.display, CLOSE_TITLE);
     }, 15000, UNANSWERED_CLOSE_MS / 2, "the program's close question");
-    await answerDialog(display.display, CLOSE_TITLE, 'Escape');
-    assert.ok(mainWindow(display.display), 'the window still shows');
+    await answerDialog(place.display.display, CLOSE_TITLE, 'Escape');
+    assert.ok(mainWindow(place.display.display), 'the window still shows');
 
     // The page's question, then the close's own that waited behind it: stay on both.
     await switching.dismiss();

@@ -6,31 +6,19 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
-import { startDisplay } from '../harness/display.js';
-import { makeHome } from '../harness/home.js';
 import { answerDialog, click, waitForPage } from '../harness/page.js';
-import { alive, endAllStarted, waitUntil } from '../harness/processes.js';
+import { alive, waitUntil } from '../harness/processes.js';
 import { pickFolder } from '../harness/window.js';
+import { usePlace } from '../harness/run.js';
 
 const TYPED = 'my unsaved paragraph';
 
-let display;
-let home;
+const place = usePlace();
 
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
-
-const draftsFile = () => join(home.data, 'com.kestrane.ovelinschool.launcher', 'drafts.json');
+const draftsFile = () => join(place.home.data, 'com.kestrane.ovelinschool.launcher', 'drafts.json');
 const script = (driver, body) => driver.executeScript(body);
 
 // Opens the folder through the folder picker, as a pupil opens an existing project.
@@ -38,7 +26,7 @@ async function openFolder(driver, folder) {
   await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page');
   await click(driver, '#web-start');
   await click(driver, '#modal-confirm');
-  await pickFolder(display.display, '프로젝트 폴더를 선택하세요', folder);
+  await pickFolder(place.display.display, '프로젝트 폴더를 선택하세요', folder);
   await click(driver, '#folder-check-confirm');
   await waitForPage(driver, "document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open');
   await waitForPage(driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
@@ -46,12 +34,12 @@ async function openFolder(driver, folder) {
 
 test('text typed and never saved comes back after kill -9 and a new start, as unsaved text', async () => {
   // ASCII only and no subfolder: the folder dialog is typed into by xdotool.
-  const folder = join(home.root, 'picked', 'draft-site');
+  const folder = join(place.home.root, 'picked', 'draft-site');
   const page = join(folder, 'index.html');
   mkdirSync(folder, { recursive: true });
   writeFileSync(page, '<h1>old</h1>');
 
-  const first = await startApp({ display: display.display, home });
+  const first = await startApp({ display: place.display.display, home: place.home });
   let typed;
   try {
     await openFolder(first.driver, folder);
@@ -70,7 +58,7 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
   // Meanwhile the file changes on disk.
   writeFileSync(page, '<h1>changed elsewhere</h1>');
 
-  const second = await startApp({ display: display.display, home });
+  const second = await startApp({ display: place.display.display, home: place.home });
   try {
     const { driver } = second;
     await openFolder(driver, folder);

@@ -2,13 +2,11 @@
 // history.back() from the preview leaves the editor where it is, while the editor's own
 // entries within its document still work.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { ORIGIN, openFixture, startApp } from '../harness/app.js';
-import { startDisplay } from '../harness/display.js';
-import { makeHome } from '../harness/home.js';
 import { appendToEditor, pageSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
-import { endAllStarted } from '../harness/processes.js';
 import { windowTitled } from '../harness/window.js';
+import { usePlace } from '../harness/run.js';
 
 // The program's leave question, had the move begun.
 const LEAVE_TITLE = '페이지 나가기';
@@ -17,20 +15,10 @@ const LEAVE_TITLE = '페이지 나가기';
 // when it is let through (well under 100 ms).
 const MOVE_SETTLE_MS = 2000;
 
-let display;
-let home;
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
+const place = usePlace();
 
 async function withApp(body) {
-  const app = await startApp({ display: display.display, home });
+  const app = await startApp({ display: place.display.display, home: place.home });
   try {
     await body(app);
   } finally {
@@ -50,7 +38,7 @@ test("the preview's history.back() leaves the editor and its unsaved text where 
     await appendToEditor(driver, "<script>history.back(); console.log('back asked');</script>");
     await waitForPage(driver, "document.getElementById('console-logs').textContent.includes('back asked')", "the pupil's page to run");
     await driver.sleep(MOVE_SETTLE_MS);
-    assert.equal(windowTitled(display.display, LEAVE_TITLE), null, 'no leave question');
+    assert.equal(windowTitled(place.display.display, LEAVE_TITLE), null, 'no leave question');
     assert.equal(await pageSays(driver, 'window.sameDocument === true && location.pathname'), '/index.html');
     assert.match(await pageSays(driver, editorText), /my unsaved paragraph/);
 

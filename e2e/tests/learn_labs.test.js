@@ -3,27 +3,15 @@
 // weather lab asks whatever fetch the page holds at the press, and the data
 // source link goes to the default browser.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { ORIGIN, startApp } from '../harness/app.js';
-import { startDisplay } from '../harness/display.js';
-import { makeHome } from '../harness/home.js';
 import { elementMiddle } from '../harness/page.js';
-import { alive, endAllStarted, waitUntil } from '../harness/processes.js';
+import { alive, waitUntil } from '../harness/processes.js';
 import { pressInWindow } from '../harness/window.js';
+import { usePlace } from '../harness/run.js';
 
-let display;
-let home;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
+const place = usePlace();
 
 // The lesson page on one lab, its disclosure opened as a pupil does.
 async function openLab(driver, hash, key) {
@@ -52,7 +40,7 @@ async function closeWindow(app) {
 }
 
 test('the todo board is there again after a restart of the program', async () => {
-  const first = await startApp({ display: display.display, home });
+  const first = await startApp({ display: place.display.display, home: place.home });
   try {
     const { driver } = first;
     await openLab(driver, '#todo-board-example', 'todo');
@@ -70,7 +58,7 @@ test('the todo board is there again after a restart of the program', async () =>
     await first.stop();
   }
 
-  const second = await startApp({ display: display.display, home });
+  const second = await startApp({ display: place.display.display, home: place.home });
   try {
     const { driver } = second;
     await openLab(driver, '#todo-board-example', 'todo');
@@ -83,7 +71,7 @@ test('the todo board is there again after a restart of the program', async () =>
 });
 
 test('the weather lab shows what a stand-in fetch answers; its source link goes to the default browser', async () => {
-  const app = await startApp({ display: display.display, home });
+  const app = await startApp({ display: place.display.display, home: place.home });
   try {
     const { driver } = app;
     await openLab(driver, '#weather-api-example', 'weather');
@@ -126,9 +114,9 @@ test('the weather lab shows what a stand-in fetch answers; its source link goes 
     // In run mode the link works: a new-window link leaves the window for the default
     // browser. The press is the pupil's own, through the X server: the program hands an
     // outside address on only for a press it saw.
-    pressInWindow(display.display, ...await elementMiddle(driver, '#weather-demo-page .weather-attribution'));
+    pressInWindow(place.display.display, ...await elementMiddle(driver, '#weather-demo-page .weather-attribution'));
     const call = await waitUntil(
-      () => home.openedUrls().find((entry) => entry.url === 'https://open-meteo.com/'),
+      () => place.home.openedUrls().find((entry) => entry.url === 'https://open-meteo.com/'),
       10000,
       100,
       'the data source page to open in the default browser',

@@ -4,30 +4,19 @@
 // question over a real web view whose page objects to being left.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { REPO } from '../harness/app.js';
-import { startDisplay } from '../harness/display.js';
-import { makeHome } from '../harness/home.js';
-import { endAllStarted, start, waitUntil, withTimeout } from '../harness/processes.js';
+import { start, waitUntil, withTimeout } from '../harness/processes.js';
 import { windowTitled, xdotool } from '../harness/window.js';
+import { usePlace } from '../harness/run.js';
 
 const PROBE = join(REPO, 'build', 'tests', 'programs', 'leave_question');
 
-let display;
-let home;
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
+const place = usePlace();
 
 function probeWindow() {
   try {
-    return xdotool(display.display, 'search', '--onlyvisible', '--name', '^leave-question$').split('\n').filter(Boolean)[0] ?? null;
+    return xdotool(place.display.display, 'search', '--onlyvisible', '--name', '^leave-question$').split('\n').filter(Boolean)[0] ?? null;
   } catch {
     return null;
   }
@@ -38,11 +27,11 @@ const questions = (probe) => printed(probe).filter((line) => line.startsWith('qu
 
 // A press through the X server: WebKit asks before leaving only a page that was pressed.
 function press(id) {
-  xdotool(display.display, 'mousemove', '--window', id, '200', '150', 'click', '1');
+  xdotool(place.display.display, 'mousemove', '--window', id, '200', '150', 'click', '1');
 }
 
 test('leaving a page that objects asks in Korean with the page\'s text; staying keeps the page, leaving leaves', async () => {
-  const probe = start(PROBE, ['stay', 'leave'], { env: { ...home.env, DISPLAY: display.display } });
+  const probe = start(PROBE, ['stay', 'leave'], { env: { ...place.home.env, DISPLAY: place.display.display } });
   const id = await waitUntil(probeWindow, 20000, 100, 'the probe window');
   await waitUntil(() => printed(probe).includes('loaded'), 20000, 100, 'the page');
   press(id);
@@ -57,7 +46,7 @@ test('leaving a page that objects asks in Korean with the page\'s text; staying 
 
   // Still the same page, which objects again; this time the pupil leaves.
   // The answered question is gone before the page takes a press again.
-  await waitUntil(() => !windowTitled(display.display, '페이지 나가기'), 10000, 100, 'the question to go');
+  await waitUntil(() => !windowTitled(place.display.display, '페이지 나가기'), 10000, 100, 'the question to go');
   press(id);
   assert.deepEqual(await withTimeout(probe.exited, 20000, 'the probe to end'), { code: 0, signal: null });
   assert.equal(questions(probe).length, 2);

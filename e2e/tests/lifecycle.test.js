@@ -1,26 +1,14 @@
 // Web data kept across a restart, and the exit code when the window is closed.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { REPO, inPage, openFixture, startApp } from '../harness/app.js';
-import { startDisplay } from '../harness/display.js';
-import { makeHome } from '../harness/home.js';
-import { alive, endAllStarted, waitUntil } from '../harness/processes.js';
+import { alive, waitUntil } from '../harness/processes.js';
+import { usePlace } from '../harness/run.js';
 
-let display;
-let home;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
+const place = usePlace();
 
 async function closeWindow(app) {
   const pid = app.programPid();
@@ -40,7 +28,7 @@ async function refused(port) {
 }
 
 test('localStorage and IndexedDB keep their data across a restart; closing exits with 0', async () => {
-  const first = await startApp({ display: display.display, home });
+  const first = await startApp({ display: place.display.display, home: place.home });
   try {
     await openFixture(first.driver, 'index.html');
     const saved = await inPage(first.driver, `
@@ -67,7 +55,7 @@ test('localStorage and IndexedDB keep their data across a restart; closing exits
     await first.stop();
   }
 
-  const second = await startApp({ display: display.display, home });
+  const second = await startApp({ display: place.display.display, home: place.home });
   try {
     await openFixture(second.driver, 'index.html');
     const kept = await inPage(second.driver, `
@@ -87,7 +75,7 @@ test('localStorage and IndexedDB keep their data across a restart; closing exits
     assert.deepEqual(kept.value, { lang: 'en', record: { id: 'p1', name: '우리 반 소개' } });
 
     // A running preview server ends with the process, which still exits with 0.
-    const folder = join(home.root, 'served');
+    const folder = join(place.home.root, 'served');
     mkdirSync(folder, { recursive: true });
     writeFileSync(join(folder, 'index.html'), '<p>ok</p>');
     const server = await inPage(second.driver,
@@ -103,7 +91,7 @@ test('localStorage and IndexedDB keep their data across a restart; closing exits
 });
 
 test('a program that cannot open its window stops with exit code 101 and a message', () => {
-  const env = { ...home.env };
+  const env = { ...place.home.env };
   delete env.DISPLAY;
   const run = spawnSync(join(REPO, 'build', 'ovelin-school-launcher'), [], { env, encoding: 'utf8', timeout: 30000 });
   assert.equal(run.status, 101);

@@ -6,14 +6,13 @@
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
-import { startDisplay } from '../harness/display.js';
-import { makeHome } from '../harness/home.js';
 import { execFileSync } from 'node:child_process';
 import { answerDialog, click, waitForPage } from '../harness/page.js';
-import { alive, endAllStarted } from '../harness/processes.js';
+import { alive } from '../harness/processes.js';
+import { usePlace } from '../harness/run.js';
 
 const ROOT = '오벨린 스쿨 프로젝트';
 // Far above what the program and its web processes write for themselves, far below
@@ -21,21 +20,10 @@ const ROOT = '오벨린 스쿨 프로젝트';
 const FILE_SIZE_LIMIT = 1 << 20;
 const SAVE_ALERT = '파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다. 폴더 접근 권한이 유지되고 있는지 확인해 주세요.';
 
-let display;
-let home;
-
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
+const place = usePlace();
 
 test('a save past the file-size limit is refused with its cause; the program, the old file and the folder stay as they were', async () => {
-  const app = await startApp({ display: display.display, home });
+  const app = await startApp({ display: place.display.display, home: place.home });
   const { driver } = app;
   try {
     execFileSync('prlimit', ['--pid', String(app.programPid()), `--fsize=${FILE_SIZE_LIMIT}`]);
@@ -47,7 +35,7 @@ test('a save past the file-size limit is refused with its cause; the program, th
     await click(driver, '.project-created-confirm');
     await waitForPage(driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
     await click(driver, '#btn-toggle-edit');
-    const folder = join(home.desktop, ROOT, 'big-page');
+    const folder = join(place.home.desktop, ROOT, 'big-page');
 
     // A first small save, so the old content is known.
     await driver.findElement(By.css('#monaco-editor-container textarea')).sendKeys('<p>small</p>');

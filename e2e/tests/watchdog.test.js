@@ -5,13 +5,12 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { ORIGIN, startApp } from '../harness/app.js';
-import { startDisplay } from '../harness/display.js';
-import { makeHome } from '../harness/home.js';
 import { answerDialog as answerPageDialog, appendToEditor, click, pageSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
-import { alive, endAllStarted, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
+import { alive, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
 import { answerDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
+import { usePlace } from '../harness/run.js';
 
 const HANG_TITLE = '편집기가 응답하지 않음';
 const ENDED_TITLE = '편집기가 멈춤';
@@ -23,17 +22,7 @@ const UNRESPONSIVE_PAGE_MS = 1000;
 // a recursion forty calls deep that calls itself twice at every step.
 const ENDLESS_STATEMENT = '(function f(n) { return n ? f(n - 1) + f(n - 1) : 0; })(40)';
 
-let display;
-let home;
-before(async () => {
-  display = await startDisplay();
-  home = makeHome();
-});
-after(async () => {
-  await display?.stop();
-  await endAllStarted();
-  await home?.remove();
-});
+const place = usePlace();
 
 function webProcesses(group) {
   return groupMembers(group).filter((pid) => {
@@ -48,7 +37,7 @@ function webProcesses(group) {
 // Starts the program with the short limit; `body` gets the app and its process group,
 // and whatever it leaves running is ended by id.
 async function withApp(body) {
-  const app = await startApp({ display: display.display, home, args: [`--unresponsive-page-ms=${UNRESPONSIVE_PAGE_MS}`] });
+  const app = await startApp({ display: place.display.display, home: place.home, args: [`--unresponsive-page-ms=${UNRESPONSIVE_PAGE_MS}`] });
   const group = groupOf(app.programPid());
   try {
     await body(app, group);
@@ -64,8 +53,8 @@ test('a page busy for seconds brings the question, and waiting keeps the window'
     await typeIntoNewProject(driver, 'busy', '<p>kept while busy</p>');
     // Busy for longer than the limit, then free again; not awaited, as it never answers in time.
     driver.executeScript('const end = Date.now() + 4000; while (Date.now() < end) {}').catch(() => {});
-    await answerDialog(display.display, HANG_TITLE, 'Escape');
-    assert.ok(mainWindow(display.display), 'the window still shows');
+    await answerDialog(place.display.display, HANG_TITLE, 'Escape');
+    assert.ok(mainWindow(place.display.display), 'the window still shows');
     assert.ok(alive(app.programPid()));
   });
 });
@@ -76,10 +65,10 @@ test('a hung page is ended and the editor loaded again in a new process; the win
     await typeIntoNewProject(driver, 'loop', '<p>my paragraph</p>');
     const hung = webProcesses(group);
     await appendToEditor(driver, `<script>${ENDLESS_STATEMENT}</script>`);
-    await answerDialog(display.display, HANG_TITLE, 'Return');
+    await answerDialog(place.display.display, HANG_TITLE, 'Return');
     await waitUntil(() => webProcesses(group).some((pid) => !hung.includes(pid)), 20000, 100, 'a new web process');
     await waitUntil(() => hung.every((pid) => !alive(pid)), 20000, 100, 'the hung web process to end');
-    assert.ok(mainWindow(display.display), 'the window still shows');
+    assert.ok(mainWindow(place.display.display), 'the window still shows');
     assert.ok(alive(app.programPid()));
   });
 });
@@ -116,9 +105,9 @@ test('an ended web process brings the question, and loading the editor again sta
     const ended = webProcesses(group);
     assert.ok(ended.length > 0);
     for (const pid of ended) process.kill(pid, 'SIGKILL');
-    await answerDialog(display.display, ENDED_TITLE, 'Return');
+    await answerDialog(place.display.display, ENDED_TITLE, 'Return');
     await waitUntil(() => webProcesses(group).some((pid) => !ended.includes(pid)), 20000, 100, 'a new web process');
-    assert.ok(mainWindow(display.display), 'the window still shows');
+    assert.ok(mainWindow(place.display.display), 'the window still shows');
     assert.ok(alive(app.programPid()));
   });
 });
@@ -131,7 +120,7 @@ test('loaded again after its process ended, the editor reopens the project and o
     const { driver } = app;
     const typed = '<p>typed before the end</p>';
     await typeIntoNewProject(driver, 'crash-back', typed);
-    const drafts = join(home.data, 'com.kestrane.ovelinschool.launcher', 'drafts.json');
+    const drafts = join(place.home.data, 'com.kestrane.ovelinschool.launcher', 'drafts.json');
     await waitUntil(() => existsSync(drafts) && readFileSync(drafts, 'utf8').includes('typed before the end'), 10000, 100, 'the draft in the program');
 
     await driver.get(`${ORIGIN}/index.html?reopened=crash`);
