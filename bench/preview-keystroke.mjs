@@ -354,34 +354,6 @@ function folderPicker() {
   };
 }
 
-// Puts `files` (path -> text, or base64 for bytes) into the only project record.
-function storeFiles(files) {
-  return new Promise((resolve, reject) => {
-    const open = indexedDB.open('OvelinSchoolDB');
-    open.onsuccess = () => {
-      const tx = open.result.transaction('projects', 'readwrite');
-      const projects = tx.objectStore('projects');
-      projects.getAll().onsuccess = (event) => {
-        const record = event.target.result[0];
-        record.files = Object.fromEntries(
-          Object.entries(files).map(([path, value]) =>
-            typeof value === 'string'
-              ? [path, value]
-              : [path, new Blob([Uint8Array.from(atob(value.base64), (c) => c.charCodeAt(0))], { type: 'image/png' })],
-          ),
-        );
-        projects.put(record);
-      };
-      tx.oncomplete = () => {
-        open.result.close();
-        resolve(true);
-      };
-      tx.onerror = () => reject(tx.error);
-    };
-    open.onerror = () => reject(open.error);
-  });
-}
-
 const forPage = (files) =>
   Object.fromEntries(Object.entries(files).map(([p, v]) => [p, typeof v === 'string' ? v : { base64: v.toString('base64') }]));
 
@@ -405,7 +377,11 @@ async function benchChromium(target) {
         await page.waitForSelector('body[data-workspace-ready]');
         await support.createProject(page, `bench-${megabytes}mb`);
         await page.click('#btn-back-home');
-        await page.evaluate(storeFiles, forPage(files));
+        // The only bytes are the pictures, all PNG.
+        await support.storeProjectFiles(
+          page,
+          Object.fromEntries(Object.entries(files).map(([p, v]) => [p, typeof v === 'string' ? v : { bytes: v, type: 'image/png' }])),
+        );
         // The recent cards hold the records as they were drawn: draw them again.
         await page.goto(`${server.origin}/index.html`);
         await page.waitForSelector('body[data-workspace-ready]');
