@@ -96,7 +96,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   make_link(".env", "project/notes.txt");
   make_link(".git/config", "project/cfg.json");
   make_link("node_modules", "project/modules");
-  g_site = {stdfs::canonical(stdfs::path(g_base) / "project").string(), kPort};
+  const std::string root = stdfs::canonical(stdfs::path(g_base) / "project").string();
+  // With the root's id, as the server holds it, so the short way for plain names below
+  // the root is fuzzed too; a name through a link still takes the whole walk.
+  g_site = {root, kPort, folder_id(root)};
   return 0;
 }
 
