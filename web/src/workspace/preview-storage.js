@@ -12,7 +12,7 @@
 // shares them, as the pages of one server would.
 import { readStoredArea, writeStoredArea } from './preview-storage-store.js';
 import { state } from './state.js';
-import { projectStorage } from './storage.js';
+import { hasOpenProject, projectStorage } from './storage.js';
 
 // How much one area holds, counted as browsers count it: the UTF-16 code
 // units of every key and value. A write past it throws
@@ -43,10 +43,11 @@ const AREAS = ['local', 'session'];
 
 // The key of the open project's storage: its kind and the key its backups
 // are kept under, so a browser project and a folder of the same name differ.
+// A storage chosen for a project that is not open yet (or no longer) has no
+// key to give: a folder's handle is set only once it has been read.
 /** @returns {string} */
 function openProjectKey() {
-  const storage = projectStorage();
-  return storage ? `${storage.mode}:${storage.backupKey()}` : '';
+  return hasOpenProject() ? `${projectStorage().mode}:${projectStorage().backupKey()}` : '';
 }
 
 /**
