@@ -12,8 +12,8 @@
 //   node bench/archive-refusal.mjs
 import { performance } from 'node:perf_hooks';
 import JSZip from '../web/node_modules/jszip/lib/index.js';
-import { archiveSources } from '../web/src/workspace/import-read.js';
-import { IMPORT_LIMITS } from '../web/src/workspace/import-rules.js';
+import { archiveSources } from '../web/src/workspace/archive/import-read.js';
+import { IMPORT_LIMITS } from '../web/src/workspace/archive/import-rules.js';
 
 const COUNTS = (process.env.BENCH_ENTRIES || '300000,1000000').split(',').map(Number);
 const RUNS = Number(process.env.BENCH_RUNS || 3);

@@ -16,8 +16,8 @@
 //   bench/loop-guard            (builds first, for the desktop target)
 //   BENCH_TARGETS=node,chromium node bench/loop-guard.mjs
 import { loadavg } from 'node:os';
-import { guardPageScripts } from '../web/src/workspace/loop-guard-pages.js';
-import { guardScript } from '../web/src/workspace/loop-guard.js';
+import { guardPageScripts } from '../web/src/workspace/loop-guard/pages.js';
+import { guardScript } from '../web/src/workspace/loop-guard/loop-guard.js';
 
 const SCRIPT_KB = Number(process.env.BENCH_SCRIPT_KB || 200);
 const RUNS = Number(process.env.BENCH_RUNS || 15);

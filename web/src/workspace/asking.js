@@ -34,7 +34,7 @@ function previewFrame() {
 
 // Follows what the preview frame shows: each change of its srcdoc or src
 // starts a document, and the frame's load event says it has arrived. The
-// frame element stays the same for the page's life (frame-document.js), so
+// frame element stays the same for the page's life (preview/frame-document.js), so
 // this is done once, before the first render.
 /** @returns {void} */
 export function watchPreviewFrame() {

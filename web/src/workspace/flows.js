@@ -1,13 +1,13 @@
 // @ts-check
 // The project flows of the home view: creating a new project, opening an
 // existing one (in each of the three environments), and reopening one from
-// the recent list. Each open chooses the project's storage (storage.js).
-import { forgetRecentProject, rememberFolderProject } from './database.js';
+// the recent list. Each open chooses the project's storage (storage/storage.js).
+import { forgetRecentProject, rememberFolderProject } from './storage/database.js';
 import { isDesktopApp } from './desktop.js';
-import { offerDrafts } from './drafts-offer.js';
-import { openFile, openPreferredFile } from './editor.js';
-import { renderFileList } from './file-list.js';
-import { createStarterFiles } from './files.js';
+import { offerDrafts } from './project/drafts-offer.js';
+import { openFile, openPreferredFile } from './editor/editor.js';
+import { renderFileList } from './project/file-list.js';
+import { createStarterFiles } from './project/files.js';
 import {
   askOpenExisting,
   askProjectName,
@@ -18,14 +18,14 @@ import {
   showProjectCreated,
 } from './modals.js';
 import { errorText, invokeNative, pickNativeFolder } from './native.js';
-import { requestPersistentStorage } from './persistence.js';
-import { renderPreview } from './preview.js';
-import { reloadProjectFiles, resetEditingState } from './project.js';
-import { lastOpenFolder, takeReopenCause } from './reopen.js';
+import { requestPersistentStorage } from './home/persistence.js';
+import { renderPreview } from './preview/preview.js';
+import { reloadProjectFiles, resetEditingState } from './project/project.js';
+import { lastOpenFolder, takeReopenCause } from './storage/reopen.js';
 import { showView } from './screens.js';
 import { clearProjectFiles, setProjectFiles, state } from './state.js';
-import { projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage.js';
-import { openStoredBrowserProject, storeNewBrowserProject } from './storage-browser.js';
+import { projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage/storage.js';
+import { openStoredBrowserProject, storeNewBrowserProject } from './storage/browser.js';
 import { setSyncBadge } from './sync-badge.js';
 import { setProjectTitle } from './title.js';
 import { folderDisplayName } from './paths.js';
@@ -46,14 +46,14 @@ export async function createProjectFolder(parent, name) {
 }
 
 // Opens `files` as a new browser project named `name` (a new project or an
-// import; `originals` the bytes kept of its files, file-bytes.js). Its
+// import; `originals` the bytes kept of its files, storage/file-bytes.js). Its
 // record is written as it opens, before the editor has loaded: a second
 // import or the home view may come before that, and must not change what
 // is stored for this one.
 /**
  * @param {string} name
- * @param {import('./decode.js').ProjectFiles} files
- * @param {Record<string, import('./file-bytes.js').OriginalBytes> | null} [originals]
+ * @param {import('./storage/decode.js').ProjectFiles} files
+ * @param {Record<string, import('./storage/file-bytes.js').OriginalBytes> | null} [originals]
  * @returns {Promise<void>}
  */
 export async function openNewBrowserProject(name, files, originals = null) {
@@ -229,7 +229,7 @@ const HANG_NOTICE =
   '미리보기 중인 페이지의 코드가 끝나지 않고 계속 실행되어 편집기가 멈췄기 때문에 편집기를 다시 열었습니다.\n\n' +
   '같은 일이 되풀이되지 않도록 이번에는 미리보기를 꺼 두었습니다. 반복문의 조건이 언젠가 거짓이 되는지 확인해 코드를 고친 뒤 미리보기를 다시 켜 주세요.';
 
-// After the program loaded the editor again (reopen.js): the desktop project that was
+// After the program loaded the editor again (storage/reopen.js): the desktop project that was
 // open opens again, after a hang with the preview off this once, so that a page that
 // hangs as it loads can still be opened and fixed.
 export async function reopenAfterReload() {

@@ -1,14 +1,14 @@
 // @ts-check
 // Importing a ZIP archive or chosen files as a new browser project, for
-// browsers without folder access: what is read (import-read.js), the name
+// browsers without folder access: what is read (archive/import-read.js), the name
 // and the file list the pupil confirms, then the project opens and its
 // record is written.
 import { askConfirm } from './asking.js';
 import { openNewBrowserProject } from './flows.js';
-import { archiveSources, collectImport, fileSources } from './import-read.js';
-import { archiveBaseName, IMPORT_LIMITS, isZipFileName } from './import-rules.js';
+import { archiveSources, collectImport, fileSources } from './archive/import-read.js';
+import { archiveBaseName, IMPORT_LIMITS, isZipFileName } from './archive/import-rules.js';
 import { askProjectName, confirmFolderContents } from './modals.js';
-import { loadJsZip } from './zip-library.js';
+import { loadJsZip } from './archive/archive.js';
 
 const ZIP_UNREADABLE = 'ZIP 파일을 열지 못했습니다. 손상되지 않은 프로젝트 ZIP인지 확인해 주세요.';
 const FILES_UNREADABLE = '선택한 파일을 읽지 못했습니다. 파일이 옮겨지거나 지워지지 않았는지 확인해 주세요.';
@@ -20,8 +20,8 @@ const ADD_EMPTY_INDEX =
 // the pupil why nothing can be imported.
 /**
  * @param {File[]} chosen
- * @param {import('./import-rules.js').ImportLimits} limits
- * @returns {Promise<{ folder: string, files: import('./decode.js').ProjectFiles, originals: Record<string, import('./file-bytes.js').OriginalBytes>, leftOut: import('./import-rules.js').LeftOutName[], baseName: string } | null>}
+ * @param {import('./archive/import-rules.js').ImportLimits} limits
+ * @returns {Promise<{ folder: string, files: import('./storage/decode.js').ProjectFiles, originals: Record<string, import('./storage/file-bytes.js').OriginalBytes>, leftOut: import('./archive/import-rules.js').LeftOutName[], baseName: string } | null>}
  */
 async function readChoice(chosen, limits) {
   const zip = chosen.length === 1 && isZipFileName(chosen[0].name);
@@ -49,7 +49,7 @@ async function readChoice(chosen, limits) {
 // stored until the pupil has named the project and accepted its files.
 /**
  * @param {Iterable<File> | null | undefined} files
- * @param {import('./import-rules.js').ImportLimits} [limits]
+ * @param {import('./archive/import-rules.js').ImportLimits} [limits]
  * @returns {Promise<void>}
  */
 export async function importProjectFiles(files, limits = IMPORT_LIMITS) {

@@ -2,27 +2,27 @@
 // Start-up of the workspace page, in its order, and the wiring of every
 // control whose behaviour the page has so far. The panel layout's own
 // controls are wired by its module when it comes.
-import { updateAbsolutePathNotice } from './absolute-paths.js';
+import { updateAbsolutePathNotice } from './console/absolute-paths.js';
 import { watchPreviewFrame } from './asking.js';
-import { restoreBackup, saveBackup } from './backup.js';
-import { addConsoleEntry, resetConsole } from './console.js';
+import { restoreBackup, saveBackup } from './archive/backup.js';
+import { addConsoleEntry, resetConsole } from './console/console.js';
 import {
   clearConsole,
   copyLatestErrorForAi,
   copyWholeConsole,
   fillConsoleAiMenu,
   onConsoleListClick,
-} from './console-actions.js';
-import { consoleMessageListener } from './console-intake.js';
-import { updateEncodingNotice } from './encoding-notice.js';
-import { openProjectDatabase } from './database.js';
+} from './console/actions.js';
+import { consoleMessageListener } from './console/intake.js';
+import { updateEncodingNotice } from './editor/encoding-notice.js';
+import { openProjectDatabase } from './storage/database.js';
 import { isDesktopApp } from './desktop.js';
-import { refreshFromDisk } from './disk-refresh.js';
-import { dropInstallPrompt, holdInstallPrompt, promptInstall, renderDeviceCapabilities } from './device-panel.js';
-import { connectEditor, guardedEditorHistory } from './editor.js';
-import { refreshEditButtons } from './edit-buttons.js';
-import { markEdited, toggleEditing } from './editing.js';
-import { fileListClickTarget, renderFileList } from './file-list.js';
+import { refreshFromDisk } from './project/disk-refresh.js';
+import { dropInstallPrompt, holdInstallPrompt, promptInstall, renderDeviceCapabilities } from './home/device-panel.js';
+import { connectEditor, guardedEditorHistory } from './editor/editor.js';
+import { refreshEditButtons } from './editor/edit-buttons.js';
+import { markEdited, toggleEditing } from './editor/editing.js';
+import { fileListClickTarget, renderFileList } from './project/file-list.js';
 import {
   chooseFile,
   createNamedFile,
@@ -31,26 +31,26 @@ import {
   promptNewFile,
   renameOpenFile,
   saveOpenFile,
-} from './files.js';
+} from './project/files.js';
 import { createNewProject, openExistingProject, openRecentProject, reopenAfterReload } from './flows.js';
 import { guardUnload, refuseDrag, refuseDrop } from './guards.js';
-import { renderNewProjectLocationNote, renderPreviewGuidance } from './guidance.js';
+import { renderNewProjectLocationNote, renderPreviewGuidance } from './project/guidance.js';
 import { closeHelp, isHelpOpen, openHelp } from './help.js';
 import { connectImportInput } from './import.js';
-import { applyResponsiveLayout, attachLayoutHandlers, fitPreviewPanelWidth } from './layout.js';
-import { phoneWidth, wideTablet } from './media-queries.js';
+import { applyResponsiveLayout, attachLayoutHandlers, fitPreviewPanelWidth } from './layout/layout.js';
+import { phoneWidth, wideTablet } from './layout/media-queries.js';
 import { updateNetworkStatus } from './network.js';
-import { openInBrowser } from './open-browser.js';
-import { checkPersistentStorage } from './persistence.js';
-import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview.js';
-import { openPreviewLarge } from './preview-large.js';
-import { applyPreviewPreset, applyPreviewSize, startPreviewResize, watchPreviewScale } from './preview-size.js';
-import { virtualFileListener } from './virtual-files.js';
-import { recentRecordToOpen, renderRecentProjects } from './recent.js';
+import { openInBrowser } from './project/open-browser.js';
+import { checkPersistentStorage } from './home/persistence.js';
+import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview/preview.js';
+import { openPreviewLarge } from './preview/large.js';
+import { applyPreviewPreset, applyPreviewSize, startPreviewResize, watchPreviewScale } from './preview/size.js';
+import { virtualFileListener } from './preview/virtual-files.js';
+import { recentRecordToOpen, renderRecentProjects } from './home/recent.js';
 import { goHome } from './screens.js';
 import { state } from './state.js';
-import { projectStorage } from './storage.js';
-import { exportProjectZip } from './zip-export.js';
+import { projectStorage } from './storage/storage.js';
+import { exportProjectZip } from './archive/export.js';
 
 // The editor reaches the file operations, the preview and the console only
 // through these; they are handed over when the page script loads, before any

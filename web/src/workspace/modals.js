@@ -6,7 +6,7 @@
 // on a click beside the box. Names and paths are escaped before they go in.
 import { isDesktopApp } from './desktop.js';
 import { escapeHtml } from '../site/escape.js';
-import { leftOutReasonText, visibleName } from './import-rules.js';
+import { leftOutReasonText, visibleName } from './archive/import-rules.js';
 import { extensionLabel } from './kinds.js';
 import { checkProjectName, sortFileNames } from './names.js';
 import { state } from './state.js';
@@ -186,7 +186,7 @@ export function askStarterFiles(message = '빈 프로젝트 폴더를 어떻게 
 
 // The rows of names an import left out, each with why.
 /**
- * @param {import('./import-rules.js').LeftOutName[]} leftOut
+ * @param {import('./archive/import-rules.js').LeftOutName[]} leftOut
  * @returns {string}
  */
 function leftOutHtml(leftOut) {
@@ -209,7 +209,7 @@ function leftOutHtml(leftOut) {
 /**
  * @param {string} folderName
  * @param {string[]} paths
- * @param {import('./import-rules.js').LeftOutName[]} [leftOut]
+ * @param {import('./archive/import-rules.js').LeftOutName[]} [leftOut]
  * @returns {Promise<boolean>}
  */
 export function confirmFolderContents(folderName, paths, leftOut = []) {

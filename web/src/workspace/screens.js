@@ -1,12 +1,12 @@
 // @ts-check
 // The two views of the page: the home dashboard and the workspace.
 import { askConfirm } from './asking.js';
-import { emptyConsole } from './console.js';
-import { disposeEditorModels, revokeMediaObjectUrl } from './editor.js';
-import { closeMobilePreview, fitPreviewPanelWidth, isCompactLayout, showMobilePanel } from './layout.js';
-import { updateModeBadge } from './mode-badge.js';
-import { forgetProject, resetEditingState } from './project.js';
-import { renderRecentProjects } from './recent.js';
+import { emptyConsole } from './console/console.js';
+import { disposeEditorModels, revokeMediaObjectUrl } from './editor/editor.js';
+import { closeMobilePreview, fitPreviewPanelWidth, isCompactLayout, showMobilePanel } from './layout/layout.js';
+import { updateModeBadge } from './project/mode-badge.js';
+import { forgetProject, resetEditingState } from './project/project.js';
+import { renderRecentProjects } from './home/recent.js';
 import { state } from './state.js';
 
 function setViewShown(name, shown) {

@@ -1,14 +1,14 @@
 // @ts-check
 // Module-level state of the workspace page: one instance per page, shared by
 // every workspace module. Nothing here is stored; what must survive a reload
-// lives in IndexedDB (database.js) or in the project's own storage.
+// lives in IndexedDB (storage/database.js) or in the project's own storage.
 export const state = {
-  // The open project's storage object (storage.js): chosen once when a
+  // The open project's storage object (storage/storage.js): chosen once when a
   // project opens, by useNativeFolder, useFolder or useBrowserProject, and
   // kept after going home until the next open chooses its own. Null before
   // the first project. File operations ask this object; nothing else
   // decides by mode.
-  storage: /** @type {import('./storage.js').ProjectStorage | null} */ (null),
+  storage: /** @type {import('./storage/storage.js').ProjectStorage | null} */ (null),
   // The mode's name, for what is shown (the badges, the guidance line):
   // 'singleFile' (no project yet), 'nativeFolder' (desktop app), 'folder'
   // (a directory handle) or 'browserProject' (a record in IndexedDB). Read
@@ -19,7 +19,7 @@ export const state = {
   // The open project's files: project-relative path with '/' separators to
   // text (code files) or Blob (media files). A null-prototype object keeps
   // insertion order and cannot be confused by a file named like a built-in.
-  projectFiles: /** @type {import('./decode.js').ProjectFiles} */ (Object.create(null)),
+  projectFiles: /** @type {import('./storage/decode.js').ProjectFiles} */ (Object.create(null)),
   // Each file's version as this page last read or wrote it, by path: on the
   // desktop { size, modified, hash } from the listing and each write's
   // answer, for a folder handle { size, modified }. A save hands it back, and
@@ -37,7 +37,7 @@ export const state = {
   // The edit toggle, and the dirty flag that markEdited sets while it is on.
   editingEnabled: false,
   hasUnsavedChanges: false,
-  // Drafts of a desktop project (drafts-mirror.js): the open project's texts
+  // Drafts of a desktop project (storage/drafts.js): the open project's texts
   // that differ from their files and that the program keeps a draft of, path
   // to text (the file being edited, the restored ones); a re-read of the
   // folder keeps them. Emptied when another folder's files are read.
@@ -72,18 +72,18 @@ export const state = {
   // the files (cleared when a render starts and by every edit); what
   // "미리보기 크게 보기" shows.
   lastBrowserPreviewHtml: '',
-  // The page the preview frame's loader is handed (preview-loader.js), or
-  // null: the nonce of its render, the built page (preview-build.js), the
+  // The page the preview frame's loader is handed (preview/loader.js), or
+  // null: the nonce of its render, the built page (preview/build.js), the
   // project page it shows (`entry`), and once the frame has made them, its addresses of the pictures (path ->
   // blob: URL), so that a pushed stylesheet's url()s name the same pictures.
-  previewPage: /** @type {{ nonce: string, build: import('./preview-build.js').BuiltPreview, urls: Map<string, string> | null, entry: string } | null} */ (null),
+  previewPage: /** @type {{ nonce: string, build: import('./preview/build.js').BuiltPreview, urls: Map<string, string> | null, entry: string } | null} */ (null),
   // The open project's localStorage and sessionStorage as the preview's
-  // pages see them (preview-storage.js), or null before the first render.
-  previewStorage: /** @type {import('./preview-storage.js').PreviewAreas | null} */ (null),
+  // pages see them (preview/storage.js), or null before the first render.
+  previewStorage: /** @type {import('./preview/storage.js').PreviewAreas | null} */ (null),
   // The connection of the database that keeps them between visits
-  // (preview-storage-store.js), or null before its first use.
+  // (preview/storage-store.js), or null before its first use.
   previewStorageDb: /** @type {Promise<IDBDatabase | null> | null} */ (null),
-  // The wait for the preview frame's loader to say it is ready (preview.js),
+  // The wait for the preview frame's loader to say it is ready (preview/preview.js),
   // or null.
   previewLoaderTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The pending update of schedulePreviewUpdate, or null.
@@ -104,9 +104,9 @@ export const state = {
   // controls the page), or null before the first ask.
   virtualServerReady: /** @type {Promise<boolean> | null} */ (null),
   // Console entries shown under the preview, oldest first: the newest
-  // CONSOLE_ENTRY_LIMIT (console.js), emptied on entering the workspace and
+  // CONSOLE_ENTRY_LIMIT (console/console.js), emptied on entering the workspace and
   // by "지우기". The list in console-logs shows the newest of them, and the
-  // rest within a few frames (console-list.js).
+  // rest within a few frames (console/list.js).
   consoleEntries: [],
   // The id of the next entry: 1 for the page's first, never reset.
   nextConsoleEntryId: 1,
@@ -121,7 +121,7 @@ export const state = {
   // again from the start.
   consoleErrorCount: 0,
   // The newest of those errors, for the AI copy, or null.
-  consoleLatestError: /** @type {import('./console.js').ConsoleEntry | null} */ (null),
+  consoleLatestError: /** @type {import('./console/console.js').ConsoleEntry | null} */ (null),
   // The id of the first entry made since the console was last emptied.
   consoleFirstId: 1,
   // The pending clear of the console's status line, or null.
@@ -131,7 +131,7 @@ export const state = {
   // compact once more.
   mobilePanel: 'code',
   // Set when the open full-screen preview pushed its marked history entry
-  // (layout-history.js); cleared by closing it and by every popstate.
+  // (layout/history.js); cleared by closing it and by every popstate.
   mobilePreviewEntryPushed: false,
   // Set while a history step back that closing the preview asked for has
   // not arrived yet: that popstate is ours, not the pupil's back gesture.
@@ -144,11 +144,11 @@ export const state = {
   // first import or export on; null before it and again after a failed load.
   zipLibrary: /** @type {Promise<any> | null} */ (null),
   // The original bytes of the open project's text files whose text alone
-  // would not give them back (file-bytes.js), by path: set with the files by
+  // would not give them back (storage/file-bytes.js), by path: set with the files by
   // an import, by opening a browser record and by each desktop listing,
   // emptied with the files map.
-  fileOriginals: /** @type {Record<string, import('./file-bytes.js').OriginalBytes>} */ (Object.create(null)),
-  // The open browser project's writes (storage-browser.js): the record's
+  fileOriginals: /** @type {Record<string, import('./storage/file-bytes.js').OriginalBytes>} */ (Object.create(null)),
+  // The open browser project's writes (storage/browser.js): the record's
   // version this tab last read or wrote, the paths it changed and removed
   // since, and the chain that runs its writes one after another. The
   // version is null while the record has not been stored yet.
@@ -157,7 +157,7 @@ export const state = {
   browserRemoved: /** @type {Set<string>} */ (new Set()),
   browserWrites: /** @type {Promise<unknown>} */ (Promise.resolve()),
   // Why this tab may not write the open browser project (another tab holds
-  // it, project-lock.js), or '' when it may.
+  // it, storage/project-lock.js), or '' when it may.
   browserReadOnly: '',
   // The Web Lock this tab holds on a browser project: its id and the release
   // of the hold, or null.
@@ -180,7 +180,7 @@ export function clearProjectFiles() {
 // and the original bytes by a copy of `originals`.
 /**
  * @param {Record<string, string | Blob> | null | undefined} files
- * @param {Record<string, import('./file-bytes.js').OriginalBytes> | null | undefined} [originals]
+ * @param {Record<string, import('./storage/file-bytes.js').OriginalBytes> | null | undefined} [originals]
  */
 export function setProjectFiles(files, originals = null) {
   const copy = Object.create(null);

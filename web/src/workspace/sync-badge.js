@@ -28,7 +28,7 @@ const NO_PROJECT_TITLE =
   '이 브라우저에서는 파일을 컴퓨터 폴더에 바로 저장할 수 없습니다. ZIP 압축으로 파일을 내려받아 보관해 주세요.';
 
 // The colour, text key and tooltip of a state in the current mode. An error
-// may name its cause's text key (save-failure.js) in place of the default.
+// may name its cause's text key (storage/save-failure.js) in place of the default.
 /**
  * @param {string} mode the storage mode
  * @param {string} syncState

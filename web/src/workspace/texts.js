@@ -30,7 +30,7 @@ export const UI_TEXTS = Object.freeze({
   sync_unsaved: '변경 사항 저장 필요',
   sync_saving: '파일 저장 중...',
   sync_error: '저장 실패 (권한 없음)',
-  // The badge after a save that failed for another cause (save-failure.js).
+  // The badge after a save that failed for another cause (storage/save-failure.js).
   sync_error_space: '저장 실패 (저장 공간 부족)',
   sync_error_gone: '저장 실패 (폴더 없음)',
   sync_error_read_only: '저장 실패 (읽기 전용)',

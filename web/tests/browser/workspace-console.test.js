@@ -7,7 +7,7 @@
 // and "코드 위치 열기" putting the caret on it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { CONSOLE_ELEMENTS_PER_FRAME } from '../../src/workspace/console-list.js';
+import { CONSOLE_ELEMENTS_PER_FRAME } from '../../src/workspace/console/list.js';
 import { useSite } from './harness.js';
 import { caretPlace, createProject, gotoWorkspace, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
 

@@ -92,6 +92,17 @@ async function openDesktop(folders = {}) {
 const calls = (page) => page.evaluate(() => window.__desktop.calls.map(([command, args]) => [command, args]));
 const files = (folder) => filesIn(folder);
 
+// Opens a folder of the fake disk as the pupil does: the folder picker hands
+// it back, the folder check is confirmed, and index.html opens in the editor.
+async function openPickedFolder(page, folder) {
+  await page.evaluate((path) => window.__desktop.picks.push(path), folder);
+  await page.click('#web-start');
+  await page.click('#modal-confirm');
+  await page.click('#folder-check-confirm');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
+  await waitForEditor(page);
+}
+
 test('the home view and the new-project wizard take their desktop texts', async () => {
   const page = await openDesktop();
   assert.equal(await page.textContent('#device-kind-label'), '데스크톱 앱');
@@ -349,16 +360,8 @@ test('a refused listing while opening a folder is logged and the home view stays
 test('unsaved text reaches the program while typing and is offered back after a reload, as unsaved text over a changed file', async () => {
   const site1 = join(pipe.root, 'drafted');
   const page = await openDesktop({ [site1]: { 'index.html': '<h1>old</h1>', 'style.css': 'h1{}' } });
-  const openPicked = async () => {
-    await page.evaluate((path) => window.__desktop.picks.push(path), site1);
-    await page.click('#web-start');
-    await page.click('#modal-confirm');
-    await page.click('#folder-check-confirm');
-    await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
-    await waitForEditor(page);
-  };
 
-  await openPicked();
+  await openPickedFolder(page, site1);
   await startEditing(page);
   await typeInEditor(page, '<p>my unsaved paragraph</p>');
   // The editor may close the tag itself: what it holds is what was typed.
@@ -377,7 +380,7 @@ test('unsaved text reaches the program while typing and is offered back after a 
   await gotoWorkspace(page, site);
   const mark = page.dialogs.length;
   page.answers.push(true);
-  await openPicked();
+  await openPickedFolder(page, site1);
   await waitForDialogs(page, mark + 1);
   assert.deepEqual(dialogsSince(page, mark), [
     [
@@ -427,12 +430,7 @@ test('files the pupil never edited keep their bytes on disk and in the export: a
       before + 1,
     );
   };
-  await page.evaluate((path) => window.__desktop.picks.push(path), site1);
-  await page.click('#web-start');
-  await page.click('#modal-confirm');
-  await page.click('#folder-check-confirm');
-  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
-  await waitForEditor(page);
+  await openPickedFolder(page, site1);
   assert.deepEqual(await exportedBytes(page), asOnDisk, 'export right after opening');
 
   // The EUC-KR file opens with its notice, and a save without an edit leaves it as it is.
@@ -483,15 +481,7 @@ test('a draft offered back over a file with a byte-order mark or EUC-KR text is 
   for (const [index, [bytes, draft, want]] of cases.entries()) {
     const site1 = join(pipe.root, `drafted-bytes-${index}`);
     const page = await openDesktop({ [site1]: { 'index.html': bytes } });
-    const openPicked = async () => {
-      await page.evaluate((path) => window.__desktop.picks.push(path), site1);
-      await page.click('#web-start');
-      await page.click('#modal-confirm');
-      await page.click('#folder-check-confirm');
-      await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html');
-      await waitForEditor(page);
-    };
-    await openPicked();
+    await openPickedFolder(page, site1);
     await startEditing(page);
     await typeInEditor(page, draft);
     await page.waitForFunction(
@@ -501,7 +491,7 @@ test('a draft offered back over a file with a byte-order mark or EUC-KR text is 
     page.answers.push(true); // the leave-page question: leave
     await gotoWorkspace(page, site);
     page.answers.push(true); // take the draft back
-    await openPicked();
+    await openPickedFolder(page, site1);
     await page.waitForFunction((text) => window.monaco.editor.getEditors()[0]?.getModel().getValue() === text, draft);
     await startEditing(page);
     await page.click('#btn-save-file');

@@ -3,7 +3,7 @@
 // the bytes, or one smaller than a base64 group, must not show in the text).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { base64Of } from '../../src/workspace/base64.js';
+import { base64Of } from '../../src/workspace/storage/base64.js';
 
 test('base64 of bytes, taken in chunks of any size', () => {
   const all = Uint8Array.from({ length: 256 }, (_, i) => i);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { decodeListingReply } from '../../src/native/binary-reply.js';
-import { filesFromListing } from '../../src/workspace/decode.js';
+import { filesFromListing } from '../../src/workspace/storage/decode.js';
 import { encodeListingReply } from './listing-reply-form.js';
 
 const encode = encodeListingReply;

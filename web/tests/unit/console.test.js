@@ -5,18 +5,18 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import vm from 'node:vm';
-import { findAbsolutePathWarnings } from '../../src/workspace/absolute-paths.js';
-import { countErrors, keepNewest } from '../../src/workspace/console.js';
-import { indexAfter, planConsoleList } from '../../src/workspace/console-list.js';
-import { detectErrorType, findProjectFileForError, locateError } from '../../src/workspace/console-locate.js';
+import { findAbsolutePathWarnings } from '../../src/workspace/console/absolute-paths.js';
+import { countErrors, keepNewest } from '../../src/workspace/console/console.js';
+import { indexAfter, planConsoleList } from '../../src/workspace/console/list.js';
+import { detectErrorType, findProjectFileForError, locateError } from '../../src/workspace/console/locate.js';
 import {
   buildAiQuestion,
   entryCopyLine,
   entryLocationText,
   errorCodeSnippet,
   previewEnvironment,
-} from '../../src/workspace/console-text.js';
-import { CONSOLE_BRIDGE_SCRIPT, HOT_CSS_BRIDGE_SCRIPT } from '../../src/workspace/preview-bridges.js';
+} from '../../src/workspace/console/text.js';
+import { CONSOLE_BRIDGE_SCRIPT, HOT_CSS_BRIDGE_SCRIPT } from '../../src/workspace/preview/bridges.js';
 
 function scriptBody(element) {
   return /^<script id="[^"]+">([^]*)<\/script>$/.exec(element)[1];

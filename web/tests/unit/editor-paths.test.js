@@ -2,8 +2,8 @@
 // that the media viewer falls back to.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { modelLanguage } from '../../src/workspace/editor-code.js';
-import { virtualServerPath } from '../../src/workspace/editor-media.js';
+import { modelLanguage } from '../../src/workspace/editor/code.js';
+import { virtualServerPath } from '../../src/workspace/editor/media.js';
 
 test('the language follows the text after the last dot', () => {
   const cases = [

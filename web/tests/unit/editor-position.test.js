@@ -1,7 +1,7 @@
 // Where go-to-position lands in the text area and in the code editor.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { modelPosition, textAreaPosition, textAreaScrollTop } from '../../src/workspace/editor-position.js';
+import { modelPosition, textAreaPosition, textAreaScrollTop } from '../../src/workspace/editor/position.js';
 
 const TEXT = ['<html>', '  <body>', '', 'last line'].join('\n');
 

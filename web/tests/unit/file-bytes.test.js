@@ -3,8 +3,8 @@
 // brings (plain UTF-8, UTF-8 with a byte-order mark, EUC-KR, a lone mark).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { decodeFileBytes, filesFromListing, originalBytesOf } from '../../src/workspace/decode.js';
-import { afterEdit, contentToWrite } from '../../src/workspace/file-bytes.js';
+import { decodeFileBytes, filesFromListing, originalBytesOf } from '../../src/workspace/storage/decode.js';
+import { afterEdit, contentToWrite } from '../../src/workspace/storage/file-bytes.js';
 
 const BOM = [0xef, 0xbb, 0xbf];
 const utf8 = (text) => [...new TextEncoder().encode(text)];

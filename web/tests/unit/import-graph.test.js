@@ -112,3 +112,28 @@ test('no import circle in the page modules', () => {
   const shown = cycles.map((cycle) => cycle.map((file) => relative(SRC, file)).join(' -> '));
   assert.deepEqual(shown, []);
 });
+
+// The workspace's parts (its folders) sit below the page's start, its screens
+// and its flows, which wire the parts together; a part that imported one of
+// them would pull the whole page into its tests and could close a circle the
+// next time a flow uses that part.
+const WORKSPACE = join(SRC, 'workspace');
+const ABOVE_THE_PARTS = ['init.js', 'screens.js', 'flows.js', 'import.js'].map((name) => join(WORKSPACE, name));
+
+export function partImportsOfTheTop(graph) {
+  const found = [];
+  for (const [file, targets] of graph) {
+    if (!file.startsWith(WORKSPACE + '/') || dirname(file) === WORKSPACE) continue;
+    for (const target of targets) if (ABOVE_THE_PARTS.includes(target)) found.push(`${relative(SRC, file)} -> ${relative(SRC, target)}`);
+  }
+  return found;
+}
+
+test('a part of the workspace never imports its start, screens or flows', () => {
+  const fake = new Map([
+    [join(WORKSPACE, 'preview/build.js'), [join(WORKSPACE, 'flows.js'), join(WORKSPACE, 'state.js')]],
+    [join(WORKSPACE, 'flows.js'), [join(WORKSPACE, 'preview/build.js')]],
+  ]);
+  assert.deepEqual(partImportsOfTheTop(fake), ['workspace/preview/build.js -> workspace/flows.js']);
+  assert.deepEqual(partImportsOfTheTop(importGraph(moduleFiles(SRC))), []);
+});

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import JSZip from 'jszip';
-import { archiveSources, collectImport, fileSources } from '../../src/workspace/import-read.js';
+import { archiveSources, collectImport, fileSources } from '../../src/workspace/archive/import-read.js';
 import {
   archiveBaseName,
   commonFolder,
@@ -16,8 +16,8 @@ import {
   nameClashKey,
   projectPathOf,
   visibleName,
-} from '../../src/workspace/import-rules.js';
-import { archiveEntryCount } from '../../src/workspace/zip-end-record.js';
+} from '../../src/workspace/archive/import-rules.js';
+import { archiveEntryCount } from '../../src/workspace/archive/end-record.js';
 
 // An archive of `entries` ([stored name, text or bytes]) in that order,
 // compressed, every name stored exactly as given.

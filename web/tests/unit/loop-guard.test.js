@@ -8,10 +8,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import vm from 'node:vm';
 import { parse } from 'acorn';
-import { guardScript } from '../../src/workspace/loop-guard.js';
-import { guardPageScripts, guardPreviewFile, scriptElementKind } from '../../src/workspace/loop-guard-pages.js';
-import { LOOP_GUARD_ERROR_NAME } from '../../src/workspace/loop-guard-runtime.js';
-import { CONSOLE_BRIDGE_SCRIPT } from '../../src/workspace/preview-bridges.js';
+import { guardScript } from '../../src/workspace/loop-guard/loop-guard.js';
+import { guardPageScripts, guardPreviewFile, scriptElementKind } from '../../src/workspace/loop-guard/pages.js';
+import { LOOP_GUARD_ERROR_NAME } from '../../src/workspace/loop-guard/runtime.js';
+import { CONSOLE_BRIDGE_SCRIPT } from '../../src/workspace/preview/bridges.js';
 
 // A page's realm: its clock moves by `step` at every reading, and the
 // messages posted on its channels (or, without MessageChannel, its timers)

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import vm from 'node:vm';
-import { LOADER_MEDIA_URLS, LOADER_PAGE, LOADER_READY, loaderDocument, loaderPageMessage } from '../../src/workspace/preview-loader.js';
+import { LOADER_MEDIA_URLS, LOADER_PAGE, LOADER_READY, loaderDocument, loaderPageMessage } from '../../src/workspace/preview/loader.js';
 
 const NONCE = 'n0nce';
 const PREFIX = 'ovelin-media-x1y2-';

@@ -10,7 +10,7 @@ import {
   resolveProjectPath,
   rewriteCssUrls,
   snapPreviewSize,
-} from '../../src/workspace/preview-paths.js';
+} from '../../src/workspace/preview/paths.js';
 
 test('resolveProjectPath', () => {
   const cases = [
@@ -98,7 +98,7 @@ test('stylesheets pushed without a reload, and script text kept inside its eleme
 });
 
 test('the page answers one virtual-file request from the files of the moment', async () => {
-  const { virtualFileListener, virtualFileReply } = await import('../../src/workspace/virtual-files.js');
+  const { virtualFileListener, virtualFileReply } = await import('../../src/workspace/preview/virtual-files.js');
   const image = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
   const files = Object.assign(Object.create(null), { 'index.html': '<p>x</p>', 'old.htm': '<p>y</p>', 'img/a.png': image });
   const inject = (html) => `[bridges]${html}`;
@@ -125,7 +125,7 @@ test('the page answers one virtual-file request from the files of the moment', a
 });
 
 test('in the desktop window only the open project\'s preview origin gets its files', async () => {
-  const { virtualFileListener } = await import('../../src/workspace/virtual-files.js');
+  const { virtualFileListener } = await import('../../src/workspace/preview/virtual-files.js');
   const files = Object.assign(Object.create(null), { 'index.html': '<p>diary</p>' });
   const open = 'ovelin://preview-11111111111111111111111111111111';
   const cases = [
@@ -143,7 +143,7 @@ test('in the desktop window only the open project\'s preview origin gets its fil
 });
 
 test('each project has a preview origin of its own, the same at every start', async () => {
-  const { previewOriginFor } = await import('../../src/workspace/preview-origin.js');
+  const { previewOriginFor } = await import('../../src/workspace/preview/origin.js');
   const keys = ['nativeFolder:/home/pupil/Desktop/오벨린 스쿨 프로젝트/diary', 'nativeFolder:/home/pupil/Desktop/오벨린 스쿨 프로젝트/todo',
     'nativeFolder:/home/pupil/Desktop/오벨린 스쿨 프로젝트/diary/', 'browserProject:diary', 'singleFile'];
   const origins = keys.map(previewOriginFor);

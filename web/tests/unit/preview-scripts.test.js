@@ -4,7 +4,7 @@
 // build gave.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { builtPageScripts, isBuiltScriptName } from '../../src/workspace/preview-scripts.js';
+import { builtPageScripts, isBuiltScriptName } from '../../src/workspace/preview/scripts.js';
 
 // The 1-based line and column of `mark` in `text`, lines counted at "\n".
 function placeOf(text, mark) {

@@ -2,8 +2,8 @@
 // and the offer of drafts against the files read when the project opens.
 import assert from 'node:assert/strict';
 import { beforeEach, test } from 'node:test';
-import { dropDraft, forgetDrafts, keepDraft, programDrafts, textFingerprint, withDrafts } from '../../src/workspace/drafts-mirror.js';
-import { draftsQuestion, sortDrafts } from '../../src/workspace/drafts-question.js';
+import { dropDraft, forgetDrafts, keepDraft, programDrafts, textFingerprint, withDrafts } from '../../src/workspace/storage/drafts.js';
+import { draftsQuestion, sortDrafts } from '../../src/workspace/project/drafts-question.js';
 import { state } from '../../src/workspace/state.js';
 
 // A stand-in for the program's command: records each call with the time it

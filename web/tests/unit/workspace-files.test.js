@@ -2,11 +2,11 @@
 // decoding of listed bytes into the files map.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { decodeFileBytes, filesFromListing } from '../../src/workspace/decode.js';
+import { decodeFileBytes, filesFromListing } from '../../src/workspace/storage/decode.js';
 import { escapeHtml } from '../../src/site/escape.js';
 import { extensionLabel, fileKindLabel, isMediaFile } from '../../src/workspace/kinds.js';
 import { folderDisplayName } from '../../src/workspace/paths.js';
-import { cardColour, recentCardHtml } from '../../src/workspace/recent-card.js';
+import { cardColour, recentCardHtml } from '../../src/workspace/home/recent-card.js';
 import { syncBadgeLook } from '../../src/workspace/sync-badge.js';
 
 test('kind and extension labels', () => {

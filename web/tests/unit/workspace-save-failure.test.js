@@ -2,7 +2,7 @@
 // the browser's error, the alert with it, and the badge's text.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { saveAlertText, saveFailureCause } from '../../src/workspace/save-failure.js';
+import { saveAlertText, saveFailureCause } from '../../src/workspace/storage/save-failure.js';
 import { syncBadgeLook } from '../../src/workspace/sync-badge.js';
 import { UI_TEXTS } from '../../src/workspace/texts.js';
 

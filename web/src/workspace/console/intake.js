@@ -1,0 +1,80 @@
+// @ts-check
+// The console bridge's messages from the previewed page become console
+// entries. Only the preview frame's own window is heard: a page opened with
+// "미리보기 크게 보기", a frame inside the pupil's page or any other window
+// cannot write into the panel. Whatever the message holds is taken as text.
+import { addConsoleEntry } from './console.js';
+import { detectErrorType, locateError } from './locate.js';
+import { previewKeepsFileLines } from '../preview/preview.js';
+import { isBuiltScriptName } from '../preview/scripts.js';
+import { state } from '../state.js';
+
+function text(value) {
+  return value == null ? '' : String(value);
+}
+
+// The messages of a batch (preview/bridges.js): its JSON text read back, or
+// [] for one that is not the bridge's.
+function batchMessages(data) {
+  if (typeof data.messagesJson !== 'string') return [];
+  try {
+    const messages = JSON.parse(data.messagesJson);
+    return Array.isArray(messages) ? messages : [];
+  } catch {
+    return [];
+  }
+}
+
+// One bridge message (its data): the entry it made, or null for other
+// types. A batch's messages are taken in their order (a batch inside it is
+// not one the bridge sends, and is ignored); it gives the last entry made.
+export function takeConsoleMessage(data) {
+  if (data.type !== 'IFRAME_CONSOLE_BATCH') return takeOne(data);
+  let last = null;
+  for (const message of batchMessages(data)) {
+    if (message && typeof message === 'object') last = takeOne(message) ?? last;
+  }
+  return last;
+}
+
+function takeOne(data) {
+  switch (data.type) {
+    case 'IFRAME_CONSOLE_LOG':
+      return addConsoleEntry('log', text(data.data));
+    case 'IFRAME_CONSOLE_WARN':
+      return addConsoleEntry('warn', text(data.data));
+    case 'IFRAME_CONSOLE_ERROR': {
+      const message = text(data.data);
+      return addConsoleEntry('error', message, { errorType: detectErrorType(message) });
+    }
+    case 'IFRAME_RUNTIME_ERROR': {
+      const message = text(data.message);
+      // A loop the guard stopped names the line of its own file, also in a
+      // page built in memory (preview/bridges.js), and so does a script the
+      // build named after its file (preview/scripts.js).
+      const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines() || isBuiltScriptName(data.source);
+      const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
+      return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
+    }
+    case 'IFRAME_PROMISE_ERROR':
+      return addConsoleEntry('error', text(data.message), { errorType: '비동기 오류' });
+    default:
+      return null;
+  }
+}
+
+function previewWindow() {
+  return /** @type {HTMLIFrameElement | null} */ (document.getElementById('preview-frame'))?.contentWindow ?? null;
+}
+
+// The window's message listener; `frameWindow` gives the preview frame's
+// window of the moment (each render may give it a new document).
+export function consoleMessageListener(frameWindow = previewWindow) {
+  return (event) => {
+    const frame = frameWindow();
+    if (!frame || event.source !== frame) return;
+    const data = event.data;
+    if (!data || typeof data !== 'object') return;
+    takeConsoleMessage(data);
+  };
+}

@@ -1,0 +1,49 @@
+// @ts-check
+// The code editor itself: its options, the language of a file and the editor's
+// creation with the save shortcut. Everything here needs the global `monaco`
+// that editor/loader.js provides, except modelLanguage.
+
+function editorOptions() {
+  return {
+    value: '',
+    language: 'html',
+    theme: 'vs-dark',
+    fontSize: 16,
+    minimap: { enabled: false },
+    automaticLayout: true,
+    wordWrap: 'on',
+    lineNumbersMinChars: 3,
+    folding: true,
+    tabSize: 2,
+    scrollbar: { verticalScrollbarSize: 10, horizontalScrollbarSize: 10 },
+  };
+}
+
+// Highlighting by the text after the last "." of the path. Only css, js and
+// json have languages of their own; everything else, .mjs and files without
+// a dot included, is shown as HTML.
+/**
+ * @param {string} path
+ * @returns {string}
+ */
+export function modelLanguage(path) {
+  const dot = path.lastIndexOf('.');
+  const extension = dot < 0 ? '' : path.slice(dot + 1).toLowerCase();
+  if (extension === 'css') return 'css';
+  if (extension === 'js') return 'javascript';
+  if (extension === 'json') return 'json';
+  return 'html';
+}
+
+// Creates the editor in the host, binding Ctrl+S (Cmd+S on Apple keyboards)
+// to the save operation. Returns null when the editor namespace is missing.
+export function createCodeEditor(host, extraOptions = {}, save = null) {
+  const monaco = globalThis.monaco;
+  if (!monaco) {
+    console.error('Monaco가 로드되지 않았습니다.');
+    return null;
+  }
+  const editor = monaco.editor.create(host, { ...editorOptions(), ...extraOptions });
+  if (save) editor.addCommand(monaco.KeyMod.CtrlCmd | monaco.KeyCode.KeyS, () => save());
+  return editor;
+}

@@ -1,0 +1,177 @@
+// @ts-check
+// The two scripts put into every page the preview shows: the console bridge
+// (console.log/warn/error, uncaught errors and unhandled rejections go to the
+// workspace page) and the hot-CSS bridge (an edited stylesheet is applied
+// without a reload). Each is one line, so the previewed page keeps the line
+// numbers of the project file and an error's line points into it.
+import { LOOP_GUARD_ERROR_NAME } from '../loop-guard/runtime.js';
+
+// Runs in the previewed page, as one function expression called at once: it
+// leaves no globals behind. Its source becomes one line, so comments inside
+// it are block comments.
+//
+// Each postMessage is a task of the workspace page's own, and a page that
+// logs in a loop made tens of thousands of them at once: the workspace's
+// timers and input waited behind the whole queue for seconds, however
+// little each message asked of it. So the first message of a task is posted
+// at once, as before (a line logged in a task before the one where a page
+// hangs still shows; Chromium sends a frame's posts only once the task that
+// made them is over, so one logged in the hanging task itself never does),
+// and the ones after it in the same task are gathered and posted together
+// as one IFRAME_CONSOLE_BATCH message. Its `messagesJson` is the JSON text
+// of the same messages, in order, as they would have gone one by one: the
+// workspace reads one text back far quicker than it takes in hundreds of
+// posted objects. A batch goes when the task is over, when it holds
+// BATCH_MESSAGES messages or has gathered for BATCH_MS, and when the page
+// is left.
+//
+// A loop that the loop guard stopped (loop-guard/runtime.js) is posted as a
+// runtime error with the loop's own place, its project file and line, and
+// `loopStopped` set: that place holds however the preview put the page
+// together, where the engine's line would be the built page's. Its error is
+// known by `loopErrorName`, whether it is uncaught or rejects a promise (a
+// loop in an async function).
+function consoleBridge(loopErrorName) {
+  /* A few kilobytes of text: a batch several times larger took the
+     workspace far longer per line to receive, and stalled it again. */
+  var BATCH_MESSAGES = 200;
+  var BATCH_MS = 100;
+  /* Taken before the pupil's scripts run, which may replace them. */
+  var later = window.setTimeout;
+  var toJson = JSON.stringify;
+  var now = Date.now;
+  var send = function (message) {
+    try {
+      window.parent.postMessage(message, '*');
+    } catch (error) {
+      /* the workspace is gone */
+    }
+  };
+  var gathered = null;
+  var gatheredSince = 0;
+  var taskPosted = false;
+  var sendGathered = function () {
+    if (!gathered) return;
+    var messages = gathered;
+    gathered = null;
+    send(messages.length === 1 ? messages[0] : { type: 'IFRAME_CONSOLE_BATCH', messagesJson: toJson(messages) });
+  };
+  var taskOver = function () {
+    taskPosted = false;
+    sendGathered();
+  };
+  var post = function (message) {
+    if (!taskPosted) {
+      taskPosted = true;
+      send(message);
+      /* A timer, not a microtask: a loop of awaits is one task too. */
+      later(taskOver, 0);
+      return;
+    }
+    if (!gathered) {
+      gathered = [];
+      gatheredSince = now();
+    }
+    gathered.push(message);
+    if (gathered.length >= BATCH_MESSAGES || now() - gatheredSince >= BATCH_MS) sendGathered();
+  };
+  window.addEventListener('pagehide', sendGathered);
+  /* A value that will not become text (a cyclic object, a getter or a
+     conversion that throws) is named as such; the pupil's call goes on. */
+  /* Chromium's stack starts with the "Name: message" line, WebKit's holds
+     only the frames: without the line a pupil saw where it failed but not
+     what failed, and so did the AI question. The line goes first once. */
+  /* Read at run time: the build writes a line break it can work out, even
+     one made by String.fromCharCode, as a real one in a template literal,
+     which oneLine below would then make a blank. */
+  var lineBreak = JSON.parse('"\\n"');
+  var errorText = function (error) {
+    var name = error.name === undefined ? 'Error' : String(error.name);
+    var message = error.message === undefined ? '' : String(error.message);
+    var head = !name ? message : !message ? name : name + ': ' + message;
+    var stack = typeof error.stack === 'string' ? error.stack : '';
+    if (!stack) return head;
+    return stack.indexOf(head) === 0 ? stack : head + lineBreak + stack;
+  };
+  var format = function (value) {
+    try {
+      if (value instanceof Error) return errorText(value);
+      if (value !== null && typeof value === 'object') return JSON.stringify(value);
+      return String(value);
+    } catch (error) {
+      return '[내용을 글자로 바꿀 수 없는 객체]';
+    }
+  };
+  var forward = function (method, type) {
+    var own = console[method];
+    console[method] = function () {
+      var args = Array.prototype.slice.call(arguments);
+      own.apply(console, args);
+      post({ type: type, data: args.map(format).join(' ') });
+    };
+  };
+  forward('log', 'IFRAME_CONSOLE_LOG');
+  forward('warn', 'IFRAME_CONSOLE_WARN');
+  forward('error', 'IFRAME_CONSOLE_ERROR');
+  var stoppedLoop = function (error) {
+    try {
+      return Boolean(error) && error.name === loopErrorName && typeof error.lineNumber === 'number' ? error : null;
+    } catch (failure) {
+      return null;
+    }
+  };
+  var postStoppedLoop = function (error) {
+    var file = String(error.fileName);
+    post({
+      type: 'IFRAME_RUNTIME_ERROR',
+      message: error.name + ': ' + error.message,
+      lineno: error.lineNumber,
+      colno: error.columnNumber || 0,
+      fileName: file,
+      source: file,
+      loopStopped: true,
+    });
+  };
+  window.addEventListener('error', function (event) {
+    var loop = stoppedLoop(event.error);
+    if (loop) return postStoppedLoop(loop);
+    var source = event.filename || '';
+    post({
+      type: 'IFRAME_RUNTIME_ERROR',
+      message: event.message || '알 수 없는 JavaScript 오류',
+      lineno: event.lineno || 0,
+      colno: event.colno || 0,
+      fileName: source ? source.split('/').pop().split('?')[0] : '',
+      source: source,
+    });
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    var reason = event.reason;
+    var loop = stoppedLoop(reason);
+    if (loop) return postStoppedLoop(loop);
+    var message = !reason ? '처리되지 않은 비동기 오류' : reason instanceof Error ? format(reason) : reason.stack || reason.message || format(reason);
+    post({ type: 'IFRAME_PROMISE_ERROR', message: message });
+  });
+}
+
+function hotCssBridge() {
+  window.addEventListener('message', function (event) {
+    if (event.source !== window.parent || !event.data || event.data.type !== 'UPDATE_CSS') return;
+    var style = document.getElementById('ovelin-hot-css');
+    if (!style) {
+      style = document.createElement('style');
+      style.id = 'ovelin-hot-css';
+      (document.head || document.documentElement).appendChild(style);
+    }
+    style.textContent = event.data.css;
+  });
+}
+
+// Every line break with the blanks around it becomes one blank.
+function oneLine(source) {
+  return source.replace(/\s*\n\s*/g, ' ');
+}
+
+export const CONSOLE_BRIDGE_SCRIPT = `<script id="ovelin-console-bridge">(${oneLine(consoleBridge.toString())})(${JSON.stringify(LOOP_GUARD_ERROR_NAME)});</script>`;
+export const HOT_CSS_BRIDGE_SCRIPT = `<script id="ovelin-hot-css-bridge">(${oneLine(hotCssBridge.toString())})();</script>`;
+export const PREVIEW_BRIDGES = CONSOLE_BRIDGE_SCRIPT + HOT_CSS_BRIDGE_SCRIPT;

@@ -1,0 +1,135 @@
+// @ts-check
+// The in-memory build of a project's preview: index.html with its own
+// stylesheets and scripts inlined (each script keeping when it runs and the
+// lines of its file, preview/scripts.js), the bridge scripts put in, and url()s and
+// media sources that name project pictures given stand-ins, beside the
+// pictures themselves as Blobs. The preview frame's loader (preview/loader.js)
+// puts addresses of its own in place of the stand-ins, so no service worker
+// needs to serve the page; every reference that does not name a project file
+// is left as written.
+import { contentTypeFor } from '../content-types.js';
+import { isMediaFile } from '../kinds.js';
+import { randomWord } from './loader.js';
+import { injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './paths.js';
+import { builtPageScripts, fileScriptElement } from './scripts.js';
+
+/** @typedef {import('../storage/decode.js').ProjectFiles} ProjectFiles */
+
+const MISSING_INDEX_PAGE =
+  '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
+  '<body style="font-family: sans-serif; padding: 24px;"><h1>index.html이 필요합니다.</h1>' +
+  '<p>파일 메뉴에서 내용이 없는 index.html을 추가한 뒤 코드를 작성해 주세요.</p></body></html>';
+
+// The picture of one media file's value, as the type its path gives it: a
+// Blob made from another only refers to its bytes, it copies none.
+/**
+ * @param {string | Blob} value
+ * @param {string} type
+ * @returns {Blob}
+ */
+function mediaBlob(value, type) {
+  if (typeof value !== 'string' && value.type === type) return value;
+  return new Blob([value], { type });
+}
+
+// A stylesheet or script text as the page holds it; a byte-order mark kept
+// at its start by an earlier decoder would otherwise eat the first CSS rule.
+/**
+ * @param {ProjectFiles} files
+ * @param {string} path
+ * @returns {string | null}
+ */
+function projectText(files, path) {
+  const value = files[path];
+  return typeof value === 'string' ? value.replace(/^\uFEFF/, '') : null;
+}
+
+// The stylesheet links of a parsed page, each with the project path its
+// address names ('' for none), seen from the page at `base`.
+/**
+ * @param {Document} doc
+ * @param {string} [base]
+ * @returns {{ link: HTMLLinkElement, path: string }[]}
+ */
+export function stylesheetLinks(doc, base = 'index.html') {
+  return [...doc.querySelectorAll('link')]
+    .filter((link) => link.hasAttribute('href') && link.relList.contains('stylesheet'))
+    .map((link) => ({ link, path: resolveProjectPath(link.getAttribute('href'), base) }));
+}
+
+// Whether the project's index.html links the stylesheet at `path`.
+/**
+ * @param {ProjectFiles} files
+ * @param {string} path
+ * @returns {boolean}
+ */
+export function indexLinksStylesheet(files, path) {
+  const entry = projectText(files, 'index.html');
+  if (entry === null) return false;
+  const doc = new DOMParser().parseFromString(entry, 'text/html');
+  return stylesheetLinks(doc).some((link) => link.path === path);
+}
+
+// A stand-in for each media file's address while the page is put together:
+// the loader puts the picture's own address in its place. The random part
+// keeps a pupil's own text from ever naming one; the number after it is the
+// picture's place in the build's media.
+/**
+ * @param {string[]} paths
+ * @returns {{ names: Map<string, string>, prefix: string }}
+ */
+function mediaStandIns(paths) {
+  const prefix = `ovelin-media-${randomWord()}-`;
+  return { names: new Map(paths.map((path, index) => [path, `${prefix}${index}`])), prefix };
+}
+
+/**
+ * The built page: its text with stand-ins (see mediaStandIns), their prefix,
+ * the pictures in the stand-ins' order and the project path of each.
+ * @typedef {{ html: string, prefix: string, media: Blob[], paths: string[] }} BuiltPreview
+ */
+
+// The complete page at `page` (a page of the project in `files`), with
+// `bridges` put in.
+/**
+ * @param {ProjectFiles} files
+ * @param {string} bridges
+ * @param {string} [page]
+ * @returns {BuiltPreview}
+ */
+export function buildBrowserPreview(files, bridges, page = 'index.html') {
+  const paths = Object.keys(files).filter((path) => isMediaFile(path));
+  const { names, prefix } = mediaStandIns(paths);
+  const entry = projectText(files, page);
+  if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [] };
+  const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
+  // Loop guards and the scripts' places go in before the page is taken
+  // apart: they name the lines of the page's file, which the built page does not keep.
+  const doc = new DOMParser().parseFromString(builtPageScripts(entry, page), 'text/html');
+  for (const { link, path } of stylesheetLinks(doc, page)) {
+    const css = path ? projectText(files, path) : null;
+    if (css === null) continue;
+    const style = doc.createElement('style');
+    style.textContent = css;
+    style.dataset.ovelinSource = path;
+    link.replaceWith(style);
+  }
+  for (const style of doc.querySelectorAll('style')) {
+    style.textContent = rewriteCssUrls(style.textContent, style.dataset.ovelinSource || page, names);
+  }
+  for (const element of doc.querySelectorAll('[style]')) {
+    element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), page, names));
+  }
+  for (const script of [...doc.querySelectorAll('script[src]')]) {
+    const path = resolveProjectPath(script.getAttribute('src'), page);
+    const text = path ? projectText(files, path) : null;
+    if (text !== null) script.replaceWith(fileScriptElement(doc, script, path, text));
+  }
+  for (const element of doc.querySelectorAll('[src]:not(script)')) {
+    const path = resolveProjectPath(element.getAttribute('src'), page);
+    const name = path ? names.get(path) : undefined;
+    if (name) element.setAttribute('src', name);
+  }
+  const html = injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
+  return { html, prefix, media, paths };
+}

@@ -1,0 +1,28 @@
+// @ts-check
+// A project on disk can change while the pupil is in another program: files
+// made, removed or rewritten there. When the page comes back (the window is
+// focused again, or shown after being hidden) the project is read again, so
+// that the file list follows the disk and the open file shows what the disk
+// holds, unless the pupil has unsaved edits in it: those stay, and their
+// save then asks (the storage sees the file's version has moved on).
+import { questionShowing } from '../asking.js';
+import { openPreferredFile } from '../editor/editor.js';
+import { reloadProjectFiles } from './project.js';
+import { state } from '../state.js';
+import { projectStorage } from '../storage/storage.js';
+
+/** @returns {Promise<void>} */
+export async function refreshFromDisk() {
+  const storage = projectStorage();
+  // A question of the page's own takes the focus away and gives it back; a
+  // flow waits on its answer and reads the project itself.
+  if (!storage?.onDisk || !storage.isOpen() || questionShowing()) return;
+  if (document.getElementById('workspace-view')?.classList.contains('hidden')) return;
+  try {
+    await reloadProjectFiles();
+    const open = state.openFilePath;
+    if (open && !(open in state.projectFiles) && !state.hasUnsavedChanges) await openPreferredFile('index.html');
+  } catch (error) {
+    console.error('파일 목록 새로 읽기 실패:', error);
+  }
+}

@@ -1,0 +1,209 @@
+// @ts-check
+// A project folder reached through the File System Access API (mode folder):
+// reading and writing files through their handles, nested paths below the
+// project's directory handle, and the walk that reads the whole project.
+import { decodeFileBytes, originalBytesOf } from './decode.js';
+import { isMediaFile } from '../kinds.js';
+import { isAllowedWebFile, isIgnoredName, isIgnoredPath } from '../names.js';
+import { state } from '../state.js';
+import { setSyncBadge } from '../sync-badge.js';
+
+// A media file comes back as the File itself (a Blob typed by the browser);
+// any other as its text (storage/decode.js: no leading byte-order mark, U+FFFD for
+// what is not UTF-8). The bytes that the text would not give back go into
+// `originals` (storage/file-bytes.js), so that nothing writes the file changed until
+// the pupil edits it.
+/**
+ * @param {string} path
+ * @param {File} file
+ * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
+ * @returns {Promise<string | Blob>}
+ */
+async function valueOfFile(path, file, originals) {
+  if (isMediaFile(path)) return file;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const original = originalBytesOf(path, bytes);
+  if (original) originals[path] = original;
+  return decodeFileBytes(path, bytes);
+}
+
+// A file's version as a folder gives it: the size and time of the handle's
+// file. A change made elsewhere moves the time on; the browser offers no
+// hash without reading the whole file.
+/** @typedef {{ size: number, modified: number }} FolderFileVersion */
+
+/**
+ * @param {File} file
+ * @returns {FolderFileVersion}
+ */
+export function folderFileVersion(file) {
+  return { size: file.size, modified: file.lastModified };
+}
+
+// Replaces the whole content of the file with the text, written as UTF-8,
+// or with the bytes as they are; resolves with the file's version after the
+// write.
+/**
+ * @param {FileSystemFileHandle} handle
+ * @param {string | Uint8Array} content
+ * @returns {Promise<FolderFileVersion>}
+ */
+export async function writeFileHandle(handle, content) {
+  try {
+    const writable = await handle.createWritable();
+    try {
+      await writable.write(content instanceof Uint8Array ? /** @type {Uint8Array<ArrayBuffer>} */ (content) : String(content ?? ''));
+    } catch (error) {
+      await writable.abort().catch(() => {});
+      throw error;
+    }
+    await writable.close();
+    const version = folderFileVersion(await handle.getFile());
+    setSyncBadge('saved');
+    return version;
+  } catch (error) {
+    console.error('파일 쓰기 오류:', error);
+    setSyncBadge('error');
+    throw error;
+  }
+}
+
+function segmentsOf(path) {
+  return String(path).split('/').filter((segment) => segment !== '' && segment !== '.');
+}
+
+async function parentDirectory(path, create) {
+  const segments = segmentsOf(path);
+  const name = segments.pop();
+  if (name === undefined) throw new TypeError(`not a file path: "${path}"`);
+  let dir = state.projectDirHandle;
+  for (const segment of segments) dir = await dir.getDirectoryHandle(segment, { create });
+  return { dir, name };
+}
+
+// The existing file at the path (no creation).
+/**
+ * @param {string} path
+ * @returns {Promise<FileSystemFileHandle>}
+ */
+export async function getNestedFile(path) {
+  const { dir, name } = await parentDirectory(path, false);
+  return dir.getFileHandle(name);
+}
+
+// The file at the path, creating missing directories and the file.
+/**
+ * @param {string} path
+ * @returns {Promise<FileSystemFileHandle>}
+ */
+export async function createNestedFile(path) {
+  const { dir, name } = await parentDirectory(path, true);
+  return dir.getFileHandle(name, { create: true });
+}
+
+/**
+ * @param {string} path
+ * @returns {Promise<void>}
+ */
+export async function removeNestedEntry(path) {
+  const { dir, name } = await parentDirectory(path, false);
+  await dir.removeEntry(name);
+}
+
+// The entry of the directory that answers to the name, or null. On a disk
+// that ignores letter case, `Index.html` answers to `index.html`; asking the
+// directory (without creating anything) is the only way to know that before
+// a write would land on the other file.
+/**
+ * @param {FileSystemDirectoryHandle} dir
+ * @param {string} name
+ * @returns {Promise<FileSystemHandle | null>}
+ */
+export async function findEntry(dir, name) {
+  for (const lookup of [dir.getFileHandle, dir.getDirectoryHandle]) {
+    try {
+      return await lookup.call(dir, name);
+    } catch (error) {
+      if (error?.name === 'NotFoundError' || error?.name === 'TypeMismatchError') continue;
+      throw error;
+    }
+  }
+  return null;
+}
+
+// Whether a top-level entry of the project folder answers to the name. For a
+// rename, `exceptPath` names the file being renamed: when the entry that
+// answers is that same file (a change of letter case only, on a disk that
+// ignores case), nothing else is in the way.
+/**
+ * @param {string} name
+ * @param {string} [exceptPath]
+ * @returns {Promise<boolean>}
+ */
+export async function folderEntryAnswers(name, exceptPath = '') {
+  const entry = await findEntry(state.projectDirHandle, name);
+  if (!entry) return false;
+  if (!exceptPath || entry.kind !== 'file') return true;
+  return !(await entry.isSameEntry(await getNestedFile(exceptPath)));
+}
+
+// Renames a top-level file of the project folder: the file's bytes go into
+// the new file as they are (a rename is no edit: a mark, or text that is not
+// UTF-8, stays), then the old entry is removed. When both names are one file
+// (a change of letter case on a disk that ignores case), writing the new name
+// would write onto the old file and the removal would then take it away; the
+// bytes are then kept in a hidden copy until the file exists under its new
+// name.
+/**
+ * @param {string} oldName
+ * @param {string} newName
+ * @returns {Promise<void>}
+ */
+export async function renameFolderFile(oldName, newName) {
+  const dir = state.projectDirHandle;
+  const oldHandle = await dir.getFileHandle(oldName);
+  const bytes = new Uint8Array(await (await oldHandle.getFile()).arrayBuffer());
+  const answering = await findEntry(dir, newName);
+  if (answering && !(answering.kind === 'file' && (await answering.isSameEntry(oldHandle)))) {
+    throw new Error(`"${newName}" 이름의 항목이 폴더에 이미 있습니다.`);
+  }
+  if (!answering) {
+    await writeFileHandle(await dir.getFileHandle(newName, { create: true }), bytes);
+    await dir.removeEntry(oldName);
+    return;
+  }
+  const keepName = `.ovelin-rename-${Date.now()}.txt`;
+  await writeFileHandle(await dir.getFileHandle(keepName, { create: true }), bytes);
+  await dir.removeEntry(oldName);
+  await writeFileHandle(await dir.getFileHandle(newName, { create: true }), bytes);
+  await dir.removeEntry(keepName);
+}
+
+// Reads the whole project below state.projectDirHandle into `files` (path to
+// text or Blob), `versions` (path to the file's version) and `originals`
+// (path to the bytes that a text file's text would not give back), one file
+// at a time in the order the browser yields entries. Ignored folders are not
+// entered; ignored paths and other file types are skipped. The first failure
+// ends the walk; what was read before it stays in the maps.
+/**
+ * @param {Record<string, string | Blob>} files
+ * @param {Record<string, object>} versions
+ * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
+ * @returns {Promise<void>}
+ */
+export async function walkProjectFolder(files, versions, originals) {
+  async function walk(dir, prefix) {
+    for await (const entry of dir.values()) {
+      const path = prefix ? `${prefix}/${entry.name}` : entry.name;
+      if (entry.kind === 'directory') {
+        if (!isIgnoredName(entry.name)) await walk(entry, path);
+      } else if (entry.kind === 'file') {
+        if (isIgnoredPath(path) || !isAllowedWebFile(path)) continue;
+        const file = await entry.getFile();
+        files[path] = await valueOfFile(path, file, originals);
+        versions[path] = folderFileVersion(file);
+      }
+    }
+  }
+  await walk(state.projectDirHandle, '');
+}
