@@ -4,9 +4,15 @@
 import { By } from 'selenium-webdriver';
 import { waitUntil } from './processes.js';
 
-// The value of a script expression in the page.
+// The value of a script expression in the page. An element is given as true: handed
+// back as itself it would become a reference that WebKitWebDriver makes after the
+// script has run, and an element that the page draws again meanwhile (the file list
+// after a re-read) fails that with StaleElementReferenceError. The tests only ask
+// whether it is there.
+const valueOf = (expression) => `const value = (${expression}); return value instanceof Node ? true : value;`;
+
 export function pageSays(driver, expression) {
-  return driver.executeScript(`return (${expression})`);
+  return driver.executeScript(valueOf(expression));
 }
 
 // Waits until the expression is truthy in the page and gives its value.
@@ -19,7 +25,7 @@ export function waitForPage(driver, expression, what, timeoutMs = 30000) {
 export async function previewSays(driver, expression) {
   try {
     await driver.switchTo().frame(await driver.findElement(By.id('preview-frame')));
-    return await driver.executeScript(`return (${expression})`);
+    return await driver.executeScript(valueOf(expression));
   } catch {
     return null;
   } finally {
@@ -82,7 +88,7 @@ export async function click(driver, selector) {
 
 // Answers the dialog that the page shows next: true accepts, false dismisses, a text
 // answers a prompt. Gives the dialog's text.
-export async function answerDialog(driver, answer = true) {
+export async function answerPageDialog(driver, answer = true) {
   const dialog = await waitUntil(
     async () => {
       try {

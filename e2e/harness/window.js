@@ -82,7 +82,7 @@ export function windowTitled(display, title) {
 
 // Waits for the program's dialog titled `title` and answers it with one key: Return
 // chooses its default answer, Escape dismisses it.
-export async function answerDialog(display, title, key) {
+export async function answerWindowDialog(display, title, key) {
   const id = await waitUntil(() => windowTitled(display, title), 20000, 100, `the dialog "${title}" to show`);
   xdotool(display, 'windowfocus', '--sync', id);
   xdotool(display, 'key', key);

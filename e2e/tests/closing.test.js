@@ -9,10 +9,10 @@ import { test } from 'node:test';
 import { setTimeout as delay } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
-import { click as clickInSidebar } from '../harness/page.js';
+import { click as clickInSidebar, pageSays } from '../harness/page.js';
 import { makeHome } from '../harness/home.js';
 import { alive, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
-import { answerDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
+import { answerWindowDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
 import { usePlace } from '../harness/run.js';
 
 const ROOT = '오벨린 스쿨 프로젝트';
@@ -24,8 +24,6 @@ const UNANSWERED_CLOSE_MS = 1000;
 const CLOSE_TITLE = '창 닫기';
 
 const place = usePlace();
-
-const pageSays = (driver, condition) => driver.executeScript(`return (${condition})`);
 
 async function click(driver, selector) {
   const element = await waitUntil(async () => (await driver.findElements(By.css(selector)))[0], 20000, 150, selector);
@@ -154,7 +152,7 @@ test("a second close while the page's own question shows is asked by the program
       closeByWindowManager(place.display.display);
       return windowTitled(place.display.display, CLOSE_TITLE);
     }, 15000, UNANSWERED_CLOSE_MS / 2, "the program's close question");
-    await answerDialog(place.display.display, CLOSE_TITLE, 'Escape');
+    await answerWindowDialog(place.display.display, CLOSE_TITLE, 'Escape');
     assert.ok(mainWindow(place.display.display), 'the window still shows');
 
     // The page's question, then the close's own that waited behind it: stay on both.

@@ -8,7 +8,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialog, click as clickIn, waitForPage as waitForPageIn } from '../harness/page.js';
+import { answerPageDialog, click as clickIn, waitForPage as waitForPageIn } from '../harness/page.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
@@ -105,7 +105,7 @@ test('a save over a file removed by another program asks too, and keeping the te
 test('"style.css 추가" over a style.css made outside refuses, and shows that file as it is', async () => {
   writeOutside('style.css', 'body { color: red; }');
   await click('#btn-add-style-file');
-  assert.equal(await answerDialog(ctx.driver, true), 'style.css 파일이 이미 있습니다.');
+  assert.equal(await answerPageDialog(ctx.driver, true), 'style.css 파일이 이미 있습니다.');
   await waitForPage("document.getElementById('active-tab-name').textContent === 'style.css'", 'style.css to open');
   assert.equal(onDisk('style.css'), 'body { color: red; }');
   assert.equal(await editorText(), 'body { color: red; }');
@@ -115,8 +115,8 @@ test('"style.css 추가" over a style.css made outside refuses, and shows that f
 test('"원하는 파일명" over an about.html made outside refuses the same way', async () => {
   writeOutside('about.html', '<h1>made outside</h1>');
   await click('#btn-new-file');
-  assert.equal(await answerDialog(ctx.driver, 'about.html'), '새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)');
-  assert.equal(await answerDialog(ctx.driver, true), 'about.html 파일이 이미 있습니다.');
+  assert.equal(await answerPageDialog(ctx.driver, 'about.html'), '새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)');
+  assert.equal(await answerPageDialog(ctx.driver, true), 'about.html 파일이 이미 있습니다.');
   await waitForPage("document.getElementById('active-tab-name').textContent === 'about.html'", 'about.html to open');
   assert.equal(onDisk('about.html'), '<h1>made outside</h1>');
   assert.equal(await editorText(), '<h1>made outside</h1>');

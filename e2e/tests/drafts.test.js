@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
-import { answerDialog, click, waitForPage } from '../harness/page.js';
+import { answerPageDialog, click, waitForPage } from '../harness/page.js';
 import { alive, waitUntil } from '../harness/processes.js';
 import { pickFolder } from '../harness/window.js';
 import { usePlace } from '../harness/run.js';
@@ -63,7 +63,7 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
     const { driver } = second;
     await openFolder(driver, folder);
     assert.equal(
-      await answerDialog(driver, true),
+      await answerPageDialog(driver, true),
       [
         '저장하지 않은 변경 사항이 남아 있습니다. 되살릴까요?',
         '',

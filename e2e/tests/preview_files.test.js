@@ -8,7 +8,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialog, click, pageSays, waitForPage } from '../harness/page.js';
+import { answerPageDialog, click, pageSays, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -158,7 +158,7 @@ test('a desktop project\'s preview shows its stylesheets, its images and the JSO
     writeFileSync(join(folder, path), content);
   }
   await click(driver, '#btn-new-file');
-  await answerDialog(driver, 'notes.txt');
+  await answerPageDialog(driver, 'notes.txt');
   await waitForPage(driver, "document.querySelector('#file-list [data-path=\"img/a.png\"]')", 'the folder read again');
 
   first = await waitForFrame(() => true, 'the project page in the preview');

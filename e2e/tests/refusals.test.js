@@ -9,7 +9,7 @@ import { mkdirSync, readFileSync, readdirSync, renameSync, rmSync, rmdirSync } f
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerDialog, click, pageSays, previewSays, waitForPage } from '../harness/page.js';
+import { answerPageDialog, click, pageSays, previewSays, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -33,7 +33,7 @@ test('a project name that is taken is refused with the command\'s own text', asy
   mkdirSync(join(projects(), '있는 프로젝트'), { recursive: true });
   await startNewProject('있는 프로젝트');
   assert.equal(
-    await answerDialog(ctx.driver),
+    await answerPageDialog(ctx.driver),
     '새 프로젝트를 만들지 못했습니다.\n\n"있는 프로젝트" 폴더가 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.',
   );
   assert.equal(await say("!document.getElementById('home-view').classList.contains('hidden')"), true);
@@ -47,7 +47,7 @@ test('a file that cannot be made is refused, and the open file stays', async () 
   mkdirSync(join(project(), 'style.css'));
   await click(ctx.driver, '#btn-add-style-file');
   // Every create is create-only: anything at the name, a folder too, refuses it.
-  assert.equal(await answerDialog(ctx.driver), 'style.css 파일이 이미 있습니다.');
+  assert.equal(await answerPageDialog(ctx.driver), 'style.css 파일이 이미 있습니다.');
   assert.equal(await say("document.getElementById('active-tab-name').textContent"), 'index.html');
   assert.deepEqual(await fileList(), ['index.html']);
   rmdirSync(join(project(), 'style.css'));
@@ -73,7 +73,7 @@ test('a save that cannot be written keeps the edit unsaved and says so; the next
   await waitFor("document.querySelector('.file-changed-modal')", 'the changed-on-disk question');
   await click(ctx.driver, '#file-changed-overwrite');
   assert.match(
-    await answerDialog(ctx.driver),
+    await answerPageDialog(ctx.driver),
     /^파일을 컴퓨터의 프로젝트 폴더에 저장하지 못했습니다\. 폴더 접근 권한이 유지되고 있는지 확인해 주세요\./,
   );
   assert.match(await say("document.getElementById('sync-status').textContent"), /^저장 실패/);

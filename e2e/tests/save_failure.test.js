@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
 import { execFileSync } from 'node:child_process';
-import { answerDialog, click, waitForPage } from '../harness/page.js';
+import { answerPageDialog, click, waitForPage } from '../harness/page.js';
 import { alive } from '../harness/processes.js';
 import { usePlace } from '../harness/run.js';
 
@@ -51,7 +51,7 @@ test('a save past the file-size limit is refused with its cause; the program, th
     await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking');
     await click(driver, '#btn-save-file');
     assert.equal(
-      await answerDialog(driver, true),
+      await answerPageDialog(driver, true),
       `${SAVE_ALERT}\n\n원인: 파일이 너무 커서 저장할 수 없습니다. 허용된 파일 크기를 넘었습니다.`,
     );
     assert.equal(await driver.executeScript("return document.getElementById('sync-status').textContent"), '저장 실패 (파일이 너무 큼)');

@@ -7,9 +7,9 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { ORIGIN, startApp } from '../harness/app.js';
-import { answerDialog as answerPageDialog, appendToEditor, click, pageSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
+import { answerPageDialog, appendToEditor, click, pageSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
 import { alive, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
-import { answerDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
+import { answerWindowDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
 import { usePlace } from '../harness/run.js';
 
 const HANG_TITLE = '편집기가 응답하지 않음';
@@ -53,7 +53,7 @@ test('a page busy for seconds brings the question, and waiting keeps the window'
     await typeIntoNewProject(driver, 'busy', '<p>kept while busy</p>');
     // Busy for longer than the limit, then free again; not awaited, as it never answers in time.
     driver.executeScript('const end = Date.now() + 4000; while (Date.now() < end) {}').catch(() => {});
-    await answerDialog(place.display.display, HANG_TITLE, 'Escape');
+    await answerWindowDialog(place.display.display, HANG_TITLE, 'Escape');
     assert.ok(mainWindow(place.display.display), 'the window still shows');
     assert.ok(alive(app.programPid()));
   });
@@ -65,7 +65,7 @@ test('a hung page is ended and the editor loaded again in a new process; the win
     await typeIntoNewProject(driver, 'loop', '<p>my paragraph</p>');
     const hung = webProcesses(group);
     await appendToEditor(driver, `<script>${ENDLESS_STATEMENT}</script>`);
-    await answerDialog(place.display.display, HANG_TITLE, 'Return');
+    await answerWindowDialog(place.display.display, HANG_TITLE, 'Return');
     await waitUntil(() => webProcesses(group).some((pid) => !hung.includes(pid)), 20000, 100, 'a new web process');
     await waitUntil(() => hung.every((pid) => !alive(pid)), 20000, 100, 'the hung web process to end');
     assert.ok(mainWindow(place.display.display), 'the window still shows');
@@ -105,7 +105,7 @@ test('an ended web process brings the question, and loading the editor again sta
     const ended = webProcesses(group);
     assert.ok(ended.length > 0);
     for (const pid of ended) process.kill(pid, 'SIGKILL');
-    await answerDialog(place.display.display, ENDED_TITLE, 'Return');
+    await answerWindowDialog(place.display.display, ENDED_TITLE, 'Return');
     await waitUntil(() => webProcesses(group).some((pid) => !ended.includes(pid)), 20000, 100, 'a new web process');
     assert.ok(mainWindow(place.display.display), 'the window still shows');
     assert.ok(alive(app.programPid()));

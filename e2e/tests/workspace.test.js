@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { unfoldSidebarFor, answerDialog as answerPageDialog } from '../harness/page.js';
+import { unfoldSidebarFor, answerPageDialog } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 import { pickFolder } from '../harness/window.js';

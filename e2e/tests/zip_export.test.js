@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { click as clickIn, answerDialog as answerPageDialog } from '../harness/page.js';
+import { click as clickIn, answerPageDialog } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
