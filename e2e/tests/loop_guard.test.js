@@ -126,16 +126,23 @@ test('a project saved with endless loops opens again, says where they are, and c
 });
 
 test('"브라우저로 열기" serves the page exactly as written, and a real browser runs it without a guard', async () => {
+  const pressed = Date.now();
   await click(ctx.driver, '#btn-open-browser');
-  // A render of the in-app preview writes its own label into the same box: wait for the
-  // press's answer, an address or a failure, not for the box merely to change.
-  const url = await waitForPage(
-    ctx.driver,
-    "((value) => (/^http:|실패/.test(value) ? value : null))(document.getElementById('preview-address').value)",
-    'the server address',
-  );
+  const clicked = Date.now();
+  // The press's answer is the address handed to xdg-open, or a failure said in the
+  // address box. The box alone is not waited on: a render of the in-app preview that
+  // lands after the answer writes its own label there, and a poll can miss the address
+  // in between.
+  const boxSays = () => pageSays(ctx.driver, "document.getElementById('preview-address').value");
+  const url = await waitUntil(
+    async () => ctx.home.openedUrls().find((call) => call.url.startsWith('http://localhost:'))?.url || ((text) => (text.includes('실패') ? `box: ${text}` : null))(await boxSays()),
+    30000,
+    150,
+    'the page handed to xdg-open',
+  ).catch(async (error) => {
+    throw new Error(`${error.message} (the press took ${clicked - pressed} ms; the box says "${await boxSays().catch((e) => e.message)}")`);
+  });
   assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
-  await waitUntil(() => ctx.home.openedUrls().find((call) => call.url === url), 10000, 100, 'xdg-open');
   const address = url.replace('localhost', '127.0.0.1');
   const served = await fetch(address);
   assert.equal(await served.text(), FIXED);

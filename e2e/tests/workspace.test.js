@@ -106,12 +106,11 @@ test('a file is renamed and another deleted, on disk too', async () => {
 
 test('"브라우저로 열기" serves the project on localhost and opens the browser there', async () => {
   await click('#btn-open-browser');
-  const url = await waitForPage(
-    "!document.getElementById('preview-address').value.includes('준비 중') && document.getElementById('preview-address').value",
-    'the server address',
-  );
+  // Waited on at xdg-open, not in the address box: a render of the in-app preview that
+  // lands after the press's answer writes its own label over the address there.
+  const opened = await waitUntil(() => ctx.home.openedUrls().find((call) => call.url.startsWith('http://localhost:')), 30000, 100, 'xdg-open');
+  const { url } = opened;
   assert.match(url, /^http:\/\/localhost:\d+\/index\.html$/);
-  const opened = await waitUntil(() => ctx.home.openedUrls().find((call) => call.url === url), 10000, 100, 'xdg-open');
   assert.deepEqual(opened, { count: 1, url });
   const page = await fetch(url.replace('localhost', '127.0.0.1'));
   assert.equal(page.status, 200);
