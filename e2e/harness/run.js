@@ -1,10 +1,13 @@
 // One display and one home per test file, with or without one program run; everything
 // ended afterwards.
-import { after, before } from 'node:test';
+import { after, afterEach, before } from 'node:test';
 import { startDisplay } from './display.js';
 import { makeHome } from './home.js';
 import { startApp } from './app.js';
 import { endAllStarted } from './processes.js';
+
+// How much of the program's output a failed test shows.
+const OUTPUT_LINES_SHOWN = 40;
 
 async function openPlace(ctx) {
   ctx.display = await startDisplay();
@@ -36,6 +39,14 @@ export function useApp({ keepHome = false, program } = {}) {
     await openPlace(ctx);
     ctx.app = await startApp({ display: ctx.display.display, home: ctx.home, program: program?.(ctx.home) });
     ctx.driver = ctx.app.driver;
+  });
+  // A failed test shows the end of what the driver and the program wrote (WebKit says
+  // there why a web process ended or a session was deleted); a passing one shows none.
+  afterEach((t) => {
+    if (t.passed || !ctx.app) return;
+    const output = ctx.app.driverOutput().trimEnd();
+    const lines = output ? output.split('\n').slice(-OUTPUT_LINES_SHOWN) : ['(nothing)'];
+    console.log(`--- the driver's and the program's output after "${t.name}", at most its last ${OUTPUT_LINES_SHOWN} lines ---\n${lines.join('\n')}\n---`);
   });
   after(async () => {
     await ctx.app?.stop();
