@@ -6,6 +6,9 @@ import { dropDraft, forgetDrafts, keepDraft, programDrafts, textFingerprint, wit
 import { draftsQuestion, sortDrafts } from '../../src/workspace/project/drafts-question.js';
 import { state } from '../../src/workspace/state.js';
 
+// How early a timer may fire by the wall clock (see the first test).
+const TIMER_SLACK_MS = 10;
+
 // A stand-in for the program's command: records each call with the time it
 // came and answers with the drafts it keeps, as the program does.
 function recordingProgram() {
@@ -56,7 +59,11 @@ test('a burst of typing travels in one call with its last text, and no two calls
   dropDraft('/p', 'index.html', '<p>sav', options);
   await until(() => program.calls.length === 2, 'the drop');
   assert.deepEqual(program.calls[1].args.changes, { 'index.html': null });
-  assert.ok(program.calls[1].at - program.calls[0].at >= options.intervalMs, 'two calls within the interval');
+  // Node starts a timer from the clock it read at the start of the loop's turn, so
+  // on a busy machine it can fire a few milliseconds before the wall clock says the
+  // interval is over; a drop sent without waiting would come within a millisecond.
+  const gap = program.calls[1].at - program.calls[0].at;
+  assert.ok(gap >= options.intervalMs - TIMER_SLACK_MS, `two calls ${gap} ms apart, within the interval`);
   // The saved text is the base of the next draft.
   keepDraft('/p', 'index.html', '<p>sav!', options);
   await until(() => program.calls.length === 3, 'the next draft');
