@@ -16,6 +16,9 @@ export const ORIGIN = 'ovelin://localhost';
 export const FIXTURES = `${ORIGIN}/e2e/`;
 
 let runs = 0;
+// Every program run of this test file, newest last, so that a failed test can show what
+// the runs it started wrote (run.js).
+export const appsStarted = [];
 
 function freePort() {
   return new Promise((resolvePort, reject) => {
@@ -86,6 +89,7 @@ export async function startApp({ display, home, program = PROGRAM, args = [] }) 
       await endProgram(runDir);
     },
   };
+  appsStarted.push(app);
   return app;
 }
 

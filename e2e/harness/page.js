@@ -16,8 +16,13 @@ export function pageSays(driver, expression) {
 }
 
 // Waits until the expression is truthy in the page and gives its value.
+// A timeout says which document the window held then.
 export function waitForPage(driver, expression, what, timeoutMs = 30000) {
-  return waitUntil(() => pageSays(driver, expression), timeoutMs, 150, what);
+  return waitUntil(() => pageSays(driver, expression), timeoutMs, 150, what).catch(async (error) => {
+    const held = await pageSays(driver, "`${location.href} (${document.readyState})`").catch((e) => `unreadable: ${e.message}`);
+    error.message += `; the window held ${held}`;
+    throw error;
+  });
 }
 
 // The value of a script expression in the page that the preview frame shows, or null

@@ -1,9 +1,9 @@
 // One display and one home per test file, with or without one program run; everything
 // ended afterwards.
-import { after, afterEach, before } from 'node:test';
+import { after, afterEach, before, beforeEach } from 'node:test';
 import { startDisplay } from './display.js';
 import { makeHome } from './home.js';
-import { startApp } from './app.js';
+import { appsStarted, startApp } from './app.js';
 import { endAllStarted } from './processes.js';
 
 // How much of the program's output a failed test shows.
@@ -20,12 +20,32 @@ async function closePlace(ctx, keepHome) {
   if (!keepHome) await ctx.home?.remove();
 }
 
+// A failed test shows the end of what the driver and the program wrote in each run the
+// test started, or in the file's one run (WebKit says there why a web process ended or
+// a session was deleted); a passing test shows nothing.
+function showOutputOfFailures() {
+  let runsBefore = 0;
+  beforeEach(() => {
+    runsBefore = appsStarted.length;
+  });
+  afterEach((t) => {
+    if (t.passed) return;
+    const runs = appsStarted.length > runsBefore ? appsStarted.slice(runsBefore) : appsStarted.slice(-1);
+    for (const app of runs) {
+      const output = app.driverOutput().trimEnd();
+      const lines = output ? output.split('\n').slice(-OUTPUT_LINES_SHOWN) : ['(nothing)'];
+      console.log(`--- ${app.runDir}: the driver's and the program's output after "${t.name}", at most its last ${OUTPUT_LINES_SHOWN} lines ---\n${lines.join('\n')}\n---`);
+    }
+  });
+}
+
 // A display and a home for the file's tests, which start the program themselves (some
 // start it twice on the same home, some with arguments of their own). The returned
 // object has `display` and `home` by the time the first test runs.
 export function usePlace() {
   const ctx = {};
   before(() => openPlace(ctx));
+  showOutputOfFailures();
   after(() => closePlace(ctx, false));
   return ctx;
 }
@@ -35,18 +55,11 @@ export function usePlace() {
 // home and gives the program to run instead of the built one.
 export function useApp({ keepHome = false, program } = {}) {
   const ctx = {};
+  showOutputOfFailures();
   before(async () => {
     await openPlace(ctx);
     ctx.app = await startApp({ display: ctx.display.display, home: ctx.home, program: program?.(ctx.home) });
     ctx.driver = ctx.app.driver;
-  });
-  // A failed test shows the end of what the driver and the program wrote (WebKit says
-  // there why a web process ended or a session was deleted); a passing one shows none.
-  afterEach((t) => {
-    if (t.passed || !ctx.app) return;
-    const output = ctx.app.driverOutput().trimEnd();
-    const lines = output ? output.split('\n').slice(-OUTPUT_LINES_SHOWN) : ['(nothing)'];
-    console.log(`--- the driver's and the program's output after "${t.name}", at most its last ${OUTPUT_LINES_SHOWN} lines ---\n${lines.join('\n')}\n---`);
   });
   after(async () => {
     await ctx.app?.stop();
