@@ -12,6 +12,7 @@ import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
+import { waitForPage as waitForPageIn } from '../harness/page.js';
 
 const ctx = useApp();
 const START = 'ovelin://localhost/index.html';
@@ -19,8 +20,7 @@ const SANDBOX = 'allow-scripts allow-same-origin';
 const OUTSIDE = 'http://example.invalid/opened-by-pupil';
 
 const script = (body, ...args) => ctx.driver.executeScript(body, ...args);
-const waitForPage = (condition, what, timeoutMs = 30000) =>
-  waitUntil(() => script(`return (${condition})`), timeoutMs, 150, what);
+const waitForPage = (condition, what, timeoutMs) => waitForPageIn(ctx.driver, condition, what, timeoutMs);
 
 async function click(selector) {
   const element = await waitUntil(

@@ -8,7 +8,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { unfoldSidebarFor, answerPageDialog } from '../harness/page.js';
+import { unfoldSidebarFor, answerPageDialog, waitForPage as waitForPageIn } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 import { pickFolder } from '../harness/window.js';
@@ -19,9 +19,7 @@ const ROOT = '오벨린 스쿨 프로젝트';
 const project = () => join(ctx.home.desktop, ROOT, '우리 반 소개');
 const script = (body, ...args) => ctx.driver.executeScript(body, ...args);
 
-function waitForPage(condition, what, timeoutMs = 30000) {
-  return waitUntil(() => script(`return (${condition})`), timeoutMs, 150, what);
-}
+const waitForPage = (condition, what, timeoutMs) => waitForPageIn(ctx.driver, condition, what, timeoutMs);
 
 async function click(selector) {
   const element = await waitUntil(

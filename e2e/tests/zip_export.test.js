@@ -9,7 +9,7 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { click as clickIn, answerPageDialog } from '../harness/page.js';
+import { click as clickIn, answerPageDialog, waitForPage as waitForPageIn } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -18,9 +18,7 @@ const SAVE_TITLE = 'ZIP 파일 저장';
 const projectsRoot = () => join(ctx.home.desktop, '오벨린 스쿨 프로젝트');
 const script = (body, ...args) => ctx.driver.executeScript(body, ...args);
 
-function waitForPage(condition, what, timeoutMs = 30000) {
-  return waitUntil(() => script(`return (${condition})`), timeoutMs, 150, what);
-}
+const waitForPage = (condition, what, timeoutMs) => waitForPageIn(ctx.driver, condition, what, timeoutMs);
 
 // The shared click unfolds the file sidebar first when the element is in it: the
 // window opens at a size where the sidebar starts folded.
