@@ -162,6 +162,10 @@ test('errors copied as AI questions: the latest kept one and a chosen one, with 
   await page.waitForFunction(() => window.__copied.length === 1);
   const [latest] = await copied(page);
   const lines = latest.split('\n');
+  // Chromium places an uncaught error either where it was made (column 26,
+  // `new Error`) or where it was thrown (column 20, `throw`), and which it gives
+  // varies from run to run; both are that error's own place on line 8.
+  if (placed) lines[11] = lines[11].replace(/ · 20번째 칸$/, ' · 26번째 칸');
   assert.deepEqual(lines.slice(0, 13), [
     '오벨린 스쿨에서 웹페이지를 실행했을 때 아래 오류가 발생했습니다.',
     '',

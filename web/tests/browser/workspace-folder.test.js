@@ -406,6 +406,8 @@ test('nothing in the folder is overwritten without asking when another program c
   await typeInEditor(page, 'mine again');
   await page.click('#btn-save-file');
   await page.click('.file-changed-modal #file-changed-load');
+  // The badge says "saved" once the project is read again and the file shows the disk's text.
+  await page.waitForFunction(() => document.getElementById('sync-status')?.dataset.state === 'saved');
   await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
   assert.equal(await editorText(page), '<p>other v2, longer</p>');
   assert.equal(await disk.text(page, 'changing/index.html'), '<p>other v2, longer</p>');

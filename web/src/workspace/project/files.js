@@ -205,8 +205,9 @@ export async function saveOpenFile() {
  * @returns {Promise<boolean>}
  */
 async function loadDiskText(path) {
+  // Cleared before the re-read, which would otherwise keep the open file's
+  // text; the buttons say "saved" only once the disk's text shows (openFile).
   state.hasUnsavedChanges = false;
-  refreshEditButtons();
   // The pupil gave their text up: its draft must not come back over the disk's.
   projectStorage()?.forgetDrafts([path]);
   await reloadProjectFiles();
