@@ -28,26 +28,29 @@ export function closeByWindowManager(display) {
   execFileSync(WM_CLOSE, [id], { env: { ...process.env, DISPLAY: display }, timeout: 10000 });
 }
 
+// How often a folder dialog is typed into before pickFolder gives up, and how long it
+// may take to close after the path's Return.
+const PICK_TRIES = 3;
+const PICK_CLOSE_MS = 15000;
+
 // Answers a GTK file dialog titled `title` with the path typed into its location
-// field (alt+Home first, so the field starts from the home folder's view).
+// field (alt+Home first, so the field starts from the home folder's view). On a busy
+// machine a dialog that has just shown can miss the keys (it is still filling its
+// view), and then stays open: the path is typed again, only while it still shows, so
+// no key reaches the window behind it.
 export async function pickFolder(display, title, folder) {
-  const id = await waitUntil(
-    () => {
-      try {
-        return xdotool(display, 'search', '--onlyvisible', '--name', `^${title}$`).split('\n').filter(Boolean)[0];
-      } catch {
-        return null;
-      }
-    },
-    15000,
-    200,
-    'the folder dialog to show',
-  );
-  xdotool(display, 'windowfocus', '--sync', id);
-  xdotool(display, 'key', 'alt+Home');
-  xdotool(display, 'key', 'ctrl+l');
-  xdotool(display, 'type', '--delay', '15', folder);
-  xdotool(display, 'key', 'Return');
+  let id = await waitUntil(() => windowTitled(display, title), 15000, 200, 'the folder dialog to show');
+  for (let attempt = 1; id; attempt++) {
+    if (attempt > PICK_TRIES) throw new Error(`the folder dialog "${title}" stayed open after ${PICK_TRIES} tries to type ${folder}`);
+    if (attempt > 1) console.log(`the folder dialog "${title}" is still open: the path typed again (try ${attempt} of ${PICK_TRIES})`);
+    xdotool(display, 'windowfocus', '--sync', id);
+    xdotool(display, 'key', 'alt+Home');
+    xdotool(display, 'key', 'ctrl+l');
+    xdotool(display, 'type', '--delay', '15', folder);
+    xdotool(display, 'key', 'Return');
+    const deadline = Date.now() + PICK_CLOSE_MS;
+    while ((id = windowTitled(display, title)) && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 200));
+  }
 }
 
 // The text on the display's clipboard (what a paste would give), or '' when it holds none.

@@ -60,7 +60,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   // Only the editor's view has this handler, and the token proves its top frame sent the
   // call: the caller is the page the view shows.
   Message m;
-  const char* shown = webkit_web_view_get_uri(shell.view);
+  const char* shown = shell.view == nullptr ? nullptr : webkit_web_view_get_uri(shell.view);
   if (!is_editor_top_page(true, shown, shown ? shown : "", shell.context.origin) || !parse_message(value, m) ||
       !same_secret(m.token, shell.context.call_token)) {
     reply->reject(kRefused);

@@ -22,6 +22,10 @@ GdkPixbuf* icon_pixbuf(const WindowIcon& icon) {
 // the event loop.
 void on_view_close(WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }
 
+// The view goes with the window, before the event loop ends: a timer or a request that
+// comes in between finds no view rather than a freed one.
+void on_view_destroyed(GtkWidget*, gpointer data) { static_cast<Shell*>(data)->view = nullptr; }
+
 }  // namespace
 
 void create_main_window(Shell& shell) {
@@ -43,6 +47,7 @@ void create_main_window(Shell& shell) {
   guard_history_moves(shell.view);
   guard_navigation(shell, shell.view);
   g_signal_connect(shell.view, "close", G_CALLBACK(on_view_close), &shell);
+  g_signal_connect(shell.view, "destroy", G_CALLBACK(on_view_destroyed), &shell);
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   shell.window = GTK_WIDGET(window);

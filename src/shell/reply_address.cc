@@ -21,6 +21,7 @@ gboolean expire_replies(gpointer data) {
 
 // Only the editor's top page, on the trusted surface, fetching for itself.
 bool from_editor_page(const Shell& shell, WebKitURISchemeRequest* request) {
+  if (shell.view == nullptr) return false;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const std::string sender =
       headers == nullptr ? std::string()

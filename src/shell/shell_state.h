@@ -34,7 +34,7 @@ struct Shell {
   RateWindow refusal_notes{kRefusalNoteLimit, kRefusalNoteWindow};
 
   GtkWidget* window = nullptr;
-  WebKitWebView* view = nullptr;       // the editor's view, the only one with the interface
+  WebKitWebView* view = nullptr;       // the editor's view, the only one with the interface; null once the window is gone
   GtkWidget* page_window = nullptr;    // the page window while it is open (page_window.h)
   WebKitWebView* page_view = nullptr;
   WebKitWebContext* web_context = nullptr;

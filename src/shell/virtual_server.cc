@@ -52,6 +52,7 @@ return { status: 200, body: btoa(binary) };
 
 // The editor window: on the trusted surface, and its path ends with "/" or "/index.html".
 bool is_editor_page(const Shell& shell) {
+  if (shell.view == nullptr) return false;
   const char* uri = webkit_web_view_get_uri(shell.view);
   if (uri == nullptr || !on_trusted_surface(uri, shell.context.origin)) return false;
   GUri* parsed = g_uri_parse(uri, GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);

@@ -90,6 +90,7 @@ void send_ping(PageWatch& watch) {
 gboolean on_beat(gpointer data) {
   PageWatch& watch = *static_cast<PageWatch*>(data);
   Shell& shell = *watch.shell;
+  if (shell.view == nullptr) return G_SOURCE_REMOVE;  // the window is gone
   if (shell.web_process_ended || !watch.document_committed) return G_SOURCE_CONTINUE;
   if (!watch.ping_in_flight) send_ping(watch);
   if (hung(watch, g_get_monotonic_time())) show_prompt(shell, ReloadCause::kHang);
