@@ -426,46 +426,47 @@ test('a folder backup comes back into a deleted folder, and is offered to anothe
   assert.deepEqual(page.errors, []);
 });
 
-// Writes pieces of 16 KiB into a database of its own until less than `room`
-// bytes of `quota` are left, or the browser refuses a piece; gives what is left.
-async function fillStorage(page, quota, room) {
-  return page.evaluate(
-    async ([quota, room]) => {
-      const db = await new Promise((resolve, reject) => {
-        const open = indexedDB.open('filler');
-        open.onupgradeneeded = () => open.result.createObjectStore('pieces');
-        open.onsuccess = () => resolve(open.result);
-        open.onerror = () => reject(open.error);
+// Writes pieces of 16 KiB into a database of its own until the browser
+// refuses one, at most `most` of them; true once one was refused.
+async function fillStorage(page, most) {
+  return page.evaluate(async (most) => {
+    const db = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('filler');
+      open.onupgradeneeded = () => open.result.createObjectStore('pieces');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    const piece = Array.from({ length: 16 * 1024 }, () => String.fromCharCode(97 + Math.floor(Math.random() * 26))).join('');
+    for (let i = 0; i < most; i++) {
+      const refused = await new Promise((resolve) => {
+        const tx = db.transaction('pieces', 'readwrite');
+        tx.objectStore('pieces').put(piece, i);
+        tx.oncomplete = () => resolve(null);
+        tx.onabort = () => resolve(tx.error?.name ?? 'AbortError');
       });
-      const piece = Array.from({ length: 16 * 1024 }, () => String.fromCharCode(97 + Math.floor(Math.random() * 26))).join('');
-      for (let i = 0; ; i++) {
-        const { usage = 0 } = await navigator.storage.estimate();
-        if (quota - usage < room) return quota - usage;
-        const stored = await new Promise((resolve) => {
-          const tx = db.transaction('pieces', 'readwrite');
-          tx.objectStore('pieces').put(piece, i);
-          tx.oncomplete = () => resolve(true);
-          tx.onabort = () => resolve(false);
-        });
-        if (!stored) return quota - (await navigator.storage.estimate()).usage;
-      }
-    },
-    [quota, room],
-  );
+      if (refused) return refused;
+    }
+    return null;
+  }, most);
 }
 
 test('a backup that the browser refuses for lack of space gives the backup alert', async () => {
-  // The service worker's cache would count against the quota as well.
-  const page = await openWorkspace(site, { noFolderAccess: true, options: { serviceWorkers: 'block' } });
-  // A 1 MiB quota, in force from the database's next open on.
-  const cdp = await page.context().newCDPSession(page);
+  // A 1 MiB quota, in force from the first open of the database on. The
+  // service worker's cache would count against it as well.
   const origin = new URL(site.url()).origin;
-  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1024 * 1024 });
-  await gotoWorkspace(page, site);
-  // 160 KiB of letters that do not compress. Chromium at times counts a large
-  // value twice while it is written, so the record is kept well under the
-  // quota and the space is then filled in small pieces, to less than a
-  // backup of the record needs.
+  let cdp;
+  const page = await openWorkspace(site, {
+    noFolderAccess: true,
+    options: { serviceWorkers: 'block' },
+    prepare: async (blank) => {
+      cdp = await blank.context().newCDPSession(blank);
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1024 * 1024 });
+    },
+  });
+  // 160 KiB of letters that do not compress, stored far under the quota:
+  // Chromium at times counts a large value twice while it writes it, so a
+  // record near the quota is refused or kept by chance. The space left is
+  // then filled in small pieces until the browser itself refuses one.
   const letters = randomBytes(160 * 1024).map((byte) => 97 + (byte % 26));
   await chooseForImport(page, [{ name: 'index.html', buffer: letters }]);
   await acceptImport(page, '큰 파일');
@@ -474,8 +475,7 @@ test('a backup that the browser refuses for lack of space gives the backup alert
   await waitForEditor(page);
   await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
   assert.equal((await syncBadge(page)).colour, 'status-badge green');
-  const left = await fillStorage(page, 1024 * 1024, 64 * 1024);
-  assert.ok(left < 160 * 1024, `${left} bytes left`);
+  assert.equal(await fillStorage(page, 256), 'QuotaExceededError');
   const mark = page.dialogs.length;
   await page.click('#btn-save-backup');
   await waitForDialogs(page, mark + 1);
