@@ -14,7 +14,6 @@ import {
   dialogsSince,
   editorText,
   fileListPaths,
-  gotoWorkspace,
   openFileFromList,
   openWorkspace,
   startEditing,
@@ -427,7 +426,8 @@ test('a folder backup comes back into a deleted folder, and is offered to anothe
 });
 
 // Writes pieces of 16 KiB into a database of its own until the browser
-// refuses one, at most `most` of them; true once one was refused.
+// refuses one, at most `most` of them; gives the name of the refusal, or
+// null when every piece was kept.
 async function fillStorage(page, most) {
   return page.evaluate(async (most) => {
     const db = await new Promise((resolve, reject) => {
