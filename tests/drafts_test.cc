@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <thread>
 
+#include "fs_confined.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -14,13 +19,39 @@ std::vector<std::string> paths_of(const std::vector<Draft>& drafts) {
   return out;
 }
 
-size_t entries_in(const std::string& folder) {
-  size_t n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    (void)e;
-    ++n;
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The files of the folder whose names say they were set aside, sorted.
+std::vector<std::string> set_aside_in(const std::string& folder) {
+  static const std::regex dated(R"(drafts-unread-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.json)");
+  std::vector<std::string> out;
+  for (const std::string& name : names_in(folder))
+    if (std::regex_match(name, dated)) out.push_back(name);
+  return out;
+}
+
+// A store that notes every drafts file it sets aside.
+struct NotingStore {
+  explicit NotingStore(DraftLimits limits = {}) : store(limits) {
+    store.on_set_aside = [this](const SetAside& s) { noted.push_back(s); };
   }
-  return n;
+  DraftStore store;
+  std::vector<SetAside> noted;
+};
+
+// Another program's whole rewrite of the drafts file, the way the store writes it.
+void replace_drafts_file(const std::string& file, const std::string& content) {
+  const std::string temp = file + ".other";
+  {
+    std::ofstream out(temp, std::ios::binary);
+    out << content;
+  }
+  std::filesystem::rename(temp, file);
 }
 
 TEST(DraftStore, KeepsOneDraftPerFileAndSurvivesAReopen) {
@@ -44,31 +75,266 @@ TEST(DraftStore, KeepsOneDraftPerFileAndSurvivesAReopen) {
   EXPECT_EQ(paths_of(again.all()),
             (std::vector<std::string>{"/p/a|index.html|<p>둘째</p>", "/p/b|index.html|b"}));
   EXPECT_TRUE(again.for_root("/p").empty());  // a root is matched whole, not by prefix
-  // Only the drafts file is left in the folder: no temporary file of a rewrite.
-  EXPECT_EQ(entries_in(t.at("data/app")), 1u);
+  // Only the drafts file and its lock are left in the folder: no temporary file of a
+  // rewrite.
+  EXPECT_EQ(names_in(t.at("data/app")), (std::vector<std::string>{"drafts.json", "drafts.json.lock"}));
 }
 
-TEST(DraftStore, AnUnreadableFileStartsEmptyAndIsReplacedByTheNextChange) {
+// A drafts file that cannot be read as drafts is moved aside whole, said once, and never
+// written over; the store starts empty and keeps the new drafts in a file of its own.
+TEST(DraftStore, AnUnreadableFileIsMovedAsideAndNeverOverwritten) {
+  const std::string nested = "{\"drafts\":" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "}";
+  std::string random_bytes;
+  for (unsigned i = 0; i < 4096; ++i) random_bytes += static_cast<char>((i * 2654435761u) >> 13);
+  const std::string valid = R"({"drafts":[{"root":"/p","path":"big.html","text":")" + std::string(3000, 'x') + R"(","base":""}]})";
   struct Case {
     const char* name;
-    const char* content;
+    std::string content;
+    size_t file_bytes;  // the store's limit
+    SetAside::Why why;
   } cases[] = {
-      {"not JSON", "{\"drafts\": [ cut off"},
-      {"no list", "{\"drafts\": 3}"},
-      {"a field missing", "{\"drafts\": [{\"root\": \"/p\", \"path\": \"a.html\"}]}"},
-      {"a field of another type", "{\"drafts\": [{\"root\": \"/p\", \"path\": 1, \"text\": \"\"}]}"},
+      {"cut off", R"({"drafts": [{"root": "/p", "path": "a.html", "text": "한)", kDraftFileBytes, SetAside::Why::Unreadable},
+      {"random bytes", random_bytes, kDraftFileBytes, SetAside::Why::Unreadable},
+      {"empty", "", kDraftFileBytes, SetAside::Why::Unreadable},
+      {"no list", R"({"drafts": 3})", kDraftFileBytes, SetAside::Why::Unreadable},
+      {"a field missing", R"({"drafts": [{"root": "/p", "path": "a.html"}]})", kDraftFileBytes, SetAside::Why::Unreadable},
+      {"a field of another type", R"({"drafts": [{"root": "/p", "path": 1, "text": ""}]})", kDraftFileBytes, SetAside::Why::Unreadable},
+      {"not UTF-8", "{\"drafts\": [{\"root\": \"/p\", \"path\": \"a.html\", \"text\": \"\xbe\xc8\"}]}", kDraftFileBytes, SetAside::Why::Unreadable},
+      {"nested a million deep", nested, 4 * 1024 * 1024, SetAside::Why::Unreadable},
+      {"sound but larger than the store takes", valid, 1024, SetAside::Why::TooLarge},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir t;
-    const std::string file = t.write("drafts.json", c.content);
-    DraftStore store;
-    EXPECT_FALSE(store.open(file)) << c.name;
-    EXPECT_TRUE(store.all().empty()) << c.name;
-    ASSERT_TRUE(store.put("/p", "a.html", "x")) << c.name;
-    DraftStore again;
-    ASSERT_TRUE(again.open(file)) << c.name;
-    EXPECT_EQ(paths_of(again.all()), (std::vector<std::string>{"/p|a.html|x"})) << c.name;
+    const std::string file = t.write("data/drafts.json", c.content);
+    NotingStore s(DraftLimits{.file_bytes = c.file_bytes});
+    ASSERT_TRUE(s.store.open(file));
+    EXPECT_TRUE(s.store.all().empty());
+    const std::vector<std::string> aside = set_aside_in(t.at("data"));
+    ASSERT_EQ(aside.size(), 1u);
+    const std::string moved = t.at("data/" + aside[0]);
+    EXPECT_EQ(read_text(moved), c.content);
+    ASSERT_EQ(s.noted.size(), 1u);
+    EXPECT_EQ(s.noted[0].why, c.why);
+    EXPECT_EQ(s.noted[0].from, file);
+    EXPECT_EQ(s.noted[0].to, moved);
+    EXPECT_EQ(s.noted[0].bytes, c.content.size());
+
+    // The next changes go to a new drafts file; the one set aside stays as it was.
+    ASSERT_TRUE(s.store.put("/p", "a.html", "새 글"));
+    ASSERT_TRUE(s.store.put("/p", "b.html", "b"));
+    ASSERT_TRUE(s.store.drop("/p", "b.html"));
+    EXPECT_EQ(read_text(moved), c.content);
+    NotingStore again(DraftLimits{.file_bytes = c.file_bytes});
+    ASSERT_TRUE(again.store.open(file));
+    EXPECT_EQ(paths_of(again.store.all()), (std::vector<std::string>{"/p|a.html|새 글"}));
+    EXPECT_TRUE(again.noted.empty());
+    EXPECT_EQ(s.noted.size(), 1u);  // said once
+    EXPECT_EQ(set_aside_in(t.at("data")).size(), 1u);
   }
+}
+
+TEST(DraftStore, WhatIsNoFileOfDraftsInItsPlaceIsMovedAsideToo) {
+  struct Case {
+    const char* name;
+    void (*make)(const TempDir& t);
+  } cases[] = {
+      {"a folder", [](const TempDir& t) { t.write("data/drafts.json/inside.txt", "kept"); }},
+      {"a link", [](const TempDir& t) { t.symlink(t.write("elsewhere.json", R"({"drafts":[]})"), "data/drafts.json"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    c.make(t);
+    NotingStore s;
+    ASSERT_TRUE(s.store.open(t.at("data/drafts.json")));
+    ASSERT_EQ(s.noted.size(), 1u);
+    EXPECT_TRUE(exists_no_follow(s.noted[0].to));
+    ASSERT_TRUE(s.store.put("/p", "a.html", "x"));
+    NotingStore again;
+    ASSERT_TRUE(again.store.open(t.at("data/drafts.json")));
+    EXPECT_EQ(paths_of(again.store.all()), (std::vector<std::string>{"/p|a.html|x"}));
+  }
+}
+
+// Another program may damage the file while this one runs: the next change sets it
+// aside, says so, and writes this store's drafts anew.
+TEST(DraftStore, AFileDamagedWhileOpenIsMovedAsideByTheNextChange) {
+  TempDir t;
+  const std::string file = t.at("data/drafts.json");
+  NotingStore s;
+  ASSERT_TRUE(s.store.open(file));
+  ASSERT_TRUE(s.store.put("/p", "a.html", "a"));
+  replace_drafts_file(file, "{\"drafts\": [");
+  ASSERT_TRUE(s.store.put("/p", "b.html", "b"));
+  ASSERT_EQ(s.noted.size(), 1u);
+  EXPECT_EQ(read_text(s.noted[0].to), "{\"drafts\": [");
+  // What the damaged file held is in the file set aside, not in the new one.
+  EXPECT_EQ(paths_of(s.store.all()), (std::vector<std::string>{"/p|b.html|b"}));
+}
+
+// Two files set aside in one second, and a name taken by something else: none is
+// written over.
+TEST(DraftStore, ASetAsideNameThatIsTakenIsNeverReplaced) {
+  TempDir t;
+  const std::string file = t.at("data/drafts.json");
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t when = now; when < now + 5; ++when) t.write("data/" + set_aside_name("drafts.json", when, 1), "taken");
+  NotingStore s;
+  t.write("data/drafts.json", "first damage");
+  ASSERT_TRUE(s.store.open(file));
+  replace_drafts_file(file, "second damage");
+  (void)s.store.all();
+  ASSERT_EQ(s.noted.size(), 2u);
+  EXPECT_EQ(read_text(s.noted[0].to), "first damage");
+  EXPECT_EQ(read_text(s.noted[1].to), "second damage");
+  for (std::time_t when = now; when < now + 5; ++when)
+    EXPECT_EQ(read_text(t.at("data/" + set_aside_name("drafts.json", when, 1))), "taken");
+}
+
+// A damaged file that cannot be moved aside stays as it is: nothing is written over it,
+// the drafts are kept in memory, and the pupil is told once.
+TEST(DraftStore, ADamagedFileThatCannotBeMovedIsLeftAsItIs) {
+  TempDir t;
+  const std::string file = t.write("data/drafts.json", "damaged");
+  // Every name it could be moved to is taken, for the next few seconds.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t when = now; when < now + 5; ++when)
+    for (int n = 1; n <= 100; ++n) t.write("data/" + set_aside_name("drafts.json", when, n), "taken");
+  NotingStore s;
+  auto opened = s.store.open(file);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().message, "보관한 내용을 읽을 수 없어 그대로 둡니다: File exists (os error 17)");
+  EXPECT_FALSE(s.store.put("/p", "a.html", "x"));
+  EXPECT_FALSE(s.store.put("/p", "a.html", "y"));
+  EXPECT_EQ(read_text(file), "damaged");
+  EXPECT_EQ(paths_of(s.store.all()), (std::vector<std::string>{"/p|a.html|y"}));
+  ASSERT_EQ(s.noted.size(), 1u);
+  EXPECT_EQ(s.noted[0].to, "");
+  EXPECT_EQ(s.noted[0].error, "File exists (os error 17)");
+}
+
+TEST(DraftStore, ThePupilIsToldWhereTheFileSetAsideIs) {
+  struct Case {
+    SetAside set_aside;
+    const char* text;
+    const char* detail;
+  } cases[] = {
+      {{SetAside::Why::Unreadable, "/d/drafts.json", "/d/drafts-unread-2026-12-16-221627.json", 10, ""},
+       "보관해 둔 저장하지 않은 내용을 읽을 수 없어 다른 이름으로 옮겨 두었습니다.",
+       "옮긴 파일: /d/drafts-unread-2026-12-16-221627.json\n\n컴퓨터의 프로젝트 파일은 그대로입니다. 옮긴 파일에 "
+       "남은 글은 텍스트 편집기로 열어 볼 수 있습니다. 앞으로 저장하지 않은 내용은 새 파일에 보관합니다."},
+      {{SetAside::Why::TooLarge, "/d/drafts.json", "/d/drafts-unread-2026-12-16-221627.json", 200u * 1024 * 1024 + 1, ""},
+       "보관해 둔 저장하지 않은 내용이 너무 커서(201MB) 읽지 않고 다른 이름으로 옮겨 두었습니다.",
+       "옮긴 파일: /d/drafts-unread-2026-12-16-221627.json\n\n컴퓨터의 프로젝트 파일은 그대로입니다. 옮긴 파일에 "
+       "남은 글은 텍스트 편집기로 열어 볼 수 있습니다. 앞으로 저장하지 않은 내용은 새 파일에 보관합니다."},
+      {{SetAside::Why::Unreadable, "/d/drafts.json", "", 10, "Permission denied (os error 13)"},
+       "보관해 둔 저장하지 않은 내용을 읽을 수 없고, 다른 이름으로 옮기지도 못했습니다.",
+       "파일: /d/drafts.json\n옮기지 못한 까닭: Permission denied (os error 13)\n\n이 파일은 그대로 두고 덮어쓰지 "
+       "않습니다. 이번에 프로그램을 쓰는 동안 저장하지 않은 내용은 따로 보관되지 않으니, 파일을 자주 저장하세요."},
+  };
+  for (const auto& c : cases) {
+    const DraftsNotice notice = set_aside_notice(c.set_aside);
+    EXPECT_EQ(notice.text, c.text);
+    EXPECT_EQ(notice.detail, c.detail);
+  }
+  EXPECT_EQ(set_aside_name("drafts.json", 0, 1).size(), std::string("drafts-unread-1970-01-01-000000.json").size());
+}
+
+// Two stores on one file, as two copies of the program have: each change is made on
+// what the file holds, so neither drops the other's drafts, and each sees both.
+TEST(DraftStore, TwoWritersKeepEachOthersDrafts) {
+  TempDir t;
+  const std::string file = t.at("data/drafts.json");
+  DraftStore a;
+  DraftStore b;
+  ASSERT_TRUE(a.open(file));
+  ASSERT_TRUE(b.open(file));
+  ASSERT_TRUE(a.put("/p", "a.html", "A's"));
+  ASSERT_TRUE(b.put("/p", "b.html", "B's"));
+  ASSERT_TRUE(a.put("/p", "a.html", "A's again"));
+  ASSERT_TRUE(b.put("/q", "index.html", "B's other"));
+  ASSERT_TRUE(a.drop("/q", "index.html"));  // saved in A: the draft goes for both
+  const std::vector<std::string> want{"/p|a.html|A's again", "/p|b.html|B's"};
+  EXPECT_EQ(paths_of(a.all()), want);
+  EXPECT_EQ(paths_of(b.all()), want);
+  DraftStore again;
+  ASSERT_TRUE(again.open(file));
+  EXPECT_EQ(paths_of(again.all()), want);
+}
+
+// Writers at the same moment, each on a thread of its own (a store never leaves its
+// thread): the lock makes each read, change and write one step, so every draft is kept.
+TEST(DraftStore, WritersAtTheSameMomentLoseNothing) {
+  TempDir t;
+  const std::string file = t.at("data/drafts.json");
+  constexpr size_t kWriters = 4;
+  constexpr int kDraftsEach = 40;
+  std::vector<std::thread> writers;
+  std::vector<int> failures(kWriters, 0);
+  for (size_t w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      DraftStore store(DraftLimits{.lock_wait = std::chrono::seconds(30)});
+      if (!store.open(file)) ++failures[w];
+      for (int i = 0; i < kDraftsEach; ++i)
+        if (!store.put("/p", "w" + std::to_string(w) + "-" + std::to_string(i) + ".html", "text")) ++failures[w];
+    });
+  }
+  for (auto& th : writers) th.join();
+  EXPECT_EQ(failures, std::vector<int>(kWriters, 0));
+  DraftStore again;
+  ASSERT_TRUE(again.open(file));
+  EXPECT_EQ(again.all().size(), kWriters * kDraftsEach);
+}
+
+// A writer that keeps the lock: the change waits its limit, is kept in memory and said,
+// and goes to the file with the next change once the lock is free.
+TEST(DraftStore, AChangeThatFindsTheLockTakenIsKeptAndWrittenLater) {
+  TempDir t;
+  const std::string file = t.at("data/drafts.json");
+  DraftStore store(DraftLimits{.lock_wait = std::chrono::milliseconds(50)});
+  ASSERT_TRUE(store.open(file));
+  ASSERT_TRUE(store.put("/p", "a.html", "a"));
+  {
+    fs::Fd folder;
+    ASSERT_EQ(fs::open_root(t.at("data"), &folder), 0);
+    fs::Fd held;
+    ASSERT_EQ(fs::try_lock_file_at(folder, "drafts.json.lock", &held), 0);
+    auto st = store.put("/p", "b.html", "b");
+    ASSERT_FALSE(st);
+    EXPECT_EQ(st.error().message, "저장하지 않은 내용을 보관할 수 없습니다: 다른 프로그램이 보관 파일을 놓지 않습니다.");
+    EXPECT_EQ(paths_of(store.all()), (std::vector<std::string>{"/p|a.html|a", "/p|b.html|b"}));
+  }
+  ASSERT_TRUE(store.put("/p", "c.html", "c"));
+  DraftStore again;
+  ASSERT_TRUE(again.open(file));
+  EXPECT_EQ(paths_of(again.all()), (std::vector<std::string>{"/p|a.html|a", "/p|b.html|b", "/p|c.html|c"}));
+}
+
+// The file never grows past its limit: a draft too large to keep is refused and takes
+// its file's older draft with it; drafts that are too many together wait for room.
+TEST(DraftStore, TheDraftsFileStaysWithinItsLimit) {
+  TempDir t;
+  const std::string file = t.at("data/drafts.json");
+  DraftStore store(DraftLimits{.file_bytes = 1000});
+  ASSERT_TRUE(store.open(file));
+  ASSERT_TRUE(store.put("/p", "a.html", "small"));
+  ASSERT_TRUE(store.put("/p", "big.html", "older, small"));
+  auto big = store.put("/p", "big.html", std::string(2000, 'x'));
+  ASSERT_FALSE(big);
+  EXPECT_EQ(big.error().message, "저장하지 않은 내용이 너무 커서 따로 보관할 수 없습니다(1MB까지): big.html");
+  EXPECT_EQ(paths_of(store.all()), (std::vector<std::string>{"/p|a.html|small"}));
+
+  ASSERT_TRUE(store.put("/p", "b.html", std::string(450, 'b')));
+  auto many = store.put("/p", "c.html", std::string(450, 'c'));
+  ASSERT_FALSE(many);
+  EXPECT_EQ(many.error().message,
+            "저장하지 않은 내용이 너무 많아 따로 보관할 수 없습니다(1MB까지). 파일을 저장하면 다시 보관합니다.");
+  EXPECT_LE(std::filesystem::file_size(file), 1000u);
+  ASSERT_TRUE(store.drop("/p", "b.html"));  // saved: now there is room
+  DraftStore again;
+  ASSERT_TRUE(again.open(file));
+  EXPECT_EQ(paths_of(again.all()), (std::vector<std::string>{"/p|a.html|small", "/p|c.html|" + std::string(450, 'c')}));
 }
 
 TEST(DraftStore, KeepsTheChangeInMemoryWhenTheFileCannotBeWritten) {

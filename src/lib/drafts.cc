@@ -1,7 +1,10 @@
 #include "drafts.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "fs.h"
 #include "fs_confined.h"
@@ -72,69 +75,255 @@ bool parse_drafts(const std::string& text, std::vector<Draft>* out) {
   return true;
 }
 
+// Failures that say nothing of the file itself, only of the moment (too many open
+// files, no memory): the file is left where it is and read again with the next change.
+bool says_nothing_of_the_file(int rc) {
+  return rc == EMFILE || rc == ENFILE || rc == ENOMEM || rc == EINTR || rc == EAGAIN;
+}
+
+void apply(std::vector<Draft>& drafts, const std::string& root, const std::string& path,
+           const std::optional<Draft>& draft) {
+  auto it = std::find_if(drafts.begin(), drafts.end(), [&](const Draft& d) { return same_file(d, root, path); });
+  if (!draft) {
+    if (it != drafts.end()) drafts.erase(it);
+  } else if (it == drafts.end()) {
+    drafts.push_back(*draft);
+  } else {
+    *it = *draft;
+  }
+}
+
+// What a draft of this size adds to the drafts file at the least: its texts, written
+// out unescaped.
+size_t least_bytes_of(std::string_view root, std::string_view path, std::string_view text, std::string_view base) {
+  return root.size() + path.size() + text.size() + base.size();
+}
+
+std::string megabytes(uint64_t bytes) {
+  return std::to_string((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + "MB";
+}
+
+// How many dated names are tried before the move gives up: more files set aside in one
+// second than this come only from a fault that would go on for ever.
+constexpr int kSetAsideNameTries = 100;
+
 }  // namespace
+
+std::string set_aside_name(const std::string& name, std::time_t when, int n) {
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string ending = dot == std::string::npos ? "" : name.substr(dot);
+  std::tm local{};
+  localtime_r(&when, &local);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d-%H%M%S", &local);
+  std::string out = stem + "-unread-" + date;
+  if (n > 1) out += "-" + std::to_string(n);
+  return out + ending;
+}
+
+DraftsNotice set_aside_notice(const SetAside& s) {
+  if (s.to.empty()) {
+    return {
+        "보관해 둔 저장하지 않은 내용을 읽을 수 없고, 다른 이름으로 옮기지도 못했습니다.",
+        "파일: " + s.from + "\n옮기지 못한 까닭: " + s.error +
+            "\n\n이 파일은 그대로 두고 덮어쓰지 않습니다. 이번에 프로그램을 쓰는 동안 저장하지 않은 내용은 "
+            "따로 보관되지 않으니, 파일을 자주 저장하세요.",
+    };
+  }
+  const std::string what = s.why == SetAside::Why::TooLarge
+                               ? "보관해 둔 저장하지 않은 내용이 너무 커서(" + megabytes(s.bytes) +
+                                     ") 읽지 않고 다른 이름으로 옮겨 두었습니다."
+                               : "보관해 둔 저장하지 않은 내용을 읽을 수 없어 다른 이름으로 옮겨 두었습니다.";
+  return {
+      what,
+      "옮긴 파일: " + s.to +
+          "\n\n컴퓨터의 프로젝트 파일은 그대로입니다. 옮긴 파일에 남은 글은 텍스트 편집기로 열어 볼 수 "
+          "있습니다. 앞으로 저장하지 않은 내용은 새 파일에 보관합니다.",
+  };
+}
 
 Status DraftStore::open(std::string file_path) {
   file_path_ = std::move(file_path);
-  drafts_.clear();
-  if (int rc = fs::make_folders(fs::parent_of(file_path_)); rc != 0) {
+  folder_path_ = fs::parent_of(file_path_);
+  file_name_ = file_name_of(file_path_);
+  disk_.clear();
+  disk_version_.reset();
+  pending_.clear();
+  told_stuck_ = false;
+  if (int rc = fs::make_folders(folder_path_); rc != 0) {
     return error_with(kCannotKeepDrafts, os_error_text(rc));
   }
-  fs::EntryKind kind;
-  if (int rc = fs::entry_kind(file_path_, /*follow=*/true, &kind); rc != 0) {
+  fs::Fd folder;
+  if (int rc = fs::open_root(folder_path_, &folder); rc != 0) {
     return error_with(kCannotKeepDrafts, os_error_text(rc));
   }
-  if (kind == fs::EntryKind::Missing) return ok_status();
-  std::string text;
-  if (int rc = fs::read_file(file_path_, &text); rc != 0) {
-    return error_with("보관한 내용을 읽을 수 없습니다: ", os_error_text(rc));
-  }
-  if (!parse_drafts(text, &drafts_)) return CommandError{"보관한 내용을 알아볼 수 없습니다."};
-  return ok_status();
+  return read_file(folder, /*locked=*/false);
 }
 
-std::vector<Draft> DraftStore::for_root(std::string_view root) const {
-  std::vector<Draft> out;
-  for (const Draft& d : drafts_) {
-    if (d.root == root) out.push_back(d);
+std::vector<Draft> DraftStore::view() const {
+  std::vector<Draft> out = disk_;
+  for (const Change& c : pending_) apply(out, c.root, c.path, c.draft);
+  return out;
+}
+
+std::vector<Draft> DraftStore::all() {
+  if (!file_path_.empty()) {
+    fs::Fd folder;
+    // What cannot be read now leaves the drafts as they were last read.
+    if (fs::open_root(folder_path_, &folder) == 0) (void)read_file(folder, /*locked=*/false);
   }
+  return view();
+}
+
+std::vector<Draft> DraftStore::for_root(std::string_view root) {
+  std::vector<Draft> out = all();
+  std::erase_if(out, [&](const Draft& d) { return d.root != root; });
   return out;
 }
 
 Status DraftStore::put(std::string_view root, std::string_view path, std::string_view text,
                        std::string_view base) {
-  auto it = std::find_if(drafts_.begin(), drafts_.end(),
-                         [&](const Draft& d) { return same_file(d, root, path); });
-  if (it == drafts_.end()) {
-    drafts_.push_back({std::string(root), std::string(path), std::string(text), std::string(base)});
-  } else {
-    it->text = text;
-    it->base = base;
+  if (least_bytes_of(root, path, text, base) > limits_.file_bytes) {
+    note({std::string(root), std::string(path), std::nullopt});
+    const Status written = write_changes();
+    (void)written;  // the refusal below is the news; a failure to drop follows it to the file
+    return CommandError{"저장하지 않은 내용이 너무 커서 따로 보관할 수 없습니다(" +
+                        megabytes(limits_.file_bytes) + "까지): " + std::string(path)};
   }
-  return persist();
+  note({std::string(root), std::string(path),
+        Draft{std::string(root), std::string(path), std::string(text), std::string(base)}});
+  return write_changes();
 }
 
 Status DraftStore::drop(std::string_view root, std::string_view path) {
-  const auto removed = std::erase_if(drafts_, [&](const Draft& d) { return same_file(d, root, path); });
-  if (removed == 0) return ok_status();
-  return persist();
+  note({std::string(root), std::string(path), std::nullopt});
+  return write_changes();
 }
 
-Status DraftStore::persist() const {
-  if (file_path_.empty()) return ok_status();
-  const std::string folder_path = fs::parent_of(file_path_);
+Status DraftStore::lock(const fs::Fd& folder, fs::Fd* held) const {
+  const std::string lock_name = file_name_ + ".lock";
+  const auto deadline = std::chrono::steady_clock::now() + limits_.lock_wait;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    const int rc = fs::try_lock_file_at(folder, lock_name, held);
+    if (rc == 0) return ok_status();
+    if (rc != EWOULDBLOCK) return error_with(kCannotKeepDrafts, os_error_text(rc));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return CommandError{std::string(kCannotKeepDrafts) + "다른 프로그램이 보관 파일을 놓지 않습니다."};
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
+
+Status DraftStore::read_file(const fs::Fd& folder, bool locked) {
+  fs::Fd file;
+  int rc = fs::open_file_below(folder, file_name_, &file);
+  if (rc == ENOENT) {
+    disk_.clear();
+    disk_version_.reset();
+    return ok_status();
+  }
+  fs::FileIdentity version;
+  if (rc == 0) rc = fs::file_identity(file, &version);
+  SetAside found;
+  found.from = file_path_;
+  if (rc == 0) {
+    if (disk_version_ && *disk_version_ == version) return ok_status();
+    found.bytes = version.size;
+    if (version.size > limits_.file_bytes) {
+      found.why = SetAside::Why::TooLarge;
+    } else {
+      std::string text;
+      rc = fs::append_open_file(file, &text);
+      std::vector<Draft> drafts;
+      if (rc == 0 && parse_drafts(text, &drafts)) {
+        disk_ = std::move(drafts);
+        disk_version_ = version;
+        return ok_status();
+      }
+    }
+  }
+  if (says_nothing_of_the_file(rc)) return error_with("보관한 내용을 읽을 수 없습니다: ", os_error_text(rc));
+  // Only under the lock is the file that is moved the one that was read: without it,
+  // another writer may have put a sound file in its place meanwhile.
+  if (!locked) {
+    fs::Fd held;
+    if (auto st = lock(folder, &held); !st) return st;
+    return read_file(folder, /*locked=*/true);
+  }
+  return set_aside(folder, std::move(found));
+}
+
+Status DraftStore::set_aside(const fs::Fd& folder, SetAside found) {
+  const std::time_t now = std::time(nullptr);
+  int rc = EEXIST;
+  for (int n = 1; rc == EEXIST && n <= kSetAsideNameTries; ++n) {
+    const std::string name = set_aside_name(file_name_, now, n);
+    rc = fs::rename_free_at(folder, file_name_, name);
+    if (rc == 0) found.to = fs::join(folder_path_, name);
+  }
+  if (rc == ENOENT) {  // gone meanwhile: nothing is left to keep
+    disk_.clear();
+    disk_version_.reset();
+    return ok_status();
+  }
+  if (rc != 0) {
+    found.error = os_error_text(rc);
+    if (!told_stuck_ && on_set_aside) on_set_aside(found);
+    told_stuck_ = true;
+    return error_with("보관한 내용을 읽을 수 없어 그대로 둡니다: ", found.error);
+  }
+  disk_.clear();
+  disk_version_.reset();
+  if (on_set_aside) on_set_aside(found);
+  return ok_status();
+}
+
+Status DraftStore::write_changes() {
+  if (file_path_.empty()) {
+    disk_ = view();
+    pending_.clear();
+    return ok_status();
+  }
   // The folder may have been removed while the program runs; make it again.
-  if (int rc = fs::make_folders(folder_path); rc != 0) {
+  if (int rc = fs::make_folders(folder_path_); rc != 0) {
     return error_with(kCannotKeepDrafts, os_error_text(rc));
   }
   fs::Fd folder;
-  if (int rc = fs::open_root(folder_path, &folder); rc != 0) {
+  if (int rc = fs::open_root(folder_path_, &folder); rc != 0) {
     return error_with(kCannotKeepDrafts, os_error_text(rc));
   }
-  if (int rc = fs::replace_file_at(folder, file_name_of(file_path_), drafts_json(drafts_)); rc != 0) {
+  fs::Fd held;
+  if (auto st = lock(folder, &held); !st) return st;
+  if (auto st = read_file(folder, /*locked=*/true); !st) return st;
+  std::vector<Draft> merged = view();
+  const std::string text = drafts_json(merged);
+  if (text.size() > limits_.file_bytes) {
+    return CommandError{"저장하지 않은 내용이 너무 많아 따로 보관할 수 없습니다(" +
+                        megabytes(limits_.file_bytes) + "까지). 파일을 저장하면 다시 보관합니다."};
+  }
+  if (int rc = fs::replace_file_at(folder, file_name_, text); rc != 0) {
     return error_with(kCannotKeepDrafts, os_error_text(rc));
+  }
+  disk_ = std::move(merged);
+  pending_.clear();
+  // The version just written, still under the lock: the next read knows it unread.
+  fs::Fd file;
+  fs::FileIdentity version;
+  if (fs::open_file_below(folder, file_name_, &file) == 0 && fs::file_identity(file, &version) == 0) {
+    disk_version_ = version;
+  } else {
+    disk_version_.reset();
   }
   return ok_status();
+}
+
+void DraftStore::note(Change change) {
+  // Only the last change of a file counts: a store that cannot write keeps one per file.
+  std::erase_if(pending_, [&](const Change& c) { return c.root == change.root && c.path == change.path; });
+  pending_.push_back(std::move(change));
 }
 
 DraftsWritten write_drafts(DraftStore& store, std::string_view root) {

@@ -2,16 +2,33 @@
 // the page, so that a reload, a crash of the page's process or of the program, or a
 // close the page cannot answer loses nothing. The page mirrors each unsaved change
 // here and drops a file's draft once the file is saved.
-// Threading: the store belongs to the UI thread, which delivers the page's calls and
-// asks the closing questions; it has no lock and is never handed to another thread.
-// The drafts file is rewritten whole on each change (temporary file, fsync, rename), so
-// a crash at any moment leaves either the old set of drafts or the new one on disk.
+//
+// Threading: a store belongs to the UI thread, which delivers the page's calls and asks
+// the closing questions; it has no mutex and is never handed to another thread.
+//
+// The drafts file is shared by every store that opens it, in this program or in another
+// copy of it: a change is made by reading the file, putting the change into what it
+// holds and writing it whole again (temporary file, fsync, rename), all under the lock
+// of a file beside it, so no writer drops the drafts of another, and a crash at any
+// moment leaves either the old set of drafts or the new one on disk. Reading takes no
+// lock, since a rename puts each version in place whole.
+//
+// A drafts file that cannot be read as drafts, or that is larger than the store takes,
+// is never overwritten: it is moved aside under a dated name in the same folder, and
+// the store says so once, through on_set_aside.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fs.h"
 #include "result.h"
 
 struct Draft {
@@ -23,34 +40,98 @@ struct Draft {
   std::string base;
 };
 
+// The most bytes the drafts file may hold. A pupil's unsaved text is a few lesson files,
+// far below this; a larger file is read, parsed and handed to the page before the window
+// can be used, and rewritten whole with every change, so it is not read at all but moved
+// aside, and a change that would grow the file past it is refused.
+inline constexpr size_t kDraftFileBytes = 16 * 1024 * 1024;
+// How long a change waits for another writer to let go of the lock before it is kept in
+// memory only, with the failure said. A writer holds it for one read and one write.
+inline constexpr std::chrono::milliseconds kDraftLockWait{2000};
+
+struct DraftLimits {
+  size_t file_bytes = kDraftFileBytes;
+  std::chrono::milliseconds lock_wait = kDraftLockWait;
+};
+
+// A drafts file that the store would not read and moved out of its way.
+struct SetAside {
+  enum class Why { Unreadable, TooLarge };
+  Why why = Why::Unreadable;
+  std::string from;   // the drafts file's path
+  std::string to;     // where it is now; empty when it could not be moved
+  uint64_t bytes = 0;
+  std::string error;  // why it could not be moved, when `to` is empty
+};
+
+// The name a drafts file called `name` is moved aside under at `when`, in local time:
+// "drafts.json" gives "drafts-unread-2026-12-16-221627.json"; n above 1 tells apart
+// files set aside within one second ("…-221627-2.json").
+std::string set_aside_name(const std::string& name, std::time_t when, int n);
+
+// What the pupil is told of a drafts file set aside: a sentence and what it means.
+struct DraftsNotice {
+  std::string text;
+  std::string detail;
+};
+DraftsNotice set_aside_notice(const SetAside& set_aside);
+
 class DraftStore {
  public:
   // A store in memory only, until open gives it a file.
-  DraftStore() = default;
+  explicit DraftStore(DraftLimits limits = {}) : limits_(limits) {}
   DraftStore(const DraftStore&) = delete;
   DraftStore& operator=(const DraftStore&) = delete;
 
-  // Takes the drafts kept in the file at file_path (its folder is made when missing)
-  // and keeps every later change there. A missing file is an empty store. A file that
-  // cannot be read as drafts leaves the store empty and is said in the error; the next
-  // change replaces it.
+  // Called once for each drafts file the store moves aside, or finds it cannot move, at
+  // open or at any later read of the file (another program may have written it).
+  std::function<void(const SetAside&)> on_set_aside;
+
+  // Takes the drafts file at file_path (its folder is made when missing) and keeps every
+  // later change there. A missing file is an empty store, and so is a file that cannot
+  // be read as drafts, once it is moved aside. The error says why the file could not be
+  // read, or could not be moved out of the way.
   Status open(std::string file_path);
 
-  const std::vector<Draft>& all() const { return drafts_; }
-  std::vector<Draft> for_root(std::string_view root) const;
+  // The drafts as they stand in the file now, with the changes of this store that could
+  // not be written yet on top.
+  std::vector<Draft> all();
+  std::vector<Draft> for_root(std::string_view root);
 
   // Sets the draft of one file, replacing an earlier one. The store keeps the change
-  // even when the drafts file cannot be written; the error says why it could not.
+  // even when the drafts file cannot be written, and writes it with the next change
+  // that can be; the error says why it could not. A draft too large to keep is
+  // refused, and an earlier draft of the file goes, as it is older than the page's text.
   Status put(std::string_view root, std::string_view path, std::string_view text,
              std::string_view base = {});
   // Forgets the draft of one file; a file without a draft is no error.
   Status drop(std::string_view root, std::string_view path);
 
  private:
-  Status persist() const;
+  // A change of this store not yet in the file: a draft to put, or a file's draft to drop.
+  struct Change {
+    std::string root;
+    std::string path;
+    std::optional<Draft> draft;
+  };
 
+  void note(Change change);
+  Status write_changes();
+  // Brings disk_ up to the file's current version; `locked`: the caller holds the lock,
+  // so a file that cannot be read may be moved aside.
+  Status read_file(const fs::Fd& folder, bool locked);
+  Status set_aside(const fs::Fd& folder, SetAside found);
+  Status lock(const fs::Fd& folder, fs::Fd* held) const;
+  std::vector<Draft> view() const;
+
+  DraftLimits limits_;
   std::string file_path_;  // empty: memory only
-  std::vector<Draft> drafts_;
+  std::string folder_path_;
+  std::string file_name_;
+  std::vector<Draft> disk_;                       // what the file held when last read or written
+  std::optional<fs::FileIdentity> disk_version_;  // which version of the file that was; none: no file
+  std::vector<Change> pending_;                   // oldest first
+  bool told_stuck_ = false;  // a file that could not be moved aside was said once
 };
 
 // What writing a project's drafts to their files came to.

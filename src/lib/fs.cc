@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <dirent.h>
 #include <sys/random.h>
@@ -398,6 +399,33 @@ int rename_at(const Fd& from_folder, std::string_view from_name, const Fd& to_fo
                     std::string(to_name).c_str()) == 0
              ? 0
              : errno;
+}
+
+int rename_free_at(const Fd& folder, std::string_view from_name, std::string_view to_name) {
+  if (has_nul(from_name) || has_nul(to_name)) return EINVAL;
+  return move_into_free_place(folder.get(), std::string(from_name), std::string(to_name));
+}
+
+int try_lock_file_at(const Fd& folder, std::string_view name, Fd* out) {
+  if (has_nul(name)) return EINVAL;
+  Fd file(::openat(folder.get(), std::string(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!file.is_open()) return errno;
+  while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  *out = std::move(file);
+  return 0;
+}
+
+int file_identity(const Fd& file, FileIdentity* out) {
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) return errno;
+  out->device = st.st_dev;
+  out->inode = st.st_ino;
+  out->size = static_cast<uint64_t>(st.st_size);
+  out->modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  out->changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return 0;
 }
 
 std::string parent_of(std::string_view path) {

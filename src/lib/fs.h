@@ -79,6 +79,29 @@ struct FileStamp {
 [[nodiscard]] int rename_at(const Fd& from_folder, std::string_view from_name, const Fd& to_folder,
                             std::string_view to_name);
 
+// Renames within one folder only where nothing is: an entry in to_name's place, of any
+// kind, gives EEXIST and stays as it is.
+[[nodiscard]] int rename_free_at(const Fd& folder, std::string_view from_name, std::string_view to_name);
+
+// Takes the exclusive advisory lock (flock) of the file `name` in the folder, made empty
+// when missing. The lock is held while *out stays open, and is another's to each open of
+// the file, in this process or another: EWOULDBLOCK while one holds it. Never waits.
+[[nodiscard]] int try_lock_file_at(const Fd& folder, std::string_view name, Fd* out);
+
+// What tells one version of a file from another without reading it. A file that
+// replace_file_at wrote is a new file each time, so another writer's replacement shows
+// here even when its size and its time are the same.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+[[nodiscard]] int file_identity(const Fd& file, FileIdentity* out);
+
 // Enumerates one folder. Children are opened relative to their parent and never
 // through a symbolic link, so a walk stays below where it started even when entries
 // are swapped for links while it runs.
