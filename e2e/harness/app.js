@@ -47,6 +47,7 @@ export async function startApp({ display, home, program = PROGRAM, args = [] }) 
   if (!existsSync(program)) throw new Error(`${program} is missing: build it first (scripts/build)`);
   const runDir = join(home.root, `run-${++runs}`);
   mkdirSync(runDir, { recursive: true });
+  await home.sessionBus();
   const port = await freePort();
   const env = { ...home.env, DISPLAY: display, OVELIN_E2E_PROGRAM: program, OVELIN_E2E_RUN: runDir };
   const driverProcess = start('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env });

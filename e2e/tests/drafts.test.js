@@ -2,23 +2,28 @@
 // program's drafts file within moments; after the program is killed (kill -9) and
 // started again on the same home, opening the project offers it back. The restored file
 // shows as unsaved, the disk is untouched until the pupil saves, and a file that
-// changed on disk meanwhile is said.
+// changed on disk meanwhile is said. A drafts file that cannot be read is moved aside,
+// never overwritten, and the pupil is told.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
 import { answerPageDialog, click, waitForPage } from '../harness/page.js';
 import { alive, waitUntil } from '../harness/processes.js';
-import { pickFolder } from '../harness/window.js';
+import { answerWindowDialog, pickFolder, windowTitled } from '../harness/window.js';
+import { invoke } from '../harness/app.js';
 import { usePlace } from '../harness/run.js';
 
 const TYPED = 'my unsaved paragraph';
 
 const place = usePlace();
 
-const draftsFile = () => join(place.home.data, 'com.kestrane.ovelinschool.launcher', 'drafts.json');
+const dataFolder = () => join(place.home.data, 'com.kestrane.ovelinschool.launcher');
+const draftsFile = () => join(dataFolder(), 'drafts.json');
+const setAside = () => readdirSync(dataFolder()).filter((name) => /^drafts-unread-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.json$/.test(name)).sort();
+const NOTICE_TITLE = '저장하지 않은 내용';
 const script = (driver, body) => driver.executeScript(body);
 
 // Opens the folder through the folder picker, as a pupil opens an existing project.
@@ -90,5 +95,53 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
     await waitUntil(() => !readFileSync(draftsFile(), 'utf8').includes(TYPED), 10000, 100, 'the draft dropped');
   } finally {
     await second.stop();
+  }
+});
+
+test('a damaged or oversized drafts file is moved aside, never overwritten, and the pupil is told at start', async () => {
+  // The drafts the test above left are not this test's.
+  mkdirSync(dataFolder(), { recursive: true });
+  for (const name of readdirSync(dataFolder()).filter((n) => n.startsWith('drafts'))) rmSync(join(dataFolder(), name));
+  // Cut off in the middle of a draft, as a full disk or a pulled plug leaves it.
+  const damaged = '{"drafts":[{"root":"/pupil/p","path":"index.html","text":"<p>반쯤 남은';
+  // Sound, but past what the program reads before its window may be used.
+  const oversized = JSON.stringify({ drafts: [{ root: '/pupil/p', path: 'big.json', text: 'x'.repeat(17 * 1024 * 1024), base: '' }] });
+  const kept = [];
+  for (const [what, content] of [['damaged', damaged], ['oversized', oversized]]) {
+    writeFileSync(draftsFile(), content);
+    const app = await startApp({ display: place.display.display, home: place.home });
+    try {
+      await answerWindowDialog(place.display.display, NOTICE_TITLE, 'Return');
+      const aside = setAside().filter((name) => !kept.includes(name));
+      assert.equal(aside.length, 1, `${what}: one file set aside`);
+      kept.push(aside[0]);
+      assert.equal(readFileSync(join(dataFolder(), aside[0]), 'utf8'), content, `${what}: moved whole`);
+      assert.ok(!existsSync(draftsFile()), `${what}: nothing in its place yet`);
+
+      // The next draft goes to a new file; the ones set aside stay as they were.
+      await waitForPage(app.driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page');
+      const put = await invoke(app.driver, 'keep_project_drafts', {
+        folderPath: '/pupil/p',
+        changes: { 'index.html': { content: `<p>new after ${what}</p>`, base: '' } },
+      });
+      assert.deepEqual(put.value, [{ filePath: 'index.html', content: `<p>new after ${what}</p>`, base: '' }]);
+      assert.match(readFileSync(draftsFile(), 'utf8'), new RegExp(`new after ${what}`));
+      assert.equal(readFileSync(join(dataFolder(), kept[0]), 'utf8'), damaged);
+    } finally {
+      await app.stop();
+    }
+  }
+
+  // A sound drafts file is read without a word.
+  const app = await startApp({ display: place.display.display, home: place.home });
+  try {
+    await waitForPage(app.driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page');
+    // The notice shows before the event loop runs, so before the page can have loaded.
+    assert.equal(windowTitled(place.display.display, NOTICE_TITLE), null);
+    const drafts = await invoke(app.driver, 'keep_project_drafts', { folderPath: '/pupil/p', changes: {} });
+    assert.deepEqual(drafts.value, [{ filePath: 'index.html', content: '<p>new after oversized</p>', base: '' }]);
+    assert.equal(setAside().length, 2);
+  } finally {
+    await app.stop();
   }
 });

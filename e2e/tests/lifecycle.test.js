@@ -1,12 +1,14 @@
-// Web data kept across a restart, and the exit code when the window is closed.
+// Web data kept across a restart, the exit code when the window is closed, and a second
+// start of the program while it runs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { spawnSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { REPO, inPage, openFixture, startApp } from '../harness/app.js';
-import { alive, waitUntil } from '../harness/processes.js';
+import { REPO, inPage, invoke, openFixture, startApp } from '../harness/app.js';
+import { alive, end, start, waitUntil } from '../harness/processes.js';
 import { usePlace } from '../harness/run.js';
+import { WINDOW_TITLE, mainWindow, windowTitled, xdotool } from '../harness/window.js';
 
 const place = usePlace();
 
@@ -96,4 +98,62 @@ test('a program that cannot open its window stops with exit code 101 and a messa
   const run = spawnSync(join(REPO, 'build', 'ovelin-school-launcher'), [], { env, encoding: 'utf8', timeout: 30000 });
   assert.equal(run.status, 101);
   assert.match(run.stderr, /could not be run/);
+});
+
+// The ids of the display's top-level windows that show, the topmost first (xwininfo
+// lists the root's children from the top of the stack down).
+function shownFromTop(display) {
+  const tree = execFileSync('xwininfo', ['-root', '-children'], { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
+  return [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => String(Number.parseInt(m[1], 16)));
+}
+
+test('a second start brings the running window to the front and ends with 0; the running program keeps its page and its drafts', async () => {
+  const { display } = place.display;
+  const dataFolder = join(place.home.data, 'com.kestrane.ovelinschool.launcher');
+  const draftsFile = join(dataFolder, 'drafts.json');
+  const app = await startApp({ display, home: place.home });
+  let cover;
+  try {
+    const { driver } = app;
+    await openFixture(driver, 'index.html');
+    const kept = await invoke(driver, 'keep_project_drafts', {
+      folderPath: '/pupil/project',
+      changes: { 'index.html': { content: '<p>typed in the first window</p>', base: '' } },
+    });
+    assert.ok(kept.ok, JSON.stringify(kept));
+    await driver.executeScript('window.__beforeTheSecondStart = "still here"');
+    const draftsBefore = readFileSync(draftsFile, 'utf8');
+    const window = await waitUntil(() => mainWindow(display), 15000, 100, 'the main window');
+
+    // Another window over the program's, holding the focus, as another program a pupil
+    // turned to would.
+    cover = start('xmessage', ['-geometry', '1280x1024+0+0', 'another program'], { env: { ...process.env, DISPLAY: display } });
+    const coverWindow = await waitUntil(() => windowTitled(display, 'xmessage'), 15000, 100, 'the covering window');
+    xdotool(display, 'windowfocus', '--sync', coverWindow);
+    assert.equal(shownFromTop(display).find((id) => id === window || id === coverWindow), coverWindow);
+
+    // The pupil starts the program again, the normal program, as the icon does.
+    const second = spawnSync(join(REPO, 'build', 'ovelin-school-launcher'), [], {
+      env: { ...place.home.env, DISPLAY: display },
+      encoding: 'utf8',
+      timeout: 60000,
+    });
+    assert.equal(second.status, 0, `the second start: ${second.stderr}`);
+
+    await waitUntil(() => xdotool(display, 'getwindowfocus').trim() === window, 15000, 100, 'the focus on the main window');
+    assert.equal(shownFromTop(display).find((id) => id === window || id === coverWindow), window, 'the main window on top');
+    const titled = xdotool(display, 'search', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`).split('\n').filter(Boolean);
+    assert.deepEqual(titled, [window], 'no second window');
+    assert.ok(alive(app.programPid()));
+    assert.equal(await driver.executeScript('return window.__beforeTheSecondStart'), 'still here');
+    const after = await invoke(driver, 'keep_project_drafts', { folderPath: '/pupil/project', changes: {} });
+    assert.deepEqual(after.value, [{ filePath: 'index.html', content: '<p>typed in the first window</p>', base: '' }]);
+    // The second start read and wrote nothing of the drafts.
+    assert.equal(readFileSync(draftsFile, 'utf8'), draftsBefore);
+    assert.deepEqual(readdirSync(dataFolder).filter((name) => name.startsWith('drafts')).sort(), ['drafts.json', 'drafts.json.lock']);
+  } finally {
+    if (cover) await end(cover.pid);
+    await app.stop();
+  }
+  assert.ok(existsSync(draftsFile));
 });

@@ -2,9 +2,13 @@
 
 #include <gtk/gtk.h>
 
+#include <utility>
+#include <vector>
+
 #include "automation.h"
 #include "close_drafts.h"
 #include "main_window.h"
+#include "native_question.h"
 #include "shell_state.h"
 #include "web_context.h"
 #include "xdg_paths.h"
@@ -25,6 +29,56 @@ ShellBuilder& ShellBuilder::command_handler(CommandHandler on_call) {
   return *this;
 }
 
+namespace {
+
+// Drafts files set aside before the window was there to tell of them.
+std::vector<SetAside> g_untold;
+
+// The pupil hears of a drafts file set aside over the window, once; a notice that only
+// informs never waits on the pupil's answer.
+void tell_of_set_aside(Shell& shell, const SetAside& set_aside) {
+  const DraftsNotice notice = set_aside_notice(set_aside);
+  ask_natively(GTK_WINDOW(shell.window),
+               NativeQuestion{.title = "저장하지 않은 내용",
+                              .text = notice.text,
+                              .detail = notice.detail,
+                              .choices = {{"확인", 1}},
+                              .default_response = 1,
+                              .dismiss_response = 1},
+               [](int) {});
+}
+
+struct LaterNotice {
+  Shell* shell;
+  SetAside set_aside;
+};
+
+gboolean tell_later(gpointer data) {
+  auto* later = static_cast<LaterNotice*>(data);
+  if (later->shell->window != nullptr) tell_of_set_aside(*later->shell, later->set_aside);
+  delete later;
+  return G_SOURCE_REMOVE;
+}
+
+// A set-aside found while the program runs comes from inside a page call: it is told
+// once that call is answered.
+void note_set_aside(Shell& shell, const SetAside& set_aside) {
+  if (shell.window == nullptr) {
+    g_untold.push_back(set_aside);
+    return;
+  }
+  g_idle_add(tell_later, new LaterNotice{&shell, set_aside});
+}
+
+// Another start of the program in this user session: it has ended already, and the
+// pupil wanted the window, so the window comes to the front.
+void on_activate(GApplication*, gpointer data) {
+  Shell& shell = *static_cast<Shell*>(data);
+  if (shell.window != nullptr) gtk_window_present(GTK_WINDOW(shell.window));
+}
+
+}  // namespace
+
 std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   if (builder.store() == nullptr || builder.handler() == nullptr)
     return std::string("the application has no managed state or no command handler");
@@ -35,14 +89,36 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   // Lives until the process ends: nothing of ours runs at exit, so it is never freed.
   Shell* shell = new Shell(std::move(builder), std::move(context));
   shell->automation = automation_requested();
+
+  // One program per user session, known by the application's unique name on the session
+  // bus: a second start (a pupil who double-clicks the icon again) hands over to the
+  // running one and ends, before it reads the drafts or shows anything. Without a session
+  // bus each start is a program of its own; the drafts file is safe either way.
+  GtkApplication* application = gtk_application_new(shell->context.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(application, "activate", G_CALLBACK(on_activate), shell);
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(application), nullptr, &error)) {
+    // The session bus did not answer (a running copy that hangs, for one): opening a
+    // window of its own serves the pupil better than ending unseen.
+    g_warning("this program runs on its own: %s", error->message);
+    g_clear_error(&error);
+  } else if (g_application_get_is_remote(G_APPLICATION(application))) {
+    g_application_activate(G_APPLICATION(application));
+    if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(application)))
+      (void)g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    return std::nullopt;
+  }
+
+  shell->drafts.on_set_aside = [shell](const SetAside& set_aside) { note_set_aside(*shell, set_aside); };
   // Drafts that cannot be read are no reason not to start: the pupil's files on disk
-  // are all there, and the next change writes the drafts file afresh.
+  // are all there, and a drafts file that cannot be read is set aside and told of.
   if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {
     g_warning("%s", st.error().message.c_str());
   }
   shell->close_drafts = drafts_for_close(shell->drafts);
   shell->web_context = create_web_context(*shell);
   create_main_window(*shell);
+  for (const SetAside& set_aside : std::exchange(g_untold, {})) tell_of_set_aside(*shell, set_aside);
   gtk_main();
   return std::nullopt;
 }
