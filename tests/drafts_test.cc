@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "fs_confined.h"
@@ -28,10 +28,9 @@ std::vector<std::string> names_in(const std::string& folder) {
 
 // The files of the folder whose names say they were set aside, sorted.
 std::vector<std::string> set_aside_in(const std::string& folder) {
-  static const std::regex dated(R"(drafts-unread-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.json)");
   std::vector<std::string> out;
   for (const std::string& name : names_in(folder))
-    if (std::regex_match(name, dated)) out.push_back(name);
+    if (name.starts_with("drafts-unread-") && name.ends_with(".json")) out.push_back(name);
   return out;
 }
 
@@ -238,7 +237,28 @@ TEST(DraftStore, ThePupilIsToldWhereTheFileSetAsideIs) {
     EXPECT_EQ(notice.text, c.text);
     EXPECT_EQ(notice.detail, c.detail);
   }
-  EXPECT_EQ(set_aside_name("drafts.json", 0, 1).size(), std::string("drafts-unread-1970-01-01-000000.json").size());
+}
+
+TEST(DraftStore, ASetAsideNameSaysWhenTheFileWasSetAside) {
+  const char* tz = std::getenv("TZ");
+  const std::string saved = tz ? tz : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  struct Case {
+    const char* name;
+    std::time_t when;
+    int n;
+    const char* want;
+  } cases[] = {
+      {"drafts.json", 0, 1, "drafts-unread-1970-01-01-000000.json"},
+      {"drafts.json", 1797459387, 1, "drafts-unread-2026-12-16-221627.json"},
+      {"drafts.json", 1797459387, 12, "drafts-unread-2026-12-16-221627-12.json"},
+      {"drafts", 1797459387, 1, "drafts-unread-2026-12-16-221627"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(set_aside_name(c.name, c.when, c.n), c.want) << c.name << " " << c.n;
+  if (tz) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
 }
 
 // Two stores on one file, as two copies of the program have: each change is made on

@@ -28,8 +28,9 @@ Result<std::string> keep_project_drafts(DraftStore& store, std::string_view fold
       return CommandError{std::string(kBadChanges)};
     }
   }
-  // The store keeps each change in memory even when its file cannot be written; the
-  // first such failure is what the page is told, after all were made.
+  // The store keeps each change in memory even when its file cannot be written (all but
+  // a draft too large to keep); the first failure is what the page is told, after all
+  // were made.
   std::optional<CommandError> failure;
   for (const auto& [path, change] : changes.items()) {
     Status st = change.is_null()

@@ -299,6 +299,12 @@ Status DraftStore::write_changes() {
   if (auto st = lock(folder, &held); !st) return st;
   if (auto st = read_file(folder, /*locked=*/true); !st) return st;
   std::vector<Draft> merged = view();
+  // A drop of a draft that is not there, or a draft put again as it stands: the file
+  // is left alone.
+  if (merged == disk_ && disk_version_) {
+    pending_.clear();
+    return ok_status();
+  }
   const std::string text = drafts_json(merged);
   if (text.size() > limits_.file_bytes) {
     return CommandError{"저장하지 않은 내용이 너무 많아 따로 보관할 수 없습니다(" +

@@ -38,6 +38,8 @@ struct Draft {
   // A fingerprint of the file's saved text that the draft was typed over, as the page
   // gives it, so that a file changed on disk meanwhile can be told; empty when unknown.
   std::string base;
+
+  friend bool operator==(const Draft&, const Draft&) = default;
 };
 
 // The most bytes the drafts file may hold. A pupil's unsaved text is a few lesson files,
