@@ -6,6 +6,7 @@ void launcher_main();
 
 // The builder with the dialog plug-in, one managed ServerStore and invoke_handler; the
 // application context built on a thread of its own with an 8 MiB stack; then the shell's
-// event loop until the window closes. Every failure is a fatal stop: a message on
-// standard error and exit code 101.
+// event loop until the window closes, or, when the program runs already in this user
+// session, the hand-over to it (exit code 0 both). Every failure is a fatal stop: a
+// message on standard error and exit code 101.
 void run();

@@ -39,6 +39,7 @@ class ShellBuilder {
 };
 
 // Opens the configured main window on the front-end and runs the event loop on the
-// calling thread until the window is closed. Gives the error text when the application
-// cannot be built or run.
+// calling thread until the window is closed. When the program runs already in this user
+// session, brings its window to the front instead and returns at once, with no window
+// of its own. Gives the error text when the application cannot be built or run.
 std::optional<std::string> run_shell(ShellBuilder builder, AppContext context);
