@@ -91,3 +91,15 @@ export async function answerWindowDialog(display, title, key) {
   xdotool(display, 'key', key);
   await waitUntil(() => !windowTitled(display, title), 10000, 100, `the dialog "${title}" to go`);
 }
+
+// The ids of the display's top-level windows that show, the topmost first (xwininfo
+// lists the root's children from the top of the stack down).
+export function shownFromTop(display) {
+  const tree = execFileSync('xwininfo', ['-root', '-children'], { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
+  return [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => String(Number.parseInt(m[1], 16)));
+}
+
+// Which of the windows with these ids shows on top of the others.
+export function topmostOf(display, ...ids) {
+  return shownFromTop(display).find((id) => ids.includes(id)) ?? null;
+}

@@ -12,8 +12,9 @@ import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
 import { answerPageDialog, click, waitForPage } from '../harness/page.js';
 import { alive, waitUntil } from '../harness/processes.js';
-import { answerWindowDialog, pickFolder, windowTitled } from '../harness/window.js';
-import { invoke } from '../harness/app.js';
+import { answerWindowDialog, mainWindow, pickFolder, topmostOf, windowTitled, xdotool } from '../harness/window.js';
+import { REPO, invoke } from '../harness/app.js';
+import { spawnSync } from 'node:child_process';
 import { usePlace } from '../harness/run.js';
 
 const TYPED = 'my unsaved paragraph';
@@ -111,7 +112,18 @@ test('a damaged or oversized drafts file is moved aside, never overwritten, and 
     writeFileSync(draftsFile(), content);
     const app = await startApp({ display: place.display.display, home: place.home });
     try {
-      await answerWindowDialog(place.display.display, NOTICE_TITLE, 'Return');
+      const { display } = place.display;
+      if (what === 'damaged') {
+        // Started again while the notice shows, the program brings the window to the
+        // front with the notice still over it, where the pupil answers it.
+        const notice = await waitUntil(() => windowTitled(display, NOTICE_TITLE), 20000, 100, 'the notice');
+        const window = mainWindow(display);
+        const second = spawnSync(join(REPO, 'build', 'ovelin-school-launcher'), [], { env: { ...place.home.env, DISPLAY: display }, timeout: 60000 });
+        assert.equal(second.status, 0);
+        await waitUntil(() => xdotool(display, 'getwindowfocus').trim() === notice, 15000, 100, 'the focus on the notice');
+        assert.equal(topmostOf(display, window, notice), notice);
+      }
+      await answerWindowDialog(display, NOTICE_TITLE, 'Return');
       const aside = setAside().filter((name) => !kept.includes(name));
       assert.equal(aside.length, 1, `${what}: one file set aside`);
       kept.push(aside[0]);

@@ -2,13 +2,13 @@
 // start of the program while it runs.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { REPO, inPage, invoke, openFixture, startApp } from '../harness/app.js';
 import { alive, end, start, waitUntil } from '../harness/processes.js';
 import { usePlace } from '../harness/run.js';
-import { WINDOW_TITLE, mainWindow, windowTitled, xdotool } from '../harness/window.js';
+import { WINDOW_TITLE, mainWindow, topmostOf, windowTitled, xdotool } from '../harness/window.js';
 
 const place = usePlace();
 
@@ -100,13 +100,6 @@ test('a program that cannot open its window stops with exit code 101 and a messa
   assert.match(run.stderr, /could not be run/);
 });
 
-// The ids of the display's top-level windows that show, the topmost first (xwininfo
-// lists the root's children from the top of the stack down).
-function shownFromTop(display) {
-  const tree = execFileSync('xwininfo', ['-root', '-children'], { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
-  return [...tree.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => String(Number.parseInt(m[1], 16)));
-}
-
 test('a second start brings the running window to the front and ends with 0; the running program keeps its page and its drafts', async () => {
   const { display } = place.display;
   const dataFolder = join(place.home.data, 'com.kestrane.ovelinschool.launcher');
@@ -130,7 +123,7 @@ test('a second start brings the running window to the front and ends with 0; the
     cover = start('xmessage', ['-geometry', '1280x1024+0+0', 'another program'], { env: { ...process.env, DISPLAY: display } });
     const coverWindow = await waitUntil(() => windowTitled(display, 'xmessage'), 15000, 100, 'the covering window');
     xdotool(display, 'windowfocus', '--sync', coverWindow);
-    assert.equal(shownFromTop(display).find((id) => id === window || id === coverWindow), coverWindow);
+    assert.equal(topmostOf(display, window, coverWindow), coverWindow);
 
     // The pupil starts the program again, the normal program, as the icon does.
     const second = spawnSync(join(REPO, 'build', 'ovelin-school-launcher'), [], {
@@ -141,7 +134,7 @@ test('a second start brings the running window to the front and ends with 0; the
     assert.equal(second.status, 0, `the second start: ${second.stderr}`);
 
     await waitUntil(() => xdotool(display, 'getwindowfocus').trim() === window, 15000, 100, 'the focus on the main window');
-    assert.equal(shownFromTop(display).find((id) => id === window || id === coverWindow), window, 'the main window on top');
+    assert.equal(topmostOf(display, window, coverWindow), window, 'the main window on top');
     const titled = xdotool(display, 'search', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`).split('\n').filter(Boolean);
     assert.deepEqual(titled, [window], 'no second window');
     assert.ok(alive(app.programPid()));

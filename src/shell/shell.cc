@@ -74,7 +74,17 @@ void note_set_aside(Shell& shell, const SetAside& set_aside) {
 // pupil wanted the window, so the window comes to the front.
 void on_activate(GApplication*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
-  if (shell.window != nullptr) gtk_window_present(GTK_WINDOW(shell.window));
+  if (shell.window == nullptr) return;
+  gtk_window_present(GTK_WINDOW(shell.window));
+  // A question or a folder dialog that shows over the window comes along and stays on
+  // top of it, where the pupil must answer it first.
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (gtk_window_get_transient_for(window) == GTK_WINDOW(shell.window) && gtk_widget_get_visible(GTK_WIDGET(window)))
+      gtk_window_present(window);
+  }
+  g_list_free(toplevels);
 }
 
 }  // namespace
