@@ -237,6 +237,12 @@ TEST(DraftStore, ThePupilIsToldWhereTheFileSetAsideIs) {
     EXPECT_EQ(notice.text, c.text);
     EXPECT_EQ(notice.detail, c.detail);
   }
+  const DraftsNotice too_large = too_large_notice(kDraftFileBytes, "css/big.css");
+  EXPECT_EQ(too_large.text, "저장하지 않은 내용이 너무 커서 프로그램이 따로 보관하지 못합니다.");
+  EXPECT_EQ(too_large.detail,
+            "파일: css/big.css\n\n한꺼번에 보관할 수 있는 것은 16MB까지입니다. 편집기의 글은 그대로 있지만, "
+            "편집기나 프로그램이 갑자기 멈추면 저장하지 않은 내용을 되살릴 수 없으니 파일을 자주 저장하세요.");
+  EXPECT_EQ(too_large_notice(kDraftFileBytes, "").detail.find("파일:"), std::string::npos);
 }
 
 TEST(DraftStore, ASetAsideNameSaysWhenTheFileWasSetAside) {
@@ -337,6 +343,8 @@ TEST(DraftStore, TheDraftsFileStaysWithinItsLimit) {
   TempDir t;
   const std::string file = t.at("data/drafts.json");
   DraftStore store(DraftLimits{.file_bytes = 1000});
+  std::vector<std::string> told;
+  store.on_too_large = [&](std::string_view path) { told.emplace_back(path); };
   ASSERT_TRUE(store.open(file));
   ASSERT_TRUE(store.put("/p", "a.html", "small"));
   ASSERT_TRUE(store.put("/p", "big.html", "older, small"));
@@ -351,6 +359,7 @@ TEST(DraftStore, TheDraftsFileStaysWithinItsLimit) {
   EXPECT_EQ(many.error().message,
             "저장하지 않은 내용이 너무 많아 따로 보관할 수 없습니다(1MB까지). 파일을 저장하면 다시 보관합니다.");
   EXPECT_LE(std::filesystem::file_size(file), 1000u);
+  EXPECT_EQ(told, (std::vector<std::string>{"big.html"}));  // once while the program runs
   ASSERT_TRUE(store.drop("/p", "b.html"));  // saved: now there is room
   DraftStore again;
   ASSERT_TRUE(again.open(file));

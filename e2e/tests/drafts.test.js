@@ -3,7 +3,7 @@
 // started again on the same home, opening the project offers it back. The restored file
 // shows as unsaved, the disk is untouched until the pupil saves, and a file that
 // changed on disk meanwhile is said. A drafts file that cannot be read is moved aside,
-// never overwritten, and the pupil is told.
+// never overwritten, and the pupil is told, as they are of a draft too large to keep.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -13,7 +13,7 @@ import { startApp } from '../harness/app.js';
 import { answerPageDialog, click, waitForPage } from '../harness/page.js';
 import { alive, waitUntil } from '../harness/processes.js';
 import { answerWindowDialog, mainWindow, pickFolder, topmostOf, windowTitled, xdotool } from '../harness/window.js';
-import { REPO, invoke } from '../harness/app.js';
+import { REPO, inPage, invoke } from '../harness/app.js';
 import { spawnSync } from 'node:child_process';
 import { usePlace } from '../harness/run.js';
 
@@ -99,7 +99,7 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
   }
 });
 
-test('a damaged or oversized drafts file is moved aside, never overwritten, and the pupil is told at start', async () => {
+test('a damaged or oversized drafts file is moved aside, never overwritten, and the pupil is told at start; a draft too large to keep is told too', async () => {
   // The drafts the test above left are not this test's.
   mkdirSync(dataFolder(), { recursive: true });
   for (const name of readdirSync(dataFolder()).filter((n) => n.startsWith('drafts'))) rmSync(join(dataFolder(), name));
@@ -153,6 +153,14 @@ test('a damaged or oversized drafts file is moved aside, never overwritten, and 
     const drafts = await invoke(app.driver, 'keep_project_drafts', { folderPath: '/pupil/p', changes: {} });
     assert.deepEqual(drafts.value, [{ filePath: 'index.html', content: '<p>new after oversized</p>', base: '' }]);
     assert.equal(setAside().length, 2);
+
+    // A draft too large to keep is refused, and the pupil is told that it is not kept.
+    const big = await inPage(app.driver, `return window.__OVELIN__.core.invoke('keep_project_drafts', {
+      folderPath: '/pupil/p', changes: { 'data/big.json': { content: 'x'.repeat(17 * 1024 * 1024), base: '' } } });`);
+    assert.deepEqual(big, { ok: false, error: '저장하지 않은 내용이 너무 커서 따로 보관할 수 없습니다(16MB까지): data/big.json', type: 'string' });
+    await answerWindowDialog(place.display.display, NOTICE_TITLE, 'Return');
+    const still = await invoke(app.driver, 'keep_project_drafts', { folderPath: '/pupil/p', changes: {} });
+    assert.deepEqual(still.value, [{ filePath: 'index.html', content: '<p>new after oversized</p>', base: '' }]);
   } finally {
     await app.stop();
   }

@@ -143,6 +143,20 @@ DraftsNotice set_aside_notice(const SetAside& s) {
   };
 }
 
+DraftsNotice too_large_notice(size_t limit, std::string_view path) {
+  std::string detail = "한꺼번에 보관할 수 있는 것은 " + megabytes(limit) +
+                       "까지입니다. 편집기의 글은 그대로 있지만, 편집기나 프로그램이 갑자기 멈추면 저장하지 "
+                       "않은 내용을 되살릴 수 없으니 파일을 자주 저장하세요.";
+  if (!path.empty()) detail = "파일: " + std::string(path) + "\n\n" + detail;
+  return {"저장하지 않은 내용이 너무 커서 프로그램이 따로 보관하지 못합니다.", detail};
+}
+
+void DraftStore::tell_too_large(std::string_view path) {
+  if (told_too_large_) return;
+  told_too_large_ = true;
+  if (on_too_large) on_too_large(path);
+}
+
 Status DraftStore::open(std::string file_path) {
   file_path_ = std::move(file_path);
   folder_path_ = fs::parent_of(file_path_);
@@ -151,6 +165,7 @@ Status DraftStore::open(std::string file_path) {
   disk_version_.reset();
   pending_.clear();
   told_stuck_ = false;
+  told_too_large_ = false;
   if (int rc = fs::make_folders(folder_path_); rc != 0) {
     return error_with(kCannotKeepDrafts, os_error_text(rc));
   }
@@ -188,6 +203,7 @@ Status DraftStore::put(std::string_view root, std::string_view path, std::string
     note({std::string(root), std::string(path), std::nullopt});
     const Status written = write_changes();
     (void)written;  // the refusal below is the news; a failure to drop follows it to the file
+    tell_too_large(path);
     return CommandError{"저장하지 않은 내용이 너무 커서 따로 보관할 수 없습니다(" +
                         megabytes(limits_.file_bytes) + "까지): " + std::string(path)};
   }
@@ -307,6 +323,7 @@ Status DraftStore::write_changes() {
   }
   const std::string text = drafts_json(merged);
   if (text.size() > limits_.file_bytes) {
+    tell_too_large({});
     return CommandError{"저장하지 않은 내용이 너무 많아 따로 보관할 수 없습니다(" +
                         megabytes(limits_.file_bytes) + "까지). 파일을 저장하면 다시 보관합니다."};
   }

@@ -78,6 +78,10 @@ struct DraftsNotice {
 };
 DraftsNotice set_aside_notice(const SetAside& set_aside);
 
+// What the pupil is told, once while the program runs, when the program cannot keep
+// drafts for their size: `path`, the file whose draft alone is too large, if one is.
+DraftsNotice too_large_notice(size_t limit, std::string_view path);
+
 class DraftStore {
  public:
   // A store in memory only, until open gives it a file.
@@ -88,6 +92,9 @@ class DraftStore {
   // Called once for each drafts file the store moves aside, or finds it cannot move, at
   // open or at any later read of the file (another program may have written it).
   std::function<void(const SetAside&)> on_set_aside;
+  // Called the first time the store refuses drafts for their size, with the file whose
+  // draft alone is too large, or empty when the drafts are too many together.
+  std::function<void(std::string_view path)> on_too_large;
 
   // Takes the drafts file at file_path (its folder is made when missing) and keeps every
   // later change there. A missing file is an empty store, and so is a file that cannot
@@ -123,6 +130,7 @@ class DraftStore {
   // so a file that cannot be read may be moved aside.
   Status read_file(const fs::Fd& folder, bool locked);
   Status set_aside(const fs::Fd& folder, SetAside found);
+  void tell_too_large(std::string_view path);
   Status lock(const fs::Fd& folder, fs::Fd* held) const;
   std::vector<Draft> view() const;
 
@@ -133,7 +141,8 @@ class DraftStore {
   std::vector<Draft> disk_;                       // what the file held when last read or written
   std::optional<fs::FileIdentity> disk_version_;  // which version of the file that was; none: no file
   std::vector<Change> pending_;                   // oldest first
-  bool told_stuck_ = false;  // a file that could not be moved aside was said once
+  bool told_stuck_ = false;      // a file that could not be moved aside was said once
+  bool told_too_large_ = false;  // drafts refused for their size were said once
 };
 
 // What writing a project's drafts to their files came to.

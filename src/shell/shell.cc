@@ -31,13 +31,12 @@ ShellBuilder& ShellBuilder::command_handler(CommandHandler on_call) {
 
 namespace {
 
-// Drafts files set aside before the window was there to tell of them.
-std::vector<SetAside> g_untold;
+// What the drafts store had to tell before the window was there to tell it over.
+std::vector<DraftsNotice> g_untold;
 
-// The pupil hears of a drafts file set aside over the window, once; a notice that only
-// informs never waits on the pupil's answer.
-void tell_of_set_aside(Shell& shell, const SetAside& set_aside) {
-  const DraftsNotice notice = set_aside_notice(set_aside);
+// The pupil hears of the drafts over the window; a notice that only informs never waits
+// on the pupil's answer.
+void tell(Shell& shell, const DraftsNotice& notice) {
   ask_natively(GTK_WINDOW(shell.window),
                NativeQuestion{.title = "저장하지 않은 내용",
                               .text = notice.text,
@@ -50,24 +49,24 @@ void tell_of_set_aside(Shell& shell, const SetAside& set_aside) {
 
 struct LaterNotice {
   Shell* shell;
-  SetAside set_aside;
+  DraftsNotice notice;
 };
 
 gboolean tell_later(gpointer data) {
   auto* later = static_cast<LaterNotice*>(data);
-  if (later->shell->window != nullptr) tell_of_set_aside(*later->shell, later->set_aside);
+  if (later->shell->window != nullptr) tell(*later->shell, later->notice);
   delete later;
   return G_SOURCE_REMOVE;
 }
 
-// A set-aside found while the program runs comes from inside a page call: it is told
+// What the store finds while the program runs comes from inside a page call: it is told
 // once that call is answered.
-void note_set_aside(Shell& shell, const SetAside& set_aside) {
+void tell_of_drafts(Shell& shell, DraftsNotice notice) {
   if (shell.window == nullptr) {
-    g_untold.push_back(set_aside);
+    g_untold.push_back(std::move(notice));
     return;
   }
-  g_idle_add(tell_later, new LaterNotice{&shell, set_aside});
+  g_idle_add(tell_later, new LaterNotice{&shell, std::move(notice)});
 }
 
 // Another start of the program in this user session: it has ended already, and the
@@ -119,7 +118,10 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
     return std::nullopt;
   }
 
-  shell->drafts.on_set_aside = [shell](const SetAside& set_aside) { note_set_aside(*shell, set_aside); };
+  shell->drafts.on_set_aside = [shell](const SetAside& set_aside) { tell_of_drafts(*shell, set_aside_notice(set_aside)); };
+  shell->drafts.on_too_large = [shell](std::string_view path) {
+    tell_of_drafts(*shell, too_large_notice(kDraftFileBytes, path));
+  };
   // Drafts that cannot be read are no reason not to start: the pupil's files on disk
   // are all there, and a drafts file that cannot be read is set aside and told of.
   if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {
@@ -128,7 +130,7 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   shell->close_drafts = drafts_for_close(shell->drafts);
   shell->web_context = create_web_context(*shell);
   create_main_window(*shell);
-  for (const SetAside& set_aside : std::exchange(g_untold, {})) tell_of_set_aside(*shell, set_aside);
+  for (const DraftsNotice& notice : std::exchange(g_untold, {})) tell(*shell, notice);
   gtk_main();
   return std::nullopt;
 }
