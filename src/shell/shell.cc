@@ -31,7 +31,8 @@ ShellBuilder& ShellBuilder::command_handler(CommandHandler on_call) {
 
 namespace {
 
-// What the drafts store had to tell before the window was there to tell it over.
+// What the drafts store had to tell before the window was there to tell it over; UI
+// thread only, like the store.
 std::vector<DraftsNotice> g_untold;
 
 // The pupil hears of the drafts over the window; a notice that only informs never waits
@@ -69,8 +70,8 @@ void tell_of_drafts(Shell& shell, DraftsNotice notice) {
   g_idle_add(tell_later, new LaterNotice{&shell, std::move(notice)});
 }
 
-// Another start of the program in this user session: it has ended already, and the
-// pupil wanted the window, so the window comes to the front.
+// Another start of the program in this user session asked for the window, and ends
+// without one of its own: the window comes to the front.
 void on_activate(GApplication*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   if (shell.window == nullptr) return;
