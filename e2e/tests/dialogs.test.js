@@ -1,13 +1,17 @@
 // The dialog service: the folder picker answered with a folder and cancelled (xdotool
-// drives the GTK dialog), the refused operations, and WebKit's own confirm and alert.
+// drives the GTK dialog) and the refused operations; and the page's dialogs (alert,
+// confirm, prompt), which the program draws itself: the editor page's titled with the
+// program's name, the pupil's page's with the project's name.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { inPage, openFixture } from '../harness/app.js';
-import { waitUntil } from '../harness/processes.js';
+import { REPO, displayOf, inPage, openFixture } from '../harness/app.js';
+import { start, waitUntil, withTimeout } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
+import { answerPageDialog } from '../harness/page.js';
+import { WINDOW_TITLE, pageDialog } from '../harness/window.js';
 
 const ctx = useApp();
 const TITLE = 'Pick the e2e folder';
@@ -80,40 +84,60 @@ test('save, message, ask and confirm of the dialog service are refused', async (
   assert.equal(bad.type, 'string');
 });
 
-test('confirm waits for the answer and the page branches on it', async () => {
+// The editor page's own dialogs, each with the answer given and what the page's call
+// gives back: the program's, titled with its name, and the page waits for the answer.
+const EDITOR_DIALOGS = [
+  { call: "confirm('계속할까요?')", answer: true, text: '계속할까요?', value: true },
+  { call: "confirm('계속할까요?')", answer: false, text: '계속할까요?', value: false },
+  { call: "prompt('파일 이름?', 'memo.txt')", answer: true, text: '파일 이름?', value: 'memo.txt' },
+  { call: "prompt('파일 이름?', 'memo.txt')", answer: 'notes.md', text: '파일 이름?', value: 'notes.md' },
+  { call: "prompt('파일 이름?')", answer: false, text: '파일 이름?', value: null },
+  { call: "alert('저장했습니다.')", answer: true, text: '저장했습니다.', value: null },
+  { call: 'alert()', answer: false, text: '', value: null },
+];
+
+test("the editor page's alert, confirm and prompt are the program's, titled with its name; the page waits for the answer", async () => {
   const { driver } = ctx;
-  for (const [answer, expected] of [['accept', 'yes'], ['dismiss', 'no']]) {
+  const display = displayOf(driver);
+  for (const c of EDITOR_DIALOGS) {
     await driver.executeScript(`
       window.branch = undefined;
       setTimeout(() => {
-        const asked = Date.now();
-        const yes = confirm('계속할까요?');
-        window.branch = { answer: yes ? 'yes' : 'no', waited: Date.now() - asked };
+        const value = ${c.call};
+        window.branch = { value: value === undefined ? null : value };
       }, 0);`);
-    const dialog = await waitUntil(async () => {
-      try {
-        return await driver.switchTo().alert();
-      } catch {
-        return null;
-      }
-    }, 10000, 100, 'the confirm dialog');
-    assert.equal(await dialog.getText(), '계속할까요?');
-    await new Promise((r) => setTimeout(r, 700));
-    await (answer === 'accept' ? dialog.accept() : dialog.dismiss());
-    const branch = await waitUntil(() => driver.executeScript('return window.branch'), 5000, 100, 'the branch');
-    assert.equal(branch.answer, expected);
-    assert.ok(branch.waited >= 600, `the script waited ${branch.waited} ms for the answer`);
+    const shown = await waitUntil(() => pageDialog(display), 15000, 100, `the dialog of ${c.call}`);
+    assert.equal(shown.title, WINDOW_TITLE, c.call);
+    assert.equal(await answerPageDialog(driver, c.answer), c.text, c.call);
+    const branch = await waitUntil(() => driver.executeScript('return window.branch'), 10000, 100, 'the page to go on');
+    // The page has the answer given: it waited for it.
+    assert.deepEqual(branch.value, c.value, `${c.call} answered ${c.answer}`);
   }
+});
 
-  await driver.executeScript("setTimeout(() => { alert('저장했습니다.'); window.alerted = true; }, 0)");
-  const alert = await waitUntil(async () => {
-    try {
-      return await driver.switchTo().alert();
-    } catch {
-      return null;
-    }
-  }, 10000, 100, 'the alert');
-  assert.equal(await alert.getText(), '저장했습니다.');
-  await alert.accept();
-  await waitUntil(() => driver.executeScript('return window.alerted === true'), 5000, 100, 'the alert to return');
+// What each dialog looks like and gives, from build/tests/programs/page_dialogs, which
+// answers a page's dialogs as the program does and reads their buttons, field and check
+// box, which nothing outside the program can: a frame sandboxed as the preview is asks
+// first (its dialogs titled with the project's name), then the page with the marker of
+// its own (titled with the program's); the marker is gone from the text, and a frame's
+// guess at it is only text.
+test("the dialogs say 확인 and 취소, prompt has a field with its default, and a pupil's page's third dialog offers to stop them", async () => {
+  const STOP = '미리보기를 새로 그릴 때까지 이 페이지의 대화 상자 띄우지 않기';
+  const probe = start(join(REPO, 'build', 'tests', 'programs', 'page_dialogs'),
+    ['ok', 'ok=Mina', 'ok', 'check+ok', 'cancel', 'ok', 'ok'],
+    { env: { ...ctx.home.env, DISPLAY: ctx.display.display } });
+  assert.deepEqual(await withTimeout(probe.exited, 60000, 'the probe to end'), { code: 0, signal: null });
+  const lines = probe.output().split('\n').filter((line) => /^(dialog|frame|page)\t/.test(line)).map((line) => line.split('\t'));
+  assert.deepEqual(lines, [
+    ['dialog', '퀴즈 놀이', '\u2063guess\u2063퀴즈를 시작할까요?', '취소|확인', '-', '-'],
+    ['dialog', '퀴즈 놀이', '이름은?', '취소|확인', '철수', '-'],
+    ['dialog', '퀴즈 놀이', '고마워요', '확인', '-', STOP],
+    ['dialog', '퀴즈 놀이', '한 번 더? 0', '취소|확인', '-', STOP],
+    // Stopped: the two confirms and the prompt after it gave false and null unseen.
+    ['frame', JSON.stringify([true, 'Mina', null, true, false, false, null])],
+    ['dialog', 'probe-program', '계속할까요?', '취소|확인', '-', '-'],
+    ['dialog', 'probe-program', '파일 이름?', '취소|확인', 'memo.txt', '-'],
+    ['dialog', 'probe-program', '저장했습니다.', '확인', '-', '-'],
+    ['page', JSON.stringify([false, 'memo.txt', null])],
+  ]);
 });
