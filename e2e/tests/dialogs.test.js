@@ -3,31 +3,25 @@
 // confirm, prompt), which the program draws itself: the editor page's titled with the
 // program's name, the pupil's page's with the project's name.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { REPO, displayOf, inPage, openFixture } from '../harness/app.js';
 import { start, waitUntil, withTimeout } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
-import { answerPageDialog } from '../harness/page.js';
-import { WINDOW_TITLE, pageDialog } from '../harness/window.js';
+import { answerPageDialog, pageSays, previewSays, typeIntoNewProject } from '../harness/page.js';
+import { WINDOW_TITLE, pageDialog, windowShows, xdotool } from '../harness/window.js';
 
 const ctx = useApp();
 const TITLE = 'Pick the e2e folder';
+const START_PAGE = 'ovelin://localhost/index.html';
 
-function xdotool(...args) {
-  return execFileSync('xdotool', args, {
-    env: { ...process.env, DISPLAY: ctx.display.display },
-    encoding: 'utf8',
-    timeout: 10000,
-  });
-}
+const pickerKeys = (...args) => xdotool(ctx.display.display, ...args);
 
 async function findDialog() {
   return waitUntil(() => {
     try {
-      return xdotool('search', '--onlyvisible', '--name', `^${TITLE}$`).split('\n').filter(Boolean)[0];
+      return pickerKeys('search', '--onlyvisible', '--name', `^${TITLE}$`).split('\n').filter(Boolean)[0];
     } catch {
       return null; // not showing yet (xdotool exits 1 when nothing matches)
     }
@@ -56,11 +50,11 @@ test('the folder picker answers with the chosen folder', async () => {
   mkdirSync(folder, { recursive: true });
   await openPicker({ directory: true, multiple: false, title: TITLE });
   const id = await findDialog();
-  xdotool('windowfocus', '--sync', id);
-  xdotool('key', 'alt+Home');
-  xdotool('key', 'ctrl+l');
-  xdotool('type', '--delay', '15', folder);
-  xdotool('key', 'Return');
+  pickerKeys('windowfocus', '--sync', id);
+  pickerKeys('key', 'alt+Home');
+  pickerKeys('key', 'ctrl+l');
+  pickerKeys('type', '--delay', '15', folder);
+  pickerKeys('key', 'Return');
   assert.deepEqual(await pickResult(), { ok: true, value: folder });
 });
 
@@ -69,8 +63,8 @@ test('a cancelled folder picker gives null, and one picker shows at a time', asy
   const id = await findDialog();
   const second = await inPage(ctx.driver, 'return window.__OVELIN__.dialog.open({ directory: true });');
   assert.deepEqual(second, { ok: false, error: 'a dialog is already open', type: 'string' });
-  xdotool('windowfocus', '--sync', id);
-  xdotool('key', 'Escape');
+  pickerKeys('windowfocus', '--sync', id);
+  pickerKeys('key', 'Escape');
   assert.deepEqual(await pickResult(), { ok: true, value: null });
 });
 
@@ -140,4 +134,74 @@ test("the dialogs say 확인 and 취소, prompt has a field with its default, an
     ['dialog', 'probe-program', '저장했습니다.', '확인', '-', '-'],
     ['page', JSON.stringify([false, 'memo.txt', null])],
   ]);
+});
+
+// A pupil's page in the workspace's preview frame, which may show dialogs: they stand
+// over the window titled with the project's name, and the pupil's answers reach the
+// pupil's script.
+const PROJECT = '퀴즈 놀이';
+const pupilPage = (body) => `<!DOCTYPE html><html><body><script>\n${body}\n</script></body></html>`;
+
+async function openProject() {
+  const { driver } = ctx;
+  await driver.get(START_PAGE);
+  await typeIntoNewProject(driver, PROJECT, ' ');
+}
+
+// Replaces the text of the open file at once, as one edit of the code editor's own;
+// the preview shows the page anew.
+function setEditorText(text) {
+  return ctx.driver.executeScript(
+    `const model = window.monaco.editor.getEditors()[0].getModel();
+     window.monaco.editor.getEditors()[0].executeEdits('test', [{ range: model.getFullModelRange(), text: arguments[0] }]);`,
+    text,
+  );
+}
+
+// Waits for the pupil's dialog and gives its title and text, answering it.
+async function answerPupilDialog(answer) {
+  const shown = await waitUntil(() => pageDialog(displayOf(ctx.driver)), 30000, 100, "the pupil's dialog");
+  return { title: shown.title, text: await answerPageDialog(ctx.driver, answer) };
+}
+
+test("a pupil's alert, confirm and prompt show over the window titled with the project's name, and give the pupil's answers", async () => {
+  await openProject();
+  await setEditorText(pupilPage(`const answers = [confirm('퀴즈를 시작할까요?'), prompt('이름은?', '철수'), alert('고마워요'), prompt('별명은?', 'x')];
+window.answers = answers.map((a) => (a === undefined ? 'none' : a));`));
+  assert.deepEqual(await answerPupilDialog(true), { title: PROJECT, text: '퀴즈를 시작할까요?' });
+  assert.deepEqual(await answerPupilDialog('Mina'), { title: PROJECT, text: '이름은?' });
+  assert.deepEqual(await answerPupilDialog(true), { title: PROJECT, text: '고마워요' });
+  assert.deepEqual(await answerPupilDialog(false), { title: PROJECT, text: '별명은?' });
+  const answers = await waitUntil(() => previewSays(ctx.driver, 'window.answers'), 20000, 150, "the pupil's script to go on");
+  assert.deepEqual(answers, [true, 'Mina', 'none', null]);
+});
+
+// Ticks the check box of the pupil's dialog that shows (Tab from the focused default
+// button comes round to it), then dismisses the dialog.
+async function stopPupilDialogs() {
+  const display = displayOf(ctx.driver);
+  const { id } = await waitUntil(() => pageDialog(display), 30000, 100, "the pupil's dialog");
+  xdotool(display, 'windowfocus', '--sync', id);
+  xdotool(display, 'key', 'Tab', 'space', 'Escape');
+  await waitUntil(() => !windowShows(display, id), 10000, 100, 'the dialog to go');
+}
+
+test("a pupil's page asking again and again can be stopped from its third dialog until it is shown anew", async () => {
+  if (!(await pageSays(ctx.driver, "document.getElementById('project-title')?.textContent === '퀴즈 놀이'"))) await openProject();
+  const asking = (mark) => pupilPage(`const answers = [];
+for (let i = 0; i < 6; i++) answers.push(confirm('한 번 더? ' + i));
+window.answers = answers; window.mark = '${mark}';`);
+  await setEditorText(asking('first'));
+  assert.equal((await answerPupilDialog(true)).text, '한 번 더? 0');
+  assert.equal((await answerPupilDialog(true)).text, '한 번 더? 1');
+  await stopPupilDialogs();
+  // The three after it were answered unseen: the loop ended without them.
+  const stopped = await waitUntil(() => previewSays(ctx.driver, "window.mark === 'first' && window.answers"), 20000, 150, 'the loop to end');
+  assert.deepEqual(stopped, [true, true, false, false, false, false]);
+
+  // Shown anew, the page asks again.
+  await setEditorText(asking('again'));
+  for (let i = 0; i < 6; i++) assert.equal((await answerPupilDialog(i % 2 === 0)).text, `한 번 더? ${i}`);
+  const again = await waitUntil(() => previewSays(ctx.driver, "window.mark === 'again' && window.answers"), 20000, 150, 'the loop to end');
+  assert.deepEqual(again, [true, false, true, false, true, false]);
 });
