@@ -56,6 +56,11 @@ GtkWidget* ask_natively(GtkWindow* parent, const NativeQuestion& question,
   if (!question.detail.empty())
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", question.detail.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), question.title.c_str());
+  if (question.own_group) {
+    GtkWindowGroup* group = gtk_window_group_new();
+    gtk_window_group_add_window(group, GTK_WINDOW(dialog));
+    g_object_unref(group);  // the dialog holds it
+  }
   if (!question.role.empty()) gtk_window_set_role(GTK_WINDOW(dialog), question.role.c_str());
   for (const NativeChoice& choice : question.choices)
     gtk_dialog_add_button(GTK_DIALOG(dialog), choice.label.c_str(), choice.response);

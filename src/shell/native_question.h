@@ -29,6 +29,10 @@ struct NativeQuestion {
   std::optional<std::string> field = std::nullopt;
   // A check box under the text with this label, unticked; empty: none.
   std::string check = {};
+  // Modal to its own window group only: the window behind takes no mouse or key while it
+  // shows only if its caller sees to that, but the window manager's close still reaches
+  // it (a modal dialog of the window's own group would swallow the close).
+  bool own_group = false;
   // The window's role (WM_WINDOW_ROLE), which tells the window tests what kind of dialog
   // it is; empty: none.
   std::string role = {};

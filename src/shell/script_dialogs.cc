@@ -26,9 +26,10 @@ constexpr std::string_view kMarkerEdge = "\u2063";
 constexpr const char kDataKey[] = "ovelin-script-dialogs";
 
 // The dialogs of one view: made with it; a dialog that still shows when the view goes
-// holds them until it is answered.
+// holds them until it is answered, and finds `view` null.
 struct Dialogs {
   ScriptDialogSettings settings;
+  WebKitWebView* view;  // null once it is gone
   std::string project_name = {};
   int pupil_dialogs = 0;      // shown by the pupil's page since it was last shown
   bool pupil_stopped = false; // the pupil chose to stop them until then
@@ -85,6 +86,7 @@ NativeQuestion page_question(WebKitScriptDialog* dialog, std::string title, std:
       .default_response = kOk,
       .dismiss_response = kCancel,
       .kind = GTK_MESSAGE_QUESTION,
+      .own_group = true,
       .role = kScriptDialogRole,
   };
   if (type == WEBKIT_SCRIPT_DIALOG_ALERT) {
@@ -119,14 +121,20 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
     question = page_question(dialog, name.empty() ? dialogs->settings.program_name : name, message);
     if (++dialogs->pupil_dialogs > kPupilDialogsBeforeStopChoice) question.check = kStopChoice;
   }
-  // Answered later: the page waits on the dialog until it is closed.
+  // Answered later: the page waits on the dialog until it is closed. The view takes no
+  // press or key meanwhile, which would reach the page only after the answer.
   webkit_script_dialog_ref(dialog);
   if (dialogs->settings.on_showing) dialogs->settings.on_showing(true);
+  if (dialogs->view != nullptr) gtk_widget_set_sensitive(GTK_WIDGET(dialogs->view), FALSE);
   ask_natively(dialogs->settings.parent, question, [dialogs, dialog, pupil](const NativeAnswer& given) {
     if (pupil && given.checked) dialogs->pupil_stopped = true;
     settle(dialog, given.response, given.text);
     webkit_script_dialog_close(dialog);
     webkit_script_dialog_unref(dialog);
+    if (dialogs->view != nullptr) {
+      gtk_widget_set_sensitive(GTK_WIDGET(dialogs->view), TRUE);
+      gtk_widget_grab_focus(GTK_WIDGET(dialogs->view));
+    }
     if (dialogs->settings.on_showing) dialogs->settings.on_showing(false);
   });
   return TRUE;
@@ -169,8 +177,10 @@ std::string script_dialog_marker(std::string_view call_token) {
 }
 
 void answer_script_dialogs(WebKitWebView* view, ScriptDialogSettings settings) {
-  auto* ref = new DialogsRef(std::make_shared<Dialogs>(Dialogs{std::move(settings)}));
+  auto* ref = new DialogsRef(std::make_shared<Dialogs>(Dialogs{std::move(settings), view}));
   g_object_set_data_full(G_OBJECT(view), kDataKey, ref, forget);
+  // Cleared when the view is disposed, before its data goes.
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&(*ref)->view));
   g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), ref);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), ref);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), ref);
