@@ -6,11 +6,11 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { REPO, displayOf, inPage, openFixture } from '../harness/app.js';
+import { REPO, displayOf, inPage, openFixture, startApp } from '../harness/app.js';
 import { start, waitUntil, withTimeout } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 import { answerPageDialog, pageSays, previewSays, typeIntoNewProject } from '../harness/page.js';
-import { WINDOW_TITLE, pageDialog, windowShows, xdotool } from '../harness/window.js';
+import { WINDOW_TITLE, answerWindowDialog, pageDialog, windowShows, windowTitled, xdotool } from '../harness/window.js';
 
 const ctx = useApp();
 const TITLE = 'Pick the e2e folder';
@@ -204,4 +204,32 @@ window.answers = answers; window.mark = '${mark}';`);
   for (let i = 0; i < 6; i++) assert.equal((await answerPupilDialog(i % 2 === 0)).text, `한 번 더? ${i}`);
   const again = await waitUntil(() => previewSays(ctx.driver, "window.mark === 'again' && window.answers"), 20000, 150, 'the loop to end');
   assert.deepEqual(again, [true, false, true, false, true, false]);
+});
+
+// The program's limit for a silent page, shortened for the test (5 s by default,
+// src/shell/watchdog.h), and its question when it finds the page hung.
+const UNRESPONSIVE_PAGE_MS = 1000;
+const HANG_TITLE = '편집기가 응답하지 않음';
+
+test('a dialog that shows past the limit for a silent page is not taken for a hang; a page busy after it is', async () => {
+  const display = ctx.display.display;
+  const app = await startApp({ display, home: ctx.home, args: [`--unresponsive-page-ms=${UNRESPONSIVE_PAGE_MS}`] });
+  try {
+    const { driver } = app;
+    await driver.executeScript("setTimeout(() => { window.answer = confirm('기다릴까요?'); }, 0)");
+    await waitUntil(() => pageDialog(display), 15000, 100, 'the dialog');
+    // The watchdog asks the page at its beat (twice a second): a hang would be asked
+    // about within the limit and a beat. Waited for four times the limit.
+    const askedMeanwhile = await waitUntil(() => windowTitled(display, HANG_TITLE), 4 * UNRESPONSIVE_PAGE_MS, 100, 'the hang question')
+      .then(() => true, () => false);
+    assert.equal(askedMeanwhile, false, 'the page waiting on its dialog was taken for hung');
+    assert.equal(await answerPageDialog(driver, true), '기다릴까요?');
+    assert.equal(await waitUntil(() => driver.executeScript('return window.answer'), 10000, 100, 'the answer'), true);
+
+    // The watchdog still watches: a page busy past the limit is asked about.
+    driver.executeScript('const end = Date.now() + 4000; while (Date.now() < end) {}').catch(() => {});
+    await answerWindowDialog(display, HANG_TITLE, 'Escape');
+  } finally {
+    await app.stop();
+  }
 });
