@@ -206,6 +206,27 @@ window.answers = answers; window.mark = '${mark}';`);
   assert.deepEqual(again, [true, false, true, false, true, false]);
 });
 
+// A pupil's page that a link brought to the page window, beside the editor: its dialogs
+// are the program's too (no project is open here, so they carry the program's name).
+test("a pupil's page in the page window asks through the program's dialog", async () => {
+  const { driver } = ctx;
+  await openFixture(driver, 'virtual/index.html');
+  const editor = await driver.getWindowHandle();
+  try {
+    await driver.findElement({ id: 'pupil-link' }).click();
+    const handle = await waitUntil(async () => (await driver.getAllWindowHandles()).find((h) => h !== editor), 10000, 100, 'the page window');
+    await driver.switchTo().window(handle);
+    await waitUntil(() => driver.executeScript("return document.readyState === 'complete' && document.title === 'probe'"), 10000, 100, "the pupil's page");
+    await driver.executeScript("setTimeout(() => { window.answer = prompt('별명은?', 'x'); }, 0)");
+    const shown = await waitUntil(() => pageDialog(displayOf(driver)), 15000, 100, "the page window's dialog");
+    assert.equal(shown.title, WINDOW_TITLE);
+    assert.equal(await answerPageDialog(driver, 'Bolt'), '별명은?');
+    assert.equal(await waitUntil(() => driver.executeScript('return window.answer'), 10000, 100, 'the answer'), 'Bolt');
+  } finally {
+    await driver.switchTo().window(editor);
+  }
+});
+
 // The program's limit for a silent page, shortened for the test (5 s by default,
 // src/shell/watchdog.h), and its question when it finds the page hung.
 const UNRESPONSIVE_PAGE_MS = 1000;

@@ -76,6 +76,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
       return TRUE;
     }
     name_pupil_pages(shell.view, name.get<std::string>());
+    name_pupil_pages(shell.page_view, name.get<std::string>());
     reply->resolve_json("null");
     return TRUE;
   }

@@ -65,7 +65,7 @@ void create_main_window(Shell& shell) {
   watch_editor_page(shell, automation_unresponsive_page_us(kUnresponsivePageUs));
   answer_script_dialogs(shell.view, ScriptDialogSettings{
                                         .parent = window,
-                                        .program_name = std::string(app_config::kProductName),
+                                        .program_name = shell.context.product_name,
                                         .marker = script_dialog_marker(shell.context.call_token),
                                         .origin = shell.context.origin,
                                         .on_showing = [&shell](bool showing) { note_page_dialog(shell, showing); },

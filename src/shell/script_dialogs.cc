@@ -108,7 +108,8 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
   bool pupil = false;
   if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
     question = leave_question(raw);
-  } else if (const std::optional<std::string_view> own = editor_text(*dialogs, message)) {
+  } else if (const std::optional<std::string_view> own =
+                 dialogs->settings.pupils_only ? std::nullopt : editor_text(*dialogs, message)) {
     question = page_question(dialog, dialogs->settings.program_name, *own);
   } else {
     pupil = true;
@@ -156,11 +157,12 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return FALSE;
 }
 
-// A new editor page: it tells its project's name again once it has one.
+// A new page at the top: the pupil's page shown anew in the page window; a new editor
+// page, which tells its project's name again once it has one.
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   Dialogs& dialogs = **static_cast<DialogsRef*>(data);
-  dialogs.project_name.clear();
+  if (!dialogs.settings.pupils_only) dialogs.project_name.clear();
   dialogs.pupil_dialogs = 0;
   dialogs.pupil_stopped = false;
 }
@@ -187,5 +189,10 @@ void answer_script_dialogs(WebKitWebView* view, ScriptDialogSettings settings) {
 }
 
 void name_pupil_pages(WebKitWebView* view, std::string project_name) {
-  if (DialogsRef* ref = ref_of(view)) (*ref)->project_name = std::move(project_name);
+  if (DialogsRef* ref = view != nullptr ? ref_of(view) : nullptr) (*ref)->project_name = std::move(project_name);
+}
+
+std::string pupil_page_name(WebKitWebView* view) {
+  DialogsRef* ref = view != nullptr ? ref_of(view) : nullptr;
+  return ref != nullptr ? (*ref)->project_name : std::string();
 }

@@ -34,6 +34,9 @@ struct ScriptDialogSettings {
   std::string program_name;   // the title of the editor page's own dialogs
   std::string marker;         // what those dialogs' messages begin with (script_dialog_marker)
   std::string origin;         // the application's origin, to tell pupils' pages (origin.h)
+  // Every page of the view is a pupil's (the page window): none is marked, and its own
+  // loads are the pupil's page shown anew.
+  bool pupils_only = false;
   // Told when a dialog of the page's shows (true) and when it is answered (false).
   std::function<void(bool)> on_showing;
 };
@@ -44,6 +47,7 @@ std::string script_dialog_marker(std::string_view call_token);
 // Answers the view's dialogs from now on.
 void answer_script_dialogs(WebKitWebView* view, ScriptDialogSettings settings);
 
-// The name of the project whose page the view's preview shows, for its dialogs' title;
-// empty while none is open.
+// The name of the project whose page the view shows, for its dialogs' title; empty
+// while none is open. pupil_page_name gives it back.
 void name_pupil_pages(WebKitWebView* view, std::string project_name);
+std::string pupil_page_name(WebKitWebView* view);

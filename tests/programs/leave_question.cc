@@ -32,7 +32,6 @@ struct Probe {
   std::vector<std::string> answers;
   size_t next = 0;
   GtkWindow* window = nullptr;
-  GList* seen = nullptr;  // dialogs already answered
 };
 
 void collect_buttons(GtkWidget* widget, gpointer data) {
@@ -83,8 +82,10 @@ gboolean look_for_question(gpointer data) {
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item != nullptr; item = item->next) {
     GtkWidget* widget = GTK_WIDGET(item->data);
-    if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget) || g_list_find(probe.seen, widget)) continue;
-    probe.seen = g_list_prepend(probe.seen, widget);
+    // Marked on the dialog itself: a new dialog may take the place of an answered one in memory.
+    if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget) || g_object_get_data(G_OBJECT(widget), "answered"))
+      continue;
+    g_object_set_data(G_OBJECT(widget), "answered", widget);
     answer(probe, widget);
     break;
   }
@@ -129,6 +130,5 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(GTK_WIDGET(probe.window));
   g_timeout_add(50, look_for_question, &probe);
   gtk_main();
-  g_list_free(probe.seen);
   return 0;
 }
