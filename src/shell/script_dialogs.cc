@@ -73,6 +73,8 @@ NativeQuestion leave_question(const char* message) {
       .choices = {{"나가기", kLeave}, {"머무르기", kStay}},
       .default_response = kStay,
       .dismiss_response = kStay,
+      .own_group = true,
+      .role = kScriptDialogRole,
   };
 }
 
