@@ -126,12 +126,16 @@ export async function answerPageDialog(driver, answer = true) {
   const { id } = await waitUntil(() => pageDialog(display), 15000, 100, "the program's dialog to show");
   for (let attempt = 1; windowShows(display, id); attempt++) {
     if (attempt > ANSWER_TRIES) throw new Error(`the dialog "${text}" stayed open after ${ANSWER_TRIES} answers`);
-    xdotool(display, 'windowfocus', '--sync', id);
-    if (typeof answer === 'string') {
-      xdotool(display, 'key', 'ctrl+a');
-      xdotool(display, 'type', '--delay', '15', answer);
+    try {
+      xdotool(display, 'windowfocus', '--sync', id);
+      if (typeof answer === 'string') {
+        xdotool(display, 'key', 'ctrl+a');
+        xdotool(display, 'type', '--delay', '15', answer);
+      }
+      xdotool(display, 'key', answer === false ? 'Escape' : 'Return');
+    } catch (error) {
+      if (windowShows(display, id)) throw error; // else it went with an earlier key
     }
-    xdotool(display, 'key', answer === false ? 'Escape' : 'Return');
     await waitUntil(() => !windowShows(display, id), ANSWER_GONE_MS, 100, 'the dialog to go').catch(() => {});
   }
   return text;
