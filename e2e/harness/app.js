@@ -16,6 +16,15 @@ export const ORIGIN = 'ovelin://localhost';
 export const FIXTURES = `${ORIGIN}/e2e/`;
 
 let runs = 0;
+// The display of each run's session, for steps that answer the program's own windows.
+const displays = new WeakMap();
+
+// The X display the program of this WebDriver session shows on.
+export function displayOf(driver) {
+  const display = displays.get(driver);
+  if (!display) throw new Error('this WebDriver session was not started by startApp');
+  return display;
+}
 // Every program run of this test file, newest last, so that a failed test can show what
 // the runs it started wrote (run.js).
 export const appsStarted = [];
@@ -73,6 +82,7 @@ export async function startApp({ display, home, program = PROGRAM, args = [] }) 
     throw new Error(`${error.message}\n--- driver output ---\n${driverProcess.output()}`);
   }
 
+  displays.set(driver, display);
   const app = {
     driver,
     home,

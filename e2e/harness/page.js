@@ -1,8 +1,10 @@
 // Steps on the workspace page in the real window, shared by the test files: waiting on
-// the page, clicking what may not be there yet, and answering the browser dialog that
-// WebKit draws (alert, confirm, prompt), which blocks the page's script until answered.
+// the page, clicking what may not be there yet, and answering the page's dialogs
+// (alert, confirm, prompt), which block the page's script until answered.
 import { By } from 'selenium-webdriver';
+import { displayOf } from './app.js';
 import { waitUntil } from './processes.js';
+import { pageDialog, windowShows, xdotool } from './window.js';
 
 // The value of a script expression in the page. An element is given as true: handed
 // back as itself it would become a reference that WebKitWebDriver makes after the
@@ -91,24 +93,51 @@ export async function click(driver, selector) {
   await element.click();
 }
 
+// The marker the program's top-frame script puts before the editor page's own dialog
+// texts (src/shell/page_interface.cc), which WebDriver hands on as it stands.
+const DIALOG_MARKER = /^\u2063[0-9a-f]+\u2063/;
+
+// The text of the page's dialog that shows, as WebDriver reads it, or null while none does.
+export async function pageDialogText(driver) {
+  try {
+    return (await (await driver.switchTo().alert()).getText()).replace(DIALOG_MARKER, '');
+  } catch {
+    return null;
+  }
+}
+
+// How often the keys of an answer are sent before answerPageDialog gives up, and how
+// long the dialog may take to go after each.
+const ANSWER_TRIES = 3;
+const ANSWER_GONE_MS = 10000;
+
 // Answers the dialog that the page shows next: true accepts, false dismisses, a text
-// answers a prompt. Gives the dialog's text.
+// (ASCII: xdotool types other characters through keymap changes that GTK may miss)
+// answers a prompt. Gives the dialog's text. The program draws the page's dialogs
+// itself, so WebDriver reads the text but cannot answer: the keys go to the program's
+// dialog through the X server. A dialog that has just shown on a busy machine can miss
+// them; they are sent again while that same dialog still shows.
 export async function answerPageDialog(driver, answer = true) {
-  const dialog = await waitUntil(
-    async () => {
-      try {
-        return await driver.switchTo().alert();
-      } catch {
-        return null;
+  const display = displayOf(driver);
+  const { text } = await waitUntil(async () => {
+    const shown = await pageDialogText(driver);
+    return shown === null ? null : { text: shown };
+  }, 15000, 150, 'a dialog');
+  const { id } = await waitUntil(() => pageDialog(display), 15000, 100, "the program's dialog to show");
+  for (let attempt = 1; windowShows(display, id); attempt++) {
+    if (attempt > ANSWER_TRIES) throw new Error(`the dialog "${text}" stayed open after ${ANSWER_TRIES} answers`);
+    try {
+      xdotool(display, 'windowfocus', '--sync', id);
+      if (typeof answer === 'string') {
+        xdotool(display, 'key', 'ctrl+a');
+        xdotool(display, 'type', '--delay', '15', answer);
       }
-    },
-    15000,
-    150,
-    'a dialog',
-  );
-  const text = await dialog.getText();
-  if (typeof answer === 'string') await dialog.sendKeys(answer);
-  await (answer === false ? dialog.dismiss() : dialog.accept());
+      xdotool(display, 'key', answer === false ? 'Escape' : 'Return');
+    } catch (error) {
+      if (windowShows(display, id)) throw error; // else it went with an earlier key
+    }
+    await waitUntil(() => !windowShows(display, id), ANSWER_GONE_MS, 100, 'the dialog to go').catch(() => {});
+  }
   return text;
 }
 

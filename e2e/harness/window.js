@@ -13,13 +13,51 @@ export function xdotool(display, ...args) {
   return execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
 }
 
-// The id of the main window, or null while it does not show.
-export function mainWindow(display) {
+// The ids of the visible windows whose title matches the pattern, oldest first.
+function windowsNamed(display, pattern) {
   try {
-    return xdotool(display, 'search', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`).split('\n').filter(Boolean)[0] ?? null;
+    return xdotool(display, 'search', '--onlyvisible', '--name', pattern).split('\n').filter(Boolean);
   } catch {
-    return null; // xdotool exits 1 when nothing matches
+    return []; // xdotool exits 1 when nothing matches
   }
+}
+
+// The role the program gives the windows of the page's dialogs (src/shell/script_dialogs.h).
+const PAGE_DIALOG_ROLE = 'page-dialog';
+
+// A window's WM_WINDOW_ROLE, or '' when it has none (or is gone).
+function roleOf(display, id) {
+  try {
+    const said = execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { env: { ...process.env, DISPLAY: display }, encoding: 'utf8', timeout: 10000 });
+    return /"(.*)"/.exec(said)?.[1] ?? '';
+  } catch {
+    return '';
+  }
+}
+
+// The id of the main window, or null while it does not show. The editor's own dialogs
+// carry the same title.
+export function mainWindow(display) {
+  return windowsNamed(display, `^${WINDOW_TITLE}$`).find((id) => roleOf(display, id) !== PAGE_DIALOG_ROLE) ?? null;
+}
+
+// The id and title of the page's dialog that shows (alert, confirm or prompt, as the
+// program draws it), or null while none does.
+export function pageDialog(display) {
+  for (const id of windowsNamed(display, '.')) {
+    if (roleOf(display, id) !== PAGE_DIALOG_ROLE) continue;
+    try {
+      return { id, title: xdotool(display, 'getwindowname', id).replace(/\n$/, '') };
+    } catch {
+      return null; // gone meanwhile
+    }
+  }
+  return null;
+}
+
+// Whether the window is still mapped.
+export function windowShows(display, id) {
+  return windowsNamed(display, '.').includes(id);
 }
 
 export function closeByWindowManager(display) {

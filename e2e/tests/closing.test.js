@@ -9,7 +9,7 @@ import { test } from 'node:test';
 import { setTimeout as delay } from 'node:timers/promises';
 import { By } from 'selenium-webdriver';
 import { startApp } from '../harness/app.js';
-import { click as clickInSidebar, pageSays } from '../harness/page.js';
+import { answerPageDialog, click as clickInSidebar, pageDialogText, pageSays } from '../harness/page.js';
 import { makeHome } from '../harness/home.js';
 import { alive, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
 import { answerWindowDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
@@ -30,14 +30,9 @@ async function click(driver, selector) {
   await element.click();
 }
 
-async function question(driver) {
-  return waitUntil(async () => {
-    try {
-      return await driver.switchTo().alert();
-    } catch {
-      return null;
-    }
-  }, 15000, 100, 'the leave-page question');
+// The text of the page's question once it shows (it stays until answered).
+function question(driver) {
+  return waitUntil(() => pageDialogText(driver), 15000, 100, 'the leave-page question');
 }
 
 async function waitForExit(app) {
@@ -70,9 +65,7 @@ test('closing with unsaved edits asks first; staying keeps them to save, and the
   try {
     const file = await editNewProject(driver, 'stay', 'keep me');
     closeByWindowManager(place.display.display);
-    const asked = await question(driver);
-    assert.equal(await asked.getText(), LEAVE);
-    await asked.dismiss();
+    assert.equal(await answerPageDialog(driver, false), LEAVE);
     assert.ok(alive(app.programPid()));
     assert.equal(await pageSays(driver, "document.getElementById('btn-save-file').textContent"), '저장*');
 
@@ -91,7 +84,7 @@ test('choosing to leave at the question ends the program with 0 and writes nothi
   try {
     const file = await editNewProject(app.driver, 'leave', 'not kept');
     closeByWindowManager(place.display.display);
-    await (await question(app.driver)).accept();
+    assert.equal(await answerPageDialog(app.driver, true), LEAVE);
     assert.deepEqual(await waitForExit(app), { code: 0 });
     assert.equal(readFileSync(file, 'utf8'), '');
   } finally {
@@ -142,8 +135,7 @@ test("a second close while the page's own question shows is asked by the program
     const file = await editNewProject(driver, 'switch', 'kept through closes');
     // The file-switch question, which holds the page until the pupil answers it.
     await clickInSidebar(driver, '#btn-add-style-file');
-    const switching = await question(driver);
-    assert.match(await switching.getText(), /저장되지 않은 변경 사항/);
+    assert.match(await question(driver), /저장되지 않은 변경 사항/);
 
     // Closes keep coming, past the limit, until the program asks; without it the window
     // would go with the edits.
@@ -156,8 +148,8 @@ test("a second close while the page's own question shows is asked by the program
     assert.ok(mainWindow(place.display.display), 'the window still shows');
 
     // The page's question, then the close's own that waited behind it: stay on both.
-    await switching.dismiss();
-    await (await question(driver)).dismiss();
+    assert.match(await answerPageDialog(driver, false), /저장되지 않은 변경 사항/);
+    assert.equal(await answerPageDialog(driver, false), LEAVE);
     assert.equal(await pageSays(driver, "document.getElementById('btn-save-file').textContent"), '저장*');
     assert.match(await pageSays(driver, "window.monaco.editor.getEditors()[0].getModel().getValue()"), /kept through closes/);
     assert.equal(readFileSync(file, 'utf8'), '');

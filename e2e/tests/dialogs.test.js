@@ -1,29 +1,27 @@
 // The dialog service: the folder picker answered with a folder and cancelled (xdotool
-// drives the GTK dialog), the refused operations, and WebKit's own confirm and alert.
+// drives the GTK dialog) and the refused operations; and the page's dialogs (alert,
+// confirm, prompt), which the program draws itself: the editor page's titled with the
+// program's name, the pupil's page's with the project's name.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { inPage, openFixture } from '../harness/app.js';
-import { waitUntil } from '../harness/processes.js';
+import { REPO, displayOf, inPage, openFixture, startApp } from '../harness/app.js';
+import { start, waitUntil, withTimeout } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
+import { answerPageDialog, pageSays, previewSays, typeIntoNewProject } from '../harness/page.js';
+import { WINDOW_TITLE, answerWindowDialog, pageDialog, windowShows, windowTitled, xdotool } from '../harness/window.js';
 
 const ctx = useApp();
 const TITLE = 'Pick the e2e folder';
+const START_PAGE = 'ovelin://localhost/index.html';
 
-function xdotool(...args) {
-  return execFileSync('xdotool', args, {
-    env: { ...process.env, DISPLAY: ctx.display.display },
-    encoding: 'utf8',
-    timeout: 10000,
-  });
-}
+const pickerKeys = (...args) => xdotool(ctx.display.display, ...args);
 
 async function findDialog() {
   return waitUntil(() => {
     try {
-      return xdotool('search', '--onlyvisible', '--name', `^${TITLE}$`).split('\n').filter(Boolean)[0];
+      return pickerKeys('search', '--onlyvisible', '--name', `^${TITLE}$`).split('\n').filter(Boolean)[0];
     } catch {
       return null; // not showing yet (xdotool exits 1 when nothing matches)
     }
@@ -52,11 +50,11 @@ test('the folder picker answers with the chosen folder', async () => {
   mkdirSync(folder, { recursive: true });
   await openPicker({ directory: true, multiple: false, title: TITLE });
   const id = await findDialog();
-  xdotool('windowfocus', '--sync', id);
-  xdotool('key', 'alt+Home');
-  xdotool('key', 'ctrl+l');
-  xdotool('type', '--delay', '15', folder);
-  xdotool('key', 'Return');
+  pickerKeys('windowfocus', '--sync', id);
+  pickerKeys('key', 'alt+Home');
+  pickerKeys('key', 'ctrl+l');
+  pickerKeys('type', '--delay', '15', folder);
+  pickerKeys('key', 'Return');
   assert.deepEqual(await pickResult(), { ok: true, value: folder });
 });
 
@@ -65,8 +63,8 @@ test('a cancelled folder picker gives null, and one picker shows at a time', asy
   const id = await findDialog();
   const second = await inPage(ctx.driver, 'return window.__OVELIN__.dialog.open({ directory: true });');
   assert.deepEqual(second, { ok: false, error: 'a dialog is already open', type: 'string' });
-  xdotool('windowfocus', '--sync', id);
-  xdotool('key', 'Escape');
+  pickerKeys('windowfocus', '--sync', id);
+  pickerKeys('key', 'Escape');
   assert.deepEqual(await pickResult(), { ok: true, value: null });
 });
 
@@ -80,40 +78,179 @@ test('save, message, ask and confirm of the dialog service are refused', async (
   assert.equal(bad.type, 'string');
 });
 
-test('confirm waits for the answer and the page branches on it', async () => {
+// The editor page's own dialogs, each with the answer given and what the page's call
+// gives back: the program's, titled with its name, and the page waits for the answer.
+const EDITOR_DIALOGS = [
+  { call: "confirm('계속할까요?')", answer: true, text: '계속할까요?', value: true },
+  { call: "confirm('계속할까요?')", answer: false, text: '계속할까요?', value: false },
+  { call: "prompt('파일 이름?', 'memo.txt')", answer: true, text: '파일 이름?', value: 'memo.txt' },
+  { call: "prompt('파일 이름?', 'memo.txt')", answer: 'notes.md', text: '파일 이름?', value: 'notes.md' },
+  { call: "prompt('파일 이름?')", answer: false, text: '파일 이름?', value: null },
+  { call: "alert('저장했습니다.')", answer: true, text: '저장했습니다.', value: null },
+  { call: 'alert()', answer: false, text: '', value: null },
+];
+
+test("the editor page's alert, confirm and prompt are the program's, titled with its name; the page waits for the answer", async () => {
   const { driver } = ctx;
-  for (const [answer, expected] of [['accept', 'yes'], ['dismiss', 'no']]) {
+  const display = displayOf(driver);
+  for (const c of EDITOR_DIALOGS) {
     await driver.executeScript(`
       window.branch = undefined;
       setTimeout(() => {
-        const asked = Date.now();
-        const yes = confirm('계속할까요?');
-        window.branch = { answer: yes ? 'yes' : 'no', waited: Date.now() - asked };
+        const value = ${c.call};
+        window.branch = { value: value === undefined ? null : value };
       }, 0);`);
-    const dialog = await waitUntil(async () => {
-      try {
-        return await driver.switchTo().alert();
-      } catch {
-        return null;
-      }
-    }, 10000, 100, 'the confirm dialog');
-    assert.equal(await dialog.getText(), '계속할까요?');
-    await new Promise((r) => setTimeout(r, 700));
-    await (answer === 'accept' ? dialog.accept() : dialog.dismiss());
-    const branch = await waitUntil(() => driver.executeScript('return window.branch'), 5000, 100, 'the branch');
-    assert.equal(branch.answer, expected);
-    assert.ok(branch.waited >= 600, `the script waited ${branch.waited} ms for the answer`);
+    const shown = await waitUntil(() => pageDialog(display), 15000, 100, `the dialog of ${c.call}`);
+    assert.equal(shown.title, WINDOW_TITLE, c.call);
+    assert.equal(await answerPageDialog(driver, c.answer), c.text, c.call);
+    const branch = await waitUntil(() => driver.executeScript('return window.branch'), 10000, 100, 'the page to go on');
+    // The page has the answer given: it waited for it.
+    assert.deepEqual(branch.value, c.value, `${c.call} answered ${c.answer}`);
   }
+});
 
-  await driver.executeScript("setTimeout(() => { alert('저장했습니다.'); window.alerted = true; }, 0)");
-  const alert = await waitUntil(async () => {
-    try {
-      return await driver.switchTo().alert();
-    } catch {
-      return null;
-    }
-  }, 10000, 100, 'the alert');
-  assert.equal(await alert.getText(), '저장했습니다.');
-  await alert.accept();
-  await waitUntil(() => driver.executeScript('return window.alerted === true'), 5000, 100, 'the alert to return');
+// What each dialog looks like and gives, from build/tests/programs/page_dialogs, which
+// answers a page's dialogs as the program does and reads their buttons, field and check
+// box, which nothing outside the program can: a frame sandboxed as the preview is asks
+// first (its dialogs titled with the project's name), then the page with the marker of
+// its own (titled with the program's); the marker is gone from the text, and a frame's
+// guess at it is only text.
+test("the dialogs say 확인 and 취소, prompt has a field with its default, and a pupil's page's third dialog offers to stop them", async () => {
+  const STOP = '미리보기를 새로 그릴 때까지 이 페이지의 대화 상자 띄우지 않기';
+  const probe = start(join(REPO, 'build', 'tests', 'programs', 'page_dialogs'),
+    ['ok', 'ok=Mina', 'ok', 'check+ok', 'cancel', 'ok', 'ok'],
+    { env: { ...ctx.home.env, DISPLAY: ctx.display.display } });
+  assert.deepEqual(await withTimeout(probe.exited, 60000, 'the probe to end'), { code: 0, signal: null });
+  const lines = probe.output().split('\n').filter((line) => /^(dialog|frame|page)\t/.test(line)).map((line) => line.split('\t'));
+  assert.deepEqual(lines, [
+    ['dialog', '퀴즈 놀이', '\u2063guess\u2063퀴즈를 시작할까요?', '취소|확인', '-', '-'],
+    ['dialog', '퀴즈 놀이', '이름은?', '취소|확인', '철수', '-'],
+    ['dialog', '퀴즈 놀이', '고마워요', '확인', '-', STOP],
+    ['dialog', '퀴즈 놀이', '한 번 더? 0', '취소|확인', '-', STOP],
+    // Stopped: the two confirms and the prompt after it gave false and null unseen.
+    ['frame', JSON.stringify([true, 'Mina', null, true, false, false, null])],
+    ['dialog', 'probe-program', '계속할까요?', '취소|확인', '-', '-'],
+    ['dialog', 'probe-program', '파일 이름?', '취소|확인', 'memo.txt', '-'],
+    ['dialog', 'probe-program', '저장했습니다.', '확인', '-', '-'],
+    ['page', JSON.stringify([false, 'memo.txt', null])],
+  ]);
+});
+
+// A pupil's page in the workspace's preview frame, which may show dialogs: they stand
+// over the window titled with the project's name, and the pupil's answers reach the
+// pupil's script.
+const PROJECT = '퀴즈 놀이';
+const pupilPage = (body) => `<!DOCTYPE html><html><body><script>\n${body}\n</script></body></html>`;
+
+async function openProject() {
+  const { driver } = ctx;
+  await driver.get(START_PAGE);
+  await typeIntoNewProject(driver, PROJECT, ' ');
+}
+
+// Replaces the text of the open file at once, as one edit of the code editor's own;
+// the preview shows the page anew.
+function setEditorText(text) {
+  return ctx.driver.executeScript(
+    `const model = window.monaco.editor.getEditors()[0].getModel();
+     window.monaco.editor.getEditors()[0].executeEdits('test', [{ range: model.getFullModelRange(), text: arguments[0] }]);`,
+    text,
+  );
+}
+
+// Waits for the pupil's dialog and gives its title and text, answering it.
+async function answerPupilDialog(answer) {
+  const shown = await waitUntil(() => pageDialog(displayOf(ctx.driver)), 30000, 100, "the pupil's dialog");
+  return { title: shown.title, text: await answerPageDialog(ctx.driver, answer) };
+}
+
+test("a pupil's alert, confirm and prompt show over the window titled with the project's name, and give the pupil's answers", async () => {
+  await openProject();
+  await setEditorText(pupilPage(`const answers = [confirm('퀴즈를 시작할까요?'), prompt('이름은?', '철수'), alert('고마워요'), prompt('별명은?', 'x')];
+window.answers = answers.map((a) => (a === undefined ? 'none' : a));`));
+  assert.deepEqual(await answerPupilDialog(true), { title: PROJECT, text: '퀴즈를 시작할까요?' });
+  assert.deepEqual(await answerPupilDialog('Mina'), { title: PROJECT, text: '이름은?' });
+  assert.deepEqual(await answerPupilDialog(true), { title: PROJECT, text: '고마워요' });
+  assert.deepEqual(await answerPupilDialog(false), { title: PROJECT, text: '별명은?' });
+  const answers = await waitUntil(() => previewSays(ctx.driver, 'window.answers'), 20000, 150, "the pupil's script to go on");
+  assert.deepEqual(answers, [true, 'Mina', 'none', null]);
+});
+
+// Ticks the check box of the pupil's dialog that shows (Tab from the focused default
+// button comes round to it), then dismisses the dialog.
+async function stopPupilDialogs() {
+  const display = displayOf(ctx.driver);
+  const { id } = await waitUntil(() => pageDialog(display), 30000, 100, "the pupil's dialog");
+  xdotool(display, 'windowfocus', '--sync', id);
+  xdotool(display, 'key', 'Tab', 'space', 'Escape');
+  await waitUntil(() => !windowShows(display, id), 10000, 100, 'the dialog to go');
+}
+
+test("a pupil's page asking again and again can be stopped from its third dialog until it is shown anew", async () => {
+  if (!(await pageSays(ctx.driver, "document.getElementById('project-title')?.textContent === '퀴즈 놀이'"))) await openProject();
+  const asking = (mark) => pupilPage(`const answers = [];
+for (let i = 0; i < 6; i++) answers.push(confirm('한 번 더? ' + i));
+window.answers = answers; window.mark = '${mark}';`);
+  await setEditorText(asking('first'));
+  assert.equal((await answerPupilDialog(true)).text, '한 번 더? 0');
+  assert.equal((await answerPupilDialog(true)).text, '한 번 더? 1');
+  await stopPupilDialogs();
+  // The three after it were answered unseen: the loop ended without them.
+  const stopped = await waitUntil(() => previewSays(ctx.driver, "window.mark === 'first' && window.answers"), 20000, 150, 'the loop to end');
+  assert.deepEqual(stopped, [true, true, false, false, false, false]);
+
+  // Shown anew, the page asks again.
+  await setEditorText(asking('again'));
+  for (let i = 0; i < 6; i++) assert.equal((await answerPupilDialog(i % 2 === 0)).text, `한 번 더? ${i}`);
+  const again = await waitUntil(() => previewSays(ctx.driver, "window.mark === 'again' && window.answers"), 20000, 150, 'the loop to end');
+  assert.deepEqual(again, [true, false, true, false, true, false]);
+});
+
+// A pupil's page that a link brought to the page window, beside the editor: its dialogs
+// are the program's too (no project is open here, so they carry the program's name).
+test("a pupil's page in the page window asks through the program's dialog", async () => {
+  const { driver } = ctx;
+  await openFixture(driver, 'virtual/index.html');
+  const editor = await driver.getWindowHandle();
+  try {
+    await driver.findElement({ id: 'pupil-link' }).click();
+    const handle = await waitUntil(async () => (await driver.getAllWindowHandles()).find((h) => h !== editor), 10000, 100, 'the page window');
+    await driver.switchTo().window(handle);
+    await waitUntil(() => driver.executeScript("return document.readyState === 'complete' && document.title === 'probe'"), 10000, 100, "the pupil's page");
+    await driver.executeScript("setTimeout(() => { window.answer = prompt('별명은?', 'x'); }, 0)");
+    const shown = await waitUntil(() => pageDialog(displayOf(driver)), 15000, 100, "the page window's dialog");
+    assert.equal(shown.title, WINDOW_TITLE);
+    assert.equal(await answerPageDialog(driver, 'Bolt'), '별명은?');
+    assert.equal(await waitUntil(() => driver.executeScript('return window.answer'), 10000, 100, 'the answer'), 'Bolt');
+  } finally {
+    await driver.switchTo().window(editor);
+  }
+});
+
+// The program's limit for a silent page, shortened for the test (5 s by default,
+// src/shell/watchdog.h), and its question when it finds the page hung.
+const UNRESPONSIVE_PAGE_MS = 1000;
+const HANG_TITLE = '편집기가 응답하지 않음';
+
+test('a dialog that shows past the limit for a silent page is not taken for a hang; a page busy after it is', async () => {
+  const display = ctx.display.display;
+  const app = await startApp({ display, home: ctx.home, args: [`--unresponsive-page-ms=${UNRESPONSIVE_PAGE_MS}`] });
+  try {
+    const { driver } = app;
+    await driver.executeScript("setTimeout(() => { window.answer = confirm('기다릴까요?'); }, 0)");
+    await waitUntil(() => pageDialog(display), 15000, 100, 'the dialog');
+    // The watchdog asks the page at its beat (twice a second): a hang would be asked
+    // about within the limit and a beat. Waited for four times the limit.
+    const askedMeanwhile = await waitUntil(() => windowTitled(display, HANG_TITLE), 4 * UNRESPONSIVE_PAGE_MS, 100, 'the hang question')
+      .then(() => true, () => false);
+    assert.equal(askedMeanwhile, false, 'the page waiting on its dialog was taken for hung');
+    assert.equal(await answerPageDialog(driver, true), '기다릴까요?');
+    assert.equal(await waitUntil(() => driver.executeScript('return window.answer'), 10000, 100, 'the answer'), true);
+
+    // The watchdog still watches: a page busy past the limit is asked about.
+    driver.executeScript('const end = Date.now() + 4000; while (Date.now() < end) {}').catch(() => {});
+    await answerWindowDialog(display, HANG_TITLE, 'Escape');
+  } finally {
+    await app.stop();
+  }
 });

@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import { FIXTURES, inPage, openFixture } from '../harness/app.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
+import { pageDialog, windowShows } from '../harness/window.js';
 
 const ctx = useApp();
 // A project's preview origin; the fixture's listener answers for any.
@@ -135,11 +136,13 @@ test('a request times out while the editor page is held by a modal alert', async
 
   // The late reply, once the alert is answered, changes nothing, and the next request is
   // answered as usual. WebDriver cannot switch to a window held by an alert, so the page
-  // window closes and the alert is answered with a key press on the editor's window.
+  // window closes and the alert, the program's dialog over the editor's window, is
+  // answered with a key press.
   await driver.close();
-  const [window] = xdotool('search', '--onlyvisible', '--pid', String(ctx.app.programPid())).split('\n').filter(Boolean);
-  xdotool('windowfocus', '--sync', window);
+  const { id } = await waitUntil(() => pageDialog(ctx.display.display), 10000, 100, "the editor's alert");
+  xdotool('windowfocus', '--sync', id);
   xdotool('key', 'Return');
+  await waitUntil(() => !windowShows(ctx.display.display, id), 10000, 100, 'the alert to go');
   await driver.switchTo().window(editor);
   await driver.executeScript('window.alertOn = null');
   const again = (await get('virtual-server/alert.html')).value;

@@ -1,6 +1,7 @@
 #include "bridge.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "page_interface.h"
 #include "page_reply.h"
 #include "random_token.h"
+#include "script_dialogs.h"
 #include "shell_state.h"
 
 namespace {
@@ -64,6 +66,18 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   if (!is_editor_top_page(true, shown, shown ? shown : "", shell.context.origin) || !parse_message(value, m) ||
       !same_secret(m.token, shell.context.call_token)) {
     reply->reject(kRefused);
+    return TRUE;
+  }
+
+  if (m.command == kProjectNameNote) {
+    const nlohmann::json name = nlohmann::json::parse(m.data, nullptr, false);
+    if (!name.is_string()) {
+      reply->reject("the project's name must be a string");
+      return TRUE;
+    }
+    name_pupil_pages(shell.view, name.get<std::string>());
+    name_pupil_pages(shell.page_view, name.get<std::string>());
+    reply->resolve_json("null");
     return TRUE;
   }
 

@@ -3,8 +3,8 @@
 #include "automation.h"
 #include "bridge.h"
 #include "history_guard.h"
-#include "leave_dialog.h"
 #include "navigation.h"
+#include "script_dialogs.h"
 #include "shell_state.h"
 #include "watchdog.h"
 #include "window_close.h"
@@ -62,9 +62,14 @@ void create_main_window(Shell& shell) {
   gtk_window_set_icon(window, icon);
   g_object_unref(icon);
   guard_window_close(shell, automation_unanswered_close_us(kUnansweredCloseUs));
-  // The watchdog first: it notes every dialog of the page's, the leave question included.
   watch_editor_page(shell, automation_unresponsive_page_us(kUnresponsivePageUs));
-  ask_leave_in_korean(window, shell.view);
+  answer_script_dialogs(shell.view, ScriptDialogSettings{
+                                        .parent = window,
+                                        .program_name = shell.context.product_name,
+                                        .marker = script_dialog_marker(shell.context.call_token),
+                                        .origin = shell.context.origin,
+                                        .on_showing = [&shell](bool showing) { note_page_dialog(shell, showing); },
+                                    });
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));

@@ -49,6 +49,36 @@ constexpr std::string_view kScript = R"JS((() => {
     return JSON.parse(reply);
   };
 
+  // The page's own dialogs begin with the marker (script_dialogs.h), which the shell takes
+  // off before they show: no frame can reach the token, so a dialog without it is a
+  // pupil's page's. A page's alert(), like alert(undefined), shows an empty text.
+  const marker = '\u2063' + token + '\u2063';
+  const textOf = (value) => (value === undefined ? '' : `${value}`);
+  const nativeAlert = window.alert.bind(window);
+  const nativeConfirm = window.confirm.bind(window);
+  const nativePrompt = window.prompt.bind(window);
+  window.alert = function alert(message) { nativeAlert(marker + textOf(message)); };
+  window.confirm = function confirm(message) { return nativeConfirm(marker + textOf(message)); };
+  window.prompt = function prompt(message, value) { return nativePrompt(marker + textOf(message), textOf(value)); };
+
+  // The workspace's header names the open project; the shell titles the pupil's page's
+  // dialogs with it, as it cannot ask the page while a dialog holds it.
+  const Observer = window.MutationObserver;
+  const tellProjectName = () => {
+    const title = document.getElementById('project-title');
+    if (!title) return;
+    let told = null;
+    const tell = () => {
+      const name = (title.textContent || '').trim();
+      if (name === told) return;
+      told = name;
+      post({ token, command: '@NAME_NOTE@', args: JSON.stringify(name) }).then(undefined, () => {});
+    };
+    new Observer(tell).observe(title, { childList: true, characterData: true, subtree: true });
+    tell();
+  };
+  document.addEventListener('DOMContentLoaded', tellProjectName, { once: true });
+
   const invoke = (command, args) => send(command, args);
   const dialogCall = (name) => (options) => send('dialog.' + name, options === undefined ? {} : options);
 
@@ -74,5 +104,7 @@ std::string page_interface_script(std::string_view call_token) {
   std::string script(kScript);
   const std::string_view mark = "@TOKEN@";
   script.replace(script.find(mark), mark.size(), call_token);
+  const std::string_view note = "@NAME_NOTE@";
+  script.replace(script.find(note), note.size(), kProjectNameNote);
   return script;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "navigation.h"
+#include "script_dialogs.h"
 #include "shell_state.h"
 
 namespace {
@@ -30,6 +31,16 @@ void create_page_window(Shell& shell) {
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   shell.page_window = GTK_WIDGET(window);
+  // The editor's watchdog is not told: this view's page is not the editor's.
+  answer_script_dialogs(shell.page_view, ScriptDialogSettings{
+                                             .parent = window,
+                                             .program_name = shell.context.product_name,
+                                             .marker = {},
+                                             .origin = shell.context.origin,
+                                             .pupils_only = true,
+                                             .on_showing = {},
+                                         });
+  name_pupil_pages(shell.page_view, pupil_page_name(shell.view));
   gtk_window_set_title(window, shell.context.product_name.c_str());
   gtk_window_set_default_size(window, shell.context.window.width, shell.context.window.height);
   if (GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(shell.window))) gtk_window_set_icon(window, icon);

@@ -7,7 +7,8 @@
 // from the editor page and web data is the same, but it has a user content manager of its
 // own that holds neither the page-side interface nor the message handler: nothing shown
 // there can reach a command. It is not the window's opener either, so a page in it holds
-// no reference to the editor. UI thread only, like the rest of the shell.
+// no reference to the editor. Its pages' dialogs are the program's, titled with the
+// project's name (script_dialogs.h). UI thread only, like the rest of the shell.
 #pragma once
 
 struct Shell;

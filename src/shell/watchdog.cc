@@ -123,13 +123,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED) static_cast<PageWatch*>(data)->document_committed = true;
 }
 
-// Every dialog of the page's, WebKit's own or the program's leave question: the page
-// waits on the pupil until it answers again. Returns FALSE so the dialog shows as ever.
-gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer data) {
-  static_cast<PageWatch*>(data)->page_dialog_showing = true;
-  return FALSE;
-}
-
 }  // namespace
 
 void watch_editor_page(Shell& shell, gint64 unresponsive_us, guint heartbeat_ms) {
@@ -137,7 +130,6 @@ void watch_editor_page(Shell& shell, gint64 unresponsive_us, guint heartbeat_ms)
   shell.page_watch = watch;
   g_signal_connect(shell.view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), watch);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_terminated), watch);
-  g_signal_connect(shell.view, "script-dialog", G_CALLBACK(on_script_dialog), watch);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(on_load_changed), watch);
   g_timeout_add(heartbeat_ms, on_beat, watch);
 }
@@ -145,6 +137,14 @@ void watch_editor_page(Shell& shell, gint64 unresponsive_us, guint heartbeat_ms)
 bool page_cannot_answer(const Shell& shell) {
   const PageWatch* watch = watch_of(shell);
   return shell.web_process_ended || (watch != nullptr && hung(*watch, g_get_monotonic_time()));
+}
+
+void note_page_dialog(Shell& shell, bool showing) {
+  PageWatch* watch = shell.page_watch;
+  if (watch == nullptr) return;
+  watch->page_dialog_showing = showing;
+  // The page could not answer while the dialog showed: its silence counts from now.
+  if (!showing && watch->ping_in_flight) watch->ping_sent_at = g_get_monotonic_time();
 }
 
 bool page_dialog_showing(const Shell& shell) {

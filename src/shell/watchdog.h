@@ -33,6 +33,9 @@ void watch_editor_page(Shell& shell, gint64 unresponsive_us = kUnresponsivePageU
 // silent past the limit while no dialog of its own shows.
 bool page_cannot_answer(const Shell& shell);
 
+// Told by the page's dialogs (script_dialogs.h): one shows (true), or it was answered.
+void note_page_dialog(Shell& shell, bool showing);
+
 // Whether a dialog of the page's showed since the page last answered: it waits on the
 // pupil and cannot answer anything else until then.
 bool page_dialog_showing(const Shell& shell);

@@ -1,7 +1,7 @@
 // leave_question <answer>...: the program's leave-the-page question over a real web view,
 // for the window tests. WebKit's automation mode accepts a page's leave question without
 // showing it, so the program under WebDriver never asks; this shows the same question
-// the way the program does (leave_dialog.h), from a page whose beforeunload objects.
+// the way the program does (script_dialogs.h), from a page whose beforeunload objects.
 //
 // A window titled "leave-question" holds one big button; each press of it (by the test,
 // through the X server: WebKit asks only after a real press in the page) moves the page
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "leave_dialog.h"
+#include "script_dialogs.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ struct Probe {
   std::vector<std::string> answers;
   size_t next = 0;
   GtkWindow* window = nullptr;
-  GList* seen = nullptr;  // dialogs already answered
 };
 
 void collect_buttons(GtkWidget* widget, gpointer data) {
@@ -83,8 +82,10 @@ gboolean look_for_question(gpointer data) {
   GList* windows = gtk_window_list_toplevels();
   for (GList* item = windows; item != nullptr; item = item->next) {
     GtkWidget* widget = GTK_WIDGET(item->data);
-    if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget) || g_list_find(probe.seen, widget)) continue;
-    probe.seen = g_list_prepend(probe.seen, widget);
+    // Marked on the dialog itself: a new dialog may take the place of an answered one in memory.
+    if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget) || g_object_get_data(G_OBJECT(widget), "answered"))
+      continue;
+    g_object_set_data(G_OBJECT(widget), "answered", widget);
     answer(probe, widget);
     break;
   }
@@ -117,7 +118,11 @@ int main(int argc, char** argv) {
   gtk_window_set_title(probe.window, "leave-question");
   gtk_window_set_default_size(probe.window, 400, 300);
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-  ask_leave_in_korean(probe.window, view);
+  answer_script_dialogs(view, ScriptDialogSettings{.parent = probe.window,
+                                                   .program_name = "leave-question",
+                                                   .marker = {},
+                                                   .origin = "http://localhost",
+                                                   .on_showing = {}});
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(probe.window), GTK_WIDGET(view));
   g_signal_connect(probe.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
@@ -125,6 +130,5 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(GTK_WIDGET(probe.window));
   g_timeout_add(50, look_for_question, &probe);
   gtk_main();
-  g_list_free(probe.seen);
   return 0;
 }

@@ -1,15 +1,24 @@
 // @ts-check
-// The help modal behind the round "?" button.
+// The help modal behind the round "?" button. It holds the keyboard's focus
+// while it shows (modal-focus.js).
+import { holdFocus, releaseFocus } from './modal-focus.js';
+
 function modal() {
   return document.getElementById('help-structure-modal');
 }
 
 export function openHelp() {
-  modal()?.classList.remove('hidden');
+  const element = modal();
+  if (!element) return;
+  element.classList.remove('hidden');
+  holdFocus(element);
 }
 
 export function closeHelp() {
-  modal()?.classList.add('hidden');
+  const element = modal();
+  if (!element) return;
+  element.classList.add('hidden');
+  releaseFocus(element);
 }
 
 /**

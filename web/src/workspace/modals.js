@@ -3,8 +3,10 @@
 // folder check, the location picker, the created-project notice, the import
 // notice and the open-existing notice. Each is built when needed and removed
 // by any of its buttons before the answer is given; none closes on Escape or
-// on a click beside the box. Names and paths are escaped before they go in.
+// on a click beside the box. While one shows it holds the keyboard's focus
+// (modal-focus.js). Names and paths are escaped before they go in.
 import { isDesktopApp } from './desktop.js';
+import { holdFocus, releaseFocus } from './modal-focus.js';
 import { escapeHtml } from '../site/escape.js';
 import { leftOutReasonText, visibleName } from './archive/import-rules.js';
 import { extensionLabel } from './kinds.js';
@@ -24,7 +26,16 @@ function openModal(boxClass, html) {
   box.innerHTML = html;
   overlay.append(box);
   document.body.append(overlay);
+  holdFocus(overlay);
   return { overlay, box };
+}
+
+/**
+ * @param {HTMLElement} overlay
+ */
+function closeModal(overlay) {
+  overlay.remove();
+  releaseFocus(overlay);
 }
 
 // Resolves with the answer of the button pressed; `answers` maps a selector
@@ -40,7 +51,7 @@ function answerOnClick(overlay, box, answers) {
     for (const [selector, answer] of Object.entries(answers)) {
       for (const button of /** @type {NodeListOf<HTMLElement>} */ (box.querySelectorAll(selector))) {
         button.addEventListener('click', () => {
-          overlay.remove();
+          closeModal(overlay);
           resolve(typeof answer === 'function' ? answer(button) : answer);
         });
       }
@@ -113,7 +124,7 @@ export function askProjectName(options = {}) {
   });
   return new Promise((resolve) => {
     const finish = (answer) => {
-      overlay.remove();
+      closeModal(overlay);
       resolve(answer);
     };
     const next = () => {
@@ -263,7 +274,7 @@ export function chooseNewProjectLocation(name) {
   );
   return new Promise((resolve) => {
     box.querySelector('#cancel-project-location').addEventListener('click', () => {
-      overlay.remove();
+      closeModal(overlay);
       resolve(null);
     });
     // The modal stays while the picker runs, so the pupil sees what is asked.
@@ -278,7 +289,7 @@ export function chooseNewProjectLocation(name) {
           window.alert('저장 위치를 열 수 없습니다. Chrome 또는 Edge에서 다시 시도해 주세요.');
         }
       }
-      overlay.remove();
+      closeModal(overlay);
       resolve(directory);
     });
   });

@@ -68,6 +68,9 @@ export const state = {
   editorVisible: true,
   // The preview switch: on at page start and again at every project open.
   previewEnabled: true,
+  // The page's modals that show, oldest first, each with the control that
+  // had the focus when it opened (modal-focus.js); the newest holds it.
+  openModals: /** @type {{ modal: HTMLElement, opener: HTMLElement | null }[]} */ ([]),
   // The last page built in memory for the preview, or '' while none matches
   // the files (cleared when a render starts and by every edit); what
   // "미리보기 크게 보기" shows.

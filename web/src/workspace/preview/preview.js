@@ -55,7 +55,7 @@ export const LOADER_ANSWER_LAST_MS = 16000;
 // The frame's sandbox for a pupil's page on a preview origin, and for every other
 // document it shows: a srcdoc page takes the workspace's own origin, so it
 // never gets the same-origin grant.
-const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin';
+const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin allow-modals';
 const SCRIPTS_ONLY_SANDBOX = 'allow-scripts';
 
 const OFF_PAGE =
