@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { REPO, displayOf, inPage, openFixture, startApp } from '../harness/app.js';
 import { start, waitUntil, withTimeout } from '../harness/processes.js';
+import { makeHome } from '../harness/home.js';
 import { useApp } from '../harness/run.js';
 import { answerPageDialog, pageSays, previewSays, typeIntoNewProject } from '../harness/page.js';
 import { WINDOW_TITLE, answerWindowDialog, pageDialog, windowShows, windowTitled, xdotool } from '../harness/window.js';
@@ -234,7 +235,10 @@ const HANG_TITLE = '편집기가 응답하지 않음';
 
 test('a dialog that shows past the limit for a silent page is not taken for a hang; a page busy after it is', async () => {
   const display = ctx.display.display;
-  const app = await startApp({ display, home: ctx.home, args: [`--unresponsive-page-ms=${UNRESPONSIVE_PAGE_MS}`] });
+  // A home of its own: on the file's home a second start would hand over to the program
+  // already running there, which is one per session.
+  const home = makeHome();
+  const app = await startApp({ display, home, args: [`--unresponsive-page-ms=${UNRESPONSIVE_PAGE_MS}`] });
   try {
     const { driver } = app;
     await driver.executeScript("setTimeout(() => { window.answer = confirm('기다릴까요?'); }, 0)");
@@ -252,5 +256,6 @@ test('a dialog that shows past the limit for a silent page is not taken for a ha
     await answerWindowDialog(display, HANG_TITLE, 'Escape');
   } finally {
     await app.stop();
+    await home.remove();
   }
 });
