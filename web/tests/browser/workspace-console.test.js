@@ -508,8 +508,8 @@ async function postFromFrame(page, message) {
 
 test('desktop: an error in a project file gets its place, and "코드 위치 열기" puts the caret on it', async () => {
   const page = await openDesktopFolder();
-  // Scripts and nothing more: no popups, forms, modals or origin of the page's own.
-  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts');
+  // Scripts and the page's own dialogs: no popups, forms or origin of the page's own.
+  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals');
   const entries = await waitForEntry(page, (e) => e.label === 'ReferenceError', 'for the inline error');
   const inline = entries.find((e) => e.label === 'ReferenceError');
   assert.deepEqual([inline.place, inline.buttons], ['index.html · 11줄 5칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);

@@ -54,9 +54,12 @@ export const LOADER_ANSWER_LAST_MS = 16000;
 
 // The frame's sandbox for a pupil's page on a preview origin, and for every other
 // document it shows: a srcdoc page takes the workspace's own origin, so it
-// never gets the same-origin grant.
-const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin';
-const SCRIPTS_ONLY_SANDBOX = 'allow-scripts';
+// never gets the same-origin grant. Pupils' pages ask with alert, confirm and
+// prompt all the time; without the modals grant each call returns at once
+// (undefined, false, null) and the page goes on as if the pupil had answered.
+// Nothing else: no top navigation, no popups.
+const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin allow-modals';
+const SCRIPTS_ONLY_SANDBOX = 'allow-scripts allow-modals';
 
 const OFF_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
