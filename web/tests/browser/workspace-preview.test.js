@@ -69,7 +69,8 @@ async function checkFixturePreview(page) {
   assert.equal(seen.background, 'url("blob:null/');
   assert.equal(seen.picture, 'blob:null/');
   // Deferred: it runs once the page is parsed, as a served one does.
-  assert.equal(seen.seen, 'about:srcdoc js/app.js interactive');
+  // The loader's own address: a frame of the workspace's document would give about:srcdoc.
+  assert.match(seen.seen, /^data:text\/html;charset=utf-8,\S+ js\/app\.js interactive$/);
   assert.equal(seen.firstScript, 'ovelin-console-bridge', 'the bridges run before any script of the page');
   assert.deepEqual(seen.sources, ['STYLE:css/site.css', 'STYLE:style.css', 'SCRIPT:js/app.js']);
   assert.match(seen.script, /^<script defer="" data-ovelin-source="js\/app.js" src="data:text\/javascript;charset=utf-8,document.body/);
@@ -432,5 +433,27 @@ test('alert, confirm and prompt of a pupil\'s page show, and give the pupil\'s a
   frame = await previewFrame(page);
   assert.equal(await frame.evaluate(() => { try { return typeof indexedDB.open('OvelinSchoolDB'); } catch (error) { return error.name; } }), 'SecurityError');
   assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// A page's doctype decides the mode it is drawn in, as served: none, or an
+// old one without its address, is quirks mode, where the first heading's
+// margin does not push the page down.
+const MODES = [
+  { doctype: '', mode: 'BackCompat', top: 8 },
+  { doctype: '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">\n', mode: 'BackCompat', top: 8 },
+  { doctype: '<!doctype html>\n', mode: 'CSS1Compat', top: 21 },
+];
+
+test('a page without a doctype is drawn in quirks mode, as served, and one with it in standards mode', async () => {
+  const page = await openBrowserProject(site, '문서 방식', { 'index.html': '<!doctype html><h1>처음</h1>' });
+  await startEditing(page);
+  for (const [index, { doctype, mode, top }] of MODES.entries()) {
+    const title = `방식 ${index}`;
+    await typeInEditor(page, `${doctype}<html><head><title>${title}</title></head><body><h1 id="first">제목</h1></body></html>`);
+    const frame = await waitForPreview(page, (text) => document.getElementById('first')?.textContent === '제목' && document.title === text, title);
+    const seen = await frame.evaluate(() => [document.compatMode, Math.floor(document.getElementById('first').getBoundingClientRect().top)]);
+    assert.deepEqual(seen, [mode, top], JSON.stringify(doctype));
+  }
   await page.context().close();
 });

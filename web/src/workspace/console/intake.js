@@ -5,7 +5,7 @@
 // cannot write into the panel. Whatever the message holds is taken as text.
 import { addConsoleEntry } from './console.js';
 import { detectErrorType, locateError } from './locate.js';
-import { previewKeepsFileLines } from '../preview/preview.js';
+import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
 import { state } from '../state.js';
 
@@ -49,6 +49,13 @@ function takeOne(data) {
     }
     case 'IFRAME_RUNTIME_ERROR': {
       const message = text(data.message);
+      // A module of a page built in memory that does not parse is named by
+      // its address in the frame alone; its lines are its file's.
+      const module = builtModuleFile(data.source);
+      if (module) {
+        const place = locateError(module, module, data.lineno, data.colno, state.projectFiles, true);
+        return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
+      }
       // A loop the guard stopped names the line of its own file, also in a
       // page built in memory (preview/bridges.js), and so does a script the
       // build named after its file (preview/scripts.js).

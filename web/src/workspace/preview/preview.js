@@ -25,11 +25,12 @@
 // that only the newest render's loader is handed a page.
 import { heldForQuestion } from '../asking.js';
 import { isDesktopApp } from '../desktop.js';
+import { isMediaFile } from '../kinds.js';
 import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './bridges.js';
 import { indexLinksStylesheet } from './build.js';
 import { PREVIEW_SCHEME, openProjectPreviewOrigin } from './origin.js';
-import { LOADER_MEDIA_URLS, LOADER_READY, loaderDocument, loaderPageMessage } from './loader.js';
+import { LOADER_MEDIA_URLS, LOADER_READY, loaderAddress, loaderPageMessage } from './loader.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './paths.js';
 import { answerRuntimeMessage } from './answers.js';
 import { HOME_PAGE, buildShownPage, missingPage } from './pages.js';
@@ -233,7 +234,7 @@ function renderBuilt(frame, answerMs, shown) {
     const { nonce, build } = made;
     state.lastBrowserPreviewHtml = build.html;
     state.previewPage = { nonce, build, urls: null, entry };
-    showInFrame(frame, { srcdoc: loaderDocument(nonce) });
+    showInFrame(frame, { src: loaderAddress(nonce) });
     watchLoader(nonce, answerMs, shown);
   } catch (error) {
     console.error('브라우저 프로젝트 미리보기 생성 실패:', error);
@@ -264,11 +265,16 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
     } else if (data.type === LOADER_MEDIA_URLS && Array.isArray(data.urls)) {
       /** @type {Map<string, string>} */
       const urls = new Map();
+      /** @type {Map<string, string>} */
+      const scripts = new Map();
       page.build.paths.forEach((path, index) => {
         const url = String(data.urls[index] ?? '');
-        if (url.startsWith('blob:')) urls.set(path, url);
+        if (!url.startsWith('blob:')) return;
+        if (isMediaFile(path)) urls.set(path, url);
+        else scripts.set(url, path);
       });
       page.urls = urls;
+      page.scripts = scripts;
     } else {
       answerRuntimeMessage(data, event.ports?.[0], {
         files: state.projectFiles,
@@ -277,6 +283,17 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
       });
     }
   };
+}
+
+// The project file whose module the frame of the newest render loads from
+// `address` (preview/modules.js), or ''. The engine names a module that does
+// not parse by that address alone.
+/**
+ * @param {unknown} address
+ * @returns {string}
+ */
+export function builtModuleFile(address) {
+  return state.previewPage?.scripts?.get(String(address ?? '')) ?? '';
 }
 
 /**
