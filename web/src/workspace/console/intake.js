@@ -7,6 +7,7 @@ import { addConsoleEntry } from './console.js';
 import { detectErrorType, locateError } from './locate.js';
 import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
+import { unparsedColumn } from '../preview/syntax-place.js';
 import { state } from '../state.js';
 
 function text(value) {
@@ -61,7 +62,13 @@ function takeOne(data) {
       // build named after its file (preview/scripts.js).
       const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines() || isBuiltScriptName(data.source);
       const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
-      return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
+      const errorType = detectErrorType(message);
+      // WebKit names a syntax error's line alone: the column is where the
+      // file's script stops parsing on that line.
+      if (errorType === 'SyntaxError' && place.locationReliable && !place.columnNumber) {
+        place.columnNumber = unparsedColumn(String(state.projectFiles[place.filePath]), place.filePath, place.lineNumber);
+      }
+      return addConsoleEntry('error', message, { errorType, ...place });
     }
     case 'IFRAME_PROMISE_ERROR':
       return addConsoleEntry('error', text(data.message), { errorType: '비동기 오류' });
