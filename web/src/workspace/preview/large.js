@@ -93,10 +93,8 @@ function largePreviewWrapper(types, nonce, channelName, first) {
 // The wrapper page of a built page whose pictures are at `addresses`, the
 // nonce of its loader, and the name of the channel on which the workspace
 // answers its page (preview/large-tab.js). The wrapper's base is the
-// workspace's address: a srcdoc page resolves against its parent's, and
-// against a blob: address nothing relative resolves at all (new
-// Request('./data.json') threw), where in the workspace's frame it resolves
-// as the runtime expects.
+// workspace's address, as the built page's own is: against a blob: address
+// nothing relative resolves at all (new Request('./data.json') threw).
 /**
  * @param {import('./build.js').BuiltPreview} build
  * @param {string[]} addresses

@@ -10,10 +10,11 @@
 // The preview always shows the page's memory (state.projectFiles, unsaved
 // edits included) and never reads the disk. How it reaches the frame:
 // - in a browser, every kind of project is built in memory
-//   (buildBrowserPreview) and handed to a loader that is the frame's srcdoc
-//   (preview/loader.js): the frame is sandboxed with scripts only, so it has
-//   an opaque origin that no service worker will ever control, and a
-//   virtual-server address would go past the worker to the network;
+//   (buildBrowserPreview) and handed to a loader that the frame loads from
+//   a data: address (preview/loader.js): the frame is sandboxed with scripts
+//   and dialogs only, so it has an opaque origin that no service worker will
+//   ever control, and a virtual-server address would go past the worker to
+//   the network;
 // - in the desktop window the frame shows the project at its own preview
 //   origin (preview/origin.js), which the shell answers itself (src/shell/virtual_server.cc)
 //   through the page's GET_VIRTUAL_FILE listener (preview/virtual-files.js), file by
