@@ -60,7 +60,9 @@ function replyTimeoutFrom(search, fallback) {
 }
 
 const TEXT_PLAIN = 'text/plain; charset=utf-8';
-const VIRTUAL_SANDBOX = 'sandbox allow-scripts';
+// Scripts and the page's own dialogs (alert, confirm, prompt), as in the
+// workspace's preview frame; nothing else.
+const VIRTUAL_SANDBOX = 'sandbox allow-scripts allow-modals';
 const OPEN_IN_WORKSPACE_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"><title>오벨린 스쿨 미리보기</title></head><body>' +
   '<p>이 주소는 작업 공간의 미리보기에서만 열 수 있습니다. 오벨린 스쿨 작업 공간에서 프로젝트를 열어 미리보기로 확인해 주세요.</p>' +

@@ -155,7 +155,7 @@ test('virtual-server requests are answered from the editor page', async () => {
     assert.equal(answer.status, status, address);
     assert.equal(answer.type, type, address);
     assert.equal(answer.text, body, address);
-    assert.equal(answer.policy, 'sandbox allow-scripts', address);
+    assert.equal(answer.policy, 'sandbox allow-scripts allow-modals', address);
     if (status === 200) assert.deepEqual({ cacheControl: answer.cacheControl, pragma: answer.pragma, expires: answer.expires }, noStore);
   }
 
@@ -212,14 +212,14 @@ test('without an editor window, or without its answer, virtual requests fail wit
   await page.close();
   const alone = await fetchFrom(learn, '/virtual-server/index.html');
   assert.deepEqual([alone.status, alone.type, alone.text], [404, 'text/plain; charset=utf-8', '가상 서버 클라이언트 창을 찾을 수 없습니다.']);
-  assert.equal(alone.policy, 'sandbox allow-scripts');
+  assert.equal(alone.policy, 'sandbox allow-scripts allow-modals');
   await learn.context().close();
 
   // An editor window that never answers: the reply limit, shortened for the test.
   const silent = await probePage(server.origin, '?listen=0&sw=%3FreplyTimeoutMs%3D300');
   const late = await fetchFrom(silent, '/virtual-server/index.html');
   assert.deepEqual([late.status, late.type, late.text], [504, 'text/plain; charset=utf-8', '프로젝트 파일 응답 시간이 초과되었습니다.']);
-  assert.equal(late.policy, 'sandbox allow-scripts');
+  assert.equal(late.policy, 'sandbox allow-scripts allow-modals');
   await silent.context().close();
 });
 

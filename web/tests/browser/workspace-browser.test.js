@@ -387,7 +387,7 @@ test('a question asked as the preview refreshes waits for it and keeps its answe
           observer.disconnect();
           setTimeout(() => document.querySelector(button).click());
         });
-        observer.observe(frame, { attributes: true, attributeFilter: ['srcdoc'] });
+        observer.observe(frame, { attributes: true, attributeFilter: ['srcdoc', 'src'] });
       },
       { marker, button },
     );
@@ -426,7 +426,7 @@ test('a question still shows while the preview never finishes loading', async ()
     new MutationObserver((records, observer) => {
       observer.disconnect();
       window.previewGiven = true;
-    }).observe(document.getElementById('preview-frame'), { attributes: true, attributeFilter: ['srcdoc'] });
+    }).observe(document.getElementById('preview-frame'), { attributes: true, attributeFilter: ['srcdoc', 'src'] });
   });
   await typeInEditor(page, '<p>다음 미리보기</p>');
   await page.waitForFunction(() => window.previewGiven === true);

@@ -481,11 +481,11 @@ async function serveVirtualFiles(page) {
   });
 }
 
-async function openDesktopFolder(options = {}) {
+async function openDesktopFolder(options = {}, moreFiles = {}) {
   const page = await openWorkspace(site, {
     options,
     init: desktopShell,
-    initArg: { folder: FOLDER, files: { 'index.html': INDEX, 'js/app.js': APP } },
+    initArg: { folder: FOLDER, files: { 'index.html': INDEX, 'js/app.js': APP, ...moreFiles } },
     prepare: serveVirtualFiles,
   });
   await page.click('#web-start');
@@ -508,8 +508,8 @@ async function postFromFrame(page, message) {
 
 test('desktop: an error in a project file gets its place, and "코드 위치 열기" puts the caret on it', async () => {
   const page = await openDesktopFolder();
-  // Scripts and nothing more: no popups, forms, modals or origin of the page's own.
-  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts');
+  // Scripts and the page's own dialogs: no popups, forms or origin of the page's own.
+  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals');
   const entries = await waitForEntry(page, (e) => e.label === 'ReferenceError', 'for the inline error');
   const inline = entries.find((e) => e.label === 'ReferenceError');
   assert.deepEqual([inline.place, inline.buttons], ['index.html · 11줄 5칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);
@@ -547,6 +547,28 @@ test('desktop: an error in a project file gets its place, and "코드 위치 열
     ),
     question,
   );
+});
+
+// WebKit names a syntax error's line but gives no column.
+const SYNTAX_ERRORS = [
+  // why, the error as the frame posts it, its place
+  ['a script file that stops parsing on the named line', { message: "SyntaxError: Unexpected token ';'. Expected ')' to end an argument list.", lineno: 3, fileName: 'bad.js', source: 'ovelin://preview-1/bad.js' }, 'bad.js · 3줄 18칸'],
+  ['a script that parses, so the line alone', { message: 'SyntaxError: Unexpected token', lineno: 12, fileName: 'app.js', source: 'ovelin://preview-1/js/app.js' }, 'js/app.js · 12줄'],
+  ['another kind of error, the line alone', { message: 'TypeError: x is not a function', lineno: 3, fileName: 'bad.js', source: 'ovelin://preview-1/bad.js' }, 'bad.js · 3줄'],
+];
+
+test('desktop: a syntax error named by its line alone gets the column where its script stops parsing', async () => {
+  const page = await openDesktopFolder({}, { 'bad.js': 'const greeting = "안녕";\n\nconsole.log("안녕!";\n' });
+  for (const [, error] of SYNTAX_ERRORS) await postFromFrame(page, { type: 'IFRAME_RUNTIME_ERROR', colno: 0, ...error });
+  const entries = await waitForEntry(page, (e) => e.message === SYNTAX_ERRORS.at(-1)[1].message, 'for the posted errors');
+  for (const [why, error, place] of SYNTAX_ERRORS) {
+    const entry = entries.find((e) => e.message === error.message);
+    assert.deepEqual([entry?.place, entry?.buttons], [place, ['이 오류를 AI 질문으로 복사', '코드 위치 열기']], why);
+  }
+  await page.click(`[data-console-open-location="${entries.find((e) => e.place === 'bad.js · 3줄 18칸').id}"]`);
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'bad.js');
+  await waitForCaretLine(page, 3);
+  assert.deepEqual(await caret(page), ['bad.js', 3, 18]);
 });
 
 test('desktop: "코드 위치 열기" from a file with unsaved changes asks first, and saves before it moves', async () => {

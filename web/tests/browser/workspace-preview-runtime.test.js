@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
 import {
+  createProject,
   gotoWorkspace,
   openBrowserProject,
   openFileFromList,
@@ -128,7 +129,7 @@ test('links between the project\'s pages show those pages in the preview, with n
     await waitForPreview(page, () => document.body?.innerText === '파일을 찾을 수 없습니다: gone.html');
 
     assert.deepEqual(await page.evaluate(() => [history.length, location.href]), before);
-    assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts');
+    assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   }
@@ -195,6 +196,44 @@ const REQUESTS = [
         request.send();
       }),
     expected: [404, 'Not Found'],
+  },
+  {
+    name: 'fetch HEAD of the edited file: its headers, no body',
+    run: async () => {
+      const answer = await fetch('data.json', { method: 'head' });
+      return [answer.status, answer.headers.get('content-type'), await answer.text()];
+    },
+    expected: [200, 'application/json; charset=utf-8', ''],
+  },
+  {
+    name: 'XMLHttpRequest HEAD of the edited file: its headers, no body',
+    run: () =>
+      new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('HEAD', 'data.json');
+        request.onload = () => resolve([request.status, request.getResponseHeader('Content-Type'), request.responseText]);
+        request.send();
+      }),
+    expected: [200, 'application/json; charset=utf-8', ''],
+  },
+  // Any other method goes to the site's own server, from the frame's opaque
+  // origin, which the server does not allow: never to the project's files.
+  {
+    name: 'fetch POST of a project file is the browser\'s own',
+    run: () => fetch('data.json', { method: 'POST', body: 'x' }).then((answer) => ['answered', answer.status], (error) => error.name),
+    expected: 'TypeError',
+  },
+  {
+    name: 'XMLHttpRequest PUT of a project file is the browser\'s own',
+    run: () =>
+      new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('PUT', 'data.json');
+        request.onload = () => resolve(['answered', request.status, request.responseText]);
+        request.onerror = () => resolve(['error', request.status]);
+        request.send('x');
+      }),
+    expected: ['error', 0],
   },
   {
     name: 'fetch of another site is the browser\'s own',
@@ -348,7 +387,7 @@ test('a link of the large preview\'s page shows the project\'s page in the tab, 
   await (await waitForTab(tab, showsHeading, '소개')).click('#gone');
   await waitForTab(tab, () => document.body?.innerText === '파일을 찾을 수 없습니다: gone.html');
   assert.equal(await tab.evaluate(() => history.length), before);
-  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts');
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });
@@ -378,6 +417,36 @@ test('a localStorage write in the large preview is read by the workspace\'s prev
   await inner.click('#about');
   const about = await waitForTab(tab, showsHeading, '소개');
   assert.equal(await about.evaluate(() => localStorage.getItem('todos')), '["크게 본 할 일"]');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// A page that shows what its storage holds under one key.
+const STORAGE_KEY_PAGE =
+  '<!doctype html>\n<p id="kept"></p>\n<script>\n' +
+  'document.getElementById("kept").textContent = JSON.stringify([localStorage.getItem("shared"), sessionStorage.getItem("shared")]);\n</script>\n';
+
+function keptShown(kept) {
+  return document.getElementById('kept')?.textContent === kept;
+}
+
+test('what one browser project\'s page stores is not seen by another project\'s page, and is still there for the first', async () => {
+  const page = await openBrowserProject(site, '첫째 프로젝트', { 'index.html': STORAGE_KEY_PAGE });
+  let frame = await waitForPreview(page, keptShown, '[null,null]');
+  await frame.evaluate(() => {
+    localStorage.setItem('shared', '첫째의 값');
+    sessionStorage.setItem('shared', '첫째의 세션');
+  });
+  await page.click('#btn-back-home');
+  await createProject(page, '둘째 프로젝트');
+  await startEditing(page);
+  await setEditorText(page, STORAGE_KEY_PAGE);
+  await waitForPreview(page, keptShown, '[null,null]');
+
+  await page.click('#btn-back-home');
+  await page.click('#recent-list .recent-card:has-text("첫째 프로젝트") .recent-open');
+  await waitForEditor(page);
+  await waitForPreview(page, keptShown, '["첫째의 값","첫째의 세션"]');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

@@ -69,7 +69,8 @@ async function checkFixturePreview(page) {
   assert.equal(seen.background, 'url("blob:null/');
   assert.equal(seen.picture, 'blob:null/');
   // Deferred: it runs once the page is parsed, as a served one does.
-  assert.equal(seen.seen, 'about:srcdoc js/app.js interactive');
+  // The loader's own address: a frame of the workspace's document would give about:srcdoc.
+  assert.match(seen.seen, /^data:text\/html;charset=utf-8,\S+ js\/app\.js interactive$/);
   assert.equal(seen.firstScript, 'ovelin-console-bridge', 'the bridges run before any script of the page');
   assert.deepEqual(seen.sources, ['STYLE:css/site.css', 'STYLE:style.css', 'SCRIPT:js/app.js']);
   assert.match(seen.script, /^<script defer="" data-ovelin-source="js\/app.js" src="data:text\/javascript;charset=utf-8,document.body/);
@@ -77,7 +78,7 @@ async function checkFixturePreview(page) {
   assert.equal(seen.away, '../../x.png', 'a picture outside the project is left as written');
   assert.equal(seen.mode, 'CSS1Compat', 'the page stays in standards mode');
   assert.deepEqual(seen.bridges, ['ovelin-console-bridge', 'ovelin-hot-css-bridge']);
-  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts');
+  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals');
   return frame;
 }
 
@@ -350,7 +351,7 @@ test('the large preview opens the built page inside a sandboxed frame of a wrapp
   const [tab] = await Promise.all([page.context().waitForEvent('page'), page.click('#btn-open-tab')]);
   await tab.waitForLoadState();
   assert.equal(await tab.title(), '오벨린 스쿨 미리보기');
-  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts');
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals');
   const inner = tab.frames().find((frame) => frame !== tab.mainFrame());
   await inner.waitForFunction(() => document.querySelector('h1')?.textContent === '크게' && document.getElementById('pic')?.naturalWidth === 2);
   // The pupil's page cannot reach the workspace's storage from there.
@@ -368,5 +369,91 @@ test('the large preview opens the built page inside a sandboxed frame of a wrapp
   await inner.waitForFunction(() => !window.beforeReload && document.querySelector('h1')?.textContent === '크게'
     && document.getElementById('pic')?.complete);
   assert.equal(await inner.evaluate(() => document.getElementById('pic').naturalWidth), 2);
+  await page.context().close();
+});
+
+// A pupil's page that asks with the three dialogs and writes what it got.
+const ASKING_PAGE =
+  '<!doctype html>\n<h1>묻는 쪽</h1>\n<p id="out">준비</p>\n<script>\n' +
+  'window.ask = () => {\n' +
+  '  alert("Please enter a valid time in seconds.");\n' +
+  '  const sure = confirm("계속할까요?");\n' +
+  '  const name = prompt("이름을 입력하세요.", "기본 이름");\n' +
+  '  document.getElementById("out").textContent = JSON.stringify([sure, name]);\n' +
+  '};\n</script>\n';
+
+// The pupil's answers, in the order the page asks, and what the page then holds.
+const DIALOG_ANSWERS = [
+  { answers: [true, '민수'], shown: '[true,"민수"]' },
+  { answers: [false, false], shown: '[false,null]' },
+];
+
+const ASKED = [
+  { type: 'alert', message: 'Please enter a valid time in seconds.', defaultValue: '' },
+  { type: 'confirm', message: '계속할까요?', defaultValue: '' },
+  { type: 'prompt', message: '이름을 입력하세요.', defaultValue: '기본 이름' },
+];
+
+// Runs the page's questions in `frame` (from a timer, so the test's own call
+// does not wait on the dialogs) and waits for what the page wrote.
+async function askInFrame(frame, shown) {
+  await frame.evaluate(() => setTimeout(() => window.ask()));
+  await frame.waitForFunction((text) => document.getElementById('out').textContent === text, shown);
+}
+
+test('alert, confirm and prompt of a pupil\'s page show, and give the pupil\'s answer, in the preview and the large preview', async () => {
+  const page = await openBrowserProject(site, '대화 상자', { 'index.html': ASKING_PAGE });
+  let frame = await waitForPreview(page, () => typeof window.ask === 'function');
+  for (const { answers, shown } of DIALOG_ANSWERS) {
+    const mark = page.dialogs.length;
+    page.answers.push(...answers);
+    await askInFrame(frame, shown);
+    assert.deepEqual(page.dialogs.slice(mark), ASKED, 'in the workspace\'s frame');
+  }
+
+  const [tab] = await Promise.all([page.context().waitForEvent('page'), page.click('#btn-open-tab')]);
+  const tabDialogs = [];
+  const tabAnswers = [];
+  tab.on('dialog', (dialog) => {
+    tabDialogs.push({ type: dialog.type(), message: dialog.message(), defaultValue: dialog.defaultValue() });
+    const answer = dialog.type() === 'alert' ? true : tabAnswers.shift();
+    return answer === false ? dialog.dismiss() : dialog.accept(typeof answer === 'string' ? answer : undefined);
+  });
+  await tab.waitForLoadState();
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals');
+  const inner = tab.frames().find((candidate) => candidate !== tab.mainFrame());
+  await inner.waitForFunction(() => typeof window.ask === 'function');
+  for (const { answers, shown } of DIALOG_ANSWERS) {
+    const mark = tabDialogs.length;
+    tabAnswers.push(...answers);
+    await askInFrame(inner, shown);
+    assert.deepEqual(tabDialogs.slice(mark), ASKED, 'in the large preview');
+  }
+  // The page's own dialogs are all it gained: it still reaches no storage of the workspace's.
+  frame = await previewFrame(page);
+  assert.equal(await frame.evaluate(() => { try { return typeof indexedDB.open('OvelinSchoolDB'); } catch (error) { return error.name; } }), 'SecurityError');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// A page's doctype decides the mode it is drawn in, as served: none, or an
+// old one without its address, is quirks mode, where the first heading's
+// margin does not push the page down.
+const MODES = [
+  { doctype: '', mode: 'BackCompat', top: 8 },
+  { doctype: '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">\n', mode: 'BackCompat', top: 8 },
+  { doctype: '<!doctype html>\n', mode: 'CSS1Compat', top: 21 },
+];
+
+test('a page without a doctype is drawn in quirks mode, as served, and one with it in standards mode', async () => {
+  const page = await openBrowserProject(site, '문서 방식', { 'index.html': '<!doctype html><h1>처음</h1>' });
+  await startEditing(page);
+  for (const [index, { doctype, mode, top }] of MODES.entries()) {
+    const title = `방식 ${index}`;
+    await typeInEditor(page, `${doctype}<html><head><title>${title}</title></head><body><h1 id="first">제목</h1></body></html>`);
+    const frame = await waitForPreview(page, (text) => document.getElementById('first')?.textContent === '제목' && document.title === text, title);
+    const seen = await frame.evaluate(() => [document.compatMode, Math.floor(document.getElementById('first').getBoundingClientRect().top)]);
+    assert.deepEqual(seen, [mode, top], JSON.stringify(doctype));
+  }
   await page.context().close();
 });

@@ -84,12 +84,13 @@ async function frameValue(frame, read, lookMs = FRAME_LOOK_MS) {
 
 // Waits until `frames()` (the frames attached so far, newest last) has a
 // newest frame whose own document has come (its address is no longer the
-// empty first document's).
-export async function waitForFrameDocument(frames, url = 'about:srcdoc', timeoutMs = 30_000) {
+// empty first document's, but begins with `start`: a built preview's loader
+// comes from a data: address).
+export async function waitForFrameDocument(frames, start = 'data:text/html', timeoutMs = 30_000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const frame = frames().at(-1);
-    if (frame && (await frameValue(frame, () => location.href)) === url) return;
+    if (frame && String(await frameValue(frame, () => location.href)).startsWith(start)) return;
     if (Date.now() > deadline) throw new Error(`no frame came to ${url}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }

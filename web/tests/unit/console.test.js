@@ -27,7 +27,7 @@ function scriptBody(element) {
 // `endTask()` runs the timers, as the browser does once the page's task is
 // over; `sent()` is every message posted so far, a batch's messages in its
 // place, as the workspace reads them.
-function bridgedPage() {
+function bridgedPage(document = undefined) {
   const posted = [];
   const ownCalls = [];
   const listeners = {};
@@ -48,6 +48,7 @@ function bridgedPage() {
     Date: { now: () => clock.now },
   };
   context.window = context;
+  if (document) context.document = document;
   vm.createContext(context);
   const before = Object.keys(context);
   vm.runInContext(scriptBody(CONSOLE_BRIDGE_SCRIPT), context);
@@ -186,6 +187,71 @@ test('uncaught errors and rejections are posted with their fields', () => {
       { type: 'IFRAME_PROMISE_ERROR', message: 'RangeError: 멀리\n    at x' },
     ],
   );
+});
+
+// A script element of a built page, named after the file it came from.
+function builtScript(file, src = null) {
+  return { getAttribute: (name) => (name === 'data-ovelin-source' ? file : name === 'src' ? src : null) };
+}
+
+const BUILT_DOCUMENT = 'data:text/html;charset=utf-8,loader';
+const WRITE_WORDS = "Failed to execute 'write' on 'Document': ";
+const UNPARSED = 'missing ) after argument list';
+const syntaxError = (message) => ({ name: 'SyntaxError', message, stack: `SyntaxError: ${UNPARSED}\n    at ${BUILT_DOCUMENT}:1:900` });
+
+test('a built page\'s script that does not parse is posted with its file and the engine\'s own words; other errors as they came', () => {
+  const dataAddress = 'data:text/javascript;charset=utf-8,console.log(%22x%22%3B';
+  const cases = [
+    // why, the current script, the error event, what is posted of it
+    [
+      'an inline script the loader wrote',
+      builtScript('index.html'),
+      { message: `Uncaught SyntaxError: ${WRITE_WORDS}${UNPARSED}`, filename: BUILT_DOCUMENT, lineno: 12, colno: 21, error: syntaxError(WRITE_WORDS + UNPARSED) },
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, lineno: 12, colno: 21, fileName: 'index.html', source: 'index.html' },
+    ],
+    [
+      'a file\'s script inlined in a folder',
+      builtScript('js/app.js'),
+      { message: `Uncaught SyntaxError: ${WRITE_WORDS}${UNPARSED}`, filename: BUILT_DOCUMENT, lineno: 3, colno: 13, error: syntaxError(WRITE_WORDS + UNPARSED) },
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, lineno: 3, colno: 13, fileName: 'app.js', source: 'js/app.js' },
+    ],
+    [
+      'a deferred file\'s script at its data: address',
+      builtScript('deferred.js', dataAddress),
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, filename: dataAddress, lineno: 3, colno: 15, error: syntaxError(UNPARSED) },
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, lineno: 3, colno: 15, fileName: 'deferred.js', source: 'deferred.js' },
+    ],
+    [
+      'a runtime error of the script, which names its file itself',
+      builtScript('js/app.js'),
+      { message: 'Uncaught ReferenceError: x is not defined', filename: BUILT_DOCUMENT, lineno: 2, colno: 1, error: { name: 'ReferenceError', message: 'x is not defined', stack: '' } },
+      { message: 'Uncaught ReferenceError: x is not defined', lineno: 2, colno: 1, fileName: BUILT_DOCUMENT.split('/').pop(), source: BUILT_DOCUMENT },
+    ],
+    [
+      'a syntax error reported in another file (an eval there)',
+      builtScript('js/app.js'),
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, filename: 'js/other.js', lineno: 4, colno: 2, error: syntaxError(UNPARSED) },
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, lineno: 4, colno: 2, fileName: 'other.js', source: 'js/other.js' },
+    ],
+    [
+      'a script of the page\'s own making',
+      { getAttribute: () => null },
+      { message: `Uncaught SyntaxError: ${WRITE_WORDS}${UNPARSED}`, filename: BUILT_DOCUMENT, lineno: 1, colno: 5, error: syntaxError(WRITE_WORDS + UNPARSED) },
+      { message: `Uncaught SyntaxError: ${WRITE_WORDS}${UNPARSED}`, lineno: 1, colno: 5, fileName: BUILT_DOCUMENT.split('/').pop(), source: BUILT_DOCUMENT },
+    ],
+    [
+      'no current script (a module, a handler)',
+      null,
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, filename: BUILT_DOCUMENT, lineno: 3, colno: 13, error: syntaxError(UNPARSED) },
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, lineno: 3, colno: 13, fileName: BUILT_DOCUMENT.split('/').pop(), source: BUILT_DOCUMENT },
+    ],
+  ];
+  for (const [why, currentScript, event, posted] of cases) {
+    const page = bridgedPage({ URL: BUILT_DOCUMENT, currentScript });
+    page.listeners.error.listener(event);
+    page.endTask();
+    assert.deepEqual(page.sent().map((message) => ({ ...message })), [{ type: 'IFRAME_RUNTIME_ERROR', ...posted }], why);
+  }
 });
 
 // A page that logs in a loop must not post one message per line: the

@@ -5,8 +5,9 @@
 // cannot write into the panel. Whatever the message holds is taken as text.
 import { addConsoleEntry } from './console.js';
 import { detectErrorType, locateError } from './locate.js';
-import { previewKeepsFileLines } from '../preview/preview.js';
+import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
+import { unparsedColumn } from '../preview/syntax-place.js';
 import { state } from '../state.js';
 
 function text(value) {
@@ -49,12 +50,25 @@ function takeOne(data) {
     }
     case 'IFRAME_RUNTIME_ERROR': {
       const message = text(data.message);
+      // A module of a page built in memory that does not parse is named by
+      // its address in the frame alone; its lines are its file's.
+      const module = builtModuleFile(data.source);
+      if (module) {
+        const place = locateError(module, module, data.lineno, data.colno, state.projectFiles, true);
+        return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
+      }
       // A loop the guard stopped names the line of its own file, also in a
       // page built in memory (preview/bridges.js), and so does a script the
       // build named after its file (preview/scripts.js).
       const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines() || isBuiltScriptName(data.source);
       const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
-      return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
+      const errorType = detectErrorType(message);
+      // WebKit names a syntax error's line alone: the column is where the
+      // file's script stops parsing on that line.
+      if (errorType === 'SyntaxError' && place.locationReliable && !place.columnNumber) {
+        place.columnNumber = unparsedColumn(String(state.projectFiles[place.filePath]), place.filePath, place.lineNumber);
+      }
+      return addConsoleEntry('error', message, { errorType, ...place });
     }
     case 'IFRAME_PROMISE_ERROR':
       return addConsoleEntry('error', text(data.message), { errorType: '비동기 오류' });

@@ -132,9 +132,54 @@ function consoleBridge(loopErrorName) {
       loopStopped: true,
     });
   };
+  /* A script of a page built in memory that does not parse is reported
+     with the address of the document that holds it (or of its data:
+     address), where the file's name is wanted; and one that the loader's
+     document.write ran has the write call's words in front of the engine's
+     own. The script is the document's current one while its error is
+     reported: the build named it after its file (data-ovelin-source), and
+     kept that file's lines as the script's own, which is how the engine
+     counts them there. */
+  var unparsedBuiltScript = function (event) {
+    var script = document.currentScript;
+    var error = event.error;
+    if (!script || !script.getAttribute || !error || error.name !== 'SyntaxError') return null;
+    var file = script.getAttribute('data-ovelin-source');
+    var reported = event.filename || '';
+    if (!file || (reported !== document.URL && reported !== script.getAttribute('src'))) return null;
+    return file;
+  };
+  /* The engine's own words are the first line of the error's stack. */
+  var engineMessage = function (event) {
+    var message = event.message || '';
+    var error = event.error;
+    var head = String(error.stack || '').split(lineBreak)[0];
+    var lead = error.name + ': ';
+    var own = head.indexOf(lead) === 0 ? head.slice(lead.length) : '';
+    var given = String(error.message);
+    if (!own || own === given || message.slice(-given.length) !== given) return message;
+    return message.slice(0, message.length - given.length) + own;
+  };
   window.addEventListener('error', function (event) {
     var loop = stoppedLoop(event.error);
     if (loop) return postStoppedLoop(loop);
+    var unparsed = null;
+    try {
+      var file = unparsedBuiltScript(event);
+      if (file) unparsed = { file: file, message: engineMessage(event) };
+    } catch (failure) {
+      /* an error object of the page's own making that will not be read */
+    }
+    if (unparsed) {
+      return post({
+        type: 'IFRAME_RUNTIME_ERROR',
+        message: unparsed.message,
+        lineno: event.lineno || 0,
+        colno: event.colno || 0,
+        fileName: unparsed.file.split('/').pop(),
+        source: unparsed.file,
+      });
+    }
     var source = event.filename || '';
     post({
       type: 'IFRAME_RUNTIME_ERROR',

@@ -10,8 +10,10 @@
 import { contentTypeFor } from '../content-types.js';
 import { isMediaFile } from '../kinds.js';
 import { randomWord } from './loader.js';
-import { injectPreviewBridges, resolveProjectPath, rewriteCssUrls } from './paths.js';
-import { builtPageScripts, fileScriptElement } from './scripts.js';
+import { injectPreviewBridges, resolveProjectPath, rewriteCssUrls, scriptJson } from './paths.js';
+import { builtModuleText, builtPageScripts, fileScriptElement, moduleScriptElement } from './scripts.js';
+import { BuiltModules } from './modules.js';
+import { scriptElementKind } from '../loop-guard/pages.js';
 
 /** @typedef {import('../storage/decode.js').ProjectFiles} ProjectFiles */
 
@@ -70,6 +72,23 @@ export function indexLinksStylesheet(files, path) {
   return stylesheetLinks(doc).some((link) => link.path === path);
 }
 
+// The page's own doctype, as it decides the mode the page is drawn in
+// (none, or an old one, is quirks mode), followed by a line break; nothing
+// for a page without one.
+/**
+ * @param {Document} doc
+ * @returns {string}
+ */
+function doctypeText(doc) {
+  const type = doc.doctype;
+  if (!type) return '';
+  const quoted = (/** @type {string} */ id) => (id.includes('"') ? `'${id}'` : `"${id}"`);
+  let text = `<!DOCTYPE ${type.name}`;
+  if (type.publicId) text += ` PUBLIC ${quoted(type.publicId)}`;
+  if (type.systemId) text += `${type.publicId ? '' : ' SYSTEM'} ${quoted(type.systemId)}`;
+  return `${text}>\n`;
+}
+
 // A stand-in for each media file's address while the page is put together:
 // the loader puts the picture's own address in its place. The random part
 // keeps a pupil's own text from ever naming one; the number after it is the
@@ -95,17 +114,19 @@ function mediaStandIns(paths) {
  * @param {ProjectFiles} files
  * @param {string} bridges
  * @param {string} [page]
+ * @param {string} [base] the address the page's references resolve against
  * @returns {BuiltPreview}
  */
-export function buildBrowserPreview(files, bridges, page = 'index.html') {
+export function buildBrowserPreview(files, bridges, page = 'index.html', base = globalThis.location?.href ?? '') {
   const paths = Object.keys(files).filter((path) => isMediaFile(path));
   const { names, prefix } = mediaStandIns(paths);
   const entry = projectText(files, page);
   if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [] };
   const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
+  const modules = new BuiltModules(files);
   // Loop guards and the scripts' places go in before the page is taken
   // apart: they name the lines of the page's file, which the built page does not keep.
-  const doc = new DOMParser().parseFromString(builtPageScripts(entry, page), 'text/html');
+  const doc = new DOMParser().parseFromString(builtPageScripts(entry, page, modules), 'text/html');
   for (const { link, path } of stylesheetLinks(doc, page)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;
@@ -120,16 +141,58 @@ export function buildBrowserPreview(files, bridges, page = 'index.html') {
   for (const element of doc.querySelectorAll('[style]')) {
     element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), page, names));
   }
-  for (const script of [...doc.querySelectorAll('script[src]')]) {
+  // A module's stand-in follows the pictures': the project files the page's
+  // modules import come first, in the order they are named, then the
+  // page's own inline modules.
+  const pictures = paths.length;
+  const moduleStandIn = (/** @type {number} */ index) => `${prefix}${pictures + index}`;
+  /** @type {Element[]} */
+  const inlineModules = [];
+  for (const script of [...doc.querySelectorAll('script')]) {
+    const kind = scriptElementKind((name) => script.getAttribute(name));
+    if (!script.hasAttribute('src')) {
+      if (kind === 'module') inlineModules.push(script);
+      // The file a script that does not parse is reported in.
+      else if (kind) /** @type {HTMLElement} */ (script).dataset.ovelinSource = page;
+      continue;
+    }
     const path = resolveProjectPath(script.getAttribute('src'), page);
     const text = path ? projectText(files, path) : null;
-    if (text !== null) script.replaceWith(fileScriptElement(doc, script, path, text));
+    if (text === null) continue;
+    if (kind === 'module') script.replaceWith(moduleScriptElement(doc, script, path, moduleStandIn(modules.add(path))));
+    else script.replaceWith(fileScriptElement(doc, script, path, text, modules));
+  }
+  const imported = modules.importedFiles(builtModuleText);
+  for (const file of imported) {
+    media.push(file.blob);
+    paths.push(file.path);
+  }
+  for (const script of inlineModules) {
+    const address = moduleStandIn(media.length - pictures);
+    media.push(new Blob([script.textContent ?? ''], { type: 'text/javascript' }));
+    paths.push(page);
+    script.replaceWith(moduleScriptElement(doc, script, page, address));
+  }
+  if (imported.length > 0) {
+    const map = doc.createElement('script');
+    map.type = 'importmap';
+    map.textContent = scriptJson({ imports: Object.fromEntries(imported.map((file, index) => [file.key, moduleStandIn(index)])) });
+    doc.head.prepend(map);
   }
   for (const element of doc.querySelectorAll('[src]:not(script)')) {
     const path = resolveProjectPath(element.getAttribute('src'), page);
     const name = path ? names.get(path) : undefined;
     if (name) element.setAttribute('src', name);
   }
-  const html = injectPreviewBridges(`<!doctype html>\n${doc.documentElement.outerHTML}`, bridges);
+  // A written page resolves against its document's address, the loader's
+  // data: one, where nothing relative resolves; a srcdoc page, as the
+  // preview's pages were, resolves against the workspace's, and so do the
+  // preview's requests and links (preview/runtime.js).
+  if (base && !doc.querySelector('base[href]')) {
+    const element = doc.createElement('base');
+    element.href = base;
+    doc.head.prepend(element);
+  }
+  const html = injectPreviewBridges(`${doctypeText(doc)}${doc.documentElement.outerHTML}`, bridges);
   return { html, prefix, media, paths };
 }

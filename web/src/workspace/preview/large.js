@@ -1,8 +1,9 @@
 // @ts-check
 // "미리보기 크게 보기": the built page in a tab of its own. The tab is a
-// wrapper page whose only content is a frame sandboxed with scripts only:
-// pupils' code never runs top-level on the workspace's origin, where it
-// could read the stored projects and backups. The frame starts with the
+// wrapper page whose only content is a frame sandboxed with scripts and the
+// page's own dialogs only, as the workspace's frame is: pupils' code never
+// runs top-level on the workspace's origin, where it could read the stored
+// projects and backups. The frame starts with the
 // preview's loader (preview/loader.js), and the wrapper's own script hands
 // it the page and its pictures, which it fetches from addresses the
 // workspace made for it. The page's links, requests and storage are
@@ -10,7 +11,7 @@
 import { isDesktopApp } from '../desktop.js';
 import { escapeHtml } from '../../site/escape.js';
 import { renderPreview } from './preview.js';
-import { loaderDocument, randomWord } from './loader.js';
+import { loaderAddress, randomWord } from './loader.js';
 import { LARGE_PREVIEW_TYPES, answerLargePreviewTab } from './large-tab.js';
 import { scriptJson } from './paths.js';
 import { state } from '../state.js';
@@ -92,10 +93,8 @@ function largePreviewWrapper(types, nonce, channelName, first) {
 // The wrapper page of a built page whose pictures are at `addresses`, the
 // nonce of its loader, and the name of the channel on which the workspace
 // answers its page (preview/large-tab.js). The wrapper's base is the
-// workspace's address: a srcdoc page resolves against its parent's, and
-// against a blob: address nothing relative resolves at all (new
-// Request('./data.json') threw), where in the workspace's frame it resolves
-// as the runtime expects.
+// workspace's address, as the built page's own is: against a blob: address
+// nothing relative resolves at all (new Request('./data.json') threw).
 /**
  * @param {import('./build.js').BuiltPreview} build
  * @param {string[]} addresses
@@ -114,7 +113,7 @@ export function previewWindowHtml(build, addresses, nonce, tab) {
     '<title>오벨린 스쿨 미리보기</title>' +
     '<style>html, body, iframe { width: 100%; height: 100%; margin: 0; border: 0; background: #fff; } iframe { display: block; }</style>' +
     `<script>(${source})(${types}, ${scriptJson(nonce)}, ${scriptJson(tab.channel)}, ${page});</script>` +
-    `</head><body><iframe title="프로젝트 웹페이지 미리보기" sandbox="allow-scripts" srcdoc="${escapeHtml(loaderDocument(nonce))}"></iframe></body></html>`
+    `</head><body><iframe title="프로젝트 웹페이지 미리보기" sandbox="allow-scripts allow-modals" src="${escapeHtml(loaderAddress(nonce))}"></iframe></body></html>`
   );
 }
 

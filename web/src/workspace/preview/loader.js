@@ -10,10 +10,16 @@
 // only, so it has an opaque origin of its own), so the loader makes the
 // pictures' blob: URLs in the frame's own origin, puts them in place of the
 // stand-ins and writes the page into its own document. The written page is
-// parsed as a srcdoc page would be: its doctype decides the mode, its
+// parsed as a served page would be: its doctype decides the mode, its
 // scripts run in order and its load events fire; the loader's listener goes
 // with the document it replaces, and it leaves no globals behind. The
 // pictures' URLs end with the frame's document, at the next render.
+//
+// The loader comes to the frame as a data: address, not as its srcdoc: a
+// srcdoc document is never in quirks mode, so a page without a doctype,
+// written into one, was drawn in standards mode (its first heading 13 px
+// lower than served). The built page brings a base address, the
+// workspace's, as a srcdoc document had (preview/build.js).
 //
 // The loader tells the holder it is ready, with the nonce of its render;
 // the holder answers only its own frame's window, and the loader takes a page
@@ -59,7 +65,14 @@ function previewLoader(types, nonce) {
     document.close();
   };
   window.addEventListener('message', take);
-  window.parent.postMessage({ type: types.ready, nonce: nonce }, '*');
+  /* Ready once the loader's own document is parsed: while its parser may
+     still take input, document.open() does nothing in Chromium, and the
+     page went into the loader's document behind it, its doctype lost. */
+  var ready = function () {
+    window.parent.postMessage({ type: types.ready, nonce: nonce }, '*');
+  };
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', ready);
+  else ready();
 }
 
 const LOADER_TYPES = JSON.stringify({ ready: LOADER_READY, page: LOADER_PAGE, urls: LOADER_MEDIA_URLS });
@@ -79,6 +92,15 @@ export function randomWord() {
 export function loaderDocument(nonce) {
   const source = previewLoader.toString().replace(/\s*\n\s*/g, ' ');
   return `<!doctype html><meta charset="utf-8"><script>(${source})(${LOADER_TYPES}, ${JSON.stringify(nonce)});</script>`;
+}
+
+// The address a frame loads the loader of one render from.
+/**
+ * @param {string} nonce
+ * @returns {string}
+ */
+export function loaderAddress(nonce) {
+  return `data:text/html;charset=utf-8,${encodeURIComponent(loaderDocument(nonce))}`;
 }
 
 // The message that hands `page` to the loader of `nonce`.

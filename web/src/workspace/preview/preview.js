@@ -10,10 +10,11 @@
 // The preview always shows the page's memory (state.projectFiles, unsaved
 // edits included) and never reads the disk. How it reaches the frame:
 // - in a browser, every kind of project is built in memory
-//   (buildBrowserPreview) and handed to a loader that is the frame's srcdoc
-//   (preview/loader.js): the frame is sandboxed with scripts only, so it has
-//   an opaque origin that no service worker will ever control, and a
-//   virtual-server address would go past the worker to the network;
+//   (buildBrowserPreview) and handed to a loader that the frame loads from
+//   a data: address (preview/loader.js): the frame is sandboxed with scripts
+//   and dialogs only, so it has an opaque origin that no service worker will
+//   ever control, and a virtual-server address would go past the worker to
+//   the network;
 // - in the desktop window the frame shows the project at its own preview
 //   origin (preview/origin.js), which the shell answers itself (src/shell/virtual_server.cc)
 //   through the page's GET_VIRTUAL_FILE listener (preview/virtual-files.js), file by
@@ -25,11 +26,12 @@
 // that only the newest render's loader is handed a page.
 import { heldForQuestion } from '../asking.js';
 import { isDesktopApp } from '../desktop.js';
+import { isMediaFile } from '../kinds.js';
 import { showInFrame } from './frame-document.js';
 import { PREVIEW_BRIDGES } from './bridges.js';
 import { indexLinksStylesheet } from './build.js';
 import { PREVIEW_SCHEME, openProjectPreviewOrigin } from './origin.js';
-import { LOADER_MEDIA_URLS, LOADER_READY, loaderDocument, loaderPageMessage } from './loader.js';
+import { LOADER_MEDIA_URLS, LOADER_READY, loaderAddress, loaderPageMessage } from './loader.js';
 import { canPushStylesheet, injectPreviewBridges, rewriteCssUrls } from './paths.js';
 import { answerRuntimeMessage } from './answers.js';
 import { HOME_PAGE, buildShownPage, missingPage } from './pages.js';
@@ -54,9 +56,12 @@ export const LOADER_ANSWER_LAST_MS = 16000;
 
 // The frame's sandbox for a pupil's page on a preview origin, and for every other
 // document it shows: a srcdoc page takes the workspace's own origin, so it
-// never gets the same-origin grant.
+// never gets the same-origin grant. Pupils' pages ask with alert, confirm and
+// prompt all the time; without the modals grant each call returns at once
+// (undefined, false, null) and the page goes on as if the pupil had answered.
+// Nothing else: no top navigation, no popups.
 const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin allow-modals';
-const SCRIPTS_ONLY_SANDBOX = 'allow-scripts';
+const SCRIPTS_ONLY_SANDBOX = 'allow-scripts allow-modals';
 
 const OFF_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
@@ -230,7 +235,7 @@ function renderBuilt(frame, answerMs, shown) {
     const { nonce, build } = made;
     state.lastBrowserPreviewHtml = build.html;
     state.previewPage = { nonce, build, urls: null, entry };
-    showInFrame(frame, { srcdoc: loaderDocument(nonce) });
+    showInFrame(frame, { src: loaderAddress(nonce) });
     watchLoader(nonce, answerMs, shown);
   } catch (error) {
     console.error('브라우저 프로젝트 미리보기 생성 실패:', error);
@@ -261,11 +266,16 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
     } else if (data.type === LOADER_MEDIA_URLS && Array.isArray(data.urls)) {
       /** @type {Map<string, string>} */
       const urls = new Map();
+      /** @type {Map<string, string>} */
+      const scripts = new Map();
       page.build.paths.forEach((path, index) => {
         const url = String(data.urls[index] ?? '');
-        if (url.startsWith('blob:')) urls.set(path, url);
+        if (!url.startsWith('blob:')) return;
+        if (isMediaFile(path)) urls.set(path, url);
+        else scripts.set(url, path);
       });
       page.urls = urls;
+      page.scripts = scripts;
     } else {
       answerRuntimeMessage(data, event.ports?.[0], {
         files: state.projectFiles,
@@ -274,6 +284,17 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
       });
     }
   };
+}
+
+// The project file whose module the frame of the newest render loads from
+// `address` (preview/modules.js), or ''. The engine names a module that does
+// not parse by that address alone.
+/**
+ * @param {unknown} address
+ * @returns {string}
+ */
+export function builtModuleFile(address) {
+  return state.previewPage?.scripts?.get(String(address ?? '')) ?? '';
 }
 
 /**

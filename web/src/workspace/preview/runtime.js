@@ -46,7 +46,7 @@ function runtimeChannel(config) {
   /* The page's address is its path under an origin that names nothing: a
      reference that still has that origin once resolved stays inside the
      project. A Request or URL was resolved already, against the
-     workspace's address that a srcdoc page takes as its base: what follows
+     workspace's address that the built page has as its base: what follows
      its folder is what the pupil wrote. */
   var PROJECT_ORIGIN = 'https://project.invalid';
   var pageUrl = PROJECT_ORIGIN + '/' + config.page.split('/').map(encodeURIComponent).join('/');

@@ -17,11 +17,21 @@
 // data: address is soon, in Chromium once the page is parsed. A data: address keeps what an inline wrapper would
 // lose: the top-level declarations stay globals, `document.currentScript` is
 // the element, and a syntax error names its own line; its errors are not
-// muted, as a data: script is the frame's own. A module needs nothing of
-// this: an inline module is deferred by nature (and honours `async`).
+// muted, as a data: script is the frame's own. A module, inline or from a
+// file, is loaded from an address of its own in the frame
+// (preview/modules.js), which its imports need; it keeps `async`, and is
+// deferred by nature.
+//
+// A script that does not parse is reported by the engine with the address
+// of the document or of the script, not with its name: the console bridge
+// takes the file from the element (data-ovelin-source, which every script
+// of a project file or of the page carries) for a classic script, and the
+// workspace from the module's address (preview/preview.js).
 import { changeInlineScripts, scriptElementKind } from '../loop-guard/pages.js';
 import { guardScript } from '../loop-guard/loop-guard.js';
 import { inlineScriptText } from './paths.js';
+
+/** @typedef {import('./modules.js').BuiltModules} BuiltModules */
 
 // Attributes that only make sense for a script fetched from its address.
 const FETCH_ONLY_ATTRIBUTES = new Set(['src', 'integrity', 'crossorigin', 'referrerpolicy']);
@@ -61,16 +71,48 @@ export function isBuiltScriptName(source) {
 
 /**
  * The page `html` with loop guards in its inline scripts, each put on its
- * place in the page and named `file`.
+ * place in the page and named `file`, and the project files it imports
+ * named as `modules` names them.
  * @param {string} html
  * @param {string} file
+ * @param {BuiltModules} [modules]
  * @returns {string}
  */
-export function builtPageScripts(html, file) {
+export function builtPageScripts(html, file, modules) {
   return changeInlineScripts(html, (source, place) => {
     const padding = '\n'.repeat(place.line - 1) + ' '.repeat(place.column - 1);
-    return padding + guardScript(source, { file, ...place }) + sourceUrlComment(file);
+    const text = modules ? modules.rewrite(source, file, place.kind) : source;
+    return padding + guardScript(text, { file, ...place }) + sourceUrlComment(file);
   });
+}
+
+/**
+ * A module of the project file at `path`, as the frame is to load it.
+ * @param {string} text its text, its specifiers already rewritten
+ * @param {string} path
+ * @returns {string}
+ */
+export function builtModuleText(text, path) {
+  return guardScript(text, { file: path, kind: 'module' }) + sourceUrlComment(path);
+}
+
+/**
+ * The element that stands in the built page for a module script `script`
+ * whose text the frame loads from the stand-in address `address`.
+ * @param {Document} doc
+ * @param {Element} script
+ * @param {string} path the project file it names
+ * @param {string} address
+ * @returns {HTMLScriptElement}
+ */
+export function moduleScriptElement(doc, script, path, address) {
+  const element = doc.createElement('script');
+  for (const attribute of script.attributes) {
+    if (!FETCH_ONLY_ATTRIBUTES.has(attribute.name.toLowerCase())) element.setAttribute(attribute.name, attribute.value);
+  }
+  element.dataset.ovelinSource = path;
+  element.setAttribute('src', address);
+  return element;
 }
 
 /**
@@ -80,9 +122,10 @@ export function builtPageScripts(html, file) {
  * @param {Element} script
  * @param {string} path
  * @param {string} text
+ * @param {BuiltModules} [modules]
  * @returns {HTMLScriptElement}
  */
-export function fileScriptElement(doc, script, path, text) {
+export function fileScriptElement(doc, script, path, text, modules) {
   const element = doc.createElement('script');
   for (const attribute of script.attributes) {
     if (!FETCH_ONLY_ATTRIBUTES.has(attribute.name.toLowerCase())) element.setAttribute(attribute.name, attribute.value);
@@ -94,7 +137,8 @@ export function fileScriptElement(doc, script, path, text) {
     element.textContent = inlineScriptText(text);
     return element;
   }
-  const named = guardScript(text, { file: path, kind }) + sourceUrlComment(path);
+  const source = modules ? modules.rewrite(text, path, kind) : text;
+  const named = guardScript(source, { file: path, kind }) + sourceUrlComment(path);
   if (kind === 'script' && (script.hasAttribute('defer') || script.hasAttribute('async'))) {
     element.setAttribute('src', `data:text/javascript;charset=utf-8,${encodeURIComponent(named)}`);
   } else {
