@@ -19,7 +19,8 @@ struct Step {
   enum Kind { Press, Open } kind;
   int at_ms;
   const void* where;
-  bool opened;  // for Open: what the gate must answer
+  bool opened;                // for Open: what the gate must answer
+  bool engine_gesture = true;  // for Open: whether the engine says a gesture led to it
 };
 
 struct RunCase {
@@ -85,6 +86,39 @@ TEST(OutsideOpenGate, OneOpenPerPressAndAFewPerWindow) {
         {Step::Press, 1'050, editor, false},
         {Step::Open, 1'050, editor, false},
         {Step::Open, 1'100, editor, true}}},
+      // What a page tries on its own is refused and counts nothing: the pupil's clicks
+      // afterwards still open, as many as the limit allows.
+      {"opens without a press count nothing toward the limit",
+       2,
+       1'000,
+       {{Step::Open, 0, editor, false},
+        {Step::Open, 1, editor, false},
+        {Step::Open, 2, page, false},
+        {Step::Press, 10, editor, false},
+        {Step::Open, 10, editor, true},
+        {Step::Press, 20, editor, false},
+        {Step::Open, 20, editor, true}}},
+      {"the links a click follows after the first count nothing toward the limit",
+       2,
+       1'000,
+       {{Step::Press, 0, editor, false},
+        {Step::Open, 0, editor, true},
+        {Step::Open, 1, editor, false},
+        {Step::Open, 2, editor, false},
+        {Step::Open, 3, editor, false},
+        {Step::Press, 10, editor, false},
+        {Step::Open, 10, editor, true}}},
+      {"an open that no gesture led to neither spends the press nor counts",
+       2,
+       1'000,
+       {{Step::Press, 0, page, false},
+        {Step::Open, 1, page, false, false},
+        {Step::Open, 2, page, false, false},
+        {Step::Open, 3, page, false, false},
+        {Step::Open, 4, page, true},
+        {Step::Press, 10, page, false},
+        {Step::Open, 11, page, false, false},
+        {Step::Open, 12, page, true}}},
   };
   for (const auto& c : cases) {
     OutsideOpenGate gate(c.limit, milliseconds(c.window_ms));
@@ -95,7 +129,7 @@ TEST(OutsideOpenGate, OneOpenPerPressAndAFewPerWindow) {
       if (s.kind == Step::Press) {
         gate.note_gesture(s.where);
       } else {
-        EXPECT_EQ(gate.take(s.where, now), s.opened) << c.what << ", step " << i << " at " << s.at_ms << " ms";
+        EXPECT_EQ(gate.take(s.where, s.engine_gesture, now), s.opened) << c.what << ", step " << i << " at " << s.at_ms << " ms";
       }
     }
   }

@@ -1,7 +1,8 @@
 // Closing the window with the window manager's close (WM_DELETE_WINDOW): the page is
 // asked first, so unsaved edits meet the page's leave-page question; with nothing
 // unsaved, or once the pupil chooses to leave, the program ends with exit code 0. A page
-// that never answers is left behind by a second close after the program's limit.
+// that never answers is left behind by a second close after the program's limit; with
+// unsaved text the program first asks from the drafts it holds.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -12,7 +13,7 @@ import { startApp } from '../harness/app.js';
 import { answerPageDialog, click as clickInSidebar, pageDialogText, pageSays } from '../harness/page.js';
 import { makeHome } from '../harness/home.js';
 import { alive, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
-import { answerWindowDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
+import { answerWindowDialog, closeByWindowManager, mainWindow, windowTitled, xdotool } from '../harness/window.js';
 import { usePlace } from '../harness/run.js';
 
 const ROOT = '오벨린 스쿨 프로젝트';
@@ -42,8 +43,8 @@ async function waitForExit(app) {
 }
 
 // Opens a new desktop project with the one-file starter and types into index.html.
-// Returns the path of index.html on disk.
-async function editNewProject(driver, name, text) {
+// Returns the path of index.html on disk, below `home`'s Desktop.
+async function editNewProject(driver, name, text, home = place.home) {
   await waitUntil(() => pageSays(driver, "document.body.dataset.workspaceReady === 'true'"), 30000, 150, 'the workspace page');
   await click(driver, '#btn-new-project');
   await driver.findElement(By.id('new-project-name')).sendKeys(name);
@@ -54,7 +55,7 @@ async function editNewProject(driver, name, text) {
   await click(driver, '#btn-toggle-edit');
   await driver.findElement(By.css('#monaco-editor-container textarea')).sendKeys(text);
   await waitUntil(() => pageSays(driver, "document.getElementById('btn-save-file').textContent === '저장*'"), 10000, 150, 'the unsaved marking');
-  const file = join(place.home.desktop, ROOT, name, 'index.html');
+  const file = join(home.desktop, ROOT, name, 'index.html');
   assert.equal(readFileSync(file, 'utf8'), '');
   return file;
 }
@@ -156,5 +157,48 @@ test("a second close while the page's own question shows is asked by the program
     assert.ok(alive(app.programPid()));
   } finally {
     await app.stop();
+  }
+});
+
+test('a page caught in a loop with unsaved text: the program asks from its drafts, and "저장하고 닫기" writes the text to disk and ends with 0', async () => {
+  // A home of its own: drafts that other tests leave behind would be saved too.
+  const home = makeHome();
+  // The hang question, which would stand in front of the close's, is kept away: its
+  // modal window would hold back the window manager's closes.
+  const args = [`--unanswered-close-ms=${UNANSWERED_CLOSE_MS}`, '--unresponsive-page-ms=600000'];
+  const app = await startApp({ display: place.display.display, home, args });
+  const group = groupOf(app.programPid());
+  try {
+    const { driver } = app;
+    const typed = 'saved by the program at the close';
+    const file = await editNewProject(driver, 'hung-save', typed, home);
+    const drafts = join(home.data, 'com.kestrane.ovelinschool.launcher', 'drafts.json');
+    await waitUntil(() => existsSync(drafts) && readFileSync(drafts, 'utf8').includes(typed), 10000, 100, 'the draft in the program');
+
+    // As above: once the folder is on disk the page spins and answers nothing more.
+    driver
+      .executeScript("window.__OVELIN__.core.invoke('create_desktop_project', { projectName: 'busy' }); for (;;) {}")
+      .catch(() => {});
+    await waitUntil(() => existsSync(join(home.desktop, ROOT, 'busy')), 20000, 100, 'the busy page to begin its loop');
+
+    // Closes keep coming until the program asks, past the limit for the page's answer.
+    closeByWindowManager(place.display.display);
+    const id = await waitUntil(() => {
+      closeByWindowManager(place.display.display);
+      return windowTitled(place.display.display, CLOSE_TITLE);
+    }, 15000, UNANSWERED_CLOSE_MS / 2, "the program's close question");
+    assert.ok(alive(app.programPid()));
+    assert.equal(readFileSync(file, 'utf8'), '');
+    // Its buttons: "저장하고 닫기", "저장하지 않고 닫기" and "취소", the last one focused.
+    xdotool(place.display.display, 'windowfocus', '--sync', id);
+    xdotool(place.display.display, 'key', 'shift+Tab', 'shift+Tab', 'Return');
+
+    assert.deepEqual(await waitForExit(app), { code: 0 });
+    assert.equal(readFileSync(file, 'utf8'), typed);
+    await waitUntil(() => groupMembers(group).length === 0, 10000, 100, "the program's web processes to end");
+  } finally {
+    await app.stop();
+    await Promise.all(groupMembers(group).map((pid) => end(pid)));
+    await home.remove();
   }
 });

@@ -1,6 +1,7 @@
 // A pupil's page hands outside addresses to the default browser only as the pupil's own
 // doing: one press of the mouse gives one address, however many links its click handler
 // follows, and only http(s) addresses go; any other is refused and said in the console.
+// What is refused counts nothing toward the few addresses a minute that may go.
 // The presses go through the X server, as the pupil's mouse does.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -66,9 +67,12 @@ test('one press opens one outside address, and only an http(s) one', async () =>
   await waitForPage(driver, `${CONSOLE}.some((m) => m.includes('http://example.invalid/link-1'))`, 'the refusal of the second link');
   assert.deepEqual(ctx.home.openedUrls(), [{ count: 1, url: 'http://example.invalid/link-0' }]);
 
-  // The next press gives the next address.
-  await pressInPreview('#many');
-  await waitUntil(() => ctx.home.openedUrls().length > 1, 10000, 100, 'the second hand-off');
-  await waitUntil(() => previewSays(driver, `window.followed === ${2 * LINKS}`), 10000, 100, 'the handler to finish again');
-  assert.deepEqual(ctx.home.openedUrls().map((c) => c.url), ['http://example.invalid/link-0', 'http://example.invalid/link-0']);
+  // Each next press gives the next address, up to the four of a minute: the links
+  // refused after each first one use up none of them.
+  for (let press = 2; press <= 4; press++) {
+    await pressInPreview('#many');
+    await waitUntil(() => ctx.home.openedUrls().length >= press, 10000, 100, `hand-off ${press}`);
+    await waitUntil(() => previewSays(driver, `window.followed === ${press * LINKS}`), 10000, 100, `the handler to finish, press ${press}`);
+  }
+  assert.deepEqual(ctx.home.openedUrls().map((c) => c.url), Array(4).fill('http://example.invalid/link-0'));
 });

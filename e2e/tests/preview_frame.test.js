@@ -36,8 +36,8 @@ function pupilCode(folder) {
     `try { top.__OVELIN_INTERNALS__.invoke('write_project_file', ${call.replace('WAY', 'top')}); r.top = 'reached'; } catch (e) { r.top = e.name; } ` +
     `try { r.openOwn = String(window.open('${START}')); } catch (e) { r.openOwn = e.name; } ` +
     `try { r.openOutside = String(window.open('${OUTSIDE}')); } catch (e) { r.openOutside = e.name; } ` +
-    "parent.postMessage({ type: 'pupil-probe', r }, '*'); " +
-    "try { top.location.href = 'ovelin://localhost/e2e/index.html'; } catch (e) {}</script>";
+    "try { top.location.href = 'ovelin://localhost/e2e/index.html'; r.moveTop = 'asked'; } catch (e) { r.moveTop = e.name; } " +
+    "parent.postMessage({ type: 'pupil-probe', r }, '*');</script>";
 }
 
 // The rest of the ways out, in a page written whole into the editor: the message handler
@@ -115,11 +115,10 @@ test('pupil code in the preview frame reaches no command, opens no window and ca
   assert.equal(await script('return location.href'), START);
   const r = await script('return window.pupilProbe');
 
-  assert.deepEqual(r, { parent: 'SecurityError', top: 'SecurityError', openOwn: 'null', openOutside: 'null' });
+  // The move of the top frame is refused at the call, so no move was ever under way.
+  assert.deepEqual(r, { parent: 'SecurityError', top: 'SecurityError', openOwn: 'null', openOutside: 'null', moveTop: 'SecurityError' });
   assert.deepEqual(readdirSync(folder), []);
   assert.ok(!ctx.home.openedUrls().some((c) => c.url === OUTSIDE), 'nothing handed to the browser');
-  // The move of the top frame comes last; give it the time a move takes.
-  await new Promise((resolve) => setTimeout(resolve, 1000));
   assert.equal(await script('return location.href'), START);
   assert.equal(await script('return typeof window.__OVELIN__'), 'object');
   assert.equal(await script("return document.getElementById('preview-frame').getAttribute('sandbox')"), SANDBOX);

@@ -7,8 +7,9 @@ bool RateWindow::allow(Clock::time_point now) {
   return true;
 }
 
-bool OutsideOpenGate::take(const void* where, Clock::time_point now) {
-  if (where == nullptr || gesture_ != where) return false;
+bool OutsideOpenGate::take(const void* where, bool engine_gesture, Clock::time_point now) {
+  // The window is asked last: it counts what it allows.
+  if (!engine_gesture || where == nullptr || gesture_ != where) return false;
   if (!rate_.allow(now)) return false;
   gesture_ = nullptr;
   return true;

@@ -43,9 +43,12 @@ class OutsideOpenGate {
   // replaces an unspent one: presses do not add up.
   void note_gesture(const void* where) { gesture_ = where; }
 
-  // Whether a page shown in `where` may open an address now. True spends the press;
-  // false leaves it (a refused address does not use up the pupil's click).
-  bool take(const void* where, Clock::time_point now);
+  // Whether a page shown in `where` may open an address now; `engine_gesture` is
+  // whether the web engine says that a gesture of the pupil's led to the request. True
+  // spends the press and counts in the window; false leaves both as they were, so that
+  // what a page tries on its own (a timer, a loop of links after the one the press
+  // opened) uses up neither the pupil's click nor the few opens of the minute.
+  bool take(const void* where, bool engine_gesture, Clock::time_point now);
 
  private:
   const void* gesture_ = nullptr;  // the view of the unspent press, or null

@@ -74,12 +74,11 @@ void PreviewConnection::send_more(Clock::time_point now) {
     close();
     return;
   }
-  if (moved > 0) last_progress_ = now;
-  if (!answer_.finished()) {
-    // Where the reader starts from; without it no fall can show (see reader_took_more).
-    if (moved > 0 && bytes_not_taken(socket_, &held_at_progress_) != 0) held_at_progress_ = 0;
-    return;
+  if (moved > 0) {
+    last_progress_ = now;
+    held_known_ = false;
   }
+  if (!answer_.finished()) return;
   answer_ = HttpAnswer();  // the file and the buffer go now, not at the close
   if (sent_all_ && nothing_waits()) {
     // A client that has sent all it will sends nothing that a close now could answer
@@ -97,6 +96,11 @@ void PreviewConnection::send_more(Clock::time_point now) {
   // taken when poll reports it, rather than by a read now that almost always finds
   // nothing.
   if (peer_closed_) close();
+}
+
+void PreviewConnection::note_held() {
+  if (bytes_not_taken(socket_, &held_at_progress_) != 0) held_at_progress_ = 0;
+  held_known_ = true;
 }
 
 bool PreviewConnection::reader_took_more(Clock::time_point now) {
@@ -127,7 +131,17 @@ void PreviewConnection::enforce_limits(const PreviewLimits& limits, Clock::time_
       if (now - accepted_ >= limits.idle) close();
       break;
     case Phase::Sending:
-      if (now - last_progress_ >= limits.stall && !reader_took_more(now)) close();
+      if (!held_known_) {
+        // Where the reader starts from, taken on the first turn that moved nothing of
+        // this answer, not after every send: a reader that keeps taking the answer
+        // makes every turn one that moves bytes and never needs it. What it took
+        // between the last send and this turn, at most one poll interval, is not
+        // counted. Without it no fall can show (see reader_took_more), so the limit
+        // waits for it.
+        if (now != last_progress_) note_held();
+      } else if (now - last_progress_ >= limits.stall && !reader_took_more(now)) {
+        close();
+      }
       break;
     case Phase::Lingering:
       if (now - linger_since_ >= limits.linger) {

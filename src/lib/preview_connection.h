@@ -53,6 +53,8 @@ class PreviewConnection {
   // Whether the client has taken bytes of the answer since the last progress; if so,
   // that is progress now.
   bool reader_took_more(Clock::time_point now);
+  // Takes the bytes that the socket holds for the reader as the point it starts from.
+  void note_held();
   // Whether no byte of the client waits to be read (or it has closed): one read.
   bool nothing_waits();
 
@@ -61,6 +63,7 @@ class PreviewConnection {
   Clock::time_point accepted_;
   Clock::time_point last_progress_;  // Sending: the last time the socket or the reader took bytes
   size_t held_at_progress_ = 0;      // Sending: bytes the socket held for the reader then
+  bool held_known_ = false;          // Sending: held_at_progress_ was taken since the last send
   Clock::time_point linger_since_;   // Lingering: when the answer was all sent
   HttpAnswer answer_;
   bool peer_closed_ = false;  // the client has closed its sending side

@@ -5,10 +5,11 @@
 #include <algorithm>
 
 namespace {
-// What one turn sends of a file: large enough that a loopback send moves a good share
-// of the socket buffer at once, small enough that one large answer does not hold up
-// the others for long.
-constexpr size_t kFilePiece = 256 * 1024;
+// The most that one turn sends of a file when the reader keeps making room as fast as
+// it is filled (on loopback it reads on another core while the kernel copies): a few
+// milliseconds of copying, so that one large answer does not hold up the others for
+// long. The socket's buffer, at most 4 MB, ends most turns before this does.
+constexpr uint64_t kFilePerTurn = 8 * 1024 * 1024;
 // Files up to this size are read into memory behind the head: one send for both is
 // one system call fewer than the head and then the file, and the few kilobytes copied
 // cost less than that call.
@@ -95,9 +96,12 @@ int HttpAnswer::send_some(const Socket& connection, size_t* moved) {
     pending_.clear();
     pending_sent_ = 0;
   }
-  // Straight on with the file: a head sent with more to follow waits for it.
+  // Straight on with the file: a head sent with more to follow waits for it. The file
+  // is offered whole, up to the turn's share, in one call: the kernel moves as much as
+  // the socket takes, and a call that moves less than it was offered has found the
+  // buffer full, so the turn ends without a further call to learn that.
   if (file_left_ == 0) return 0;
-  const size_t piece = static_cast<size_t>(std::min<uint64_t>(kFilePiece, file_left_));
+  const size_t piece = static_cast<size_t>(std::min(kFilePerTurn, file_left_));
   size_t sent = 0;
   if (int rc = file_.send_to(connection, file_offset_, piece, &sent); rc != 0) {
     // The head alone went this turn: what it did counts, the socket is full for now.

@@ -65,7 +65,7 @@ void open_outside(Shell& shell, WebKitWebView* view, const char* uri, bool user_
     refuse_other_scheme(shell, view, uri);
     return;
   }
-  if (!user_gesture || !shell.outside_opens.take(view, std::chrono::steady_clock::now())) {
+  if (!shell.outside_opens.take(view, user_gesture, std::chrono::steady_clock::now())) {
     say(shell, view, not_now_text(uri));
     return;
   }

@@ -84,6 +84,10 @@ export function folderAccess() {
       const [folder, name] = split(path);
       return (await (await (await dirAt(folder, false)).getFileHandle(name)).getFile()).text();
     },
+    async modified(path) {
+      const [folder, name] = split(path);
+      return (await (await (await dirAt(folder, false)).getFileHandle(name)).getFile()).lastModified;
+    },
     async remove(path) {
       const [folder, name] = split(path);
       await (await dirAt(folder, false)).removeEntry(name, { recursive: true });
@@ -101,6 +105,7 @@ export const disk = {
   text: (page, path) => page.evaluate((p) => window.__disk.text(p), path),
   bytes: (page, path) => page.evaluate((p) => window.__disk.bytes(p), path),
   list: (page, path) => page.evaluate((p) => window.__disk.list(p), path),
+  modified: (page, path) => page.evaluate((p) => window.__disk.modified(p), path),
   remove: (page, path) => page.evaluate((p) => window.__disk.remove(p), path),
 };
 

@@ -430,3 +430,29 @@ test('nothing in the folder is overwritten without asking when another program c
   assert.deepEqual(await fileListPaths(page), ['index.html', 'about.html', 'style.css']);
   assert.deepEqual(page.errors, []);
 });
+
+// The other program's text has the length of the one the page read: only the
+// file's time tells that it changed, and the save still asks first.
+test('an edit by another program that keeps the length is not overwritten without asking', async () => {
+  const page = await openFolderWorkspace();
+  const path = 'same-length/index.html';
+  await disk.write(page, path, '<p>first</p>');
+  await openExisting(page, 'same-length');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  const read = await disk.modified(page, path);
+  // Written again until the disk's clock has moved on from the time the page read.
+  await page.waitForFunction(async ([p, at]) => {
+    await window.__disk.write(p, '<p>FIRST</p>');
+    return (await window.__disk.modified(p)) !== at;
+  }, [path, read], { polling: 20 });
+
+  await startEditing(page);
+  await typeInEditor(page, '<p>pupil</p>');
+  await page.click('#btn-save-file');
+  await page.waitForSelector('.file-changed-modal');
+  await page.click('.file-changed-modal #file-changed-cancel');
+  assert.equal(await disk.text(page, path), '<p>FIRST</p>');
+  assert.equal(await page.textContent('#btn-save-file'), '저장*');
+  assert.deepEqual(page.errors, []);
+});

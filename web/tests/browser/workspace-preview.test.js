@@ -129,11 +129,34 @@ test('the switch shows the off page, edits while off do not render, and switchin
   await waitForPreview(page, () => document.querySelector('h2')?.textContent === '로컬 서버 꺼짐');
   assert.equal(await page.inputValue('#preview-address'), '미리보기 꺼짐');
 
+  const off = await previewFrame(page);
+  await off.evaluate(() => {
+    window.offPageKept = true;
+  });
   await startEditing(page);
+  // The timers that the edit sets are noted: a render that one of them starts
+  // puts a new document into the frame, in place of the off page.
+  await page.evaluate(() => {
+    const original = window.setTimeout;
+    window.restoreTimers = () => {
+      window.setTimeout = original;
+    };
+    window.editTimers = [];
+    window.setTimeout = (handler, ms, ...rest) => {
+      window.editTimers.push(Number(ms) || 0);
+      return original(handler, ms, ...rest);
+    };
+  });
   await typeInEditor(page, '<!doctype html><h1>고친 글</h1>');
-  await new Promise((resolve) => setTimeout(resolve, 700));
-  const still = await previewFrame(page);
-  assert.equal(await still.evaluate(() => document.querySelector('h2')?.textContent), '로컬 서버 꺼짐');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장*');
+  // A timeout set later with the longest of their delays runs after all of them.
+  await page.evaluate(() => {
+    window.restoreTimers();
+    return new Promise((resolve) => setTimeout(resolve, Math.max(0, ...window.editTimers)));
+  });
+  assert.equal(off.isDetached(), false, 'the off page was replaced while the preview was off');
+  assert.equal(await off.evaluate(() => window.offPageKept && document.querySelector('h2')?.textContent), '로컬 서버 꺼짐');
+  assert.equal(await page.inputValue('#preview-address'), '미리보기 꺼짐');
 
   await page.click('.preview-switch');
   await waitForPreview(page, () => document.querySelector('h1')?.textContent === '고친 글');
