@@ -17,8 +17,10 @@ import { CONSOLE_BRIDGE_SCRIPT } from '../../src/workspace/preview/bridges.js';
 // messages posted on its channels (or, without MessageChannel, its timers)
 // come when `endTask()` says the task is over. A loop that reads the clock
 // far more often than any case needs was never stopped: the reading throws,
-// so that the case fails instead of running forever.
+// so that the case fails instead of running forever; a loop that swallows that
+// throw too is ended by the realm's own time limit, which no catch can hold.
 const READINGS_CEILING = 100000;
+const REALM_TIME_LIMIT_MS = 20000;
 function pageRealm({ step = 0, channel = true } = {}) {
   const clock = { now: 0, readings: 0 };
   let due = [];
@@ -45,7 +47,7 @@ function pageRealm({ step = 0, channel = true } = {}) {
   return {
     context,
     clock,
-    run: (code) => vm.runInContext(code, context),
+    run: (code) => vm.runInContext(code, context, { timeout: REALM_TIME_LIMIT_MS }),
     endTask: () => {
       const now = due;
       due = [];
@@ -156,6 +158,22 @@ test('a loop that never ends is stopped past the limit, naming its own file and 
       assert.match(stopped.message, /조건.*i\+\+/, `${context}: says what to look at`);
       assert.ok(page.clock.now >= 50 && page.clock.now <= 52, `${context}: stopped just past the limit, at ${page.clock.now}`);
     }
+  }
+});
+
+// Every case above reads the clock at each turn. At the shipped settings a stopped loop
+// round a try that swallows the error must not be let run on: the stop holds for every
+// later check of the task, also those outside the try.
+test('a loop round a try that swallows the error is stopped at the default settings too', () => {
+  const cases = [
+    // why, code
+    ['the inner loop in the try', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }'],
+    ['the inner loop in a function called in the try', 'function spin() { for (;;) {} }\nfor (;;) { try { spin(); } catch (e) {} }'],
+    ['a try with an empty catch round a do', 'do { try { while (true) {} } catch {} } while (true);'],
+  ];
+  for (const [why, code] of cases) {
+    const page = pageRealm({ step: 1 });
+    assert.throws(() => page.run(guardScript(code, { file: 'js/app.js', limitMs: 50 })), { name: LOOP_GUARD_ERROR_NAME }, why);
   }
 });
 
