@@ -307,7 +307,10 @@ test('the preview guards pages and scripts by their kind and hands every other f
     // path, value, guarded
     ['index.html', `<script>${loop}</script>`, true],
     ['old.HTM', `<script>${loop}</script>`, true],
+    ['shout.html', `<!DOCTYPE HTML>\n<HTML><BODY><SCRIPT>${loop}</SCRIPT></BODY></HTML>`, true],
     ['js/app.js', loop, true],
+    // A page may load it with <script type="module" src="app.js">.
+    ['app.js', `import { a } from "./a.js";\nexport const b = 1;\n${loop}`, true],
     ['js/app.mjs', `import "./x.js"; ${loop}`, true],
     ['js/old.mjs', `with (o) ${loop}`, false],
     ['style.css', loop, false],
