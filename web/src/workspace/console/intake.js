@@ -7,6 +7,7 @@ import { addConsoleEntry } from './console.js';
 import { detectErrorType, locateError } from './locate.js';
 import { previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
+import { noteLoopStopped } from '../loop-guard/limits.js';
 import { state } from '../state.js';
 
 function text(value) {
@@ -54,7 +55,10 @@ function takeOne(data) {
       // build named after its file (preview/scripts.js).
       const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines() || isBuiltScriptName(data.source);
       const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
-      return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
+      // The renders after a stopped loop get a shorter limit (loop-guard/limits.js).
+      const loopStopped = data.loopStopped === true;
+      if (loopStopped) noteLoopStopped();
+      return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place, loopStopped });
     }
     case 'IFRAME_PROMISE_ERROR':
       return addConsoleEntry('error', text(data.message), { errorType: '비동기 오류' });
