@@ -3,8 +3,10 @@
 //  1. guarding a pupil-like script of BENCH_SCRIPT_KB (2048) KB, as the workspace does
 //     before the preview runs it, beside the engine's own parse of the same text
 //     (`new Function` of it, which V8 parses and compiles without running; each run's
-//     text differs, so no cache answers), here in Node (the same engine as Chromium's
-//     workspace); medians of BENCH_PARSE_RUNS (5) runs after one warm-up;
+//     text differs, so neither the engine's cache nor the guard's answers), here in Node
+//     (the same engine as Chromium's workspace); medians of BENCH_PARSE_RUNS (5) runs
+//     after one warm-up; and the same texts guarded again, as a render after an edit of
+//     another file does, which the guard's own cache answers;
 //  2. the cost per turn of tight loops, in each engine that runs pupils' pages
 //     (BENCH_TARGETS, default all three):
 //       - node: V8 in this process;
@@ -15,7 +17,8 @@
 //     anchor), with a hand-written count-down in a local that calls a global no-op
 //     every 1024 turns (the least a guard can cost), and guarded as the preview
 //     guards it. Each run is a task of its own, the three kinds taking turns; the
-//     figures are medians of BENCH_RUNS (15) runs, each well under the guard's limit.
+//     figures are medians of BENCH_RUNS (15) runs; the loops are BENCH_SCALE (4) times
+//     their base sizes, guarded with a limit they never reach.
 // The machine's load is printed at the start and at the end: figures from a busy
 // machine spread, the ratios less than the times.
 //   bench/loop-guard            (builds first, for the desktop target)
@@ -27,6 +30,9 @@ const SCRIPT_KB = Number(process.env.BENCH_SCRIPT_KB || 2048);
 const PARSE_RUNS = Number(process.env.BENCH_PARSE_RUNS || 5);
 const RUNS = Number(process.env.BENCH_RUNS || 15);
 const TARGETS = (process.env.BENCH_TARGETS || 'node,chromium,desktop').split(',');
+// How many times longer the loops run than their base sizes: the window's clock counts
+// whole milliseconds, so its runs must be long enough to tell apart.
+const SCALE = Number(process.env.BENCH_SCALE || 4);
 
 // A pupil's script: functions with loops of every kind, objects, strings, DOM calls and
 // comments, repeated with new names until it is `kb` kilobytes long.
@@ -95,6 +101,8 @@ function benchGuarding() {
       parse.push(p);
     }
   });
+  // A render after an edit elsewhere guards the same text again.
+  const again = median(texts.slice(1).map((text) => timed(() => guardScript(text, { file: 'js/app.js', kind: 'script' }))));
   const guarded = guardScript(texts[0], { file: 'js/app.js', kind: 'script' });
   const loops = (guarded.match(/__ovelinLoopGuard\(/g) || []).length;
   const g = median(guard);
@@ -102,6 +110,7 @@ function benchGuarding() {
   console.log(
     `guarding a ${(script.length / 1024).toFixed(0)} KB script with ${loops} loops: ${g.toFixed(0)} ms, ` +
       `the engine's own parse ${p.toFixed(0)} ms: ${(g / p).toFixed(2)} x (slowest guard ${Math.max(...guard).toFixed(0)} ms); ` +
+      `the same text again ${again.toFixed(1)} ms: ${(again / p).toFixed(3)} x; ` +
       `${(((guarded.length - script.length) / script.length) * 100).toFixed(1)} % longer`,
   );
 }
@@ -111,18 +120,18 @@ function benchGuarding() {
 const LOOPS = {
   counting: `function run() {/*START*/
   let n = 0;
-  for (let i = 0; i < 50000000; i++) {/*TURN*/ n++; }
+  for (let i = 0; i < ${50000000 * SCALE}; i++) {/*TURN*/ n++; }
   return n;
 }`,
   // The sum leaves the small integers: the engine keeps it as a double.
   'summing into a double': `function run() {/*START*/
   let sum = 0;
-  for (let i = 0; i < 20000000; i++) {/*TURN*/ sum += i; }
+  for (let i = 0; i < ${20000000 * SCALE}; i++) {/*TURN*/ sum += i; }
   return sum;
 }`,
   nested: `function run() {/*START*/
   let sum = 0;
-  for (let i = 0; i < 3000; i++) {/*TURN*/
+  for (let i = 0; i < ${3000 * SCALE}; i++) {/*TURN*/
     for (let j = 0; j < 3000; j++) {/*TURN*/ sum = (sum + (i ^ j)) | 0; }
   }
   return sum;
@@ -130,7 +139,7 @@ const LOOPS = {
   'bubble sort': `function run() {/*START*/
   const a = [];
   let x = 12345;
-  for (let i = 0; i < 3000; i++) {/*TURN*/ x = (x * 1103515245 + 12345) % 2147483648; a.push(x); }
+  for (let i = 0; i < ${Math.round(3000 * Math.sqrt(SCALE))}; i++) {/*TURN*/ x = (x * 1103515245 + 12345) % 2147483648; a.push(x); }
   for (let i = 0; i < a.length; i++) {/*TURN*/
     for (let j = 0; j < a.length - 1 - i; j++) {/*TURN*/
       if (a[j] > a[j + 1]) { const t = a[j]; a[j] = a[j + 1]; a[j + 1] = t; }
@@ -140,7 +149,7 @@ const LOOPS = {
 }`,
   'building a string': `function run() {/*START*/
   let s = '';
-  for (let i = 0; i < 1000000; i++) {/*TURN*/ s += String.fromCharCode(65 + (i % 26)); }
+  for (let i = 0; i < ${1000000 * SCALE}; i++) {/*TURN*/ s += String.fromCharCode(65 + (i % 26)); }
   return s.length;
 }`,
 };
@@ -151,7 +160,9 @@ function kinds(source) {
   const local = source
     .replaceAll('/*START*/', ' let countDown = 1024;')
     .replaceAll('/*TURN*/', ' if (--countDown < 0) { countDown = 1024; __benchCheck(); }');
-  const guarded = guardScript(plain, { file: 'bench.js' });
+  // The time limit does not change what a turn costs; the bench's runs may pass the
+  // preview's.
+  const guarded = guardScript(plain, { file: 'bench.js', limitMs: 600000 });
   if (guarded === plain) throw new Error('the loop was not guarded');
   return { plain, local, guarded };
 }

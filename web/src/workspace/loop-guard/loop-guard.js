@@ -175,6 +175,14 @@ function findLoops(program) {
   return loops;
 }
 
+// Every render guards every script of the page again, and most of them have
+// not changed since the last: a library file of a megabyte or two took the
+// better part of a second each time. So the newest results are kept, by
+// text and then by the rest of what they were made from.
+const GUARDED_TEXTS_KEPT = 64;
+/** @type {Map<string, Map<string, string>>} */
+const guardedTexts = new Map();
+
 /**
  * The script with loop guards put in; the same text when it does not parse,
  * holds no loop, or is to run without a limit.
@@ -189,6 +197,32 @@ export function guardScript(source, place) {
   if (!Number.isFinite(limitMs)) return text;
   // Most scripts without a loop are known without parsing them.
   if (!/\b(?:for|while|do)\b/.test(text)) return text;
+  const made = { ...place, limitMs, advice: place.advice ?? limits.advice };
+  const key = JSON.stringify([made.file, made.kind, made.line, made.column, made.limitMs, made.advice, made.maxTurns]);
+  const kept = guardedTexts.get(text);
+  const known = kept?.get(key);
+  if (known !== undefined) {
+    // The newest last, so that the oldest goes first.
+    guardedTexts.delete(text);
+    guardedTexts.set(text, /** @type {Map<string, string>} */ (kept));
+    return known;
+  }
+  const guarded = guardParsed(text, made);
+  const results = kept ?? new Map();
+  results.set(key, guarded);
+  guardedTexts.delete(text);
+  guardedTexts.set(text, results);
+  if (guardedTexts.size > GUARDED_TEXTS_KEPT) guardedTexts.delete(guardedTexts.keys().next().value ?? '');
+  return guarded;
+}
+
+/**
+ * @param {string} text
+ * @param {GuardPlace & { limitMs: number, advice: string }} place
+ * @returns {string}
+ */
+function guardParsed(text, place) {
+  const { limitMs } = place;
   const kind = place.kind ?? 'either';
   const program =
     kind === 'either' ? parsed(text, 'script') ?? parsed(text, 'module') : parsed(text, kind);
@@ -209,7 +243,7 @@ export function guardScript(source, place) {
   const insertions = [
     {
       at: first.start,
-      text: loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING),
+      text: loopGuardInstaller(limitMs, place.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING),
       closing: false,
     },
   ];
