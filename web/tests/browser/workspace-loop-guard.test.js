@@ -146,7 +146,9 @@ test('a loop that ends late and a 20,000-line logging loop finish with one press
   }
 
   await typeInEditor(p, LOGGING);
-  await letFinish(p, '다 찍음', await newestEntry(p));
+  const logging = await letFinish(p, '다 찍음', await newestEntry(p));
+  const how = (stop) => (stop ? `stopped after ${/(\d+(?:\.\d+)?)초가/.exec(stop.message)?.[1]} s, then finished with one press` : 'finished by itself');
+  console.log(`the late loop ${how(late)}; the logging loop ${how(logging)}`);
   await p.waitForFunction(() => [...document.querySelectorAll('#console-logs .log-message')].some((m) => m.textContent === 'line 19999'), null, { timeout: LONG_RUN_MS });
   assert.deepEqual(dialogsSince(p), [], 'nothing was asked');
   await p.context().close();
