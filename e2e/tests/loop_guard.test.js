@@ -6,7 +6,8 @@
 // so opens again, its loops in the page and in a script file are stopped at their lines,
 // and it can be fixed and saved. "브라우저로 열기" serves the files as they are written,
 // without a guard, to a real browser. A loop that ends only late finishes with one press
-// of the stop's "제한 없이 한 번 실행".
+// of the stop's "제한 없이 한 번 실행"; pressed for a loop that never ends, the program's
+// watchdog asks whether to open the editor again.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -14,9 +15,9 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launchChromium } from '../../web/tests/browser/harness.js';
 import { click, pageSays, previewSays, waitForPage } from '../harness/page.js';
-import { waitUntil } from '../harness/processes.js';
+import { alive, waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
-import { pickFolder } from '../harness/window.js';
+import { answerWindowDialog, mainWindow, pickFolder } from '../harness/window.js';
 
 const ctx = useApp();
 // ASCII and no subfolder: the folder dialog is typed into by xdotool, and its location
@@ -200,4 +201,16 @@ test('a loop that ends only late finishes with one press of the stop\'s button, 
   const typed = await stopAfter(before, 'the late loop stopped while typing');
   assert.match(typed.message, /0\.1초가 지나도록/);
   console.log(`longest wait of the workspace while typing in the late page: ${Math.round(await pageSays(ctx.driver, 'window.__longestWait'))} ms`);
+});
+
+// Last: the page hangs the editor's process, and WebKitWebDriver's session ends with it.
+test('run without the limit, a loop that never ends is caught by the program\'s watchdog', async () => {
+  const last = await newestEntry();
+  await typeText(ENDLESS);
+  const stopped = await stopAfter(last, 'the endless loop stopped');
+  // Pressed from a timer: the click's own answer would wait on the page that hangs.
+  await ctx.driver.executeScript(`setTimeout(() => document.querySelector('[data-console-run-unlimited="${stopped.id}"]').click(), 0)`);
+  await answerWindowDialog(ctx.display.display, '편집기가 응답하지 않음', 'Return');
+  assert.ok(mainWindow(ctx.display.display), 'the window still shows');
+  assert.ok(alive(ctx.app.programPid()), 'the program runs on');
 });
