@@ -178,9 +178,16 @@ function findLoops(program) {
 // Every render guards every script of the page again, and most of them have
 // not changed since the last: a library file of a megabyte or two took the
 // better part of a second each time. So the newest results are kept, by
-// text and then by the rest of what they were made from.
+// text and then by the place they were made for. What a render allows is
+// only the installer's text: a kept result takes any render's, so that the
+// short limit after a stop does not parse an unchanged library again.
 const GUARDED_TEXTS_KEPT = 64;
-/** @type {Map<string, Map<string, string>>} */
+/**
+ * A guarded script without its installer, and where the installer goes in
+ * it; null for a script handed back as it is.
+ * @typedef {{ text: string, installerAt: number } | null} GuardedText
+ */
+/** @type {Map<string, Map<string, GuardedText>>} */
 const guardedTexts = new Map();
 
 /**
@@ -197,56 +204,42 @@ export function guardScript(source, place) {
   if (!Number.isFinite(limitMs)) return text;
   // Most scripts without a loop are known without parsing them.
   if (!/\b(?:for|while|do)\b/.test(text)) return text;
-  const made = { ...place, limitMs, advice: place.advice ?? limits.advice };
-  const key = JSON.stringify([made.file, made.kind, made.line, made.column, made.limitMs, made.advice, made.maxTurns]);
-  const kept = guardedTexts.get(text);
-  const known = kept?.get(key);
-  if (known !== undefined) {
-    // The newest last, so that the oldest goes first.
-    guardedTexts.delete(text);
-    guardedTexts.set(text, /** @type {Map<string, string>} */ (kept));
-    return known;
+  const key = JSON.stringify([place.file, place.kind, place.line, place.column]);
+  const kept = guardedTexts.get(text) ?? new Map();
+  let guarded = kept.get(key);
+  if (guarded === undefined) {
+    guarded = guardParsed(text, place);
+    kept.set(key, guarded);
   }
-  const guarded = guardParsed(text, made);
-  const results = kept ?? new Map();
-  results.set(key, guarded);
+  // The newest last, so that the oldest goes first.
   guardedTexts.delete(text);
-  guardedTexts.set(text, results);
+  guardedTexts.set(text, kept);
   if (guardedTexts.size > GUARDED_TEXTS_KEPT) guardedTexts.delete(guardedTexts.keys().next().value ?? '');
-  return guarded;
+  if (!guarded) return text;
+  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING);
+  return guarded.text.slice(0, guarded.installerAt) + installer + guarded.text.slice(guarded.installerAt);
 }
 
 /**
  * @param {string} text
- * @param {GuardPlace & { limitMs: number, advice: string }} place
- * @returns {string}
+ * @param {GuardPlace} place
+ * @returns {GuardedText}
  */
 function guardParsed(text, place) {
-  const { limitMs } = place;
   const kind = place.kind ?? 'either';
   const program =
     kind === 'either' ? parsed(text, 'script') ?? parsed(text, 'module') : parsed(text, kind);
-  if (!program) return text;
+  if (!program) return null;
   const loops = findLoops(program);
-  if (loops.length === 0) return text;
+  if (loops.length === 0) return null;
   const firstLine = Math.max(1, Math.trunc(place.line ?? 1));
   const firstColumn = Math.max(1, Math.trunc(place.column ?? 1));
   const file = scriptString(place.file);
   const starts = lineStarts(text);
   const turns = LOOP_TURNS_LOCAL;
   const grant = LOOP_GRANT_LOCAL;
-  // The installer goes after the directive prologue ("use strict" must stay
-  // first to count) and before everything that runs, a first loop's block
-  // too (the sort keeps the order of insertions at one offset).
-  const first = program.body.find((/** @type {any} */ statement) => typeof statement.directive !== 'string');
   /** @type {Insertion[]} */
-  const insertions = [
-    {
-      at: first.start,
-      text: loopGuardInstaller(limitMs, place.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING),
-      closing: false,
-    },
-  ];
+  const insertions = [];
   for (const { loop, blockStart } of loops) {
     if (blockStart >= 0) {
       insertions.push({ at: blockStart, text: `{let ${turns}=0,${grant}=0;`, closing: false });
@@ -264,11 +257,18 @@ function guardParsed(text, place) {
     }
   }
   insertions.sort(insertionOrder);
+  // The installer goes after the directive prologue ("use strict" must stay
+  // first to count) and before everything that runs, a first loop's block
+  // too: in front of every insertion at that offset.
+  const first = program.body.find((/** @type {any} */ statement) => typeof statement.directive !== 'string');
   let guarded = '';
   let from = 0;
+  let installerAt = -1;
   for (const insertion of insertions) {
+    if (installerAt < 0 && insertion.at >= first.start) installerAt = guarded.length + (first.start - from);
     guarded += text.slice(from, insertion.at) + insertion.text;
     from = insertion.at;
   }
-  return guarded + text.slice(from);
+  if (installerAt < 0) installerAt = guarded.length + (first.start - from);
+  return { text: guarded + text.slice(from), installerAt };
 }
