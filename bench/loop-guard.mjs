@@ -1,28 +1,38 @@
-// What the loop guards of the in-app preview cost:
-//  1. guarding a 200 KB script (BENCH_SCRIPT_KB): parsing it and putting the checks in,
-//     as the workspace does before the preview runs it, here in Node (the same engine as
-//     Chromium's workspace), median and slowest of BENCH_RUNS runs after one warm-up;
-//     the same for a page holding that script inline;
-//  2. the slowdown of a tight counting loop, guarded against as written, in each engine
-//     that runs pupils' pages (BENCH_TARGETS, default all three):
+// What the loop guards of the in-app preview cost, as ratios to anchors measured in the
+// same run:
+//  1. guarding a pupil-like script of BENCH_SCRIPT_KB (2048) KB, as the workspace does
+//     before the preview runs it, beside the engine's own parse of the same text
+//     (`new Function` of it, which V8 parses and compiles without running; each run's
+//     text differs, so neither the engine's cache nor the guard's answers), here in Node
+//     (the same engine as Chromium's workspace); medians of BENCH_PARSE_RUNS (5) runs
+//     after one warm-up; and the same texts guarded again, as a render after an edit of
+//     another file does, which the guard's own cache answers;
+//  2. the cost per turn of tight loops, in each engine that runs pupils' pages
+//     (BENCH_TARGETS, default all three):
 //       - node: V8 in this process;
 //       - chromium: headless Chromium, the browser build's preview;
 //       - desktop: the real window (JavaScriptCore of WebKitGTK, under its own Xvfb),
 //         the desktop preview.
-//     Each engine makes the counting function from its text, guarded and not, once; each
-//     run counts to BENCH_COUNT (5,000,000) in one task of its own, the two kinds taking
-//     turns; the figures are the medians of BENCH_RUNS (15) runs. A run is kept
-//     well under the guard's limit, so the guard never stops it.
+//     Each loop is made from its text three ways, once per engine: as written (the
+//     anchor), with a hand-written count-down in a local that calls a global no-op
+//     every 1024 turns (the least a guard can cost), and guarded as the preview
+//     guards it. Each run is a task of its own, the three kinds taking turns; the
+//     figures are medians of BENCH_RUNS (15) runs; the loops are BENCH_SCALE (4) times
+//     their base sizes, guarded with a limit they never reach.
+// The machine's load is printed at the start and at the end: figures from a busy
+// machine spread, the ratios less than the times.
 //   bench/loop-guard            (builds first, for the desktop target)
 //   BENCH_TARGETS=node,chromium node bench/loop-guard.mjs
 import { loadavg } from 'node:os';
-import { guardPageScripts } from '../web/src/workspace/loop-guard/pages.js';
 import { guardScript } from '../web/src/workspace/loop-guard/loop-guard.js';
 
-const SCRIPT_KB = Number(process.env.BENCH_SCRIPT_KB || 200);
+const SCRIPT_KB = Number(process.env.BENCH_SCRIPT_KB || 2048);
+const PARSE_RUNS = Number(process.env.BENCH_PARSE_RUNS || 5);
 const RUNS = Number(process.env.BENCH_RUNS || 15);
-const COUNT = Number(process.env.BENCH_COUNT || 5000000);
 const TARGETS = (process.env.BENCH_TARGETS || 'node,chromium,desktop').split(',');
+// How many times longer the loops run than their base sizes: the window's clock counts
+// whole milliseconds, so its runs must be long enough to tell apart.
+const SCALE = Number(process.env.BENCH_SCALE || 4);
 
 // A pupil's script: functions with loops of every kind, objects, strings, DOM calls and
 // comments, repeated with new names until it is `kb` kilobytes long.
@@ -72,64 +82,122 @@ function timed(work) {
   return performance.now() - start;
 }
 
+function load() {
+  return loadavg()
+    .map((value) => value.toFixed(2))
+    .join(' ');
+}
+
 function benchGuarding() {
   const script = pupilScript(SCRIPT_KB);
-  const page = `<!doctype html>\n<html lang="ko"><head><meta charset="utf-8"><title>점수판</title></head>\n<body>\n<script>\n${script}</script>\n</body></html>\n`;
-  const cases = [
-    ['script', () => guardScript(script, { file: 'js/app.js' })],
-    ['page', () => guardPageScripts(page, 'index.html')],
-  ];
-  for (const [what, work] of cases) {
-    work();
-    const times = Array.from({ length: RUNS }, () => timed(work));
-    const guarded = work();
-    const loops = (guarded.match(/__ovelinLoopGuard\(/g) || []).length;
-    const size = what === 'script' ? script.length : page.length;
+  const texts = Array.from({ length: PARSE_RUNS + 1 }, (_, run) => `${script}\n// run ${run}\n`);
+  const guard = [];
+  const parse = [];
+  texts.forEach((text, run) => {
+    const g = timed(() => guardScript(text, { file: 'js/app.js', kind: 'script' }));
+    const p = timed(() => new Function(text));
+    if (run > 0) {
+      guard.push(g);
+      parse.push(p);
+    }
+  });
+  // A render after an edit elsewhere guards the same text again.
+  const again = median(texts.slice(1).map((text) => timed(() => guardScript(text, { file: 'js/app.js', kind: 'script' }))));
+  const guarded = guardScript(texts[0], { file: 'js/app.js', kind: 'script' });
+  const loops = (guarded.match(/__ovelinLoopGuard\(/g) || []).length;
+  const g = median(guard);
+  const p = median(parse);
+  console.log(
+    `guarding a ${(script.length / 1024).toFixed(0)} KB script with ${loops} loops: ${g.toFixed(0)} ms, ` +
+      `the engine's own parse ${p.toFixed(0)} ms: ${(g / p).toFixed(2)} x (slowest guard ${Math.max(...guard).toFixed(0)} ms); ` +
+      `the same text again ${again.toFixed(1)} ms: ${(again / p).toFixed(3)} x; ` +
+      `${(((guarded.length - script.length) / script.length) * 100).toFixed(1)} % longer`,
+  );
+}
+
+// The loops, each in a function as a pupil's loop usually is. `/*START*/` marks where
+// the hand-written count-down's local goes, `/*TURN*/` the start of each loop's body.
+const LOOPS = {
+  counting: `function run() {/*START*/
+  let n = 0;
+  for (let i = 0; i < ${50000000 * SCALE}; i++) {/*TURN*/ n++; }
+  return n;
+}`,
+  // The sum leaves the small integers: the engine keeps it as a double.
+  'summing into a double': `function run() {/*START*/
+  let sum = 0;
+  for (let i = 0; i < ${20000000 * SCALE}; i++) {/*TURN*/ sum += i; }
+  return sum;
+}`,
+  nested: `function run() {/*START*/
+  let sum = 0;
+  for (let i = 0; i < ${3000 * SCALE}; i++) {/*TURN*/
+    for (let j = 0; j < 3000; j++) {/*TURN*/ sum = (sum + (i ^ j)) | 0; }
+  }
+  return sum;
+}`,
+  'bubble sort': `function run() {/*START*/
+  const a = [];
+  let x = 12345;
+  for (let i = 0; i < ${Math.round(3000 * Math.sqrt(SCALE))}; i++) {/*TURN*/ x = (x * 1103515245 + 12345) % 2147483648; a.push(x); }
+  for (let i = 0; i < a.length; i++) {/*TURN*/
+    for (let j = 0; j < a.length - 1 - i; j++) {/*TURN*/
+      if (a[j] > a[j + 1]) { const t = a[j]; a[j] = a[j + 1]; a[j + 1] = t; }
+    }
+  }
+  return a[0] + a[a.length - 1];
+}`,
+  'building a string': `function run() {/*START*/
+  let s = '';
+  for (let i = 0; i < ${1000000 * SCALE}; i++) {/*TURN*/ s += String.fromCharCode(65 + (i % 26)); }
+  return s.length;
+}`,
+};
+
+// The three texts of one loop.
+function kinds(source) {
+  const plain = source.replaceAll('/*START*/', '').replaceAll('/*TURN*/', '');
+  const local = source
+    .replaceAll('/*START*/', ' let countDown = 1024;')
+    .replaceAll('/*TURN*/', ' if (--countDown < 0) { countDown = 1024; __benchCheck(); }');
+  // The time limit does not change what a turn costs; the bench's runs may pass the
+  // preview's.
+  const guarded = guardScript(plain, { file: 'bench.js', limitMs: 600000 });
+  if (guarded === plain) throw new Error('the loop was not guarded');
+  return { plain, local, guarded };
+}
+
+// Runs in the engine: makes every function (KINDS: name -> kind -> source) once.
+const MAKE = `globalThis.__benchCheck = globalThis.__benchCheck || function () {};
+globalThis.__benchRun = globalThis.__benchRun || Object.fromEntries(Object.entries(KINDS).map(([name, texts]) =>
+  [name, Object.fromEntries(Object.entries(texts).map(([kind, source]) => [kind, new Function(source + '\\nreturn run;')()]))]));`;
+// Runs in the engine: one run of NAME as KIND, timed there.
+const RUN_ONE = `${MAKE}\nconst start = performance.now();\nconst result = globalThis.__benchRun[NAME][KIND]();\nreturn [performance.now() - start, result];`;
+
+// Takes turns: `runOne(all, name, kind)` gives [ms, result] for one run in a task of its own.
+async function benchLoops(target, runOne) {
+  const all = Object.fromEntries(Object.entries(LOOPS).map(([name, source]) => [name, kinds(source)]));
+  for (const name of Object.keys(LOOPS)) {
+    const times = { plain: [], local: [], guarded: [] };
+    let result = null;
+    for (let run = -1; run < RUNS; run++) {
+      for (const kind of Object.keys(times)) {
+        const [ms, got] = await runOne(all, name, kind);
+        if (result !== null && got !== result) throw new Error(`${target} ${name} ${kind} gave ${got}, not ${result}`);
+        result = got;
+        if (run >= 0) times[kind].push(ms);
+      }
+    }
+    const [p, l, g] = [median(times.plain), median(times.local), median(times.guarded)];
     console.log(
-      `guarding a ${(size / 1024).toFixed(0)} KB ${what} with ${loops} loops: median ${median(times).toFixed(1)} ms, ` +
-        `slowest ${Math.max(...times).toFixed(1)} ms; ${(((guarded.length - size) / size) * 100).toFixed(1)} % longer`,
+      `${target}: ${name}: ${p.toFixed(1)} ms as written; local count-down ${(l / p).toFixed(2)} x, guarded ${(g / p).toFixed(2)} x`,
     );
   }
 }
 
-// The counting loop, in a function as a pupil's loop usually is; each engine makes it
-// from the source text, guarded or not, once.
-const COUNTING = `function count() {\n  let sum = 0;\n  for (let i = 0; i < ${COUNT}; i++) sum += i;\n  return sum;\n}`;
-
-// Runs in the engine: makes both functions (KINDS: kind -> source) once.
-const MAKE = `globalThis.__benchCount = globalThis.__benchCount || Object.fromEntries(Object.entries(KINDS).map(([kind, source]) => [kind, new Function(source + '\\nreturn count;')()]));`;
-// Runs in the engine: one run of KIND, timed there.
-const RUN_ONE = `${MAKE}\nconst start = performance.now();\nconst sum = globalThis.__benchCount[KIND]();\nreturn [performance.now() - start, sum];`;
-
-function report(target, plain, guarded) {
-  const p = median(plain);
-  const g = median(guarded);
-  console.log(
-    `${target}: counting to ${COUNT.toLocaleString('en')}: ${p.toFixed(1)} ms as written, ${g.toFixed(1)} ms guarded, ` +
-      `${(g / p).toFixed(2)} x (${(((g - p) / COUNT) * 1e6).toFixed(2)} ns a turn)`,
-  );
-}
-
-// Takes turns: `runOne(kinds, kind)` gives [ms, sum] for one run in a task of its own.
-async function benchCounting(target, runOne) {
-  const kinds = { plain: COUNTING, guarded: guardScript(COUNTING, { file: 'bench.js' }) };
-  if (kinds.guarded === kinds.plain) throw new Error('the counting loop was not guarded');
-  const times = { plain: [], guarded: [] };
-  let sum = null;
-  for (let run = -1; run < RUNS; run++) {
-    for (const kind of ['plain', 'guarded']) {
-      const [ms, got] = await runOne(kinds, kind);
-      if (sum !== null && got !== sum) throw new Error(`${kind} counted ${got}, not ${sum}`);
-      sum = got;
-      if (run >= 0) times[kind].push(ms);
-    }
-  }
-  report(target, times.plain, times.guarded);
-}
-
 async function benchNode() {
-  await benchCounting('node', async (kinds, kind) => {
-    const result = new Function('KINDS', 'KIND', RUN_ONE)(kinds, kind);
+  await benchLoops('node', async (all, name, kind) => {
+    const result = new Function('KINDS', 'NAME', 'KIND', RUN_ONE)(all, name, kind);
     // A task of its own: the guard's time ends with it.
     await new Promise((resolve) => setTimeout(resolve, 0));
     return result;
@@ -142,8 +210,8 @@ async function benchChromium() {
   try {
     const page = await browser.newPage();
     await page.setContent('<!doctype html><title>bench</title>');
-    await benchCounting('chromium', (kinds, kind) =>
-      page.evaluate(([run, k, which]) => new Function('KINDS', 'KIND', run)(k, which), [RUN_ONE, kinds, kind]),
+    await benchLoops('chromium', (all, name, kind) =>
+      page.evaluate(([run, k, n, which]) => new Function('KINDS', 'NAME', 'KIND', run)(k, n, which), [RUN_ONE, all, name, kind]),
     );
   } finally {
     await browser.close();
@@ -162,8 +230,8 @@ async function benchDesktop() {
     const { driver } = await startApp({ display: display.display, home });
     await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
     // Each script call is a task of the page's own.
-    await benchCounting('desktop', (kinds, kind) =>
-      driver.executeScript(`const KINDS = arguments[0];\nconst KIND = arguments[1];\n${RUN_ONE}`, kinds, kind),
+    await benchLoops('desktop', (all, name, kind) =>
+      driver.executeScript(`const KINDS = arguments[0];\nconst NAME = arguments[1];\nconst KIND = arguments[2];\n${RUN_ONE}`, all, name, kind),
     );
   } finally {
     await endAllStarted();
@@ -171,9 +239,10 @@ async function benchDesktop() {
   }
 }
 
-console.log(`loop guard costs (load ${loadavg()[0].toFixed(2)}, ${RUNS} runs)`);
+console.log(`loop guard costs (load ${load()}; ${RUNS} runs a loop)`);
 benchGuarding();
 const benches = { node: benchNode, chromium: benchChromium, desktop: benchDesktop };
 for (const target of TARGETS) await benches[target]();
+console.log(`load at the end ${load()}`);
 // The guard's channel keeps Node's event loop alive.
 process.exit(0);

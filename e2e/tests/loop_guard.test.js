@@ -1,19 +1,23 @@
-// A pupil's loop that never ends, in the real window, where the preview frame runs in
-// the editor's own web process: typed into a desktop project (the forgotten i++), it is
-// stopped, the console names its line, the editor answers again within 2 s and Ctrl+S
-// writes the file; the project saved so opens again, its loops in the page and in a
-// script file are stopped at their lines, and it can be fixed and saved. "브라우저로
-// 열기" serves the files as they are written, without a guard, to a real browser.
+// A pupil's loops in the real window, where the preview frame runs in the editor's own
+// web process: a loop that never ends, typed into a desktop project (the forgotten i++),
+// is stopped with what is known (it ran past the limit; it may be endless or just long),
+// the console names its line, the editor answers again within 2 s and Ctrl+S writes the
+// file; the renders while the pupil goes on typing stop it after 0.1 s. The project saved
+// so opens again, its loops in the page and in a script file are stopped at their lines,
+// and it can be fixed and saved. "브라우저로 열기" serves the files as they are written,
+// without a guard, to a real browser. A loop that ends only late finishes with one press
+// of the stop's "제한 없이 한 번 실행"; pressed for a loop that never ends, the program's
+// watchdog asks whether to open the editor again.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launchChromium } from '../../web/tests/browser/harness.js';
-import { click, pageSays, waitForPage } from '../harness/page.js';
-import { waitUntil } from '../harness/processes.js';
+import { click, pageSays, previewSays, waitForPage } from '../harness/page.js';
+import { alive, waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
-import { pickFolder } from '../harness/window.js';
+import { answerWindowDialog, mainWindow, pickFolder } from '../harness/window.js';
 
 const ctx = useApp();
 // ASCII and no subfolder: the folder dialog is typed into by xdotool, and its location
@@ -33,12 +37,24 @@ const FIXED =
 // machine gives.
 const QUIET_WAIT_MS = 1000;
 
+// About 2.5 s of real work on a quiet machine; longer in the window, busy or not.
+const LATE =
+  '<!doctype html>\n<p id="out">start</p>\n<script>let s = 0;\nfor (let i = 0; i < 3e8; i++) { s = (s + i * 7) % 1000003; }\n' +
+  "document.getElementById('out').textContent = 'sum ' + s;</script>\n";
+const LONG_RUN_MS = 120000;
+
 const STOPPED = `[...document.querySelectorAll('#console-logs .log-item.error')].map((item) => ({
+  id: Number(item.dataset.consoleEntryId),
   label: item.querySelector('.log-level').textContent,
   place: item.querySelector('.log-location')?.textContent ?? '',
   buttons: [...item.querySelectorAll('button')].map((b) => b.textContent),
   message: item.querySelector('.log-message').textContent,
-})).filter((entry) => entry.label === 'InfiniteLoopError')`;
+})).filter((entry) => entry.label === 'LoopTimeLimitError')`;
+
+// The newest stopped loop after the console entry `afterId`.
+const stopAfter = (afterId, what, timeoutMs = 60000) =>
+  waitForPage(ctx.driver, `(() => { const s = ${STOPPED}.filter((entry) => entry.id > ${afterId}); return s.length > 0 && s.at(-1); })()`, what, timeoutMs);
+const newestEntry = () => pageSays(ctx.driver, "Number([...document.querySelectorAll('#console-logs .log-item')].at(-1)?.dataset.consoleEntryId ?? 0)");
 
 async function openFolder() {
   await click(ctx.driver, '#web-start');
@@ -94,10 +110,9 @@ test('an endless loop typed into a desktop project is stopped at its line, the e
   await watchTimer();
   await typeText(ENDLESS);
 
-  const [stopped, ...more] = await waitForPage(ctx.driver, `(() => { const s = ${STOPPED}; return s.length > 0 && s; })()`, 'the stopped loop', 60000);
-  assert.deepEqual(more, [], 'one loop stopped');
-  assert.deepEqual([stopped.place, stopped.buttons], ['index.html · 3줄 20칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);
-  assert.match(stopped.message, /^InfiniteLoopError: index\.html 3줄의 반복문이 1초가 넘도록 끝나지 않아 멈췄습니다\./);
+  const stopped = await stopAfter(0, 'the stopped loop');
+  assert.deepEqual([stopped.place, stopped.buttons], ['index.html · 3줄 20칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기', '제한 없이 한 번 실행']]);
+  assert.match(stopped.message, /^LoopTimeLimitError: index\.html 3줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. 끝없이 도는 반복문일 수도 있고, 시간이 오래 걸리는 반복문일 수도 있습니다\./);
   // The loop held the editor's process for about the limit, and no longer: within 2 s.
   // A machine so busy that the opening alone kept the workspace waiting a second says
   // nothing about the loop; its figures are printed, and the editor's answers below are
@@ -108,6 +123,17 @@ test('an endless loop typed into a desktop project is stopped at its line, the e
 
   await pressSave();
   await waitUntil(() => onDisk('index.html') === ENDLESS, 15000, 100, 'index.html written by Ctrl+S');
+  await waitForPage(ctx.driver, "document.getElementById('btn-save-file').textContent === '저장'", 'the save to be marked');
+
+  // Typing on while the loop is still there: the render after the stop waits 0.1 s.
+  const last = await newestEntry();
+  await watchTimer();
+  await typeText(ENDLESS.replace('my unsaved paragraph', 'still typing'));
+  const again = await stopAfter(last, 'the loop stopped again while typing');
+  assert.match(again.message, /^LoopTimeLimitError: index\.html 3줄의 반복문이 0\.1초가 지나도록 끝나지 않아 멈췄습니다\./);
+  console.log(`longest wait of the workspace while typing after the stop: ${Math.round(await pageSays(ctx.driver, 'window.__longestWait'))} ms`);
+  await typeText(ENDLESS);
+  await pressSave();
   await waitForPage(ctx.driver, "document.getElementById('btn-save-file').textContent === '저장'", 'the save to be marked');
 });
 
@@ -157,4 +183,34 @@ test('"브라우저로 열기" serves the page exactly as written, and a real br
   } finally {
     await browser.close();
   }
+});
+
+test('a loop that ends only late finishes with one press of the stop\'s button, and typing after is held 0.1 s at most', async () => {
+  // Editing is still on from the fix before.
+  if ((await pageSays(ctx.driver, "document.getElementById('btn-toggle-edit').getAttribute('aria-pressed')")) !== 'true') await startEditing();
+  const last = await newestEntry();
+  await typeText(LATE);
+  const stopped = await stopAfter(last, 'the late loop stopped', LONG_RUN_MS);
+  assert.equal(stopped.place, 'index.html · 4줄 1칸');
+  await click(ctx.driver, `[data-console-run-unlimited="${stopped.id}"]`);
+  await waitUntil(async () => (await previewSays(ctx.driver, "document.getElementById('out')?.textContent")) === 'sum 838144', LONG_RUN_MS, 250, 'the late loop to finish');
+
+  const before = await newestEntry();
+  await watchTimer();
+  await typeText(LATE.replace('start', 'again'));
+  const typed = await stopAfter(before, 'the late loop stopped while typing');
+  assert.match(typed.message, /0\.1초가 지나도록/);
+  console.log(`longest wait of the workspace while typing in the late page: ${Math.round(await pageSays(ctx.driver, 'window.__longestWait'))} ms`);
+});
+
+// Last: the page hangs the editor's process, and WebKitWebDriver's session ends with it.
+test('run without the limit, a loop that never ends is caught by the program\'s watchdog', async () => {
+  const last = await newestEntry();
+  await typeText(ENDLESS);
+  const stopped = await stopAfter(last, 'the endless loop stopped');
+  // Pressed from a timer: the click's own answer would wait on the page that hangs.
+  await ctx.driver.executeScript(`setTimeout(() => document.querySelector('[data-console-run-unlimited="${stopped.id}"]').click(), 0)`);
+  await answerWindowDialog(ctx.display.display, '편집기가 응답하지 않음', 'Return');
+  assert.ok(mainWindow(ctx.display.display), 'the window still shows');
+  assert.ok(alive(ctx.app.programPid()), 'the program runs on');
 });

@@ -91,6 +91,15 @@ export const state = {
   previewLoaderTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The pending update of schedulePreviewUpdate, or null.
   previewUpdateTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
+  // The loop guard's choice of limits (loop-guard/limits.js): what the render
+  // in progress allows (null before the first), whether a loop was stopped
+  // since a render last ran clean, and whether the next render runs without
+  // the limit.
+  loopGuard: {
+    limits: /** @type {Readonly<import('./loop-guard/limits.js').LoopLimits> | null} */ (null),
+    stoppedSinceClean: false,
+    unlimitedNext: false,
+  },
   // The workspace's own questions (asking.js) that wait for the preview or
   // show; while there is one, renders are held.
   questionsOpen: 0,

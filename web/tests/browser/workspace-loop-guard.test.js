@@ -1,13 +1,35 @@
-// A pupil's loop that never ends, in a browser project in Chromium: the page is built in
-// memory, so the engine's lines are the built page's, yet the console names the loop's
-// own line of index.html, explains in Korean, and "코드 위치 열기" puts the caret on the
-// loop. The workspace goes on answering: the fixed page shows in the preview at once.
+// A pupil's loops in Chromium's preview, tried as a pupil tries them:
+// - a loop that never ends (the forgotten i++) is stopped past the limit; the console
+//   names its own line of index.html (the page is built in memory, so the engine's lines
+//   are the built page's), says only what is known (it ran past the limit; it may be
+//   endless or just long), and "코드 위치 열기" puts the caret on the loop; the renders
+//   while the pupil types the fix are stopped after 0.1 s, and the fix runs;
+// - a loop that ends, only late (2.5 s of real work), and a 20,000-line console.log loop
+//   finish with one press of "제한 없이 한 번 실행" at most, and typing afterwards asks
+//   nothing: no dialog, the renders stopped quickly;
+// - a page written in capitals and a module script from a file that only parses as a
+//   module are guarded like any other.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
-import { createProject, openWorkspace, startEditing, typeInEditor, waitForEditor, waitForPreviewText } from './workspace-support.js';
+import {
+  createProject,
+  dialogsSince,
+  openBrowserProject,
+  openWorkspace,
+  startEditing,
+  typeInEditor,
+  waitForEditor,
+  waitForPreviewText,
+} from './workspace-support.js';
 
 const site = useSite();
+
+// How long a late loop may take on a busy machine, once it runs without the limit.
+const LONG_RUN_MS = 120_000;
+
+const STOP_LABEL = 'LoopTimeLimitError';
+const RUN_UNLIMITED = '제한 없이 한 번 실행';
 
 // The forgotten i++ on line 6.
 const ENDLESS = [
@@ -23,45 +45,122 @@ const ENDLESS = [
 
 const FIXED = ENDLESS.replace('console.log(i); }', 'i++; }\ndocument.getElementById(\'out\').textContent = \'센 수: \' + i;');
 
-const stoppedLoops = (page) =>
-  page.$$eval('#console-logs .log-item.error', (items) =>
-    items
-      .map((item) => ({
-        id: Number(item.dataset.consoleEntryId),
-        label: item.querySelector('.log-level').textContent,
-        place: item.querySelector('.log-location')?.textContent ?? '',
-        buttons: [...item.querySelectorAll('button')].map((b) => b.textContent),
-        message: item.querySelector('.log-message').textContent,
-      }))
-      .filter((entry) => entry.label === 'InfiniteLoopError'),
+const page = (script) => `<!doctype html>\n<html><head><meta charset="utf-8"></head><body>\n<p id="out">시작</p>\n<script>\n${script}\n</script>\n</body></html>`;
+// About 2.5 s of real work on a quiet machine.
+const LATE = page("let s = 0;\nfor (let i = 0; i < 3e8; i++) { s = (s + i * 7) % 1000003; }\ndocument.getElementById('out').textContent = '합: ' + s;");
+const LOGGING = page("for (let i = 0; i < 20000; i++) console.log('line ' + i);\ndocument.getElementById('out').textContent = '다 찍음';");
+
+const stoppedLoops = (p) =>
+  p.$$eval(
+    '#console-logs .log-item.error',
+    (items, label) =>
+      items
+        .map((item) => ({
+          id: Number(item.dataset.consoleEntryId),
+          label: item.querySelector('.log-level').textContent,
+          place: item.querySelector('.log-location')?.textContent ?? '',
+          buttons: [...item.querySelectorAll('button')].map((b) => b.textContent),
+          message: item.querySelector('.log-message').textContent,
+        }))
+        .filter((entry) => entry.label === label),
+    STOP_LABEL,
   );
 
-test('an endless loop in a browser project is stopped and named at its own line, and the workspace goes on', async () => {
-  const page = await openWorkspace(site, { noFolderAccess: true });
-  await createProject(page, '끝없는 반복');
-  await waitForEditor(page);
-  await startEditing(page);
-  await typeInEditor(page, ENDLESS);
-  await page.waitForFunction(
-    () => [...document.querySelectorAll('#console-logs .log-level')].some((label) => label.textContent === 'InfiniteLoopError'),
-    null,
-    { timeout: 30_000 },
+// Waits for a stopped loop newer than the entry `afterId`, and gives the newest. A
+// logging loop's lines can push older entries out of the console's list, so entries are
+// told apart by their ids, never counted.
+async function stopAfter(p, afterId, timeoutMs = 30_000) {
+  await p.waitForFunction(
+    ([label, id]) =>
+      [...document.querySelectorAll('#console-logs .log-item.error')].some(
+        (item) => Number(item.dataset.consoleEntryId) > id && item.querySelector('.log-level').textContent === label,
+      ),
+    [STOP_LABEL, afterId],
+    { timeout: timeoutMs },
   );
-  const [stopped, ...more] = await stoppedLoops(page);
-  assert.deepEqual(more, [], 'stopped once');
-  assert.deepEqual([stopped.place, stopped.buttons], ['index.html · 6줄 1칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']]);
-  assert.match(stopped.message, /^InfiniteLoopError: index\.html 6줄의 반복문이 1초가 넘도록 끝나지 않아 멈췄습니다\. .*i\+\+/);
+  return (await stoppedLoops(p)).at(-1);
+}
 
-  await page.click(`[data-console-open-location="${stopped.id}"]`);
-  await page.waitForFunction(() => {
+// The id of the newest console entry, or 0.
+const newestEntry = (p) => p.$$eval('#console-logs .log-item', (items) => Number(items.at(-1)?.dataset.consoleEntryId ?? 0));
+
+// Waits for the preview to show `text`, or for a stop after the entry `afterId`; presses
+// that stop's button once if it comes first. Gives the stop, or null.
+async function letFinish(p, text, afterId) {
+  const stopped = stopAfter(p, afterId, LONG_RUN_MS);
+  const shown = waitForPreviewText(p, text, LONG_RUN_MS).then(() => null);
+  const first = await Promise.race([stopped, shown]);
+  stopped.catch(() => {});
+  if (first === null) return null;
+  await p.click(`[data-console-run-unlimited="${first.id}"]`);
+  await waitForPreviewText(p, text, LONG_RUN_MS);
+  return first;
+}
+
+test('an endless loop in a browser project is stopped at its own line, says only what is known, and the fix runs', async () => {
+  const p = await openWorkspace(site, { noFolderAccess: true });
+  await createProject(p, '끝없는 반복');
+  await waitForEditor(p);
+  await startEditing(p);
+  await typeInEditor(p, ENDLESS);
+  const stopped = await stopAfter(p, 0);
+  assert.deepEqual([stopped.place, stopped.buttons], ['index.html · 6줄 1칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기', RUN_UNLIMITED]]);
+  assert.match(stopped.message, /^LoopTimeLimitError: index\.html 6줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. 끝없이 도는 반복문일 수도 있고, 시간이 오래 걸리는 반복문일 수도 있습니다\./);
+  assert.equal((await stoppedLoops(p)).length, 1, 'stopped once');
+
+  await p.click(`[data-console-open-location="${stopped.id}"]`);
+  await p.waitForFunction(() => {
     const editor = window.monaco?.editor.getEditors()[0];
     if (editor) return editor.getPosition().lineNumber === 6 && editor.getPosition().column === 1;
     const area = document.querySelector('textarea.basic-code-editor');
     return area && area.value.slice(0, area.selectionStart).split('\n').length === 6;
   });
 
-  await typeInEditor(page, FIXED);
-  await waitForPreviewText(page, '센 수: 10');
-  assert.deepEqual((await stoppedLoops(page)).length, 1, 'the fixed page runs to its end');
-  await page.context().close();
+  // Typing while the loop is still there: the render after a stop waits 0.1 s only.
+  await typeInEditor(p, ENDLESS.replace('<p id="out">멈춤</p>', '<p id="out">고치는 중</p>'));
+  const again = await stopAfter(p, stopped.id);
+  assert.match(again.message, /^LoopTimeLimitError: index\.html 6줄의 반복문이 0\.1초가 지나도록 끝나지 않아 멈췄습니다\..*0\.1초까지만 실행합니다\./);
+
+  const last = await newestEntry(p);
+  await typeInEditor(p, FIXED);
+  await waitForPreviewText(p, '센 수: 10');
+  assert.deepEqual((await stoppedLoops(p)).filter((entry) => entry.id > last), [], 'the fixed page runs to its end');
+  assert.deepEqual(dialogsSince(p), [], 'nothing was asked');
+  await p.context().close();
+});
+
+test('a loop that ends late and a 20,000-line logging loop finish with one press at most, and typing after asks nothing', async () => {
+  const p = await openBrowserProject(site, '오래 걸리는 반복', { 'index.html': LATE });
+  const late = await letFinish(p, '합: ', 0);
+  if (late) assert.match(late.message, /index\.html 6줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. 끝없이 도는 반복문일 수도 있고, 시간이 오래 걸리는/);
+
+  // Typing in the page whose loop was stopped: the render stops it at 0.1 s, and the
+  // console says so, with the button; no dialog, no question to answer.
+  await startEditing(p);
+  if (late) {
+    const last = await newestEntry(p);
+    await typeInEditor(p, LATE.replace('<p id="out">시작</p>', '<p id="out">다시 시작</p>'));
+    const typed = await stopAfter(p, last);
+    assert.match(typed.message, /0\.1초가 지나도록/);
+    assert.equal(typed.buttons.at(-1), RUN_UNLIMITED);
+  }
+
+  await typeInEditor(p, LOGGING);
+  const logging = await letFinish(p, '다 찍음', await newestEntry(p));
+  const how = (stop) => (stop ? `stopped after ${/(\d+(?:\.\d+)?)초가/.exec(stop.message)?.[1]} s, then finished with one press` : 'finished by itself');
+  console.log(`the late loop ${how(late)}; the logging loop ${how(logging)}`);
+  await p.waitForFunction(() => [...document.querySelectorAll('#console-logs .log-message')].some((m) => m.textContent === 'line 19999'), null, { timeout: LONG_RUN_MS });
+  assert.deepEqual(dialogsSince(p), [], 'nothing was asked');
+  await p.context().close();
+});
+
+test('a page written in capitals and a module script from a file that only parses as a module are guarded', async () => {
+  const p = await openBrowserProject(site, '대문자와 모듈', {
+    'index.html': '<!DOCTYPE HTML>\n<HTML><BODY>\n<SCRIPT>let i = 0;\nwhile (i < 10) {}</SCRIPT>\n<script type="module" src="app.js"></script>\n</BODY></HTML>',
+    'app.js': 'export const shown = import.meta.url;\nlet n = 0;\nfor (;;) n++;\n',
+  });
+  const first = await stopAfter(p, 0);
+  await stopAfter(p, first.id);
+  assert.deepEqual((await stoppedLoops(p)).map((s) => s.place).sort(), ['app.js · 3줄 1칸', 'index.html · 4줄 1칸']);
+  await p.context().close();
 });

@@ -11,14 +11,25 @@ import { parse } from 'acorn';
 import { guardScript } from '../../src/workspace/loop-guard/loop-guard.js';
 import { guardPageScripts, guardPreviewFile, scriptElementKind } from '../../src/workspace/loop-guard/pages.js';
 import { LOOP_GUARD_ERROR_NAME } from '../../src/workspace/loop-guard/runtime.js';
+import {
+  LOOP_LIMIT_AFTER_STOP_MS,
+  LOOP_TIME_LIMIT_MS,
+  RUN_UNLIMITED_LABEL,
+  beginRenderLoopLimits,
+  noteLoopStopped,
+  runNextRenderUnlimited,
+} from '../../src/workspace/loop-guard/limits.js';
+import { state } from '../../src/workspace/state.js';
 import { CONSOLE_BRIDGE_SCRIPT } from '../../src/workspace/preview/bridges.js';
 
 // A page's realm: its clock moves by `step` at every reading, and the
 // messages posted on its channels (or, without MessageChannel, its timers)
 // come when `endTask()` says the task is over. A loop that reads the clock
 // far more often than any case needs was never stopped: the reading throws,
-// so that the case fails instead of running forever.
+// so that the case fails instead of running forever; a loop that swallows that
+// throw too is ended by the realm's own time limit, which no catch can hold.
 const READINGS_CEILING = 100000;
+const REALM_TIME_LIMIT_MS = 20000;
 function pageRealm({ step = 0, channel = true } = {}) {
   const clock = { now: 0, readings: 0 };
   let due = [];
@@ -45,7 +56,7 @@ function pageRealm({ step = 0, channel = true } = {}) {
   return {
     context,
     clock,
-    run: (code) => vm.runInContext(code, context),
+    run: (code) => vm.runInContext(code, context, { timeout: REALM_TIME_LIMIT_MS }),
     endTask: () => {
       const now = due;
       due = [];
@@ -66,7 +77,7 @@ function assertKeepsLines(original, guarded, file, why) {
     for (const char of after[index]) if (char === line[at]) at++;
     assert.equal(at, line.length, `${why}: line ${index + 1} is kept in order on its own line`);
   });
-  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(("(?:[^"\\]|\\.)*"),(\d+),(\d+)\);/g)];
+  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinGrant,("(?:[^"\\]|\\.)*"),(\d+),(\d+)\);/g)];
   for (const [, name, line, column] of checks) {
     assert.equal(JSON.parse(name), file, `${why}: the check names the file`);
     const text = before[Number(line) - 1]?.slice(Number(column) - 1);
@@ -140,7 +151,7 @@ test('a loop that never ends is stopped past the limit, naming its own file and 
   for (const [why, code, places] of ENDLESS) {
     for (const channel of [true, false]) {
       const page = pageRealm({ step: 1, channel });
-      const guarded = guardScript(code, { file: 'js/app.js', limitMs: 50, turnsPerReading: 1 });
+      const guarded = guardScript(code, { file: 'js/app.js', limitMs: 50, maxTurns: 1 });
       let stopped = null;
       try {
         page.run(guarded);
@@ -152,22 +163,79 @@ test('a loop that never ends is stopped past the limit, naming its own file and 
       assert.equal(stopped.name, LOOP_GUARD_ERROR_NAME, context);
       assert.equal(stopped.fileName, 'js/app.js', context);
       assert.ok(places.includes(`${stopped.lineNumber}:${stopped.columnNumber}`), `${context}: stopped at ${stopped.lineNumber}:${stopped.columnNumber}`);
-      assert.match(stopped.message, new RegExp(`^js/app\\.js ${stopped.lineNumber}줄의 반복문이 0\\.05초가 넘도록 끝나지 않아`), context);
-      assert.match(stopped.message, /조건.*i\+\+/, `${context}: says what to look at`);
+      assert.match(stopped.message, new RegExp(`^js/app\\.js ${stopped.lineNumber}줄의 반복문이 0\\.05초가 지나도록 끝나지 않아 멈췄습니다\\. `), context);
       assert.ok(page.clock.now >= 50 && page.clock.now <= 52, `${context}: stopped just past the limit, at ${page.clock.now}`);
     }
   }
 });
 
-test('the clock is read only every so many turns, and the limit counts from the first reading', () => {
+// Every case above reads the clock at each turn. At the shipped settings a stopped loop
+// round a try that swallows the error must not be let run on: once past the limit every
+// later check of the task throws, also those outside the try, and a check that throws
+// leaves its loop's count run out, so that its next turn checks again.
+test('a loop round a try that swallows the error is stopped at the default settings too', () => {
+  const cases = [
+    // why, code, the line of the loop whose stop ends the script
+    ['the inner loop in the try', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }', 2],
+    ['the inner loop in a function called in the try', 'function spin() { for (;;) {} }\nfor (;;) { try { spin(); } catch (e) {} }', 2],
+    ['a try with an empty catch round a do', 'do { try { while (true) {} } catch {} } while (true);', 1],
+    ['a short loop after the swallowed stop', 'try { for (;;) {} } catch (e) {}\nfor (let i = 0; i < 3; i++) {}', 2],
+  ];
+  for (const [why, code, line] of cases) {
+    const page = pageRealm({ step: 1 });
+    assert.throws(() => page.run(guardScript(code, { file: 'js/app.js', limitMs: 50 })), { name: LOOP_GUARD_ERROR_NAME, lineNumber: line }, why);
+  }
+});
+
+// The clock moves by `step` ms at each reading, and every reading past the first in a
+// task is a run-out count: the counts grow while readings come close together, so a
+// tight loop calls the check seldom, and shrink when they come far apart, so a slow
+// loop still has its clock read about every millisecond; never above `maxTurns`.
+test('the turns between two readings of the clock follow how long turns take', () => {
+  const readingsFor = (step, turns, maxTurns) => {
+    const page = pageRealm({ step });
+    page.run(guardScript(`for (let i = 0; i < ${turns}; i++) {}`, { file: 'a.js', limitMs: 1e12, maxTurns }));
+    return page.clock.readings;
+  };
+  const tight = readingsFor(0, 1e6, 16384);
+  assert.ok(tight < 1e6 / 8000, `a tight loop read the clock ${tight} times in a million turns`);
+  const capped = readingsFor(0, 1e6, 100);
+  assert.ok(capped >= 1e6 / 100, `at most 100 turns a reading: ${capped} readings`);
+  const slow = readingsFor(5, 10000, 16384);
+  assert.ok(slow >= 10000 / 2, `turns of 5 ms each read the clock ${slow} times in 10,000 turns`);
+});
+
+test('the limit counts from the first reading of the task', () => {
   const page = pageRealm({ step: 1 });
-  assert.throws(() => page.run(guardScript('for (;;) {}', { file: 'a.js', limitMs: 10, turnsPerReading: 100 })), { name: LOOP_GUARD_ERROR_NAME });
-  assert.equal(page.clock.readings, 11, 'one reading to start, then one per hundred turns');
+  assert.throws(() => page.run(guardScript('for (;;) {}', { file: 'a.js', limitMs: 10 })), { name: LOOP_GUARD_ERROR_NAME });
+  assert.equal(page.clock.readings, 11, 'the first reading and ten more, a millisecond apart');
+});
+
+// The count lives in locals of the guarded code: a block round each loop that no
+// other loop of its function holds. Top-level loops of two classic scripts of one page
+// each get their own block, so the locals never clash, and a loop inside a function
+// inside a loop gets its own.
+test('each outermost loop of a function or of the top level gets its own count, and the scripts of a page never clash', () => {
+  const blocks = (code) => (guardScript(code, { file: 'a.js' }).match(/\{let __ovelinTurns=0,__ovelinGrant=0;/g) || []).length;
+  const cases = [
+    // why, code, blocks
+    ['nested loops share one', 'for (let i = 0; i < 2; i++) for (let j = 0; j < 2; j++) while (false) {}', 1],
+    ['two loops one after another', 'for (;;) break; while (false) {}', 2],
+    ['a loop in a function called in a loop', 'for (let i = 0; i < 2; i++) [1].forEach(() => { for (;;) break; });', 2],
+    ['a labelled loop keeps its label inside the block', 'outer: for (;;) { for (;;) continue outer; }', 1],
+    ['a class static block', 'class A { static { for (;;) break; } }', 1],
+  ];
+  for (const [why, code, count] of cases) assert.equal(blocks(code), count, why);
+  assert.match(guardScript('outer: for (;;) break outer;', { file: 'a.js' }), /;\{let __ovelinTurns=0,__ovelinGrant=0;outer: for/);
+  const page = pageRealm();
+  page.run('var result = 0;');
+  for (const file of ['a.js', 'b.js']) page.run(guardScript('for (let i = 0; i < 3; i++) result++;', { file }));
+  assert.equal(page.context.result, 6);
 });
 
 test('an endless loop in an async function rejects its promise with the loop\'s place', async () => {
   const page = pageRealm({ step: 1 });
-  page.run(guardScript('async function f() {\n  let i = 0;\n  while (i < 10) await null;\n}\nf().catch((e) => { failure = e; });', { file: 'a.js', limitMs: 50, turnsPerReading: 1 }));
+  page.run(guardScript('async function f() {\n  let i = 0;\n  while (i < 10) await null;\n}\nf().catch((e) => { failure = e; });', { file: 'a.js', limitMs: 50, maxTurns: 1 }));
   await new Promise((resolve) => setImmediate(resolve));
   assert.equal(page.context.failure?.name, LOOP_GUARD_ERROR_NAME, 'a loop of awaits is one task');
   assert.equal(page.context.failure.lineNumber, 3);
@@ -175,7 +243,7 @@ test('an endless loop in an async function rejects its promise with the loop\'s 
 
 test('the time is forgotten when a task is over, so many short loops in a long-lived page are never stopped', () => {
   // Each task spends 40 of the 100 allowed; twenty tasks spend eight limits.
-  const shortLoop = (file) => guardScript('for (let i = 0; i < 40; i++) {}', { file, limitMs: 100, turnsPerReading: 1 });
+  const shortLoop = (file) => guardScript('for (let i = 0; i < 40; i++) {}', { file, limitMs: 100, maxTurns: 1 });
   for (const channel of [true, false]) {
     const page = pageRealm({ step: 1, channel });
     for (let task = 0; task < 20; task++) {
@@ -190,6 +258,54 @@ test('the time is forgotten when a task is over, so many short loops in a long-l
     page.endTask();
     page.run(shortLoop('d.js'));
   }
+});
+
+// Renders in a row, each with what the page did: the limit each render's scripts got.
+test('the renders after a stop get the short limit until one runs clean; the button\'s render runs the page as written', () => {
+  const steps = [
+    // what happens before the render, the render's limit, whether its page is stopped
+    ['the first render', LOOP_TIME_LIMIT_MS, true],
+    ['typing after the stop', LOOP_LIMIT_AFTER_STOP_MS, true],
+    ['typing the fix, which runs clean', LOOP_LIMIT_AFTER_STOP_MS, false],
+    ['typing after a clean run', LOOP_TIME_LIMIT_MS, true],
+    ['the button', 'unlimited', false, true],
+    ['typing after the run without the limit', LOOP_LIMIT_AFTER_STOP_MS, false],
+    ['the button with no stop since', 'unlimited', false, true],
+    ['typing after it', LOOP_TIME_LIMIT_MS, false],
+  ];
+  const kept = structuredClone(state.loopGuard);
+  try {
+    for (const [why, limit, stopped, button] of steps) {
+      if (button) runNextRenderUnlimited();
+      beginRenderLoopLimits();
+      const guarded = guardScript('while (true) {}', { file: 'index.html' });
+      if (limit === 'unlimited') {
+        assert.equal(guarded, 'while (true) {}', `${why}: as written`);
+      } else {
+        const page = pageRealm({ step: 1 });
+        assert.throws(() => page.run(guarded), { name: LOOP_GUARD_ERROR_NAME, message: new RegExp(`^index\\.html 1줄의 반복문이 ${limit / 1000}초가 지나도록`) }, why);
+        assert.ok(page.clock.now >= limit && page.clock.now <= limit + 2, `${why}: stopped at ${page.clock.now} ms`);
+      }
+      if (stopped) noteLoopStopped();
+    }
+  } finally {
+    state.loopGuard = kept;
+  }
+});
+
+test('the stop says only what is known, and names the console\'s button', () => {
+  const page = pageRealm({ step: 1 });
+  const stop = (() => {
+    try {
+      page.run(guardScript('let i = 0;\nwhile (i < 10) {}', { file: 'index.html' }));
+    } catch (error) {
+      return error;
+    }
+  })();
+  assert.equal(stop.name, LOOP_GUARD_ERROR_NAME);
+  assert.match(stop.message, /^index\.html 2줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. 끝없이 도는 반복문일 수도 있고, 시간이 오래 걸리는 반복문일 수도 있습니다\. /);
+  assert.ok(stop.message.includes(`‘${RUN_UNLIMITED_LABEL}’`), stop.message);
+  assert.doesNotMatch(`${stop.name} ${stop.message}`, /Infinite|끝없이 도는 것 같습니다/, 'never says it is endless');
 });
 
 test('code that does not parse, or holds no loop, is handed back as it is', () => {
@@ -229,7 +345,7 @@ test('a file name that would end an inline script is written so it cannot', () =
   const guarded = guardScript('while (false) {}', { file: name });
   assert.ok(!/<\/script|<!--|\u2028/i.test(guarded), guarded.slice(-80));
   const page = pageRealm({ step: 1 });
-  assert.throws(() => page.run(guardScript('while (true) {}', { file: name, limitMs: 5, turnsPerReading: 1 })), { fileName: name });
+  assert.throws(() => page.run(guardScript('while (true) {}', { file: name, limitMs: 5, maxTurns: 1 })), { fileName: name });
 });
 
 test('the inline scripts of a page are guarded with the page\'s own lines; the rest stays byte for byte', () => {
@@ -289,7 +405,10 @@ test('the preview guards pages and scripts by their kind and hands every other f
     // path, value, guarded
     ['index.html', `<script>${loop}</script>`, true],
     ['old.HTM', `<script>${loop}</script>`, true],
+    ['shout.html', `<!DOCTYPE HTML>\n<HTML><BODY><SCRIPT>${loop}</SCRIPT></BODY></HTML>`, true],
     ['js/app.js', loop, true],
+    // A page may load it with <script type="module" src="app.js">.
+    ['app.js', `import { a } from "./a.js";\nexport const b = 1;\n${loop}`, true],
     ['js/app.mjs', `import "./x.js"; ${loop}`, true],
     ['js/old.mjs', `with (o) ${loop}`, false],
     ['style.css', loop, false],
@@ -305,7 +424,7 @@ test('the preview guards pages and scripts by their kind and hands every other f
 });
 
 test('the console bridge posts a stopped loop as a runtime error with the loop\'s own place', async () => {
-  const limits = { limitMs: 50, turnsPerReading: 1 };
+  const limits = { limitMs: 50, maxTurns: 1 };
   const html = '<!doctype html>\n<body>\n<script>\nlet i = 0;\n  while (i < 10) { console.log(i); }\n</script>';
   const cases = [
     // why, code, how the page reports it, expected place

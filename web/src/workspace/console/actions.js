@@ -1,7 +1,8 @@
 // @ts-check
 // What the console panel's buttons do: copy an error as a question for an
-// AI chat, copy the whole console, clear it, and open an error's place in
-// the editor; and the "AI 창 열기" menu's links.
+// AI chat, copy the whole console, clear it, open an error's place in the
+// editor, and run the page once without the loop guard's time limit; and
+// the "AI 창 열기" menu's links.
 //
 // Every copy reaches the clipboard within the pressing click: the desktop
 // window refuses writeText once the click's user activation is over, so
@@ -15,6 +16,8 @@ import { isDesktopApp } from '../desktop.js';
 import { goToEditorPosition, openFile } from '../editor/editor.js';
 import { saveOpenFile } from '../project/files.js';
 import { isCompactLayout, setEditorToggleLabel, showMobilePanel } from '../layout/layout.js';
+import { runNextRenderUnlimited } from '../loop-guard/limits.js';
+import { renderPreviewNow } from '../preview/preview.js';
 import { state } from '../state.js';
 import { projectStorage } from '../storage/storage.js';
 import { projectDisplayName } from '../title.js';
@@ -134,6 +137,16 @@ export async function openErrorLocation(entry) {
   return goToEditorPosition(entry.lineNumber, entry.columnNumber || 1);
 }
 
+// The stopped loop's button: the preview renders the page again at once,
+// its loops as written, once. A loop that never ends is then the pupil's to
+// end (see loop-guard/limits.js).
+/** @returns {Promise<void>} */
+export function runPreviewWithoutLoopLimit() {
+  runNextRenderUnlimited();
+  showConsoleCopyStatus('반복문 시간 제한 없이 미리보기를 한 번 실행합니다. 코드를 고치면 다시 시간 제한을 두고 실행합니다.');
+  return renderPreviewNow();
+}
+
 // Clicks in the list, one listener for every entry's buttons.
 /** @param {MouseEvent} event */
 export function onConsoleListClick(event) {
@@ -144,7 +157,11 @@ export function onConsoleListClick(event) {
     return;
   }
   const open = target.closest?.('[data-console-open-location]');
-  if (open) openErrorLocation(findConsoleEntry(open.getAttribute('data-console-open-location')));
+  if (open) {
+    openErrorLocation(findConsoleEntry(open.getAttribute('data-console-open-location')));
+    return;
+  }
+  if (target.closest?.('[data-console-run-unlimited]')) runPreviewWithoutLoopLimit();
 }
 
 // The links of "AI 창 열기", one per service.

@@ -31,6 +31,8 @@ import { state } from '../state.js';
  * @property {number} lineNumber 0 when not known
  * @property {number} columnNumber 0 when not known
  * @property {boolean} locationReliable whether the place is the file's own
+ * @property {boolean} loopStopped a loop the loop guard stopped, which the
+ *   page may run again without the time limit
  */
 
 // How many entries the panel keeps: more than a pupil reads back, few
@@ -53,6 +55,7 @@ function makeEntry(type, message, extra) {
     lineNumber: count(extra.lineNumber),
     columnNumber: count(extra.columnNumber),
     locationReliable: Boolean(extra.locationReliable),
+    loopStopped: type === 'error' && extra.loopStopped === true,
   };
 }
 
@@ -112,7 +115,7 @@ function scheduleConsoleFrame() {
 
 // Makes an entry ('log', 'warn' or 'error'); it reaches consoleEntries and
 // the list on the next animation frame. `extra`: errorType, filePath,
-// lineNumber, columnNumber, locationReliable.
+// lineNumber, columnNumber, locationReliable, loopStopped.
 export function addConsoleEntry(type, message, extra = {}) {
   const entry = makeEntry(type, message, extra);
   const pending = state.consolePending;

@@ -8,6 +8,7 @@ import { detectErrorType, locateError } from './locate.js';
 import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
 import { unparsedColumn } from '../preview/syntax-place.js';
+import { noteLoopStopped } from '../loop-guard/limits.js';
 import { state } from '../state.js';
 
 function text(value) {
@@ -68,7 +69,10 @@ function takeOne(data) {
       if (errorType === 'SyntaxError' && place.locationReliable && !place.columnNumber) {
         place.columnNumber = unparsedColumn(String(state.projectFiles[place.filePath]), place.filePath, place.lineNumber);
       }
-      return addConsoleEntry('error', message, { errorType, ...place });
+      // The renders after a stopped loop get a shorter limit (loop-guard/limits.js).
+      const loopStopped = data.loopStopped === true;
+      if (loopStopped) noteLoopStopped();
+      return addConsoleEntry('error', message, { errorType, ...place, loopStopped });
     }
     case 'IFRAME_PROMISE_ERROR':
       return addConsoleEntry('error', text(data.message), { errorType: '비동기 오류' });

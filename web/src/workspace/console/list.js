@@ -14,6 +14,7 @@
 // pushes out before they could be read never get an element at all.
 /** @typedef {import('./console.js').ConsoleEntry} ConsoleEntry */
 import { entryLabel, entryLocationText } from './text.js';
+import { RUN_UNLIMITED_LABEL } from '../loop-guard/limits.js';
 
 // How many entry elements one frame builds at most: a frame's worth of work
 // on a slow school computer, and enough that a page logging at an ordinary
@@ -97,6 +98,7 @@ function entryElement(entry) {
     actions.className = 'log-item-actions';
     actions.append(button('이 오류를 AI 질문으로 복사', 'data-console-copy-ai', entry.id));
     if (entry.locationReliable) actions.append(button('코드 위치 열기', 'data-console-open-location', entry.id));
+    if (entry.loopStopped) actions.append(button(RUN_UNLIMITED_LABEL, 'data-console-run-unlimited', entry.id));
     header.append(actions);
   }
   const text = document.createElement('pre');

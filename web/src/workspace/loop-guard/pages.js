@@ -14,7 +14,7 @@ import { fileExtension } from '../kinds.js';
 import { guardScript } from './loop-guard.js';
 
 /** @typedef {import('./loop-guard.js').ScriptKind} ScriptKind */
-/** @typedef {{ limitMs?: number, turnsPerReading?: number }} GuardLimits */
+/** @typedef {{ limitMs?: number, advice?: string, maxTurns?: number }} GuardLimits */
 
 const HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
 

@@ -1,50 +1,76 @@
 // @ts-check
-// The check that a guarded loop of a pupil's script calls at the start of
-// every turn (loop-guard/loop-guard.js puts the calls in), and the one statement that
+// The check that a guarded loop of a pupil's script calls now and then
+// (loop-guard/loop-guard.js puts the calls in), and the one statement that
 // installs it in the previewed page.
 //
 // The preview frame runs in the editor's own web process in the desktop
 // window, so a loop that never ends holds the editor too: no key, no save.
 // The check stops such a loop by throwing once the page has run past a time
 // limit without getting control back, that is within one task of its event
-// loop. It is cheap where it is called most: a count down, and the clock is
-// read only every so many turns. The time starts at the first reading in a
-// task and is forgotten when the task is over, so a page that lives long
-// and runs many short loops is never stopped.
+// loop. The time starts at the first reading in a task and is forgotten when
+// the task is over, so a page that lives long and runs many short loops is
+// never stopped.
+//
+// It costs next to nothing where loops turn most. A guarded loop counts its
+// turns down in a local variable of its own code, which the engine keeps in
+// a register, and calls the check only when the count runs out; the check
+// reads the clock and hands out the next count. How many turns a count
+// gives adapts to how long they take: a tight loop soon gets thousands, so
+// the check is called once in a long while, and a loop whose turns draw or
+// log gets few, so the clock is still read about every READING_GAP_MS.
 
-// How long a page may keep running loops within one task before the next
-// turn of a loop throws: far longer than a pupil's page ever needs to draw
-// or count, short enough that the editor is back at once.
-export const LOOP_TIME_LIMIT_MS = 1000;
-
-// How many loop turns go between two readings of the clock. A turn of a
-// tight loop takes a nanosecond or so and a reading tens of them; a turn
-// that draws or logs takes microseconds, so even then the limit is passed
-// by far less than its own length.
-export const LOOP_TURNS_PER_READING = 64;
+// How many loop turns the check hands out at most between two readings of
+// the clock: a tight loop's turn takes a nanosecond or less, so even this
+// many keep the readings far apart in time from the limit's.
+export const LOOP_MAX_TURNS_PER_READING = 16384;
 
 // The global that holds the check: one per page (and per worker), shared by
 // all its scripts and modules, so that the time counts for the whole task.
 export const LOOP_GUARD_GLOBAL = '__ovelinLoopGuard';
 
+// The locals of the guarded code: the turns left before the next check, and
+// how many the last check handed out.
+export const LOOP_TURNS_LOCAL = '__ovelinTurns';
+export const LOOP_GRANT_LOCAL = '__ovelinGrant';
+
 // The name of the error the check throws; the console bridge knows it by
-// this name and takes its place from it.
-export const LOOP_GUARD_ERROR_NAME = 'InfiniteLoopError';
+// this name and takes its place from it. It says what is known: the loop ran
+// past the time limit, not that it would never end.
+export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 
 // Runs in the previewed page, as one function expression called at once; it
 // gives the check. Its source becomes one line, so comments inside it are
 // block comments. The check throws an Error named `errorName` whose message
-// says in Korean what likely went wrong and where, with the loop's project
-// file and line as `fileName`, `lineNumber` and `columnNumber`.
-function loopGuardRuntime(limitMs, turnsPerReading, errorName) {
+// says in Korean where the loop is and how long it ran, followed by `advice`,
+// with the loop's project file and line as `fileName`, `lineNumber` and
+// `columnNumber`.
+//
+// The check is called as check(grant, file, line, column): `grant` is what
+// the caller's last check handed out, or 0 for a loop that just started. It
+// returns the next count: the caller runs that many turns before it calls
+// again. A check that throws hands out nothing, so the
+// caller's count stays run out and its next turn checks again: a loop round
+// a try that swallows the error meets the stop at once, outside the try.
+function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
   /* Taken now, before the pupil's scripts can replace them. */
   var clock = typeof performance === 'object' && performance && typeof performance.now === 'function' ? performance : Date;
   var readClock = clock.now;
+  /* Aimed time between two readings, in milliseconds. */
+  var READING_GAP_MS = 1;
+  /* A loop that just started gets this many turns first; among loops that
+     start, the clock is read at every STARTS_PER_READING-th, so that even
+     short loops started over and over (recursion, a loop in a function
+     called from a loop) meet the limit. */
+  var FIRST_TURNS = 16;
+  var STARTS_PER_READING = 64;
   var started = -1;
-  var turnsLeft = 1;
+  var lastReading = 0;
+  var startsLeft = 0;
+  var stopped = false;
   var taskOver = function () {
     started = -1;
-    turnsLeft = 1;
+    startsLeft = 0;
+    stopped = false;
   };
   /* A message on a channel of its own is a task that no page can hold up
      or throttle (a hidden page's timers may wait for a minute), and comes
@@ -63,23 +89,12 @@ function loopGuardRuntime(limitMs, turnsPerReading, errorName) {
       later(taskOver, 0);
     };
   }
-  var reading = function (file, line, column) {
-    turnsLeft = turnsPerReading;
-    var time = readClock.call(clock);
-    if (started < 0) {
-      started = time;
-      afterTask();
-      return;
-    }
-    if (time - started < limitMs) return;
-    /* Every later turn in this task throws too, so a loop round a try that
-       swallows the error is stopped as well. */
-    turnsLeft = 1;
+  var seconds = String(limitMs / 1000);
+  var stop = function (file, line, column) {
+    /* Every later check in this task throws too. */
+    stopped = true;
     var error = /** @type {any} */ (new Error(
-      file + ' ' + line + '줄의 반복문이 ' + limitMs / 1000 + '초가 넘도록 끝나지 않아 멈췄습니다. ' +
-        '반복 조건이 거짓이 되지 않아 끝없이 도는 것 같습니다. ' +
-        '조건에 쓰인 변수가 반복할 때마다 바뀌는지(예: i++를 빠뜨리지 않았는지), ' +
-        '비교(<, <=, >)가 맞는지, break로 빠져나올 길이 있는지 확인해 보세요.',
+      file + ' ' + line + '줄의 반복문이 ' + seconds + '초가 지나도록 끝나지 않아 멈췄습니다. ' + advice,
     ));
     error.name = errorName;
     error.fileName = file;
@@ -87,22 +102,68 @@ function loopGuardRuntime(limitMs, turnsPerReading, errorName) {
     error.columnNumber = column;
     throw error;
   };
-  /* Small enough for the engines to inline into the loop that calls it. */
-  return function (file, line, column) {
-    if (--turnsLeft < 1) reading(file, line, column);
+  /* The time since the last reading; throws past the limit. */
+  var read = function (file, line, column) {
+    var time = readClock.call(clock);
+    if (started < 0) {
+      started = time;
+      lastReading = time;
+      afterTask();
+      return 0;
+    }
+    var gap = time - lastReading;
+    lastReading = time;
+    if (time - started >= limitMs) stop(file, line, column);
+    return gap;
+  };
+  var first = FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns;
+  return function (grant, file, line, column) {
+    if (stopped) stop(file, line, column);
+    if (!(grant > 0)) {
+      if (--startsLeft < 0) {
+        startsLeft = STARTS_PER_READING;
+        read(file, line, column);
+      }
+      return first;
+    }
+    var gap = read(file, line, column);
+    if (gap < READING_GAP_MS / 2) return grant * 2 < maxTurns ? grant * 2 : maxTurns;
+    if (gap > READING_GAP_MS * 2) return grant > 1 ? grant >> 1 : 1;
+    return grant < maxTurns ? grant : maxTurns;
   };
 }
 
 /**
  * The statement that installs the check once per page: the first guarded
  * script to run makes it, the others find it. It holds no line break.
- * @param {number} [limitMs]
- * @param {number} [turnsPerReading]
+ * @param {number} limitMs
+ * @param {string} advice what the stop's message says after where and how long
+ * @param {number} [maxTurns]
  * @returns {string}
  */
-export function loopGuardInstaller(limitMs = LOOP_TIME_LIMIT_MS, turnsPerReading = LOOP_TURNS_PER_READING) {
-  const source = loopGuardRuntime.toString().replace(/\s*\n\s*/g, ' ');
+export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING) {
+  // Its comments are for this file's reader; each guarded script carries it.
+  const source = loopGuardRuntime
+    .toString()
+    .replace(/\/\*[^]*?\*\//g, '')
+    .replace(/\s*\n\s*/g, ' ');
   const global = `globalThis.${LOOP_GUARD_GLOBAL}`;
-  const args = [Number(limitMs), Math.max(1, Math.trunc(Number(turnsPerReading))), JSON.stringify(LOOP_GUARD_ERROR_NAME)];
+  const args = [
+    Number(limitMs),
+    Math.max(1, Math.trunc(Number(maxTurns))),
+    JSON.stringify(LOOP_GUARD_ERROR_NAME),
+    scriptString(advice),
+  ];
   return `${global}||(${global}=(${source})(${args.join(',')}));`;
+}
+
+// A JavaScript string that is safe inside an inline script element too: no
+// "<" to begin "</script" or "<!--", and no line separator, which the engine
+// would count as a line.
+/**
+ * @param {string} text
+ * @returns {string}
+ */
+export function scriptString(text) {
+  return JSON.stringify(String(text)).replace(/</g, '\\u003c').replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
 }

@@ -25,6 +25,7 @@
 // A render changes the frame at once; the nonce of state.previewPage decides
 // that only the newest render's loader is handed a page.
 import { heldForQuestion } from '../asking.js';
+import { beginRenderLoopLimits } from '../loop-guard/limits.js';
 import { isDesktopApp } from '../desktop.js';
 import { isMediaFile } from '../kinds.js';
 import { showInFrame } from './frame-document.js';
@@ -223,6 +224,7 @@ function renderBuilt(frame, answerMs, shown) {
   // message could bring them.
   const storage = previewStorageContents(() => renderPreview(answerMs, shown));
   if (!storage) return;
+  beginRenderLoopLimits();
   try {
     const entry = shown.path;
     setAddress(`브라우저 미리보기: ${entry}`);
@@ -302,6 +304,7 @@ export function builtModuleFile(address) {
  * @returns {void}
  */
 function renderVirtual(frame) {
+  beginRenderLoopLimits();
   state.lastBrowserPreviewHtml = '';
   const home = virtualServerHome();
   showIn(frame, onPreviewOrigin() ? PREVIEW_ORIGIN_SANDBOX : SCRIPTS_ONLY_SANDBOX);

@@ -1,0 +1,92 @@
+// @ts-check
+// How long the preview lets a pupil's loops run, render by render.
+//
+// A loop that runs past the limit is stopped, and the stop says only what
+// is known: it ran that long; it may never end, or it may just be long (a
+// slow school computer takes over a second for ordinary counting). Its
+// console entry offers to run the page once without the limit
+// (runNextRenderUnlimited): a loop that does end then ends, and one that
+// does not is the pupil's to stop: in the desktop window the program's
+// watchdog offers to open the editor again, and in a browser the frame runs
+// in a process of its own and the next render replaces it.
+//
+// While the stopped loop stays in the code, every pause in typing renders
+// again, and each render would hold the editor (in the desktop window, where
+// the frame shares its process) for the whole limit. So the renders after a
+// stop get a much shorter limit, until one runs clean. A render without the
+// limit is the pupil's choice for that one run; the renders after it are
+// short again, so typing does not wait for the long loop each time.
+//
+// What a render allows is set when it starts (beginRenderLoopLimits) and is
+// what every script guarded for it gets, also the files the desktop window
+// asks for one by one after the render began.
+import { state } from '../state.js';
+
+// How long a page may keep running loops within one task before the next
+// check throws: longer than a pupil's page needs to draw or count, short
+// enough that the editor is back at once.
+export const LOOP_TIME_LIMIT_MS = 1000;
+// The limit of the renders that follow a stop: a render while typing holds
+// the editor no longer than this, which a pupil does not feel.
+export const LOOP_LIMIT_AFTER_STOP_MS = 100;
+
+// The console's button that runs the page without the limit; the stop's
+// message names it.
+export const RUN_UNLIMITED_LABEL = '제한 없이 한 번 실행';
+
+/**
+ * What a render allows: `limitMs` (Infinity for no limit), and what the
+ * stop's message says after where and how long the loop ran.
+ * @typedef {{ limitMs: number, advice: string }} LoopLimits
+ */
+
+const CHOICES =
+  `끝없이 도는 반복문일 수도 있고, 시간이 오래 걸리는 반복문일 수도 있습니다. ` +
+  `오래 걸리는 반복문이라면 콘솔의 ‘${RUN_UNLIMITED_LABEL}’을 눌러 끝까지 실행해 보세요. ` +
+  `끝없이 도는 반복문이라면 반복 조건이 언젠가 거짓이 되는지(예: i++처럼 조건의 변수가 바뀌는지) 확인해 보세요.`;
+
+/** @type {Readonly<LoopLimits>} */
+export const DEFAULT_LOOP_LIMITS = Object.freeze({ limitMs: LOOP_TIME_LIMIT_MS, advice: CHOICES });
+/** @type {Readonly<LoopLimits>} */
+export const LOOP_LIMITS_AFTER_STOP = Object.freeze({
+  limitMs: LOOP_LIMIT_AFTER_STOP_MS,
+  advice: `${CHOICES} 앞선 실행에서 반복문을 멈췄기 때문에, 코드를 고치는 동안에는 ${LOOP_LIMIT_AFTER_STOP_MS / 1000}초까지만 실행합니다.`,
+});
+/** @type {Readonly<LoopLimits>} */
+export const NO_LOOP_LIMIT = Object.freeze({ limitMs: Infinity, advice: '' });
+
+// Chooses what the render that starts now allows, and keeps it for the
+// scripts guarded for it.
+/** @returns {Readonly<LoopLimits>} */
+export function beginRenderLoopLimits() {
+  const guard = state.loopGuard;
+  if (guard.unlimitedNext) {
+    guard.unlimitedNext = false;
+    guard.limits = NO_LOOP_LIMIT;
+  } else if (guard.stoppedSinceClean) {
+    // Cleared now: a stop in this render sets it again.
+    guard.stoppedSinceClean = false;
+    guard.limits = LOOP_LIMITS_AFTER_STOP;
+  } else {
+    guard.limits = DEFAULT_LOOP_LIMITS;
+  }
+  return guard.limits;
+}
+
+// What the render in progress allows; the default before the first render.
+/** @returns {Readonly<LoopLimits>} */
+export function renderLoopLimits() {
+  return state.loopGuard.limits ?? DEFAULT_LOOP_LIMITS;
+}
+
+// The previewed page said a loop was stopped.
+/** @returns {void} */
+export function noteLoopStopped() {
+  state.loopGuard.stoppedSinceClean = true;
+}
+
+// The next render runs the page's loops as written.
+/** @returns {void} */
+export function runNextRenderUnlimited() {
+  state.loopGuard.unlimitedNext = true;
+}
