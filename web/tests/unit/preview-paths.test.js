@@ -124,6 +124,38 @@ test('the page answers one virtual-file request from the files of the moment', a
   assert.deepEqual(replies, [{ status: 200, data: '<p>y</p>' }]);
 });
 
+test('a picture the asker already holds is answered "same", without its bytes', async () => {
+  const { markedReply, virtualFileListener } = await import('../../src/workspace/preview/virtual-files.js');
+  const image = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
+  const files = Object.assign(Object.create(null), { 'a.png': image, 'index.html': '<p>x</p>' });
+  const replies = [];
+  const ask = (filePath, known) =>
+    virtualFileListener(() => files, (html) => html)({ data: { type: 'GET_VIRTUAL_FILE', filePath, known }, ports: [{ postMessage: (m) => replies.push(m) }] });
+
+  ask('a.png', undefined);
+  const first = replies.at(-1);
+  assert.equal(first.data, image);
+  assert.equal(typeof first.mark, 'string');
+  const cases = [
+    ['the mark held', first.mark, { status: 200, mark: first.mark, same: true }],
+    ['another mark', `${first.mark}0`, { status: 200, data: image, mark: first.mark }],
+    ['no mark', '', { status: 200, data: image, mark: first.mark }],
+  ];
+  for (const [what, known, reply] of cases) {
+    ask('a.png', known);
+    assert.deepEqual(replies.at(-1), reply, what);
+  }
+  // The same bytes read again are another Blob: sent again, under a mark of their own.
+  files['a.png'] = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
+  ask('a.png', first.mark);
+  assert.equal(replies.at(-1).data, files['a.png']);
+  assert.notEqual(replies.at(-1).mark, first.mark);
+  // Texts, failures and the service worker's questions (no `known`) carry no mark.
+  ask('index.html', first.mark);
+  assert.deepEqual(replies.at(-1), { status: 200, data: '<p>x</p>' });
+  assert.deepEqual(markedReply({ status: 404, error: 'x' }, first.mark), { status: 404, error: 'x' });
+});
+
 test('in the desktop window only the open project\'s preview origin gets its files', async () => {
   const { virtualFileListener } = await import('../../src/workspace/preview/virtual-files.js');
   const files = Object.assign(Object.create(null), { 'index.html': '<p>diary</p>' });

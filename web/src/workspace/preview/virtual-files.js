@@ -7,6 +7,44 @@
 // never ends cannot hold the page that runs them, nor the editor beside it.
 import { guardPreviewFile } from '../loop-guard/pages.js';
 
+// A media file is a Blob, which never changes (an edit, or a read from disk,
+// gives a new one), so the desktop shell keeps the bytes it was last given
+// and asks with their mark (`known`); a Blob still under that mark is
+// answered `same`, without its bytes. Without this every render carried every
+// picture of the project through this page's one script thread again. A mark
+// is unique across reloads of the page: the shell keeps its bytes longer.
+const PAGE_MARK = globalThis.crypto?.randomUUID?.() ?? `${Date.now()}-${Math.random()}`;
+/** @type {WeakMap<Blob, string>} */
+const blobMarks = new WeakMap();
+let marksGiven = 0;
+
+/**
+ * @param {Blob} blob
+ * @returns {string}
+ */
+export function blobMark(blob) {
+  let mark = blobMarks.get(blob);
+  if (mark === undefined) {
+    mark = `${PAGE_MARK}:${++marksGiven}`;
+    blobMarks.set(blob, mark);
+  }
+  return mark;
+}
+
+// The reply with its Blob marked, or `same` in place of the Blob when the
+// asker already holds it; any other reply as it is.
+/**
+ * @param {{ status: number, data?: string | Blob, error?: string }} reply
+ * @param {unknown} known the mark the asker holds, if any
+ * @returns {{ status: number, data?: string | Blob, error?: string, mark?: string, same?: true }}
+ */
+export function markedReply(reply, known) {
+  if (!(reply.data instanceof Blob)) return reply;
+  const mark = blobMark(reply.data);
+  if (typeof known === 'string' && known === mark) return { status: reply.status, mark, same: true };
+  return { ...reply, mark };
+}
+
 // Replies for `filePath` from `files`; `inject` puts the bridges into pages,
 // `guard` the loop guards into whatever runs.
 /**
@@ -52,6 +90,6 @@ export function virtualFileListener(getFiles, inject, answeredOrigin = () => '')
       port.postMessage({ status: 404, error: `파일을 찾을 수 없습니다: ${filePath}` });
       return;
     }
-    port.postMessage(virtualFileReply(getFiles(), filePath, inject));
+    port.postMessage(markedReply(virtualFileReply(getFiles(), filePath, inject), data.known));
   };
 }
