@@ -7,12 +7,12 @@
 // and media the page still holds as the same Blob not at all (virtual_server_cache.h).
 //
 // The editor page shares its one script thread with everything it does: while it opens a
-// project, loads the code editor or shows a dialog, a question waits for it. Answering
-// such a request 504 left the frame with the timeout text, or a page without its
-// stylesheet, until the next edit; so the limit counts only once the page has taken the
-// question (a listener that then never replies is answered 504), and a busy page's
-// answer is waited for. The page always answers in the end: a page that hangs is loaded
-// again by the watchdog, which ends the call with an error (500).
+// project, loads the code editor or shows a dialog, a question waits for it. A request
+// answered 504 meanwhile would leave the frame with the timeout text, or the pupil's
+// page without its stylesheet, until the next render; so the limit counts only once the
+// page has taken the question (a listener that then never replies is answered 504), and
+// a busy page's answer is waited for. The page always answers in the end: a page that
+// hangs is loaded again by the watchdog, which ends the call with an error (500).
 #pragma once
 
 #include <webkit2/webkit2.h>
