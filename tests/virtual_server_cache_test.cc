@@ -95,4 +95,36 @@ TEST(VirtualFileCache, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
   EXPECT_EQ(held(cache, kDiary, "a.png"), "p:a=aaaa");
 }
 
+GivenWithPage::File text_file(const std::string& text) { return {true, text, ""}; }
+GivenWithPage::File media_file(const std::string& mark) { return {false, "", mark}; }
+
+// What is taken for the path: its text or mark, or "-" for nothing.
+std::string taken(GivenWithPage& given, const char* origin, const char* path, gint64 now_us) {
+  auto file = given.take(origin, path, now_us);
+  if (!file) return "-";
+  return file->is_text ? "text " + file->text : "mark " + file->mark;
+}
+
+TEST(GivenWithPage, EachFileIsTakenOnceByItsOwnOriginWhileThePageIsNew) {
+  GivenWithPage given;
+  given.give(kDiary, {{"style.css", text_file("p {}")}, {"a.png", media_file("p:1")}}, 1000);
+  given.give(kTodo, {{"style.css", text_file("h1 {}")}}, 1000);
+  EXPECT_EQ(taken(given, kDiary, "style.css", 2000), "text p {}");
+  EXPECT_EQ(taken(given, kDiary, "style.css", 2000), "-") << "a second request asks the page";
+  EXPECT_EQ(taken(given, kTodo, "style.css", 2000), "text h1 {}");
+  EXPECT_EQ(taken(given, kDiary, "other.css", 2000), "-");
+  EXPECT_EQ(taken(given, kDiary, "a.png", 1000 + GivenWithPage::kKeptUs), "mark p:1") << "still in time";
+
+  // A newer page of the origin replaces what came with the older one.
+  given.give(kDiary, {{"style.css", text_file("old")}, {"b.png", media_file("p:2")}}, 5000);
+  given.give(kDiary, {{"style.css", text_file("new")}}, 6000);
+  EXPECT_EQ(taken(given, kDiary, "b.png", 7000), "-");
+  EXPECT_EQ(taken(given, kDiary, "style.css", 7000), "text new");
+
+  // Too late: the page may have changed the file since.
+  given.give(kDiary, {{"style.css", text_file("p {}")}}, 10000);
+  EXPECT_EQ(taken(given, kDiary, "style.css", 10001 + GivenWithPage::kKeptUs), "-");
+  EXPECT_EQ(taken(given, kDiary, "style.css", 10002), "-") << "nor later at all";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "virtual_server.h"
 
+#include <map>
 #include <string_view>
 
 #include "origin.h"
@@ -26,8 +27,9 @@ constexpr const char* kNotFound = "파일을 찾을 수 없습니다: ";
 // and never replies is answered 504.
 //
 // The question names `known`, the mark of the bytes the shell holds for the file; the
-// page answers `same` when its file is still that one, and marks what it sends
-// (preview/virtual-files.js, virtual_server_cache.h).
+// page answers `same` when its file is still that one, and marks what it sends. With a
+// page it gives `alongside` the files the page links (GivenWithPage), each a text or a
+// mark (preview/virtual-files.js, virtual_server_cache.h).
 constexpr const char* kAskPage = R"JS(
 const container = navigator.serviceWorker;
 if (!container) return { status: 404 };
@@ -46,7 +48,7 @@ const timedOut = new Promise((resolve) => {
   wait(performance.now());
 });
 container.dispatchEvent(new MessageEvent('message', {
-  data: { type: 'GET_VIRTUAL_FILE', filePath, origin, known },
+  data: { type: 'GET_VIRTUAL_FILE', filePath, origin, known, alongside: true },
   ports: [channel.port2],
 }));
 const reply = await Promise.race([replied, timedOut]);
@@ -61,6 +63,14 @@ if (reply.status !== 200) {
   };
 }
 if (reply.same === true && known && reply.mark === known) return { status: 200, same: true };
+let alongside = null;
+if (reply.alongside && typeof reply.alongside === 'object') {
+  alongside = {};
+  for (const [path, value] of Object.entries(reply.alongside)) {
+    if (typeof value === 'string') alongside[path] = { text: value };
+    else if (value && typeof value === 'object' && typeof value.mark === 'string') alongside[path] = { mark: value.mark };
+  }
+}
 const data = reply.data;
 const mark = typeof reply.mark === 'string' ? reply.mark : null;
 let bytes;
@@ -70,7 +80,7 @@ else if (ArrayBuffer.isView(data)) bytes = new Uint8Array(data.buffer, data.byte
 else bytes = new TextEncoder().encode(data === undefined || data === null ? '' : String(data));
 let binary = '';
 for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-return { status: 200, body: btoa(binary), mark };
+return { status: 200, body: btoa(binary), mark, alongside };
 )JS";
 
 // The editor window: on the trusted surface, and its path ends with "/" or "/index.html".
@@ -90,6 +100,12 @@ bool is_editor_page(const Shell& shell) {
 VirtualFileCache& media_cache() {
   static VirtualFileCache cache;
   return cache;
+}
+
+// The files given with each origin's last page (virtual_server_cache.h).
+GivenWithPage& given_with_page() {
+  static GivenWithPage given;
+  return given;
 }
 
 // One request waiting for the page. Nothing but the page's reply answers it: a page that
@@ -122,6 +138,41 @@ bool has_string(JSCValue* object, const char* name) {
   return is;
 }
 
+// Notes what the page gave along with a page (see kAskPage).
+void note_given_with_page(JSCValue* reply, const std::string& origin) {
+  JSCValue* alongside = jsc_value_object_get_property(reply, "alongside");
+  if (jsc_value_is_object(alongside)) {
+    std::map<std::string, GivenWithPage::File> files;
+    gchar** paths = jsc_value_object_enumerate_properties(alongside);
+    for (gchar** path = paths; path != nullptr && *path != nullptr; ++path) {
+      JSCValue* entry = jsc_value_object_get_property(alongside, *path);
+      GivenWithPage::File file;
+      if (has_string(entry, "text")) {
+        file.is_text = true;
+        file.text = string_property(entry, "text");
+        files.emplace(*path, std::move(file));
+      } else if (has_string(entry, "mark")) {
+        file.mark = string_property(entry, "mark");
+        files.emplace(*path, std::move(file));
+      }
+      g_object_unref(entry);
+    }
+    g_strfreev(paths);
+    given_with_page().give(origin, std::move(files), g_get_monotonic_time());
+  }
+  g_object_unref(alongside);
+}
+
+// Answers a file's 200 with the service worker's headers and media type.
+void finish_file(WebKitURISchemeRequest* request, const std::string& file_path, GBytes* body) {
+  // The same table the service worker uses for its answers.
+  finish_scheme_bytes(request, 200, std::string(content_type_for(file_path)), body,
+                      {{"Cache-Control", "no-cache, no-store, must-revalidate"},
+                       {"Pragma", "no-cache"},
+                       {"Expires", "0"},
+                       kReadableEverywhere.front()});
+}
+
 void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
   Pending* pending = static_cast<Pending*>(data);
   WebKitURISchemeRequest* request = pending->request;
@@ -152,12 +203,9 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
         if (mark.empty()) cache.forget(pending->origin, pending->file_path);
         else cache.put(pending->origin, pending->file_path, mark, body);
       }
-      // The same table the service worker uses for its answers.
-      finish_scheme_bytes(request, 200, std::string(content_type_for(pending->file_path)), body,
-                          {{"Cache-Control", "no-cache, no-store, must-revalidate"},
-                           {"Pragma", "no-cache"},
-                           {"Expires", "0"},
-                           kReadableEverywhere.front()});
+      // Noted before the page goes out: the frame asks for its files once it has it.
+      note_given_with_page(reply, pending->origin);
+      finish_file(request, pending->file_path, body);
       g_bytes_unref(body);
     } else {
       cache.forget(pending->origin, pending->file_path);
@@ -209,6 +257,21 @@ void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const
   if (!is_editor_page(shell)) {
     finish_with_text(request, 404, kNoClient, kReadableEverywhere);
     return;
+  }
+
+  // A file given with the page the frame has just been sent needs no question.
+  if (auto given = given_with_page().take(origin, file_path, g_get_monotonic_time())) {
+    if (given->is_text) {
+      GBytes* body = g_bytes_new(given->text.data(), given->text.size());
+      finish_file(request, file_path, body);
+      g_bytes_unref(body);
+      return;
+    }
+    auto [mark, bytes] = media_cache().find(origin, file_path);
+    const bool held = bytes != nullptr && mark == given->mark;
+    if (held) finish_file(request, file_path, bytes);
+    if (bytes != nullptr) g_bytes_unref(bytes);
+    if (held) return;
   }
 
   auto [known_mark, known_bytes] = media_cache().find(origin, file_path);

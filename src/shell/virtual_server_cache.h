@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -91,4 +92,50 @@ class VirtualFileCache {
   gsize held_ = 0;
   std::uint64_t clock_ = 0;
   std::map<std::string, Entry> entries_;
+};
+
+// What the editor page gave along with a page of a preview origin: the files the page
+// links, each as its own question would be answered (a text) or, for media, the mark of
+// the bytes (VirtualFileCache holds them). The frame asks for them as soon as the page
+// arrives, and they are answered from here, each once, without waiting for the editor
+// page's one script thread again. A newer page of the origin replaces them, and they last
+// only a short while: a request that comes later asks the page, which may have changed
+// the file since. Display-free; UI thread only.
+class GivenWithPage {
+ public:
+  // Long enough for a busy machine to parse the page and ask; short beside a pupil's edit.
+  static constexpr gint64 kKeptUs = 10 * G_USEC_PER_SEC;
+
+  struct File {
+    bool is_text = false;
+    std::string text;  // for a text: what its answer carries
+    std::string mark;  // for media: the mark of its bytes
+  };
+
+  void give(const std::string& origin, std::map<std::string, File> files, gint64 now_us) {
+    given_[origin] = Given{now_us, std::move(files)};
+  }
+
+  // The file given for `path` with the origin's last page, taken: a second request asks
+  // the page. Nothing once the page's files are older than kKeptUs.
+  std::optional<File> take(const std::string& origin, const std::string& path, gint64 now_us) {
+    auto it = given_.find(origin);
+    if (it == given_.end()) return std::nullopt;
+    if (now_us - it->second.at_us > kKeptUs) {
+      given_.erase(it);
+      return std::nullopt;
+    }
+    auto file = it->second.files.find(path);
+    if (file == it->second.files.end()) return std::nullopt;
+    File taken = std::move(file->second);
+    it->second.files.erase(file);
+    return taken;
+  }
+
+ private:
+  struct Given {
+    gint64 at_us;
+    std::map<std::string, File> files;
+  };
+  std::map<std::string, Given> given_;
 };
