@@ -4,7 +4,9 @@
 // { type: "GET_VIRTUAL_FILE", filePath, origin } and a MessageChannel port on the editor page's
 // navigator.serviceWorker container, waits for the page's one reply, and answers with the
 // worker's statuses, texts and headers. File bytes come back to native code as base64,
-// and media the page still holds as the same Blob not at all (virtual_server_cache.h).
+// and media the page still holds as the same Blob not at all; the files a page links
+// come with the page, so that its frame's next requests need no question of their own
+// (virtual_server_cache.h).
 //
 // The editor page shares its one script thread with everything it does: while it opens a
 // project, loads the code editor or shows a dialog, a question waits for it. A request
