@@ -30,16 +30,27 @@
 // observer on the frame's parent; and "loaded": the new page's load event, pictures
 // included. An edit starts only once the previous one has been shown and loaded.
 //
+// Added load (BENCH_BUSY, default "0,<cores>"): each figure in the list is a round of all
+// targets with that many busy processes started beside them (a loop each, ended by its id
+// after the round), on top of whatever else the machine runs; the load average is
+// printed with each target. Each round ends with the window's figures as ratios to the
+// browser edition's in the same round (the anchor), for the shown and loaded medians.
+//
 //   bench/preview-keystroke           (builds first)
 //   BENCH_TARGETS=browser BENCH_SIZES=0,20 node bench/preview-keystroke.mjs
+//   BENCH_BUSY=0,2,8 BENCH_TARGETS=desktop,browser node bench/preview-keystroke.mjs
+import { spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { loadavg } from 'node:os';
+import { availableParallelism, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { noisePng } from '../e2e/harness/noise-png.js';
 
 const EDITS = Number(process.env.BENCH_EDITS || 20);
 const SIZES = (process.env.BENCH_SIZES || '0,5,20').split(',').map(Number);
 const TARGETS = (process.env.BENCH_TARGETS || 'desktop,browser,browser-folder').split(',');
+const BUSY = (process.env.BENCH_BUSY || `0,${availableParallelism()}`).split(',').map(Number);
+// The target the window's figures are divided by.
+const ANCHOR = 'browser';
 // The window's size, and the Chromium page's (the display is 1280 x 1024).
 const WINDOW = { width: 1280, height: 960 };
 // Extra Chromium flags, e.g. --disable-features=IsolateSandboxedIframes.
@@ -249,12 +260,17 @@ async function measure(tab, kind) {
 const ms = (x) => (x === null || x === undefined ? '   -' : `${Math.round(x)}`.padStart(4));
 const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 
+// Every round's medians: results[`${target} ${megabytes} ${kind}`] = { shown, loaded }.
+let results = {};
+
 function report(target, megabytes, kind, runs) {
   const shown = runs.map((r) => r.shownMs);
-  const mid = (key) => {
+  const middle = (key) => {
     const xs = runs.map((r) => r[key]).filter((x) => x !== null);
-    return ms(xs.length ? median(xs) : null);
+    return xs.length ? median(xs) : null;
   };
+  const mid = (key) => ms(middle(key));
+  results[`${target} ${megabytes} ${kind}`] = { shown: median(shown), loaded: middle('loadedMs') };
   const reloads = runs.filter((r) => r.reloaded).length;
   const aim = kind === 'html' && megabytes in AIMS ? AIMS[megabytes] : null;
   const verdict = aim === null ? '' : `   aim <= ${aim}: ${median(shown) <= aim ? 'met' : 'MISSED'}`;
@@ -428,16 +444,55 @@ async function benchChromium(target) {
   }
 }
 
+// --- added load ---------------------------------------------------------------------
+
+// Starts `count` busy processes; gives the function that ends them, each by its id.
+function startBusy(count) {
+  const children = Array.from({ length: count }, () =>
+    spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }));
+  return () => {
+    for (const child of children) child.kill('SIGKILL');
+  };
+}
+
+const ratio = (a, b) => (a === null || b === null || b === undefined || !b ? '   -' : (a / b).toFixed(2).padStart(5));
+
+function printRatios() {
+  if (!TARGETS.includes(ANCHOR)) return;
+  for (const target of TARGETS.filter((t) => t !== ANCHOR)) {
+    for (const megabytes of SIZES) {
+      for (const kind of ['html', 'css']) {
+        const mine = results[`${target} ${megabytes} ${kind}`];
+        const anchor = results[`${ANCHOR} ${megabytes} ${kind}`];
+        if (!mine || !anchor) continue;
+        console.log(`  ${target.padEnd(14)} ${`${megabytes} MB`.padStart(5)}  ${kind.padEnd(4)}  ` +
+          `shown ${ratio(mine.shown, anchor.shown)}x  loaded ${ratio(mine.loaded, anchor.loaded)}x  the ${ANCHOR}'s`);
+      }
+    }
+  }
+}
+
 // --- main -------------------------------------------------------------------------------
 
 console.log(`keystroke to preview, ${EDITS} edits each; times in ms from the keystroke:`);
 console.log('  median/p95: the frame shows the edit; set: the new page put into the frame; start: the new document begins;');
 console.log('  loaded: its load event (medians);');
 console.log('  reloads: edits shown by a new document; lag: delivery of the frame\'s post (clock check)');
-for (const target of TARGETS) {
-  const how = target !== 'desktop' && CHROMIUM_ARGS.length ? `, ${CHROMIUM_ARGS.join(' ')}` : '';
-  console.log(`${target} (load average ${load()}${how})`);
-  if (target === 'desktop') await benchDesktop();
-  else await benchChromium(target);
+for (const busy of BUSY) {
+  console.log(`--- ${busy} busy processes added (${availableParallelism()} cores), load average ${load()}`);
+  const endBusy = startBusy(busy);
+  results = {};
+  try {
+    for (const target of TARGETS) {
+      const how = target !== 'desktop' && CHROMIUM_ARGS.length ? `, ${CHROMIUM_ARGS.join(' ')}` : '';
+      console.log(`${target} (load average ${load()}${how})`);
+      if (target === 'desktop') await benchDesktop();
+      else await benchChromium(target);
+    }
+  } finally {
+    endBusy();
+  }
+  console.log(`ratios to the ${ANCHOR} edition, ${busy} busy processes added (load average ${load()}):`);
+  printRatios();
 }
 console.log(`done (load average ${load()})`);

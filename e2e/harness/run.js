@@ -52,13 +52,14 @@ export function usePlace() {
 
 // Sets up before the file's tests and tears down after them. The returned object is
 // filled in by the time the first test runs. `program`, when given, is called with the
-// home and gives the program to run instead of the built one.
-export function useApp({ keepHome = false, program } = {}) {
+// home and gives the program to run instead of the built one; `args` go after
+// --automation (the limits a test shortens).
+export function useApp({ keepHome = false, program, args = [] } = {}) {
   const ctx = {};
   showOutputOfFailures();
   before(async () => {
     await openPlace(ctx);
-    ctx.app = await startApp({ display: ctx.display.display, home: ctx.home, program: program?.(ctx.home) });
+    ctx.app = await startApp({ display: ctx.display.display, home: ctx.home, program: program?.(ctx.home), args });
     ctx.driver = ctx.app.driver;
   });
   after(async () => {

@@ -8,6 +8,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { noisePng } from '../harness/noise-png.js';
 import { answerPageDialog, click, pageSays, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
@@ -214,4 +215,20 @@ test('an edit of a nested stylesheet or of the page reloads the page with the ed
     assert.ok(shown.loads > before.loads, `${path}: counted as a new load`);
     assert.deepEqual([shown.picture, shown.rooted, shown.fetched], [[3, 2], [3, 2], first.fetched], path);
   }
+});
+
+test('a picture changed on disk shows its new bytes at the next render', async () => {
+  const { driver } = ctx;
+  const before = await waitForFrame(() => true, 'the page before the change');
+  // The frame's pictures were given before: the next render is answered from what the
+  // program keeps of them, unless the page's file is another one.
+  const folder = join(ctx.home.desktop, '오벨린 스쿨 프로젝트', NAME);
+  writeFileSync(join(folder, 'img/b.png'), PICTURE);
+  writeFileSync(join(folder, 'img/a.png'), noisePng({ width: 5, height: 4 }));
+  await click(driver, '#btn-new-file');
+  await answerPageDialog(driver, 'more-notes.txt');
+  await waitForPage(driver, "document.querySelector('#file-list [data-path=\"img/b.png\"]')", 'the folder read again');
+  const after = await waitForFrame((s) => s.mark !== before.mark && s.picture[0] === 5, 'the changed picture');
+  assert.deepEqual([after.picture, after.rooted], [[5, 4], [5, 4]]);
+  assert.equal(after.background, 'rgb(1, 2, 3)');
 });

@@ -10,7 +10,10 @@ import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 import { pageDialog, windowShows } from '../harness/window.js';
 
-const ctx = useApp();
+// How long the editor page's listener may take to reply once it has a question: shorter
+// than the program's own, so that the tests need not wait that out.
+const LIMIT_MS = 1500;
+const ctx = useApp({ args: [`--virtual-file-ms=${LIMIT_MS}`] });
 // A project's preview origin; the fixture's listener answers for any.
 const PREVIEW = 'ovelin://preview-0123456789abcdef0123456789abcdef/';
 
@@ -102,13 +105,32 @@ test('the preview origin\'s root is the project\'s root; the application origin 
   assert.equal(posted.value, 405);
 });
 
-test('a listener that never answers times out after 5000 ms', async () => {
+test('a listener that takes the question and never answers is answered 504 after the limit', async () => {
   await ctx.driver.executeScript("window.silentOn = 'slow.html'");
   const started = Date.now();
   const r = (await get('virtual-server/slow.html')).value;
   const took = Date.now() - started;
   assert.deepEqual([r.status, r.body], [504, '프로젝트 파일 응답 시간이 초과되었습니다.']);
-  assert.ok(took >= 4900 && took < 15000, `answered after ${took} ms`);
+  assert.ok(took >= LIMIT_MS - 100 && took < LIMIT_MS + 10000, `answered after ${took} ms`);
+});
+
+test('a page whose script thread is busy past the limit still gives the frame its page, stylesheet and picture', async () => {
+  await openFixture(ctx.driver, 'virtual/index.html');
+  await inPage(ctx.driver, 'return await window.loaded;');
+  // The frame's stylesheet and picture are asked for while the page is busy, as when it
+  // opens a project or loads the code editor beside a render.
+  const r = await inPage(ctx.driver, `
+    window.askedPaths = [];
+    window.busyAfter = { path: 'index.html', ms: args[0] };
+    const loaded = window.nextLoad();
+    const started = Date.now();
+    document.getElementById('preview').src = args[1] + 'virtual-server/index.html?busy';
+    const shown = await loaded;
+    return { shown, ms: Date.now() - started, asked: window.askedPaths };`, 2 * LIMIT_MS, PREVIEW);
+  assert.ok(r.ok, JSON.stringify(r));
+  assert.deepEqual(r.value.shown, { type: 'virtual-loaded', color: 'rgb(1, 2, 3)', text: '가상 서버 페이지', width: 3, height: 2 });
+  assert.deepEqual([...r.value.asked].sort(), ['images/dot.png', 'index.html', 'style.css']);
+  assert.ok(r.value.ms >= 2 * LIMIT_MS, `the page was busy past the limit (shown after ${r.value.ms} ms)`);
 });
 
 test('a page that is not the editor gets no virtual files', async () => {
@@ -117,7 +139,7 @@ test('a page that is not the editor gets no virtual files', async () => {
   assert.deepEqual([r.status, r.body], [404, '가상 서버 클라이언트 창을 찾을 수 없습니다.']);
 });
 
-test('a request times out while the editor page is held by a modal alert', async () => {
+test('a request waits while the editor page is held by a modal alert, and gets its file once the alert is answered', async () => {
   const { driver } = ctx;
   await openFixture(driver, 'virtual/index.html');
   const editor = await driver.getWindowHandle();
@@ -130,19 +152,24 @@ test('a request times out while the editor page is held by a modal alert', async
   await driver.switchTo().window(page);
   await waitUntil(() => driver.executeScript("return typeof window.ask === 'function'"), 10000, 100, 'the page');
   await driver.executeScript('window.ask()');
-  const fetched = await waitUntil(() => driver.executeScript('return window.fetched'), 15000, 100, 'the answer');
-  assert.deepEqual([fetched.status, fetched.body], [504, '프로젝트 파일 응답 시간이 초과되었습니다.']);
-  assert.ok(fetched.ms >= 4900, `answered after ${fetched.ms} ms`);
+  const asked = Date.now();
+  // Twice the limit without an answer: the request waits for the pupil, not for a timer.
+  const early = await waitUntil(
+    async () => (await driver.executeScript('return window.fetched ?? null')) ?? (Date.now() - asked > 2 * LIMIT_MS ? 'none' : null),
+    15000, 100, 'twice the limit');
+  assert.equal(early, 'none', `answered while the alert showed: ${JSON.stringify(early)}`);
 
-  // The late reply, once the alert is answered, changes nothing, and the next request is
-  // answered as usual. WebDriver cannot switch to a window held by an alert, so the page
-  // window closes and the alert, the program's dialog over the editor's window, is
-  // answered with a key press.
-  await driver.close();
+  // The alert, the program's dialog over the editor's window, is answered with a key
+  // press (WebDriver cannot switch to a window held by an alert); the page window then
+  // gets its file.
   const { id } = await waitUntil(() => pageDialog(ctx.display.display), 10000, 100, "the editor's alert");
   xdotool('windowfocus', '--sync', id);
   xdotool('key', 'Return');
   await waitUntil(() => !windowShows(ctx.display.display, id), 10000, 100, 'the alert to go');
+  const fetched = await waitUntil(() => driver.executeScript('return window.fetched'), 15000, 100, 'the answer');
+  assert.deepEqual([fetched.status, fetched.body], [200, 'after the alert']);
+  assert.ok(fetched.ms >= 2 * LIMIT_MS, `answered after ${fetched.ms} ms`);
+  await driver.close();
   await driver.switchTo().window(editor);
   await driver.executeScript('window.alertOn = null');
   const again = (await get('virtual-server/alert.html')).value;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "automation.h"
 #include "origin.h"
 #include "reply_address.h"
 #include "scheme_response.h"
@@ -44,7 +45,8 @@ void answer_preview(Shell& shell, WebKitURISchemeRequest* request, const std::st
     finish_with_text(request, 405, "only GET", kReadableEverywhere);
     return;
   }
-  answer_virtual_request(shell, request, origin, path);
+  const gint64 limit_us = automation_virtual_file_us(gint64{kVirtualFileTimeoutMs} * 1000);
+  answer_virtual_request(shell, request, origin, path, static_cast<int>(limit_us / 1000));
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {

@@ -32,6 +32,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 bool g_automation = false;
 gint64 g_unanswered_close_ms = -1;  // -1: not given
 gint64 g_unresponsive_page_ms = -1;
+gint64 g_virtual_file_ms = -1;
 
 namespace {
 
@@ -54,6 +55,7 @@ void note_process_arguments(int argc, char** argv) {
     if (arg == "--automation") g_automation = true;
     read_limit(arg, "--unanswered-close-ms=", g_unanswered_close_ms);
     read_limit(arg, "--unresponsive-page-ms=", g_unresponsive_page_ms);
+    read_limit(arg, "--virtual-file-ms=", g_virtual_file_ms);
   }
 }
 
@@ -62,6 +64,8 @@ bool automation_requested() { return g_automation; }
 gint64 automation_unanswered_close_us(gint64 fallback) { return limit_us(g_unanswered_close_ms, fallback); }
 
 gint64 automation_unresponsive_page_us(gint64 fallback) { return limit_us(g_unresponsive_page_ms, fallback); }
+
+gint64 automation_virtual_file_us(gint64 fallback) { return limit_us(g_virtual_file_ms, fallback); }
 
 void allow_automation(Shell& shell, WebKitWebContext* context) {
   webkit_web_context_set_automation_allowed(context, TRUE);
@@ -74,6 +78,7 @@ void note_process_arguments(int, char**) {}
 bool automation_requested() { return false; }
 gint64 automation_unanswered_close_us(gint64 fallback) { return fallback; }
 gint64 automation_unresponsive_page_us(gint64 fallback) { return fallback; }
+gint64 automation_virtual_file_us(gint64 fallback) { return fallback; }
 void allow_automation(Shell&, WebKitWebContext*) {}
 
 #endif

@@ -13,6 +13,8 @@ struct Shell;
 //                            page before a second close leaves it behind (window_close.h)
 //   --unresponsive-page-ms=N how long the page may go without answering before the
 //                            program says so (watchdog.h)
+//   --virtual-file-ms=N      how long the editor page's listener may take to reply to a
+//                            question of the virtual server (virtual_server.h)
 // The normal program ignores its arguments.
 void note_process_arguments(int argc, char** argv);
 // Whether this process was started for automation (always false in the normal program).
@@ -21,5 +23,7 @@ bool automation_requested();
 gint64 automation_unanswered_close_us(gint64 fallback);
 // The unresponsive-page limit a test set, else `fallback` (likewise).
 gint64 automation_unresponsive_page_us(gint64 fallback);
+// The virtual server's reply limit a test set, else `fallback` (likewise).
+gint64 automation_virtual_file_us(gint64 fallback);
 
 void allow_automation(Shell& shell, WebKitWebContext* context);

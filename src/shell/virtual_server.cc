@@ -1,11 +1,13 @@
 #include "virtual_server.h"
 
+#include <map>
 #include <string_view>
 
 #include "origin.h"
 #include "preview_content_types.h"
 #include "scheme_response.h"
 #include "shell_state.h"
+#include "virtual_server_cache.h"
 
 namespace {
 
@@ -15,7 +17,19 @@ constexpr const char* kTimedOut = "프로젝트 파일 응답 시간이 초과�
 constexpr const char* kNotFound = "파일을 찾을 수 없습니다: ";
 
 // Runs in the editor page's main world, where its listener lives. Resolves with
-// { status, body (base64, for 200), error } and never rejects.
+// { status, body (base64, for 200), mark, same, error } and never rejects.
+//
+// The page may take the question long after the request came: while it opens a project
+// or loads the code editor, or while a dialog of its own shows, it runs nothing else. The
+// limit therefore counts from the moment the page takes the question, and a timer that
+// fires late (the page was busy past the limit) gives the reply, already on its way, the
+// time it was not given: a busy page answers, and only a listener that takes a question
+// and never replies is answered 504.
+//
+// The question names `known`, the mark of the bytes the shell holds for the file; the
+// page answers `same` when its file is still that one, and marks what it sends. With a
+// page it gives `alongside` the files the page links (GivenWithPage), each a text or a
+// mark (preview/virtual-files.js, virtual_server_cache.h).
 constexpr const char* kAskPage = R"JS(
 const container = navigator.serviceWorker;
 if (!container) return { status: 404 };
@@ -23,9 +37,18 @@ const channel = new MessageChannel();
 const replied = new Promise((resolve) => { channel.port1.onmessage = (event) => resolve(event.data); });
 const timedOutMark = {};
 let timer;
-const timedOut = new Promise((resolve) => { timer = setTimeout(() => resolve(timedOutMark), timeoutMs); });
+const timedOut = new Promise((resolve) => {
+  const wait = (since) => {
+    timer = setTimeout(() => {
+      const now = performance.now();
+      if (now - since > timeoutMs * 1.5) wait(now);
+      else resolve(timedOutMark);
+    }, timeoutMs);
+  };
+  wait(performance.now());
+});
 container.dispatchEvent(new MessageEvent('message', {
-  data: { type: 'GET_VIRTUAL_FILE', filePath, origin },
+  data: { type: 'GET_VIRTUAL_FILE', filePath, origin, known, alongside: true },
   ports: [channel.port2],
 }));
 const reply = await Promise.race([replied, timedOut]);
@@ -39,7 +62,17 @@ if (reply.status !== 200) {
     error: reply.error === undefined ? null : String(reply.error),
   };
 }
+if (reply.same === true && known && reply.mark === known) return { status: 200, same: true };
+let alongside = null;
+if (reply.alongside && typeof reply.alongside === 'object') {
+  alongside = {};
+  for (const [path, value] of Object.entries(reply.alongside)) {
+    if (typeof value === 'string') alongside[path] = { text: value };
+    else if (value && typeof value === 'object' && typeof value.mark === 'string') alongside[path] = { mark: value.mark };
+  }
+}
 const data = reply.data;
+const mark = typeof reply.mark === 'string' ? reply.mark : null;
 let bytes;
 if (data instanceof Blob) bytes = new Uint8Array(await data.arrayBuffer());
 else if (data instanceof ArrayBuffer) bytes = new Uint8Array(data);
@@ -47,7 +80,7 @@ else if (ArrayBuffer.isView(data)) bytes = new Uint8Array(data.buffer, data.byte
 else bytes = new TextEncoder().encode(data === undefined || data === null ? '' : String(data));
 let binary = '';
 for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-return { status: 200, body: btoa(binary) };
+return { status: 200, body: btoa(binary), mark, alongside };
 )JS";
 
 // The editor window: on the trusted surface, and its path ends with "/" or "/index.html".
@@ -63,23 +96,28 @@ bool is_editor_page(const Shell& shell) {
   return editor;
 }
 
-// One request waiting for the page. Two things may answer it, the page's reply and the
-// native timer, and whichever comes first does; the page's reply always comes in the end
-// (with an error if the page goes away), so it is the one that frees this.
+// The media files last given, per preview origin (virtual_server_cache.h).
+VirtualFileCache& media_cache() {
+  static VirtualFileCache cache;
+  return cache;
+}
+
+// The files given with each origin's last page (virtual_server_cache.h).
+GivenWithPage& given_with_page() {
+  static GivenWithPage given;
+  return given;
+}
+
+// One request waiting for the page. Nothing but the page's reply answers it: a page that
+// is busy answers late, never not at all, and the reply always comes in the end, with an
+// error if the page goes away (the watchdog loads the editor again after a hang, which
+// ends the call too).
 struct Pending {
   WebKitURISchemeRequest* request;  // referenced until freed
+  std::string origin;
   std::string file_path;
-  guint timer = 0;                  // 0 once fired or removed
-  bool answered = false;
+  GBytes* known = nullptr;          // the cached bytes the page was told of, if any
 };
-
-gboolean time_out(gpointer data) {
-  Pending* pending = static_cast<Pending*>(data);
-  pending->timer = 0;
-  pending->answered = true;
-  finish_with_text(pending->request, 504, kTimedOut, kReadableEverywhere);
-  return G_SOURCE_REMOVE;
-}
 
 std::string string_property(JSCValue* object, const char* name) {
   JSCValue* v = jsc_value_object_get_property(object, name);
@@ -100,17 +138,47 @@ bool has_string(JSCValue* object, const char* name) {
   return is;
 }
 
+// Notes what the page gave along with a page (see kAskPage).
+void note_given_with_page(JSCValue* reply, const std::string& origin) {
+  JSCValue* alongside = jsc_value_object_get_property(reply, "alongside");
+  if (jsc_value_is_object(alongside)) {
+    std::map<std::string, GivenWithPage::File> files;
+    gchar** paths = jsc_value_object_enumerate_properties(alongside);
+    for (gchar** path = paths; path != nullptr && *path != nullptr; ++path) {
+      JSCValue* entry = jsc_value_object_get_property(alongside, *path);
+      GivenWithPage::File file;
+      if (has_string(entry, "text")) {
+        file.is_text = true;
+        file.text = string_property(entry, "text");
+        files.emplace(*path, std::move(file));
+      } else if (has_string(entry, "mark")) {
+        file.mark = string_property(entry, "mark");
+        files.emplace(*path, std::move(file));
+      }
+      g_object_unref(entry);
+    }
+    g_strfreev(paths);
+    given_with_page().give(origin, std::move(files), g_get_monotonic_time());
+  }
+  g_object_unref(alongside);
+}
+
+// Answers a file's 200 with the service worker's headers and media type.
+void finish_file(WebKitURISchemeRequest* request, const std::string& file_path, GBytes* body) {
+  // The same table the service worker uses for its answers.
+  finish_scheme_bytes(request, 200, std::string(content_type_for(file_path)), body,
+                      {{"Cache-Control", "no-cache, no-store, must-revalidate"},
+                       {"Pragma", "no-cache"},
+                       {"Expires", "0"},
+                       kReadableEverywhere.front()});
+}
+
 void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
   Pending* pending = static_cast<Pending*>(data);
   WebKitURISchemeRequest* request = pending->request;
   GError* error = nullptr;
   JSCValue* reply = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (pending->timer != 0) g_source_remove(pending->timer);
-  if (pending->answered) {
-    // Too late: the request had its 504 already.
-    if (reply != nullptr) g_object_unref(reply);
-    if (error != nullptr) g_error_free(error);
-  } else if (reply == nullptr) {
+  if (reply == nullptr) {
     // The page went away or threw before it could answer.
     finish_with_text(request, 500, error->message, kReadableEverywhere);
     g_error_free(error);
@@ -118,28 +186,41 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
     JSCValue* status_value = jsc_value_object_get_property(reply, "status");
     const int status = jsc_value_is_number(status_value) ? jsc_value_to_int32(status_value) : 404;
     g_object_unref(status_value);
+    VirtualFileCache& cache = media_cache();
     if (status == 200) {
-      const std::string b64 = string_property(reply, "body");
-      gsize size = 0;
-      guchar* raw = g_base64_decode(b64.c_str(), &size);
-      std::string body(reinterpret_cast<const char*>(raw), size);
-      g_free(raw);
-      // The same table the service worker uses for its answers.
-      finish_scheme_request(request, 200, std::string(content_type_for(pending->file_path)), std::move(body),
-                            {{"Cache-Control", "no-cache, no-store, must-revalidate"},
-                             {"Pragma", "no-cache"},
-                             {"Expires", "0"},
-                             kReadableEverywhere.front()});
-    } else if (status == 504) {
-      finish_with_text(request, 504, kTimedOut, kReadableEverywhere);
+      JSCValue* same_value = jsc_value_object_get_property(reply, "same");
+      const bool same = jsc_value_is_boolean(same_value) && jsc_value_to_boolean(same_value);
+      g_object_unref(same_value);
+      GBytes* body = nullptr;
+      if (same && pending->known != nullptr) {
+        body = g_bytes_ref(pending->known);
+      } else {
+        const std::string b64 = string_property(reply, "body");
+        gsize size = 0;
+        guchar* raw = g_base64_decode(b64.c_str(), &size);
+        body = g_bytes_new_take(raw, size);
+        const std::string mark = string_property(reply, "mark");
+        if (mark.empty()) cache.forget(pending->origin, pending->file_path);
+        else cache.put(pending->origin, pending->file_path, mark, body);
+      }
+      // Noted before the page goes out: the frame asks for its files once it has it.
+      note_given_with_page(reply, pending->origin);
+      finish_file(request, pending->file_path, body);
+      g_bytes_unref(body);
     } else {
-      const std::string text = has_string(reply, "error") ? string_property(reply, "error")
-                                                          : kNotFound + pending->file_path;
-      // A status outside what HTTP allows would make WebKit drop the answer.
-      finish_with_text(request, status >= 100 && status <= 599 ? status : 500, text, kReadableEverywhere);
+      cache.forget(pending->origin, pending->file_path);
+      if (status == 504) {
+        finish_with_text(request, 504, kTimedOut, kReadableEverywhere);
+      } else {
+        const std::string text = has_string(reply, "error") ? string_property(reply, "error")
+                                                            : kNotFound + pending->file_path;
+        // A status outside what HTTP allows would make WebKit drop the answer.
+        finish_with_text(request, status >= 100 && status <= 599 ? status : 500, text, kReadableEverywhere);
+      }
     }
     g_object_unref(reply);
   }
+  if (pending->known != nullptr) g_bytes_unref(pending->known);
   g_object_unref(request);
   delete pending;
 }
@@ -178,14 +259,30 @@ void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const
     return;
   }
 
+  // A file given with the page the frame has just been sent needs no question.
+  if (auto given = given_with_page().take(origin, file_path, g_get_monotonic_time())) {
+    if (given->is_text) {
+      GBytes* body = g_bytes_new(given->text.data(), given->text.size());
+      finish_file(request, file_path, body);
+      g_bytes_unref(body);
+      return;
+    }
+    auto [mark, bytes] = media_cache().find(origin, file_path);
+    const bool held = bytes != nullptr && mark == given->mark;
+    if (held) finish_file(request, file_path, bytes);
+    if (bytes != nullptr) g_bytes_unref(bytes);
+    if (held) return;
+  }
+
+  auto [known_mark, known_bytes] = media_cache().find(origin, file_path);
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "filePath", "s", file_path.c_str());
   g_variant_dict_insert(&args, "origin", "s", origin.c_str());
   g_variant_dict_insert(&args, "timeoutMs", "i", timeout_ms);
-  auto* pending = new Pending{request, std::move(file_path)};
+  g_variant_dict_insert(&args, "known", "s", known_mark.c_str());
+  auto* pending = new Pending{request, origin, std::move(file_path), known_bytes};
   g_object_ref(request);
-  pending->timer = g_timeout_add(static_cast<guint>(timeout_ms), time_out, pending);
   webkit_web_view_call_async_javascript_function(shell.view, kAskPage, -1, g_variant_dict_end(&args), nullptr,
                                                  nullptr, nullptr, page_answered, pending);
 }

@@ -2,10 +2,19 @@
 // answers the preview origins' requests (origin.h) itself, with the exchange the
 // front-end's service worker uses. It dispatches a "message" event carrying
 // { type: "GET_VIRTUAL_FILE", filePath, origin } and a MessageChannel port on the editor page's
-// navigator.serviceWorker container, waits for the page's one reply (5000 ms at most),
-// and answers with the worker's statuses, texts and headers. File bytes come back to
-// native code as base64. The limit holds on the native side as well: a page stopped by a
-// modal alert() runs no timer of its own, and the request must not wait for it.
+// navigator.serviceWorker container, waits for the page's one reply, and answers with the
+// worker's statuses, texts and headers. File bytes come back to native code as base64,
+// and media the page still holds as the same Blob not at all; the files a page links
+// come with the page, so that its frame's next requests need no question of their own
+// (virtual_server_cache.h).
+//
+// The editor page shares its one script thread with everything it does: while it opens a
+// project, loads the code editor or shows a dialog, a question waits for it. A request
+// answered 504 meanwhile would leave the frame with the timeout text, or the pupil's
+// page without its stylesheet, until the next render; so the limit counts only once the
+// page has taken the question (a listener that then never replies is answered 504), and
+// a busy page's answer is waited for. The page always answers in the end: a page that
+// hangs is loaded again by the watchdog, which ends the call with an error (500).
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -16,8 +25,9 @@
 
 struct Shell;
 
-// How long a request waits for the editor page's reply before it is answered 504: the
-// worker's own limit, so both answer alike.
+// How long the editor page's listener may take to reply once it has the question before
+// the request is answered 504: the worker's own limit, so both answer alike. Tests
+// shorten it (--virtual-file-ms, automation.h).
 inline constexpr int kVirtualFileTimeoutMs = 5000;
 
 // Answers later, once the page has replied or the limit has passed; `path` is the

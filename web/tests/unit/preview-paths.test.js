@@ -124,6 +124,75 @@ test('the page answers one virtual-file request from the files of the moment', a
   assert.deepEqual(replies, [{ status: 200, data: '<p>y</p>' }]);
 });
 
+test('a picture the asker already holds is answered "same", without its bytes', async () => {
+  const { markedReply, virtualFileListener } = await import('../../src/workspace/preview/virtual-files.js');
+  const image = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
+  const files = Object.assign(Object.create(null), { 'a.png': image, 'index.html': '<p>x</p>' });
+  const replies = [];
+  const ask = (filePath, known) =>
+    virtualFileListener(() => files, (html) => html)({ data: { type: 'GET_VIRTUAL_FILE', filePath, known }, ports: [{ postMessage: (m) => replies.push(m) }] });
+
+  ask('a.png', undefined);
+  const first = replies.at(-1);
+  assert.equal(first.data, image);
+  assert.equal(typeof first.mark, 'string');
+  const cases = [
+    ['the mark held', first.mark, { status: 200, mark: first.mark, same: true }],
+    ['another mark', `${first.mark}0`, { status: 200, data: image, mark: first.mark }],
+    ['no mark', '', { status: 200, data: image, mark: first.mark }],
+  ];
+  for (const [what, known, reply] of cases) {
+    ask('a.png', known);
+    assert.deepEqual(replies.at(-1), reply, what);
+  }
+  // The same bytes read again are another Blob: sent again, under a mark of their own.
+  files['a.png'] = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
+  ask('a.png', first.mark);
+  assert.equal(replies.at(-1).data, files['a.png']);
+  assert.notEqual(replies.at(-1).mark, first.mark);
+  // Texts, failures and the service worker's questions (no `known`) carry no mark.
+  ask('index.html', first.mark);
+  assert.deepEqual(replies.at(-1), { status: 200, data: '<p>x</p>' });
+  assert.deepEqual(markedReply({ status: 404, error: 'x' }, first.mark), { status: 404, error: 'x' });
+});
+
+test('a page names the stylesheets, scripts and pictures it links', async () => {
+  const { pageLinkedPaths } = await import('../../src/workspace/preview/virtual-files.js');
+  const cases = [
+    ['a stylesheet, a script and a picture', '<link rel="stylesheet" href="style.css"><script src="js/app.js"></script><img src="img/a.png">', 'index.html', ['style.css', 'js/app.js', 'img/a.png']],
+    ['upper case, single quotes, bare values, other attributes first', "<LINK type=text/css REL='Stylesheet' HREF=a.css><IMG alt='x > y' SRC=b.png>", 'index.html', ['a.css', 'b.png']],
+    ['from a page in a folder, root-relative and with a query', '<link rel="stylesheet" href="../base.css?v=2"><img src="/img/a.png#x"><script src="app.js"></script>', 'pages/one.html', ['base.css', 'img/a.png', 'pages/app.js']],
+    ['links that are not stylesheets, outside addresses and the page itself', '<link rel="icon" href="i.png"><link rel="stylesheet" href="https://x.test/a.css"><img src="data:image/png;base64,AA"><script src="index.html"></script><img src="../../x.png">', 'index.html', []],
+    ['a file named twice is given once', '<img src="a.png"><img src="./a.png">', 'index.html', ['a.png']],
+    ['a name inside another attribute\'s value', '<img data-1="src=q.png" title=\'src="r.png"\' src="s.png">', 'index.html', ['s.png']],
+  ];
+  for (const [what, html, page, paths] of cases) assert.deepEqual(pageLinkedPaths(html, page), paths, what);
+});
+
+test('with a page, the desktop shell is given its linked files as their own questions would be answered', async () => {
+  const { blobMark, filesAlongside, virtualFileListener } = await import('../../src/workspace/preview/virtual-files.js');
+  const image = new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' });
+  const page = '<link rel="stylesheet" href="style.css"><script src="app.js"></script><img src="a.png"><img src="gone.png">';
+  const files = Object.assign(Object.create(null), { 'index.html': page, 'style.css': 'p { color: red; }', 'app.js': 'for (;;) break;', 'a.png': image });
+  const inject = (html) => `[bridges]${html}`;
+  const alongside = filesAlongside(files, 'index.html', page, inject);
+  assert.deepEqual(Object.keys(alongside), ['style.css', 'app.js', 'a.png'], 'a missing file is left to its own question');
+  assert.equal(alongside['style.css'], 'p { color: red; }');
+  assert.match(/** @type {string} */ (alongside['app.js']), /__ovelinLoopGuard\("app\.js",1,1\);break;\}$/, 'a script with its loop guards');
+  assert.deepEqual(alongside['a.png'], { mark: blobMark(image) }, 'a picture by its mark only');
+
+  const replies = [];
+  const listen = virtualFileListener(() => files, inject);
+  const ask = (filePath, more) => listen({ data: { type: 'GET_VIRTUAL_FILE', filePath, ...more }, ports: [{ postMessage: (m) => replies.push(m) }] });
+  ask('index.html', { alongside: true });
+  assert.deepEqual(replies.at(-1), { status: 200, data: `[bridges]${page}`, alongside });
+  // The service worker does not ask for them, and nothing comes with other files.
+  ask('index.html', {});
+  assert.deepEqual(replies.at(-1), { status: 200, data: `[bridges]${page}` });
+  ask('style.css', { alongside: true });
+  assert.deepEqual(replies.at(-1), { status: 200, data: 'p { color: red; }' });
+});
+
 test('in the desktop window only the open project\'s preview origin gets its files', async () => {
   const { virtualFileListener } = await import('../../src/workspace/preview/virtual-files.js');
   const files = Object.assign(Object.create(null), { 'index.html': '<p>diary</p>' });
