@@ -366,7 +366,9 @@ test('the back button closes the full-screen preview, keeps unsaved code, and th
   await page.waitForFunction(() => !document.body.classList.contains('mobile-preview-open'));
 
   // Now the back button leaves the page, and the browser project has kept
-  // the text (it saves itself; the unsaved-changes guard is for the others).
+  // the text: it saves itself 350 ms after the last edit, and until then the
+  // page asks before it goes, as it does with any unsaved text.
+  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saved');
   await page.evaluate(() => history.back());
   await page.waitForURL(/guide\.html$/);
   const [record] = await storedRecords(page);
