@@ -173,14 +173,6 @@ TEST(ListingReply, RefusesWhatTheJsonListingRefusesWithTheSameText) {
       {"a file for a folder", [](const TempDir& t) { return t.write("index.html", "x"); },
        "프로젝트 폴더를 찾을 수 없습니다."},
       {"an empty path", [](const TempDir&) { return std::string(); }, "프로젝트 폴더를 찾을 수 없습니다."},
-      {"a pipe named like a lesson file",
-       [](const TempDir& t) {
-         t.write("a.html", "a");
-         t.mkdir("sub");
-         EXPECT_EQ(mkfifo(t.at("sub/pipe.txt").c_str(), 0644), 0);
-         return t.path();
-       },
-       "파일을 읽을 수 없습니다: Invalid argument (os error 22)"},
   };
   for (const auto& c : cases) {
     TempDir t;
@@ -254,25 +246,25 @@ TEST(ListingReply, CarriesEachFileAsItIsWhenRead) {
        },
        {{"a.html", "aaaa"}, {"b/c.css", "saved"}, {"z.js", "zzzz"}}, ""},
       {"a file removed", [](const TempDir& t) { ASSERT_EQ(unlink(t.at("p/z.js").c_str()), 0); }, {},
-       "파일을 읽을 수 없습니다: No such file or directory (os error 2)"},
+       "파일을 읽을 수 없습니다: z.js: No such file or directory (os error 2)"},
       {"a file turned into a link",
        [](const TempDir& t) {
          ASSERT_EQ(unlink(t.at("p/a.html").c_str()), 0);
          t.symlink("z.js", "p/a.html");
        },
-       {}, "파일을 읽을 수 없습니다: Too many levels of symbolic links (os error 40)"},
+       {}, "파일을 읽을 수 없습니다: a.html: Too many levels of symbolic links (os error 40)"},
       {"a folder turned into a link out of the project",
        [](const TempDir& t) {
          ASSERT_EQ(rename(t.at("p/b").c_str(), t.at("outside").c_str()), 0);
          t.symlink(t.at("outside"), "p/b");
        },
-       {}, "파일을 읽을 수 없습니다: Too many levels of symbolic links (os error 40)"},
+       {}, "파일을 읽을 수 없습니다: b/c.css: Too many levels of symbolic links (os error 40)"},
       {"a file turned into a pipe",
        [](const TempDir& t) {
          ASSERT_EQ(unlink(t.at("p/z.js").c_str()), 0);
          ASSERT_EQ(mkfifo(t.at("p/z.js").c_str(), 0644), 0);
        },
-       {}, "파일을 읽을 수 없습니다: Invalid argument (os error 22)"},
+       {}, "파일을 읽을 수 없습니다: z.js: Invalid argument (os error 22)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

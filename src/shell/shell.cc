@@ -4,6 +4,7 @@
 
 #include "automation.h"
 #include "close_drafts.h"
+#include "fs.h"
 #include "main_window.h"
 #include "shell_state.h"
 #include "web_context.h"
@@ -35,6 +36,7 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   // Lives until the process ends: nothing of ours runs at exit, so it is never freed.
   Shell* shell = new Shell(std::move(builder), std::move(context));
   shell->automation = automation_requested();
+  fs::remove_save_leftovers(fs::parent_of(data_file(shell->context.identifier, "drafts.json")));  // of killed saves
   // Drafts that cannot be read are no reason not to start: the pupil's files on disk
   // are all there, and the next change writes the drafts file afresh.
   if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {
