@@ -11,6 +11,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -305,6 +306,61 @@ TEST(ListingReply, ListsTheVersionThatTheLastSaveAnswered) {
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_EQ(versions[0], std::make_pair(style->modified_ms, style->hash));
   EXPECT_EQ(versions[1], std::make_pair(index->modified_ms, index->hash));
+}
+
+
+// The re-read of only the files that changed: the named files of the listing, with the
+// bytes and versions the whole listing gives them, and none of any other path, however
+// it is spelled to reach out of the project or past the rules.
+TEST(ListingReply, ReadsOnlyTheNamedFilesAsTheListingGivesThem) {
+  TempDir t;
+  for (const char* f : {"index.html", "css/a.css", "css/b.css", "js/app.js", "node_modules/x.js", "notes.docx"}) {
+    t.write(std::string("p/") + f, std::string("content of ") + f);
+  }
+  t.write("outside.html", "outside");
+  t.symlink("index.html", "p/link.html");
+  t.symlink(t.at("outside.html"), "p/out.html");
+  auto whole = list_project_binary(t.at("p"));
+  ASSERT_TRUE(whole) << whole.error().message;
+  Versions all_versions;
+  const Files all = decode(whole.value(), &all_versions);
+
+  struct Case {
+    const char* name;
+    std::unordered_set<std::string> paths;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"one file", {"css/b.css"}, {"css/b.css"}},
+      {"several, named in any order", {"js/app.js", "index.html", "css/a.css"}, {"css/a.css", "index.html", "js/app.js"}},
+      {"none", {}, {}},
+      {"gone, ignored, another type or a link: left out",
+       {"gone.html", "node_modules/x.js", "notes.docx", "link.html", "out.html", "index.html"},
+       {"index.html"}},
+      {"spelled to reach out",
+       {"../outside.html", t.at("outside.html"), "css/../index.html", "./index.html", "css//a.css", "CSS/a.css"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = read_project_files(t.at("p"), c.paths);
+    ASSERT_TRUE(reply) << reply.error().message;
+    Versions versions;
+    const Files got = decode(reply.value(), &versions);
+    Files want;
+    Versions want_versions;
+    for (const auto& path : c.want) {
+      for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].first != path) continue;
+        want.push_back(all[i]);
+        want_versions.push_back(all_versions[i]);
+      }
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(versions, want_versions);
+  }
+  auto missing = read_project_files(t.at("gone"), {"index.html"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "프로젝트 폴더를 찾을 수 없습니다.");
 }
 
 }  // namespace
