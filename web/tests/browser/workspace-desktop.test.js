@@ -141,8 +141,11 @@ test('create "우리 반 소개" with the split starter, edit, save, rename, del
     'write_project_file',
     'write_project_file',
     'write_project_file',
-    'list_project_files',
+    'list_project_versions',
+    'read_project_files',
   ]);
+  // Once listed, the project is read again only where it changed: the three new files.
+  assert.deepEqual([...(await calls(page))[6][1].filePaths].sort(), ['index.html', 'script.js', 'style.css']);
   assert.deepEqual((await calls(page))[0], ['create_desktop_project', { projectName: '우리 반 소개' }]);
   assert.deepEqual(
     await page.$eval('#project-mode-badge', (badge) => [badge.dataset.mode, badge.textContent]),
