@@ -3,7 +3,8 @@
 // "megabytes/files" pairs).
 //
 // For each project, opened through the folder dialog as a pupil opens one:
-//  - open: from "이 폴더 열기" to index.html in the editor (the one whole listing);
+//  - open: from the folder dialog's close to index.html in the editor, through the
+//    folder check (the one whole listing, and the driver's press of "이 폴더 열기");
 //  - switch: a press on another file of the list to the editor showing that file's
 //    text, BENCH_SWITCHES times (12), each to a file not shown before;
 //  - switch after a change: the same, to a file that another program rewrote just before;
@@ -190,8 +191,8 @@ async function main() {
       await click(driver, '#web-start');
       await click(driver, '#modal-confirm');
       await pickFolder(display.display, '프로젝트 폴더를 선택하세요', folder);
-      await waitForPage(driver, "document.querySelector('#folder-check-confirm')", 'the folder check', SWITCH_TIMEOUT_MS);
       const openedAt = Date.now();
+      await waitForPage(driver, "document.querySelector('#folder-check-confirm')", 'the folder check', SWITCH_TIMEOUT_MS);
       await click(driver, '#folder-check-confirm');
       await waitForPage(driver, "document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open', SWITCH_TIMEOUT_MS);
       await waitForPage(driver, 'Boolean(window.monaco?.editor.getEditors()[0]?.getModel())', 'the code editor', SWITCH_TIMEOUT_MS);
@@ -223,7 +224,7 @@ async function main() {
       const total = (anchor.bytes / 1e6).toFixed(1);
       console.log(`\n${megabytes} MB / ${count} files (${total} MB on disk), load ${load()}`);
       console.log(`  anchors: every file read once in one process ${ms(anchor.ms)}; the page's whole listing ${ms(whole)} (${ratio(whole, anchor.ms)})`);
-      console.log(`  open (the one whole listing): ${ms(openMs)}`);
+      console.log(`  open, the one whole listing: ${ms(openMs)} from the folder dialog to index.html in the editor`);
       console.log(
         `  switch, ${SWITCHES} times: median ${ms(med)}, min ${ms(Math.min(...switches))}, max ${ms(Math.max(...switches))}` +
           `; median ${ratio(med, anchor.ms)} of reading every file, ${ratio(med, whole)} of the whole listing (aim ${SWITCH_AIM_MS} ms)`,
