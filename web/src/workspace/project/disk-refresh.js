@@ -20,11 +20,14 @@ export function refreshFromDisk() {
     return state.diskRefreshRunning;
   }
   const running = (async () => {
-    do {
-      state.diskRefreshAgain = false;
-      await refreshOnce();
-    } while (state.diskRefreshAgain);
-    state.diskRefreshRunning = null;
+    try {
+      do {
+        state.diskRefreshAgain = false;
+        await refreshOnce();
+      } while (state.diskRefreshAgain);
+    } finally {
+      state.diskRefreshRunning = null;
+    }
   })();
   state.diskRefreshRunning = running;
   return running;
