@@ -12,6 +12,12 @@
 
 namespace {
 
+// The modification time in a save's answer {"size":..,"modified":..,"hash":..}.
+long long modified_in(const std::string& json) {
+  const size_t at = json.find("\"modified\":");
+  return at == std::string::npos ? -1 : std::stoll(json.substr(at + 11));
+}
+
 struct CommandHandler : ::testing::Test {
   TempDir dir;
   FakeApp app;
@@ -98,6 +104,16 @@ TEST_F(CommandHandler, ArgumentExtraction) {
        "`contentEncoding` is \"base64\""},
       {"create_desktop_project", "{\"projectName\":false}",
        "invalid arguments for command `create_desktop_project`: the required key `projectName` must hold a string"},
+      {"list_project_versions", "{}",
+       "invalid arguments for command `list_project_versions`: the required key `folderPath` is missing"},
+      {"read_project_files", "{\"folderPath\":" + folder + "}",
+       "invalid arguments for command `read_project_files`: the required key `filePaths` is missing"},
+      {"read_project_files", "{\"folderPath\":" + folder + ",\"filePaths\":\"a.html\"}",
+       "invalid arguments for command `read_project_files`: the required key `filePaths` must hold an array of strings"},
+      {"read_project_files", "{\"folderPath\":" + folder + ",\"filePaths\":[\"a.html\",1]}",
+       "invalid arguments for command `read_project_files`: the required key `filePaths` must hold an array of strings"},
+      {"read_project_files", "{\"folderPath\":" + folder + ",\"filePaths\":{\"a.html\":true}}",
+       "invalid arguments for command `read_project_files`: the required key `filePaths` must hold an array of strings"},
   };
   for (const auto& c : cases) {
     auto r = call(c.command, c.args);
@@ -154,6 +170,26 @@ TEST_F(CommandHandler, ReplyForms) {
   auto missing = call("list_project_files", "{\"folderPath\":\"/no/such/folder\"}");
   ASSERT_EQ(missing.kind, CommandReply::Kind::Rejected);
   EXPECT_EQ(missing.message, "프로젝트 폴더를 찾을 수 없습니다.");
+
+  // The versions alone, as JSON text; then the bytes of the files named, in the
+  // listing's binary form.
+  auto versions = call("list_project_versions", "{\"folderPath\":" + q(project) + "}");
+  ASSERT_EQ(versions.kind, CommandReply::Kind::Resolved) << versions.message;
+  EXPECT_EQ(versions.json.rfind("[{\"path\":\"a\\\"b.txt\",\"size\":7,\"modified\":", 0), 0u) << versions.json;
+  EXPECT_NE(versions.json.find("},{\"path\":\"index.html\",\"size\":0,\"modified\":" +
+                               std::to_string(modified_in(wrote.json)) + "}]"),
+            std::string::npos)
+      << versions.json;
+  auto read = call("read_project_files", "{\"folderPath\":" + q(project) + ",\"filePaths\":[\"index.html\",\"gone.html\"]}");
+  ASSERT_EQ(read.kind, CommandReply::Kind::Bytes) << read.message;
+  EXPECT_TRUE(read.file.sealed());
+  const std::string one("OVLB\x01\0\0\0" "\x0a\0\0\0" "\0\0\0\0\0\0\0\0" "index.html", 4 + 4 + 12 + 10);
+  const std::string read_bytes = bytes_of(read.file);
+  EXPECT_EQ(read_bytes.substr(0, one.size()), one);
+  EXPECT_EQ(read_bytes.size(), one.size() + 16);
+  auto unknown = call("read_project_files", "{\"folderPath\":\"/no/such/folder\",\"filePaths\":[]}");
+  ASSERT_EQ(unknown.kind, CommandReply::Kind::Rejected);
+  EXPECT_EQ(unknown.message, "프로젝트 폴더를 찾을 수 없습니다.");
 }
 
 // The save's conditions reach the command: the version its answer gave lets the next

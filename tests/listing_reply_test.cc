@@ -11,6 +11,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -173,14 +174,6 @@ TEST(ListingReply, RefusesWhatTheJsonListingRefusesWithTheSameText) {
       {"a file for a folder", [](const TempDir& t) { return t.write("index.html", "x"); },
        "프로젝트 폴더를 찾을 수 없습니다."},
       {"an empty path", [](const TempDir&) { return std::string(); }, "프로젝트 폴더를 찾을 수 없습니다."},
-      {"a pipe named like a lesson file",
-       [](const TempDir& t) {
-         t.write("a.html", "a");
-         t.mkdir("sub");
-         EXPECT_EQ(mkfifo(t.at("sub/pipe.txt").c_str(), 0644), 0);
-         return t.path();
-       },
-       "파일을 읽을 수 없습니다: Invalid argument (os error 22)"},
   };
   for (const auto& c : cases) {
     TempDir t;
@@ -254,25 +247,25 @@ TEST(ListingReply, CarriesEachFileAsItIsWhenRead) {
        },
        {{"a.html", "aaaa"}, {"b/c.css", "saved"}, {"z.js", "zzzz"}}, ""},
       {"a file removed", [](const TempDir& t) { ASSERT_EQ(unlink(t.at("p/z.js").c_str()), 0); }, {},
-       "파일을 읽을 수 없습니다: No such file or directory (os error 2)"},
+       "파일을 읽을 수 없습니다: z.js: No such file or directory (os error 2)"},
       {"a file turned into a link",
        [](const TempDir& t) {
          ASSERT_EQ(unlink(t.at("p/a.html").c_str()), 0);
          t.symlink("z.js", "p/a.html");
        },
-       {}, "파일을 읽을 수 없습니다: Too many levels of symbolic links (os error 40)"},
+       {}, "파일을 읽을 수 없습니다: a.html: Too many levels of symbolic links (os error 40)"},
       {"a folder turned into a link out of the project",
        [](const TempDir& t) {
          ASSERT_EQ(rename(t.at("p/b").c_str(), t.at("outside").c_str()), 0);
          t.symlink(t.at("outside"), "p/b");
        },
-       {}, "파일을 읽을 수 없습니다: Too many levels of symbolic links (os error 40)"},
+       {}, "파일을 읽을 수 없습니다: b/c.css: Too many levels of symbolic links (os error 40)"},
       {"a file turned into a pipe",
        [](const TempDir& t) {
          ASSERT_EQ(unlink(t.at("p/z.js").c_str()), 0);
          ASSERT_EQ(mkfifo(t.at("p/z.js").c_str(), 0644), 0);
        },
-       {}, "파일을 읽을 수 없습니다: Invalid argument (os error 22)"},
+       {}, "파일을 읽을 수 없습니다: z.js: Invalid argument (os error 22)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,6 +306,61 @@ TEST(ListingReply, ListsTheVersionThatTheLastSaveAnswered) {
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_EQ(versions[0], std::make_pair(style->modified_ms, style->hash));
   EXPECT_EQ(versions[1], std::make_pair(index->modified_ms, index->hash));
+}
+
+
+// The re-read of only the files that changed: the named files of the listing, with the
+// bytes and versions the whole listing gives them, and none of any other path, however
+// it is spelled to reach out of the project or past the rules.
+TEST(ListingReply, ReadsOnlyTheNamedFilesAsTheListingGivesThem) {
+  TempDir t;
+  for (const char* f : {"index.html", "css/a.css", "css/b.css", "js/app.js", "node_modules/x.js", "notes.docx"}) {
+    t.write(std::string("p/") + f, std::string("content of ") + f);
+  }
+  t.write("outside.html", "outside");
+  t.symlink("index.html", "p/link.html");
+  t.symlink(t.at("outside.html"), "p/out.html");
+  auto whole = list_project_binary(t.at("p"));
+  ASSERT_TRUE(whole) << whole.error().message;
+  Versions all_versions;
+  const Files all = decode(whole.value(), &all_versions);
+
+  struct Case {
+    const char* name;
+    std::unordered_set<std::string> paths;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"one file", {"css/b.css"}, {"css/b.css"}},
+      {"several, named in any order", {"js/app.js", "index.html", "css/a.css"}, {"css/a.css", "index.html", "js/app.js"}},
+      {"none", {}, {}},
+      {"gone, ignored, another type or a link: left out",
+       {"gone.html", "node_modules/x.js", "notes.docx", "link.html", "out.html", "index.html"},
+       {"index.html"}},
+      {"spelled to reach out",
+       {"../outside.html", t.at("outside.html"), "css/../index.html", "./index.html", "css//a.css", "CSS/a.css"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = read_project_files(t.at("p"), c.paths);
+    ASSERT_TRUE(reply) << reply.error().message;
+    Versions versions;
+    const Files got = decode(reply.value(), &versions);
+    Files want;
+    Versions want_versions;
+    for (const auto& path : c.want) {
+      for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].first != path) continue;
+        want.push_back(all[i]);
+        want_versions.push_back(all_versions[i]);
+      }
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(versions, want_versions);
+  }
+  auto missing = read_project_files(t.at("gone"), {"index.html"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "프로젝트 폴더를 찾을 수 없습니다.");
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "listing_reply.h"
 #include "support/temp_dir.h"
@@ -73,7 +78,9 @@ TEST(ListProjectFiles, WhatCannotBeReadFailsTheWholeListing) {
     const char* locked;  // made unreadable; a name ending in "/" is a folder
     std::string want;
   } cases[] = {
-      {"locked.html", "파일을 읽을 수 없습니다: Permission denied (os error 13)"},
+      // Named by its listed path, so the pupil knows which file keeps the project shut.
+      {"locked.html", "파일을 읽을 수 없습니다: locked.html: Permission denied (os error 13)"},
+      {"sub/locked.css", "파일을 읽을 수 없습니다: sub/locked.css: Permission denied (os error 13)"},
       {"closed/", "폴더를 읽을 수 없습니다: Permission denied (os error 13)"},
       // Of another type: passed over before it is read.
       {"locked.bin", ""},
@@ -100,13 +107,51 @@ TEST(ListProjectFiles, WhatCannotBeReadFailsTheWholeListing) {
   }
 }
 
-TEST(ListProjectFiles, SpecialFilesFailInsteadOfHanging) {
-  TempDir t;
-  ASSERT_EQ(mkfifo(t.at("pipe.txt").c_str(), 0644), 0);
-  mkfifo(t.at("pipe.bin").c_str(), 0644);  // another type: passed over before it is read
-  auto r = list_project_files(t.path());
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message, "파일을 읽을 수 없습니다: Invalid argument (os error 22)");
+// A pipe, a socket or a device in the project is left out as a link is, in every form
+// of the listing: opening a pipe to read it would wait for a writer that never comes.
+TEST(ListProjectFiles, SpecialFilesAreLeftOutUnopened) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+  } cases[] = {
+      {"a pipe named like a lesson file", [](const TempDir& t) { ASSERT_EQ(mkfifo(t.at("pipe.html").c_str(), 0644), 0); }},
+      {"a pipe in a subfolder",
+       [](const TempDir& t) {
+         t.mkdir("sub/deeper");
+         ASSERT_EQ(mkfifo(t.at("sub/deeper/pipe.txt").c_str(), 0644), 0);
+       }},
+      {"a pipe of another type", [](const TempDir& t) { ASSERT_EQ(mkfifo(t.at("pipe.bin").c_str(), 0644), 0); }},
+      {"a socket named like a lesson file",
+       [](const TempDir& t) {
+         const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_GE(s, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = t.at("sock.js");
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         memcpy(address.sun_path, path.c_str(), path.size() + 1);
+         EXPECT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         close(s);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    t.write("index.html", "<p>hi</p>");
+    t.write("sub/a.css", "a");
+    c.make(t);
+    const std::vector<std::string> want{"index.html", "sub/a.css"};
+    auto r = list_project_files(t.path());
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(paths_of(r.value()), want);
+    auto binary = list_project_binary(t.path());
+    ASSERT_TRUE(binary) << binary.error().message;
+    auto walk = walk_listing(t.path());
+    ASSERT_TRUE(walk) << walk.error().message;
+    std::vector<std::string> walked;
+    for (const auto& f : walk->files) walked.push_back(f.path);
+    EXPECT_EQ(walked, want);
+  }
 }
 
 TEST(ListProjectFiles, NamesHoldingABackslashAreLeftOut) {

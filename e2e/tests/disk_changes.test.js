@@ -4,7 +4,7 @@
 // and shows that file, and a file opened from the list shows what the disk
 // holds now. Every step is checked on disk.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, unlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -94,7 +94,6 @@ test('a save over a file rewritten by another program asks, and each answer keep
 });
 
 test('a save over a file removed by another program asks too, and keeping the text puts it back', async () => {
-  const { unlinkSync } = await import('node:fs');
   unlinkSync(join(project(), 'index.html'));
   await typeAtEnd('+');
   await saveAndAnswer('#file-changed-overwrite');
@@ -130,4 +129,36 @@ test('a file changed outside since the project was read opens with the text on d
   await waitForPage("window.monaco.editor.getEditors()[0].getModel().getValue() === 'body { color: blue; }'", 'the disk text');
   assert.equal(await saveLabel(), '저장');
   assert.equal(await activeTab(), 'style.css');
+});
+
+const inList = (path) => script('return Boolean(document.querySelector(`#file-list [data-path="${arguments[0]}"]`))', path);
+
+test('a switch finds what another program did since the last read: the same length rewritten, a file made, a file removed', async () => {
+  // The same length as before: the time tells the change.
+  writeOutside('about.html', '<h1>MADE OUTSIDE</h1>');
+  writeOutside('extra.html', '<p>new</p>');
+  await click('#file-list .file-item[data-path="about.html"]');
+  await waitForPage("window.monaco.editor.getEditors()[0].getModel().getValue() === '<h1>MADE OUTSIDE</h1>'", 'the rewritten text');
+  assert.equal(await activeTab(), 'about.html');
+  assert.ok(await inList('extra.html'), 'the file made outside is listed');
+
+  unlinkSync(join(project(), 'extra.html'));
+  await click('#file-list .file-item[data-path="extra.html"]');
+  assert.equal(
+    await answerPageDialog(ctx.driver, true),
+    '"extra.html" 파일이 컴퓨터의 프로젝트 폴더에 없습니다. 다른 프로그램이 옮기거나 지웠을 수 있습니다.',
+  );
+  await waitForPage("!document.querySelector('#file-list [data-path=\"extra.html\"]')", 'the removed file to leave the list');
+  assert.equal(await activeTab(), 'about.html');
+});
+
+test('a return to the window finds a change of the open file and of the list', async () => {
+  writeOutside('about.html', '<h1>changed while away</h1>');
+  writeOutside('later.html', '<p>later</p>');
+  // What WebKit sends the page when its window is focused again.
+  await script("window.dispatchEvent(new Event('focus'))");
+  await waitForPage("window.monaco.editor.getEditors()[0].getModel().getValue() === '<h1>changed while away</h1>'", 'the open file as the disk holds it');
+  await waitForPage("document.querySelector('#file-list [data-path=\"later.html\"]')", 'the new file in the list');
+  assert.equal(await saveLabel(), '저장');
+  assert.equal(onDisk('index.html'), '<p>other v2</p>+');
 });

@@ -95,6 +95,23 @@ test('a desktop project with a 10 MB photo opens and shows the photo', async () 
   assert.deepEqual(shown, [PHOTO.width, PHOTO.height, 'blob:']);
 });
 
+// Once listed, the project is read again only where it changed: a file another program
+// rewrites is still found at a switch and at the window's return, beside the photo.
+test('a file changed elsewhere is found at a switch and at the window\'s return', async () => {
+  const { driver } = ctx;
+  const editorHolds = (text) => `window.monaco.editor.getEditors()[0]?.getModel()?.getValue() === ${JSON.stringify(text)}`;
+  writeFileSync(join(project(), 'style.css'), 'body { color: teal; }');
+  await click(driver, '#file-list .file-item[data-path="style.css"]');
+  await waitForPage(driver, "document.getElementById('active-tab-name').textContent === 'style.css'", 'style.css to open', 60000);
+  await waitForPage(driver, editorHolds('body { color: teal; }'), 'the text another program wrote', 60000);
+
+  writeFileSync(join(project(), 'style.css'), 'body { color: olive; }');
+  // What WebKit sends the page when its window is focused again.
+  await driver.executeScript("window.dispatchEvent(new Event('focus'))");
+  await waitForPage(driver, editorHolds('body { color: olive; }'), 'the text written while the window was away', 60000);
+  assert.ok(await driver.executeScript("return Boolean(document.querySelector('#file-list [data-path=\"photo.png\"]'))"));
+});
+
 test('a reply is taken once, by the editor page only: frames of other origins and pupils\' pages get nothing', async () => {
   const { driver } = ctx;
   // A page of another origin in a frame of the editor page; the pupil's page is in the

@@ -1,8 +1,10 @@
 #include "command_handler.h"
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <unordered_set>
 
 #include "base64.h"
 #include "desktop_project.h"
@@ -12,6 +14,7 @@
 #include "preview_browser.h"
 #include "preview_server.h"
 #include "project_files.h"
+#include "project_versions.h"
 #include "records.h"
 #include "utf8.h"
 
@@ -50,6 +53,20 @@ class Args {
       return std::nullopt;
     }
     return *it;
+  }
+
+  // The texts at key, for a command that takes a list of them.
+  std::optional<std::unordered_set<std::string>> take_text_set(const char* key) {
+    if (!take_any(key)) return std::nullopt;
+    auto it = value_.find(key);
+    const auto not_text = [](const nlohmann::json& item) { return !item.is_string(); };
+    if (!it->is_array() || std::any_of(it->begin(), it->end(), not_text)) {
+      fail(key, "must hold an array of strings");
+      return std::nullopt;
+    }
+    std::unordered_set<std::string> texts;
+    for (const auto& item : *it) texts.insert(item.get<std::string>());
+    return texts;
   }
 
   CommandReply rejection() const { return rejected_with(error_); }
@@ -207,6 +224,26 @@ const Command kCommands[] = {
        auto folder = args.take("folderPath");
        if (!folder) return args.rejection();
        Result<MemoryFile> listing = list_project_binary(*folder);
+       if (!listing) return rejected(listing.error());
+       return resolved_bytes(std::move(listing).value());
+     }},
+    // The two halves of a re-read that reads only what changed: each listed file's size
+    // and time, then the bytes of those the page names. Confined as the listing is: the
+    // same walk from the found project folder, the same rules, no link followed.
+    {"list_project_versions",
+     [](Args& args, AppHandle&, ServerStore&) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       return reply(list_project_versions(*folder),
+                    [](const std::vector<ListedVersion>& v) { return to_json(v); });
+     }},
+    {"read_project_files",
+     [](Args& args, AppHandle&, ServerStore&) {
+       auto folder = args.take("folderPath");
+       if (!folder) return args.rejection();
+       auto files = args.take_text_set("filePaths");
+       if (!files) return args.rejection();
+       Result<MemoryFile> listing = read_project_files(*folder, *files);
        if (!listing) return rejected(listing.error());
        return resolved_bytes(std::move(listing).value());
      }},

@@ -49,7 +49,7 @@ std::string temporary_name() {
     const unsigned n = counter++ ^ static_cast<unsigned>(::getpid());
     for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(n >> (i * 4));
   }
-  std::string name = ".ovelin-save-";
+  std::string name(kSaveTemporaryPrefix);
   for (unsigned char b : random) name += kLetters[b % (sizeof kLetters - 1)];
   return name;
 }
@@ -230,11 +230,17 @@ bool DirReader::next(DirEntry* entry, int* err) {
         *err = errno;
         return false;
       }
-      type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+      type = S_ISLNK(st.st_mode)   ? DT_LNK
+             : S_ISDIR(st.st_mode) ? DT_DIR
+             : S_ISREG(st.st_mode) ? DT_REG
+                                   : DT_FIFO;
     }
+    // Pipes, sockets and devices are Other: opening a pipe for reading waits for a
+    // writer, and a device may never end.
     entry->kind = type == DT_LNK   ? EntryKind::Link
                   : type == DT_DIR ? EntryKind::Folder
-                                   : EntryKind::File;
+                  : type == DT_REG ? EntryKind::File
+                                   : EntryKind::Other;
     *err = 0;
     return true;
   }
@@ -250,14 +256,77 @@ int DirReader::append_file(std::string_view name, std::string* out) const {
   return rc;
 }
 
-int DirReader::file_size(std::string_view name, size_t* size) const {
+
+namespace {
+
+int stamp_of(const struct stat& st, FileStamp* out);
+
+// A regular file of the folder, links not followed: a link gives ELOOP, a folder
+// EISDIR, any other special file EINVAL.
+int regular_file_stat(int dir, std::string_view name, struct stat* st) {
   if (has_nul(name)) return EINVAL;
+  if (::fstatat(dir, std::string(name).c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (S_ISLNK(st->st_mode)) return ELOOP;
+  if (!S_ISREG(st->st_mode)) return S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+  return 0;
+}
+
+int remove_leftover(int dir, std::string_view name) {
+  if (has_nul(name) || !is_save_temporary_name(name)) return EINVAL;
+  const std::string n(name);
+  // Never waits: not on a pipe given such a name, nor on a save's lock.
+  const Fd file(::openat(dir, n.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (!file.is_open()) return errno;
+  struct stat held, now;
+  if (::fstat(file.get(), &held) != 0) return errno;
+  if (!S_ISREG(held.st_mode)) return EINVAL;
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return errno;
+  // Only the file that was locked goes: a save that ended meanwhile has moved it
+  // into place, and its name is gone or, by a far chance, another's.
+  if (::fstatat(dir, n.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (now.st_dev != held.st_dev || now.st_ino != held.st_ino) return EBUSY;
+  return ::unlinkat(dir, n.c_str(), 0) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool is_save_temporary_name(std::string_view name) {
+  return name.size() > kSaveTemporaryPrefix.size() && name.starts_with(kSaveTemporaryPrefix);
+}
+
+int remove_save_leftover_at(const Fd& folder, std::string_view name) {
+  return remove_leftover(folder.get(), name);
+}
+
+int DirReader::remove_save_leftover(std::string_view name) const { return remove_leftover(fd(), name); }
+
+int DirReader::file_size(std::string_view name, size_t* size) const {
   struct stat st;
-  if (::fstatat(this->fd(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  if (S_ISLNK(st.st_mode)) return ELOOP;
-  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (int rc = regular_file_stat(fd(), name, &st); rc != 0) return rc;
   *size = static_cast<size_t>(st.st_size);
   return 0;
+}
+
+int DirReader::file_stamp(std::string_view name, FileStamp* stamp) const {
+  struct stat st;
+  if (int rc = regular_file_stat(fd(), name, &st); rc != 0) return rc;
+  return stamp_of(st, stamp);
+}
+
+size_t remove_save_leftovers(std::string_view folder_path) {
+  if (has_nul(folder_path)) return 0;
+  DirReader dir;
+  if (dir.open(Fd(::open(std::string(folder_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))) != 0) return 0;
+  size_t removed = 0;
+  DirEntry entry;
+  int err = 0;
+  while (dir.next(&entry, &err)) {
+    if (entry.kind == EntryKind::File && is_save_temporary_name(entry.name) &&
+        dir.remove_save_leftover(entry.name) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 int append_file_below(const Fd& root, std::string_view rel, std::string* out) {
@@ -301,25 +370,55 @@ int stamp_of(const struct stat& st, FileStamp* out) {
   return 0;
 }
 
-// The content in a fresh hidden file of the folder, all on disk, with the mode given;
-// *temp names it. The caller moves it into place or removes it.
-int write_temporary(int dir, std::string_view content, mode_t mode, std::string* temp, FileStamp* written) {
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    *temp = temporary_name();
-    fd = ::openat(dir, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST && errno != EINTR) return errno;
+// Waits for the lock of a save on its fresh temporary file, and tells whether the file
+// is still there to be written: a sweep of leftovers may have taken it in the moment
+// between its creation and the lock (ENOENT). Where the file system has no such locks,
+// the save goes on without one, and no sweep there can remove anything.
+int lock_fresh_temporary(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    return 0;
   }
-  if (fd < 0) return EEXIST;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  return st.st_nlink > 0 ? 0 : ENOENT;
+}
+
+// The content in a fresh hidden file of the folder, all on disk, with the mode given;
+// *temp names it. *held keeps it open and locked, so that no sweep of leftovers takes
+// it; the caller moves it into place or removes it, and only then lets go of it.
+int write_temporary(int dir, std::string_view content, mode_t mode, std::string* temp, Fd* held,
+                    FileStamp* written) {
+  Fd file;
+  for (int tries = 0; !file.is_open() && tries < 100; ++tries) {
+    *temp = temporary_name();
+    file = Fd(::openat(dir, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.is_open()) {
+      if (errno != EEXIST && errno != EINTR) return errno;
+      continue;
+    }
+    if (int rc = lock_fresh_temporary(file.get()); rc != 0) {
+      file = Fd();
+      if (rc != ENOENT) {
+        (void)::unlinkat(dir, temp->c_str(), 0);
+        return rc;
+      }
+    }
+  }
+  if (!file.is_open()) return EEXIST;
+  const int fd = file.get();
   int rc = write_all(fd, content);
   if (rc == 0 && ::fchmod(fd, mode) != 0) rc = errno;
   if (rc == 0 && ::fsync(fd) != 0) rc = errno;
   // Taken from the written file itself: the rename that follows keeps its time.
   struct stat st;
   if (rc == 0 && written != nullptr) rc = ::fstat(fd, &st) == 0 ? stamp_of(st, written) : errno;
-  if (::close(fd) != 0 && rc == 0) rc = errno;
-  if (rc != 0) (void)::unlinkat(dir, temp->c_str(), 0);
-  return rc;
+  if (rc != 0) {
+    (void)::unlinkat(dir, temp->c_str(), 0);
+    return rc;
+  }
+  *held = std::move(file);
+  return 0;
 }
 
 mode_t new_file_mode() {
@@ -361,7 +460,8 @@ int replace_file_at(const Fd& folder, std::string_view name, std::string_view co
   // An existing file keeps its permissions; a new one gets the usual 0666 less umask.
   const mode_t mode = exists && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : new_file_mode();
   std::string temp;
-  if (int rc = write_temporary(dir, content, mode, &temp, written); rc != 0) return rc;
+  Fd held;
+  if (int rc = write_temporary(dir, content, mode, &temp, &held, written); rc != 0) return rc;
   if (::renameat(dir, temp.c_str(), dir, target.c_str()) != 0) {
     const int rc = errno;
     (void)::unlinkat(dir, temp.c_str(), 0);
@@ -379,7 +479,8 @@ int create_file_at(const Fd& folder, std::string_view name, std::string_view con
   struct stat st;
   if (::fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
   std::string temp;
-  if (int rc = write_temporary(dir, content, new_file_mode(), &temp, written); rc != 0) return rc;
+  Fd held;
+  if (int rc = write_temporary(dir, content, new_file_mode(), &temp, &held, written); rc != 0) return rc;
   if (int rc = move_into_free_place(dir, temp, target); rc != 0) {
     (void)::unlinkat(dir, temp.c_str(), 0);
     return rc;

@@ -76,6 +76,21 @@ struct FileStamp {
 [[nodiscard]] int create_file_at(const Fd& folder, std::string_view name, std::string_view content,
                                  FileStamp* written = nullptr);
 [[nodiscard]] int remove_file_at(const Fd& folder, std::string_view name);
+
+// The hidden temporary files of those saves are named with this prefix. A save holds
+// an exclusive lock (flock) on its temporary file from its creation until it has been
+// moved into place or removed; the lock goes with the process, so a temporary that
+// nobody holds is the leftover of a save that was killed, and can go.
+inline constexpr std::string_view kSaveTemporaryPrefix = ".ovelin-save-";
+bool is_save_temporary_name(std::string_view name);
+// Removes the entry name of the folder when it is a leftover: a regular file named as a
+// save's temporary that no save holds. 0 when it went; EWOULDBLOCK when a save holds it;
+// EINVAL for any other name or kind of entry (a link is never followed). Nothing else
+// is ever removed.
+[[nodiscard]] int remove_save_leftover_at(const Fd& folder, std::string_view name);
+// Removes the leftovers of the folder at path (not of the folders below it), and gives
+// how many went. Best effort: what cannot be removed stays, as hidden as before.
+size_t remove_save_leftovers(std::string_view folder_path);
 [[nodiscard]] int rename_at(const Fd& from_folder, std::string_view from_name, const Fd& to_folder,
                             std::string_view to_name);
 
@@ -129,6 +144,10 @@ class DirReader {
   // The size of a regular file of this folder, refused as append_file refuses it: a
   // link gives ELOOP, a folder EISDIR, any other special file EINVAL.
   [[nodiscard]] int file_size(std::string_view name, size_t* size) const;
+  // The stamp of a regular file of this folder, refused as file_size refuses it.
+  [[nodiscard]] int file_stamp(std::string_view name, FileStamp* stamp) const;
+  // remove_save_leftover_at for an entry of this folder.
+  [[nodiscard]] int remove_save_leftover(std::string_view name) const;
 
  private:
   int fd() const;

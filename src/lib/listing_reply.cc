@@ -97,7 +97,8 @@ std::string to_binary(const ProjectListing& listing) {
   return out;
 }
 
-Result<ListingWalk> walk_listing(std::string_view folder_path) {
+Result<ListingWalk> walk_listing(std::string_view folder_path, const std::unordered_set<std::string>* only,
+                                 bool remove_leftovers) {
   auto root = find_project_folder(folder_path);
   if (!root) return root.error();
   ListingWalk walk;
@@ -105,13 +106,13 @@ Result<ListingWalk> walk_listing(std::string_view folder_path) {
     return error_with(kCannotOpenFolder, os_error_text(rc));
   }
   Status st = walk_project_files(walk.root, root.value(), root.value(), [&](WalkedFile& file) -> Status {
-    size_t size = 0;
-    if (int rc = file.folder.file_size(file.name, &size); rc != 0) {
-      return error_with(kCannotReadFile, os_error_text(rc));
-    }
-    walk.files.push_back({std::move(file.path), std::string(file.disk_path), size});
+    if (only != nullptr && !only->contains(file.path)) return ok_status();
+    fs::FileStamp stamp;
+    if (int rc = file.folder.file_stamp(file.name, &stamp); rc != 0) return file_read_error(file.path, rc);
+    walk.files.push_back({std::move(file.path), std::string(file.disk_path), static_cast<size_t>(stamp.size),
+                          stamp.modified_ms});
     return ok_status();
-  });
+  }, remove_leftovers);
   if (!st) return st.error();
   sort_by_path(walk.files);
   return walk;
@@ -134,11 +135,12 @@ Result<MemoryFile> read_listing_reply(const ListingWalk& walk) {
   for (size_t i = 0; i < files.size(); ++i) {
     fs::Fd file;
     size_t& copied = sizes[i];
-    if (int rc = fs::open_file_below(walk.root, files[i].disk_path, &file); rc != 0) return failed(rc);
+    const auto unreadable = [&](int rc) { return file_read_error(files[i].path, rc); };
+    if (int rc = fs::open_file_below(walk.root, files[i].disk_path, &file); rc != 0) return unreadable(rc);
     // Before the read: a change that lands during it gives a later time than this,
     // so the version never looks newer than the bytes it names.
-    if (int rc = fs::file_stamp(file, &stamps[i]); rc != 0) return failed(rc);
-    if (int rc = out.append_file(file, &copied); rc != 0) return failed(rc);
+    if (int rc = fs::file_stamp(file, &stamps[i]); rc != 0) return unreadable(rc);
+    if (int rc = out.append_file(file, &copied); rc != 0) return unreadable(rc);
     if (copied == files[i].size) continue;
     char record[8];
     char* p = record;
@@ -154,6 +156,13 @@ Result<MemoryFile> read_listing_reply(const ListingWalk& walk) {
 
 Result<MemoryFile> list_project_binary(std::string_view folder_path) {
   auto walk = walk_listing(folder_path);
+  if (!walk) return walk.error();
+  return read_listing_reply(walk.value());
+}
+
+Result<MemoryFile> read_project_files(std::string_view folder_path,
+                                      const std::unordered_set<std::string>& file_paths) {
+  auto walk = walk_listing(folder_path, &file_paths, /*remove_leftovers=*/false);
   if (!walk) return walk.error();
   return read_listing_reply(walk.value());
 }

@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "fs.h"
@@ -34,6 +35,14 @@ std::string to_binary(const ProjectListing& listing);
 // list_project_files.
 Result<MemoryFile> list_project_binary(std::string_view folder_path);
 
+// The same reply for only the listed files whose paths are in file_paths (paths as the
+// listing gives them): what the page reads again of a project once the versions
+// (project_versions.h) say that those files changed. A path that the listing would not
+// give (gone, ignored, another type, a link) is left out, not refused, since a file may
+// go between the two calls. The walk, the rules and the error texts are the listing's.
+Result<MemoryFile> read_project_files(std::string_view folder_path,
+                                      const std::unordered_set<std::string>& file_paths);
+
 // The two halves of list_project_binary, apart so that what happens between them (a
 // file changed by another program) can be tried.
 
@@ -44,11 +53,16 @@ struct ListingWalk {
     std::string path;       // the listed path
     std::string disk_path;  // relative to the root, as the file system spells it
     size_t size;            // at the walk
+    int64_t modified_ms;    // at the walk
   };
   fs::Fd root;
   std::vector<File> files;
 };
-Result<ListingWalk> walk_listing(std::string_view folder_path);
+// With only, the files whose listed paths it holds and no others. A walk for the whole
+// listing (remove_leftovers) also removes what killed saves left in the project.
+Result<ListingWalk> walk_listing(std::string_view folder_path,
+                                 const std::unordered_set<std::string>* only = nullptr,
+                                 bool remove_leftovers = true);
 
 // The reads. A file that has grown or shrunk since the walk is read to its end all the
 // same and its record gives the size read, so the reply always holds every file whole as

@@ -13,7 +13,7 @@ namespace {
 
 // One folder of the walk. `prefix` is its path relative to the root, with a trailing
 // "/" (empty for the root itself).
-Status walk(fs::DirReader& dir, std::string& prefix, const WalkedFileVisitor& visit) {
+Status walk(fs::DirReader& dir, std::string& prefix, const WalkedFileVisitor& visit, bool remove_leftovers) {
   fs::DirEntry entry;
   int err = 0;
   while (dir.next(&entry, &err) || err != 0) {
@@ -24,6 +24,8 @@ Status walk(fs::DirReader& dir, std::string& prefix, const WalkedFileVisitor& vi
     switch (entry.kind) {
       case fs::EntryKind::Link:
         break;  // neither entered nor listed
+      case fs::EntryKind::Other:
+        break;  // a pipe, a socket or a device: never opened, as a pipe's open would wait
       case fs::EntryKind::Folder: {
         if (is_ignored_name(entry.name)) break;
         fs::DirReader child;
@@ -33,12 +35,16 @@ Status walk(fs::DirReader& dir, std::string& prefix, const WalkedFileVisitor& vi
         const size_t mark = prefix.size();
         prefix += entry.name;
         prefix += '/';
-        Status st = walk(child, prefix, visit);
+        Status st = walk(child, prefix, visit, remove_leftovers);
         prefix.resize(mark);
         if (!st) return st;
         break;
       }
       default: {
+        if (remove_leftovers && fs::is_save_temporary_name(entry.name)) {
+          (void)dir.remove_save_leftover(entry.name);  // a hidden name: never listed either way
+          break;
+        }
         const size_t mark = prefix.size();
         prefix += entry.name;
         WalkedFile file{dir, entry.name, prefix, to_valid_utf8(prefix)};
@@ -54,8 +60,17 @@ Status walk(fs::DirReader& dir, std::string& prefix, const WalkedFileVisitor& vi
 
 }  // namespace
 
+CommandError file_read_error(std::string_view path, int err) {
+  std::string message(kCannotReadFile);
+  message += path;
+  message += ": ";
+  message += os_error_text(err);
+  return CommandError{std::move(message)};
+}
+
 Status walk_project_files(const fs::Fd& root, const std::string& root_path,
-                          const std::string& folder, const WalkedFileVisitor& visit) {
+                          const std::string& folder, const WalkedFileVisitor& visit,
+                          bool remove_leftovers) {
   // Relative paths are built from the root downwards, so every entry lies under it.
   if (folder.compare(0, root_path.size(), root_path) != 0) {
     return CommandError{"프로젝트 폴더 밖의 파일은 읽을 수 없습니다."};
@@ -68,7 +83,7 @@ Status walk_project_files(const fs::Fd& root, const std::string& root_path,
   if (rc == 0) rc = dir.open(std::move(start));
   if (rc != 0) return error_with(kCannotOpenFolder, os_error_text(rc));
   std::string prefix = rel.empty() ? rel : rel + '/';
-  return walk(dir, prefix, visit);
+  return walk(dir, prefix, visit, remove_leftovers);
 }
 
 Status collect_project_files(const std::string& root, const std::string& folder,
@@ -84,12 +99,12 @@ Status collect_project_files(const std::string& root, const std::string& folder,
   Status st = walk_project_files(root_fd, root, folder, [&](WalkedFile& file) -> Status {
     const size_t before = listing.contents->size();
     if (int rc = file.folder.append_file(file.name, listing.contents.get()); rc != 0) {
-      return error_with(kCannotReadFile, os_error_text(rc));
+      return file_read_error(file.path, rc);
     }
     listing.entries.push_back({std::move(file.path), {}});
     lengths.push_back(listing.contents->size() - before);
     return ok_status();
-  });
+  }, /*remove_leftovers=*/true);
   if (!st) {
     listing.entries.resize(first);
     listing.contents->resize(first_byte);

@@ -7,6 +7,7 @@
 
 #include "automation.h"
 #include "close_drafts.h"
+#include "fs.h"
 #include "main_window.h"
 #include "native_question.h"
 #include "shell_state.h"
@@ -123,6 +124,9 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   shell->drafts.on_too_large = [shell](std::string_view path) {
     tell_of_drafts(*shell, too_large_notice(kDraftFileBytes, path));
   };
+  // What saves killed midway left in the data folder; a live save's file is kept, as
+  // the sweep removes only those it can lock.
+  fs::remove_save_leftovers(fs::parent_of(data_file(shell->context.identifier, "drafts.json")));
   // Drafts that cannot be read are no reason not to start: the pupil's files on disk
   // are all there, and a drafts file that cannot be read is set aside and told of.
   if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {

@@ -26,6 +26,19 @@ export const state = {
   // the storage refuses the save when the disk no longer holds it. Set by the
   // storages' loads and writes; emptied with the files map.
   fileVersions: /** @type {Record<string, object>} */ (Object.create(null)),
+  // What the desktop program last read of the open folder's files
+  // (storage/native.js), or null: the folder, and by path the file's version,
+  // its value in the files map as read (before any draft) and its original
+  // bytes. A later read of the same folder reads only the files whose size or
+  // time is no longer this version, and takes the others from here. Set by
+  // each read of a desktop project; null when the files map is emptied and
+  // when a folder is opened.
+  diskSnapshot:
+    /** @type {{ folder: string, files: Record<string, import('./storage/native.js').DiskFile> } | null} */ (null),
+  // The re-read of the window's return while it runs (project/disk-refresh.js),
+  // or null; and whether another was asked for meanwhile, to run after it.
+  diskRefreshRunning: /** @type {Promise<void> | null} */ (null),
+  diskRefreshAgain: false,
   // The file shown in the editor area, or null.
   openFilePath: /** @type {string | null} */ (null),
   // Absolute path of the project folder in mode nativeFolder, else ''.
@@ -186,6 +199,7 @@ export function clearProjectFiles() {
   state.projectFiles = Object.create(null);
   state.fileVersions = Object.create(null);
   state.fileOriginals = Object.create(null);
+  state.diskSnapshot = null;
 }
 
 // Replaces the files map by a copy of `files` (a plain object), in its order,

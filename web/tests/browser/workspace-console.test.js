@@ -443,11 +443,18 @@ function desktopShell({ folder, files }) {
   if (window !== window.top) return;
   const encoder = new TextEncoder();
   const disk = new Map(Object.entries(files));
+  // Each write makes a new version, as the program's answers do.
+  let writes = 0;
+  const versionOf = (text) => ({ size: encoder.encode(text).length, modified: writes, hash: '' });
+  const entryOf = ([path, text]) => ({ path, bytes: [...encoder.encode(text)], version: versionOf(text) });
   const invoke = async (command, args) => {
-    if (command === 'list_project_files') return [...disk].map(([path, text]) => ({ path, bytes: [...encoder.encode(text)] }));
+    if (command === 'list_project_files') return [...disk].map(entryOf);
+    if (command === 'list_project_versions') return [...disk].map(([path, text]) => ({ path, ...versionOf(text) }));
+    if (command === 'read_project_files') return [...disk].filter(([path]) => args.filePaths.includes(path)).map(entryOf);
     if (command === 'write_project_file') {
       disk.set(args.filePath, args.content);
-      return null;
+      writes += 1;
+      return versionOf(args.content);
     }
     throw `command ${command} not found`;
   };

@@ -141,8 +141,11 @@ test('create "우리 반 소개" with the split starter, edit, save, rename, del
     'write_project_file',
     'write_project_file',
     'write_project_file',
-    'list_project_files',
+    'list_project_versions',
+    'read_project_files',
   ]);
+  // Once listed, the project is read again only where it changed: the three new files.
+  assert.deepEqual([...(await calls(page))[6][1].filePaths].sort(), ['index.html', 'script.js', 'style.css']);
   assert.deepEqual((await calls(page))[0], ['create_desktop_project', { projectName: '우리 반 소개' }]);
   assert.deepEqual(
     await page.$eval('#project-mode-badge', (badge) => [badge.dataset.mode, badge.textContent]),
@@ -339,6 +342,66 @@ test('an existing folder opens through the folder picker, and "브라우저로 �
   assert.deepEqual(files(site1)['index.html'], '');
   assert.ok((await fileListPaths(page)).includes('index.html'));
   assert.deepEqual((await calls(page)).at(-1), ['start_project_server', { folderPath: site1 }]);
+});
+
+// Which item of the file list is marked as the open file: [path, active, "현재 열림"].
+const listMarks = (page) =>
+  page.$$eval('#file-list .file-item', (items) =>
+    items.map((item) => [item.dataset.path, item.classList.contains('active'), Boolean(item.querySelector('.file-open-mark'))]),
+  );
+
+test('once a folder is listed, a switch asks for the versions and reads only the files that changed, and the list marks the open file', async () => {
+  const site1 = join(pipe.root, 'switches');
+  const page = await openDesktop({ [site1]: { 'index.html': '<h1>index</h1>', 'a.html': '<p>a</p>', 'b.css': 'b {}' } });
+  await openPickedFolder(page, site1);
+  const since = async (mark) => (await calls(page)).slice(mark).filter(([command]) => command !== 'keep_project_drafts');
+
+  let mark = (await calls(page)).length;
+  await openFileFromList(page, 'b.css');
+  assert.deepEqual(await since(mark), [['list_project_versions', { folderPath: site1 }]]);
+  assert.deepEqual(await listMarks(page), [
+    ['index.html', false, false],
+    ['a.html', false, false],
+    ['b.css', true, true],
+  ]);
+
+  // Another program rewrites a.html and makes c.js: those two are read, and only they.
+  writeFileSync(join(site1, 'a.html'), '<p>a, rewritten elsewhere</p>');
+  writeFileSync(join(site1, 'c.js'), 'console.log("c");');
+  mark = (await calls(page)).length;
+  await openFileFromList(page, 'a.html');
+  assert.equal(await editorText(page), '<p>a, rewritten elsewhere</p>');
+  const read = await since(mark);
+  assert.deepEqual(read.map(([command]) => command), ['list_project_versions', 'read_project_files']);
+  assert.deepEqual([...read[1][1].filePaths].sort(), ['a.html', 'c.js']);
+  assert.deepEqual(await listMarks(page), [
+    ['index.html', false, false],
+    ['a.html', true, true],
+    ['b.css', false, false],
+    ['c.js', false, false],
+  ]);
+
+  // A file this page saves is read back once, by the next switch, and then no more.
+  await startEditing(page);
+  await typeInEditor(page, '!');
+  await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  mark = (await calls(page)).length;
+  await openFileFromList(page, 'c.js');
+  assert.deepEqual((await since(mark)).map(([command, args]) => [command, args.filePaths]), [
+    ['list_project_versions', undefined],
+    ['read_project_files', ['a.html']],
+  ]);
+  mark = (await calls(page)).length;
+  await openFileFromList(page, 'index.html');
+  assert.deepEqual((await since(mark)).map(([command]) => command), ['list_project_versions']);
+  assert.deepEqual(await listMarks(page), [
+    ['index.html', true, true],
+    ['a.html', false, false],
+    ['b.css', false, false],
+    ['c.js', false, false],
+  ]);
+  assert.deepEqual(page.errors, []);
 });
 
 test('a refused listing while opening a folder is logged and the home view stays', async () => {

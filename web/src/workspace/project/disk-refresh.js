@@ -11,8 +11,30 @@ import { reloadProjectFiles } from './project.js';
 import { state } from '../state.js';
 import { projectStorage } from '../storage/storage.js';
 
+// The window's return comes as a focus and a visibility change at once: a
+// re-read asked for while one runs is made once more after it, not beside it.
 /** @returns {Promise<void>} */
-export async function refreshFromDisk() {
+export function refreshFromDisk() {
+  if (state.diskRefreshRunning) {
+    state.diskRefreshAgain = true;
+    return state.diskRefreshRunning;
+  }
+  const running = (async () => {
+    try {
+      do {
+        state.diskRefreshAgain = false;
+        await refreshOnce();
+      } while (state.diskRefreshAgain);
+    } finally {
+      state.diskRefreshRunning = null;
+    }
+  })();
+  state.diskRefreshRunning = running;
+  return running;
+}
+
+/** @returns {Promise<void>} */
+async function refreshOnce() {
   const storage = projectStorage();
   // A question of the page's own takes the focus away and gives it back; a
   // flow waits on its answer and reads the project itself.

@@ -10,6 +10,8 @@ import { state } from '../state.js';
 
 export const EMPTY_LIST_BUTTON_ID = 'btn-empty-create-starter';
 
+const OPEN_MARK = '<span class="file-open-mark">현재 열림</span>';
+
 function fileItem(path) {
   const open = path === state.openFilePath;
   const item = document.createElement('button');
@@ -22,10 +24,22 @@ function fileItem(path) {
     <span class="file-main">
       <span class="file-name" title="${name}">${name}</span>
       <span class="file-ext-row">확장자 <span class="file-ext-badge">${escapeHtml(extensionLabel(path))}</span>${
-        open ? '<span class="file-open-mark">현재 열림</span>' : ''
+        open ? OPEN_MARK : ''
       }</span>
     </span>`;
   return item;
+}
+
+// Marks an item of the list as the open file, or as not open.
+/**
+ * @param {Element} item
+ * @param {boolean} open
+ */
+function markOpen(item, open) {
+  if (item.classList.contains('active') === open) return;
+  item.classList.toggle('active', open);
+  if (open) item.querySelector('.file-ext-row')?.insertAdjacentHTML('beforeend', OPEN_MARK);
+  else item.querySelector('.file-open-mark')?.remove();
 }
 
 export function renderFileList() {
@@ -44,6 +58,14 @@ export function renderFileList() {
     button.textContent = '시작 파일 만들기';
     empty.append(text, button);
     list.replaceChildren(empty);
+    return;
+  }
+  // The list is drawn after every re-read and every file opened: when it
+  // shows these files already, only the open mark moves, so that a project
+  // of thousands of files is not drawn anew at each switch.
+  const items = list.querySelectorAll(':scope > .file-item');
+  if (items.length === paths.length && paths.every((path, i) => /** @type {HTMLElement} */ (items[i]).dataset.path === path)) {
+    for (const item of items) markOpen(item, /** @type {HTMLElement} */ (item).dataset.path === state.openFilePath);
     return;
   }
   list.replaceChildren(...paths.map(fileItem));

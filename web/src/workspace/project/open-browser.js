@@ -12,9 +12,10 @@ import { state } from '../state.js';
 import { projectTitle } from '../title.js';
 
 // Makes sure the folder has an index.html before it is served. Returns
-// false when the pupil declined to create one.
+// false when the pupil declined to create one. Only the names are needed, so
+// the files are not read.
 export async function ensureIndexForServer(folderPath) {
-  const entries = await invokeNative('list_project_files', { folderPath });
+  const entries = await invokeNative('list_project_versions', { folderPath });
   const listed = new Set(entries.map((entry) => entry.path));
   if (listed.has('index.html')) return true;
   const files = await askStarterFiles(

@@ -6,9 +6,15 @@
 // The listing gives each file's bytes: those that the text alone would not
 // give back are kept (state.fileOriginals, storage/file-bytes.js), and every write
 // sends what storage/file-bytes.js says to write, bytes as base64.
+//
+// A project is listed whole once, when it opens. Every later read of it (a
+// file switch, the window's return, the re-read after a create) first asks
+// each file's size and time without its bytes, and reads only the files whose
+// size or time differ from what was read (state.diskSnapshot): a large
+// project is not carried into the page again for every switch.
 import { base64Of } from './base64.js';
-import { filesFromListing } from './decode.js';
-import { dropDraft, forgetDrafts, keepDraft, programDrafts, sendDrafts, withDrafts } from './drafts.js';
+import { decodeFileBytes, originalBytesOf } from './decode.js';
+import { dropDraft, forgetDrafts, keepDraft, programDrafts, sendDrafts, textFingerprint, withDrafts } from './drafts.js';
 import { noteEdited, textToWrite } from './file-bytes.js';
 import { invokeNative } from '../native.js';
 import { state } from '../state.js';
@@ -16,6 +22,93 @@ import { state } from '../state.js';
 /** @returns {string} */
 function folderPath() {
   return state.nativeFolderPath;
+}
+
+/** @typedef {{ version: { size: number, modified: number, hash?: string }, value: string | Blob, original: import('./file-bytes.js').OriginalBytes | null }} DiskFile */
+
+// What the disk held of one listed or re-read file.
+/**
+ * @param {{ path: string, bytes: Uint8Array, version: { size: number, modified: number, hash: string } }} entry
+ * @returns {DiskFile}
+ */
+function diskFileOf(entry) {
+  return { version: entry.version, value: decodeFileBytes(entry.path, entry.bytes), original: originalBytesOf(entry.path, entry.bytes) };
+}
+
+// The whole project, read anew.
+/** @param {string} folder */
+async function readWhole(folder) {
+  const entries = await invokeNative('list_project_files', { folderPath: folder });
+  /** @type {Record<string, DiskFile>} */
+  const disk = Object.create(null);
+  for (const entry of entries) disk[entry.path] = diskFileOf(entry);
+  return disk;
+}
+
+// The project as it is now, reading only the files that are not the version
+// the snapshot holds (changed, made or never read); with the paths read. A file
+// that went between the two calls is gone from the answer, as from the disk.
+/**
+ * @param {string} folder
+ * @param {Record<string, DiskFile>} known
+ */
+async function readChanged(folder, known) {
+  /** @type {{ path: string, size: number, modified: number }[]} */
+  const listed = await invokeNative('list_project_versions', { folderPath: folder });
+  const changed = listed
+    .filter(({ path, size, modified }) => {
+      const was = known[path]?.version;
+      return !was || was.size !== size || was.modified !== modified;
+    })
+    .map(({ path }) => path);
+  const entries = changed.length === 0 ? [] : await invokeNative('read_project_files', { folderPath: folder, filePaths: changed });
+  const read = new Map(entries.map((entry) => [entry.path, entry]));
+  const stale = new Set(changed);
+  /** @type {Record<string, DiskFile>} */
+  const disk = Object.create(null);
+  for (const { path } of listed) {
+    const entry = read.get(path);
+    if (entry) disk[path] = diskFileOf(entry);
+    else if (!stale.has(path)) disk[path] = known[path];
+  }
+  return { disk, changed };
+}
+
+// The files map, versions and original bytes of what the disk holds, with
+// the drafts on top, as a whole listing gives them. After a whole read every
+// file's text is the base of the drafts typed next; after a partial one only
+// the read files' texts are new, and the gone files have none.
+/**
+ * @param {string} folder
+ * @param {Record<string, DiskFile>} disk
+ * @param {string[] | null} changed the paths read, or null for a whole read
+ */
+function showDisk(folder, disk, changed) {
+  const files = Object.create(null);
+  const versions = Object.create(null);
+  const originals = Object.create(null);
+  for (const [path, file] of Object.entries(disk)) {
+    files[path] = file.value;
+    versions[path] = file.version;
+    if (file.original) originals[path] = file.original;
+  }
+  if (changed === null) {
+    state.projectFiles = withDrafts(folder, files);
+  } else {
+    for (const path of changed) {
+      const value = disk[path]?.value;
+      if (typeof value === 'string') state.savedFingerprints.set(path, textFingerprint(value));
+      else state.savedFingerprints.delete(path);
+    }
+    for (const path of state.savedFingerprints.keys()) if (!(path in disk)) state.savedFingerprints.delete(path);
+    for (const [path, text] of state.draftTexts) files[path] = text;
+    state.projectFiles = files;
+  }
+  // A file that shows a draft's text is an edited one.
+  for (const path of state.draftTexts.keys()) noteEdited(originals, path);
+  state.fileOriginals = originals;
+  state.fileVersions = versions;
+  state.diskSnapshot = { folder, files: disk };
 }
 
 /**
@@ -35,17 +128,18 @@ export const nativeStorage = Object.freeze({
   mode: 'nativeFolder',
   onDisk: true,
   isOpen: () => Boolean(state.nativeFolderPath),
-  // The files map is replaced only when the listing succeeded.
+  // The files map is replaced only when the reads succeeded, and only while
+  // the folder they read is still the open one.
   async load() {
-    const entries = await invokeNative('list_project_files', { folderPath: folderPath() });
-    const originals = Object.create(null);
-    state.projectFiles = withDrafts(folderPath(), filesFromListing(entries, originals));
-    // A file that shows a draft's text is an edited one.
-    for (const path of state.draftTexts.keys()) noteEdited(originals, path);
-    state.fileOriginals = originals;
-    const versions = Object.create(null);
-    for (const entry of entries) versions[entry.path] = entry.version;
-    state.fileVersions = versions;
+    const folder = folderPath();
+    const snapshot = state.diskSnapshot?.folder === folder ? state.diskSnapshot : null;
+    if (snapshot === null) {
+      const disk = await readWhole(folder);
+      if (folderPath() === folder) showDisk(folder, disk, null);
+      return;
+    }
+    const { disk, changed } = await readChanged(folder, snapshot.files);
+    if (folderPath() === folder && state.diskSnapshot === snapshot) showDisk(folder, disk, changed);
   },
   // A file this page never read (no version) is written as before.
   async writeFile(path, text, { overwrite = false } = {}) {

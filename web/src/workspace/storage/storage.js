@@ -38,7 +38,9 @@
 //                         as stored now (this tab's unwritten changes are
 //                         dropped; nothing before the record is first
 //                         stored). Desktop: replaced by the listing, and left
-//                         as it was when the listing is refused. Folder:
+//                         as it was when the listing is refused; after the
+//                         first listing of the folder only the files whose
+//                         size or time changed are read again. Folder:
 //                         replaced by the walk's files once the walk ends;
 //                         after a failed read it holds what was read before
 //                         it. Both set state.fileVersions with the files.
@@ -151,6 +153,7 @@ export function useNativeFolder(path) {
   state.nativeFolderPath = path;
   // Drafts restored in an earlier opening are offered afresh by this one.
   state.draftsFolder = '';
+  state.diskSnapshot = null;
   state.projectDirHandle = null;
   state.browserProjectId = '';
   rememberOpenFolder(path);

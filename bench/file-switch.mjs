@@ -1,0 +1,251 @@
+// File switches and window returns in a large desktop project, in the real window (Xvfb +
+// WebKitWebDriver), at 20 MB / 200 files and 100 MB / 2,000 files (BENCH_PROJECTS, as
+// "megabytes/files" pairs).
+//
+// For each project, opened through the folder dialog as a pupil opens one:
+//  - open: from the folder dialog's close to index.html in the editor, through the
+//    folder check (the one whole listing, and the driver's press of "이 폴더 열기");
+//  - switch: a press on another file of the list to the editor showing that file's
+//    text, BENCH_SWITCHES times (12), each to a file not shown before;
+//  - switch after a change: the same, to a file that another program rewrote just before;
+//  - return: the window's return (its focus and visibility events, as WebKit sends them)
+//    to the editor showing the open file as another program rewrote it.
+// Times are taken in the page, from the press (or the events) to the editor's model
+// holding the file's text, by a check at every animation frame.
+// Beside them, in the same run: reading every file of the project once in one process
+// (this script, warm cache), and the page's whole listing of the project (what every
+// switch and return used to cost), as anchors. The web process's memory is its resident
+// size after the switches and its peak (VmHWM), and its CPU time over the switches.
+//
+//   bench/file-switch                  (builds first)
+//   BENCH_PROJECTS=100/2000 BENCH_SWITCHES=20 node bench/file-switch.mjs
+import { randomBytes } from 'node:crypto';
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
+import { join } from 'node:path';
+
+const PROJECTS = (process.env.BENCH_PROJECTS || '20/200,100/2000').split(',').map((pair) => pair.split('/').map(Number));
+const SWITCHES = Number(process.env.BENCH_SWITCHES || 12);
+// Aims: a switch shows its file within this, in a 100 MB project (the ceiling is 1 s);
+// the web process stays under this.
+const SWITCH_AIM_MS = 100;
+const MEMORY_CEILING_MB = 1500;
+// How long one switch may take before the run gives up.
+const SWITCH_TIMEOUT_MS = 120000;
+
+// --- the project ---------------------------------------------------------------------
+
+// Text files of lesson types, each holding its own name first, so that the editor showing
+// it can be told; one file in ten a picture of random bytes. All at the top: the folder
+// dialog's location field, typed into, would complete into a subfolder of the project.
+function projectFiles(megabytes, count) {
+  const size = Math.floor((megabytes * 1000 * 1000) / count);
+  const files = { 'index.html': '<!doctype html>\n<title>큰 프로젝트</title>\n<p>index</p>\n' };
+  const kinds = ['js', 'css', 'html', 'txt', 'json', 'md', 'js', 'css', 'html'];
+  for (let i = 1; i < count; i++) {
+    if (i % 10 === 0) {
+      files[`picture${i}.png`] = randomBytes(size);
+      continue;
+    }
+    const path = `file${i}.${kinds[i % kinds.length]}`;
+    const head = `/* ${path} */\n`;
+    // Base64 of random bytes in lines, so the text neither repeats nor compresses.
+    const body = randomBytes(Math.ceil(((size - head.length) * 3) / 4)).toString('base64');
+    files[path] = head + body.replace(/(.{76})/g, '$1\n').slice(0, size - head.length);
+  }
+  return files;
+}
+
+function writeProject(folder, files) {
+  for (const [path, value] of Object.entries(files)) {
+    mkdirSync(join(folder, path, '..'), { recursive: true });
+    writeFileSync(join(folder, path), value);
+  }
+}
+
+// Every file read once, in one process: the anchor for what a read of the project costs.
+function readEveryFile(folder) {
+  const started = process.hrtime.bigint();
+  let bytes = 0;
+  const walk = (dir) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const path = join(dir, entry.name);
+      if (entry.isDirectory()) walk(path);
+      else bytes += readFileSync(path).length;
+    }
+  };
+  walk(folder);
+  return { ms: Number(process.hrtime.bigint() - started) / 1e6, bytes };
+}
+
+// --- the web process -----------------------------------------------------------------
+
+function webProcesses(groupMembers, groupOf, programPid) {
+  return groupMembers(groupOf(programPid)).filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces');
+    } catch {
+      return false;
+    }
+  });
+}
+
+// Resident and peak memory (MB) and CPU time (s) of the web processes together.
+function webUse(pids) {
+  let rss = 0;
+  let peak = 0;
+  let cpu = 0;
+  const tick = 100; // clock ticks per second on Linux
+  for (const pid of pids) {
+    try {
+      const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+      rss += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] || 0) / 1024;
+      peak += Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] || 0) / 1024;
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      cpu += (Number(fields[11]) + Number(fields[12])) / tick;
+    } catch {
+      // ended while we looked
+    }
+  }
+  return { rss, peak, cpu };
+}
+
+// --- in the page ---------------------------------------------------------------------
+
+// Presses the file's item in the list (or, with no path, sends the window's return) and
+// resolves with the milliseconds until the editor's model holds a text that begins with
+// `head`, checked at every animation frame.
+function timeUntilShown({ path, head, timeoutMs }, done) {
+  const started = performance.now();
+  if (path) {
+    document.querySelector(`#file-list .file-item[data-path="${CSS.escape(path)}"]`).click();
+  } else {
+    window.dispatchEvent(new Event('focus'));
+    document.dispatchEvent(new Event('visibilitychange'));
+  }
+  const check = () => {
+    const model = window.monaco?.editor.getEditors()[0]?.getModel();
+    if (model && model.getValue().startsWith(head) && (!path || document.getElementById('active-tab-name').textContent === path)) {
+      done(performance.now() - started);
+    } else if (performance.now() - started > timeoutMs) {
+      done(`not shown within ${timeoutMs} ms`);
+    } else {
+      requestAnimationFrame(check);
+    }
+  };
+  requestAnimationFrame(check);
+}
+
+// The page's whole listing of the folder, decoded as the storage decodes it.
+async function wholeListing(folderPath, done) {
+  const manifest = await (await fetch('/asset-manifest.json')).json();
+  const core = await import(`/${manifest['src/native/core.js'].file}`);
+  const started = performance.now();
+  const entries = await core.invoke('list_project_files', { folderPath });
+  const decoder = new TextDecoder();
+  for (const entry of entries) {
+    if (!entry.path.endsWith('.png')) decoder.decode(entry.bytes);
+  }
+  done(performance.now() - started);
+}
+
+// --- figures -------------------------------------------------------------------------
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const ms = (x) => `${x.toFixed(x < 10 ? 1 : 0)} ms`;
+const ratio = (x, anchor) => `${(x / anchor).toFixed(2)}x`;
+const load = () => loadavg().map((x) => x.toFixed(2)).join(' ');
+
+async function main() {
+  const { startDisplay } = await import('../e2e/harness/display.js');
+  const { makeHome } = await import('../e2e/harness/home.js');
+  const { startApp } = await import('../e2e/harness/app.js');
+  const { endAllStarted, groupMembers, groupOf } = await import('../e2e/harness/processes.js');
+  const { click, waitForPage } = await import('../e2e/harness/page.js');
+  const { pickFolder } = await import('../e2e/harness/window.js');
+
+  console.log(`file switches in a large desktop project; ${cpus().length} cores, load ${load()} at the start`);
+  const display = await startDisplay();
+  const home = makeHome();
+  let app = null;
+  try {
+    app = await startApp({ display: display.display, home });
+    const { driver } = app;
+    await driver.manage().setTimeouts({ script: SWITCH_TIMEOUT_MS * 2 });
+    const inPage = (fn, arg) => driver.executeAsyncScript(`(${fn})(arguments[0], arguments[arguments.length - 1])`, arg);
+    await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+    for (const [megabytes, count] of PROJECTS) {
+      // ASCII and without subfolders of the same start: the dialog's location field is
+      // typed into, and would complete into a subfolder.
+      const folder = join(home.root, `project-${megabytes}mb`, 'site');
+      const files = projectFiles(megabytes, count);
+      writeProject(folder, files);
+      const texts = Object.keys(files).filter((path) => path !== 'index.html' && !path.endsWith('.png'));
+      const headOf = (path) => (typeof files[path] === 'string' ? files[path].slice(0, 40) : '');
+      const anchor = readEveryFile(folder);
+      const web = () => webUse(webProcesses(groupMembers, groupOf, app.programPid()));
+
+      await click(driver, '#web-start');
+      await click(driver, '#modal-confirm');
+      await pickFolder(display.display, '프로젝트 폴더를 선택하세요', folder);
+      const openedAt = Date.now();
+      await waitForPage(driver, "document.querySelector('#folder-check-confirm')", 'the folder check', SWITCH_TIMEOUT_MS);
+      await click(driver, '#folder-check-confirm');
+      await waitForPage(driver, "document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open', SWITCH_TIMEOUT_MS);
+      await waitForPage(driver, 'Boolean(window.monaco?.editor.getEditors()[0]?.getModel())', 'the code editor', SWITCH_TIMEOUT_MS);
+      const openMs = Date.now() - openedAt;
+
+      const before = web();
+      const switches = [];
+      for (let i = 0; i < SWITCHES; i++) {
+        const path = texts[Math.floor(((i + 0.5) * texts.length) / SWITCHES)];
+        const took = await inPage(timeUntilShown, { path, head: headOf(path), timeoutMs: SWITCH_TIMEOUT_MS });
+        if (typeof took !== 'number') throw new Error(`${path}: ${took}`);
+        switches.push(took);
+      }
+      const after = web();
+
+      // Another program rewrites a file, then the pupil opens it.
+      const changedPath = texts[1];
+      const changedText = `/* changed elsewhere ${Date.now()} */\n${files[changedPath].slice(40)}`;
+      writeFileSync(join(folder, changedPath), changedText);
+      const changedSwitch = await inPage(timeUntilShown, { path: changedPath, head: changedText.slice(0, 40), timeoutMs: SWITCH_TIMEOUT_MS });
+      // And rewrites the open file while the pupil is in another window.
+      const returnText = `/* changed while away ${Date.now()} */\n${files[changedPath].slice(40)}`;
+      writeFileSync(join(folder, changedPath), returnText);
+      const returned = await inPage(timeUntilShown, { path: '', head: returnText.slice(0, 40), timeoutMs: SWITCH_TIMEOUT_MS });
+      const whole = await inPage(wholeListing, folder);
+      const end = web();
+
+      const med = median(switches);
+      const total = (anchor.bytes / 1e6).toFixed(1);
+      console.log(`\n${megabytes} MB / ${count} files (${total} MB on disk), load ${load()}`);
+      console.log(`  anchors: every file read once in one process ${ms(anchor.ms)}; the page's whole listing ${ms(whole)} (${ratio(whole, anchor.ms)})`);
+      console.log(`  open, the one whole listing: ${ms(openMs)} from the folder dialog to index.html in the editor`);
+      console.log(
+        `  switch, ${SWITCHES} times: median ${ms(med)}, min ${ms(Math.min(...switches))}, max ${ms(Math.max(...switches))}` +
+          `; median ${ratio(med, anchor.ms)} of reading every file, ${ratio(med, whole)} of the whole listing (aim ${SWITCH_AIM_MS} ms)`,
+      );
+      console.log(`  switch to a file changed elsewhere: ${typeof changedSwitch === 'number' ? ms(changedSwitch) : changedSwitch}`);
+      console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);
+      console.log(
+        `  web process: ${after.rss.toFixed(0)} MB after the switches, ${end.rss.toFixed(0)} MB at the end, peak ${end.peak.toFixed(0)} MB` +
+          ` (ceiling ${MEMORY_CEILING_MB} MB); CPU ${((after.cpu - before.cpu) * 1000 / SWITCHES).toFixed(0)} ms per switch`,
+      );
+
+      await click(driver, '#btn-back-home');
+      await waitForPage(driver, "!document.getElementById('home-view').classList.contains('hidden')", 'the home view');
+    }
+    console.log(`\nload ${load()} at the end`);
+  } finally {
+    await app?.stop();
+    await display.stop();
+    await endAllStarted();
+    await home.remove();
+  }
+}
+
+await main();
