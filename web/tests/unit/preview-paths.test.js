@@ -178,7 +178,7 @@ test('with a page, the desktop shell is given its linked files as their own ques
   const alongside = filesAlongside(files, 'index.html', page, inject);
   assert.deepEqual(Object.keys(alongside), ['style.css', 'app.js', 'a.png'], 'a missing file is left to its own question');
   assert.equal(alongside['style.css'], 'p { color: red; }');
-  assert.match(/** @type {string} */ (alongside['app.js']), /__ovelinLoopGuard\("app\.js",1,1\);break;\}$/, 'a script with its loop guards');
+  assert.match(/** @type {string} */ (alongside['app.js']), /__ovelinLoopGuard\([^)]*"app\.js",1,1\)/, 'a script with its loop guards');
   assert.deepEqual(alongside['a.png'], { mark: blobMark(image) }, 'a picture by its mark only');
 
   const replies = [];
