@@ -77,7 +77,7 @@ function assertKeepsLines(original, guarded, file, why) {
     for (const char of after[index]) if (char === line[at]) at++;
     assert.equal(at, line.length, `${why}: line ${index + 1} is kept in order on its own line`);
   });
-  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinGrant,("(?:[^"\\]|\\.)*"),(\d+),(\d+)\);/g)];
+  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinGrant,("(?:[^"\\]|\\.)*"),(\d+),(\d+)\)\|0[;,)]/g)];
   for (const [, name, line, column] of checks) {
     assert.equal(JSON.parse(name), file, `${why}: the check names the file`);
     const text = before[Number(line) - 1]?.slice(Number(column) - 1);

@@ -5,10 +5,11 @@
 // the file kinds, so that the tests and the benchmark run it in Node.
 //
 // Loop guards for a pupil's script before the in-app preview runs it: every
-// `for`, `for-in`, `for-of`, `while` and `do` loop counts its turns down at
-// the start of each turn (a `continue` starts a turn too) and calls the
-// check of loop-guard/runtime.js when the count runs out, with the loop's
-// project file, line and column.
+// `for`, `for-in`, `for-of`, `while` and `do` loop counts its turns down
+// (a `for` in its update, at the end of each turn; the others at the start
+// of each turn; a `continue` goes through either) and calls the check of
+// loop-guard/runtime.js when the count runs out, with the loop's project
+// file, line and column.
 //
 // The count lives in locals of the pupil's own code, so that the engine
 // keeps it in a register: each loop that no other loop of its function
@@ -19,8 +20,8 @@
 //
 // The script is parsed by a real JavaScript parser and changed only by
 // putting text in: the block's start and end round such a loop (and its
-// labels), the count at the start of a loop's body (a body without braces
-// gets them), and the statement that installs the check in front of the
+// labels), the count in front of a `for`'s update or at the start of a
+// loop's body (a body without braces gets them), and the statement that installs the check in front of the
 // script's first statement. Nothing is put in that holds a line break, so
 // every line of the pupil's code stays the line it is in the file, and
 // errors, the console's places and "코드 위치 열기" stay true. A script that
@@ -221,6 +222,27 @@ export function guardScript(source, place) {
 }
 
 /**
+ * Where the count goes in the head of a `for`: in front of its update, or
+ * where the update would be; -1 where that place is not plainly known (a
+ * comment or parentheses in the way), and the loop counts at the start of
+ * its body instead.
+ * @param {string} text
+ * @param {any} loop a ForStatement
+ * @returns {number}
+ */
+function forTurnEnd(text, loop) {
+  if (loop.update) {
+    // A parenthesized update starts inside its parentheses.
+    return /;\s*$/.test(text.slice(Math.max(0, loop.update.start - 64), loop.update.start)) ? loop.update.start : -1;
+  }
+  const before = loop.test ?? loop.init;
+  const from = before ? before.end : loop.start;
+  const head = before ? (loop.test ? /^\s*;\s*(?=\)\s*$)/ : /^\s*;\s*;\s*(?=\)\s*$)/) : /^for\s*\(\s*;\s*;\s*(?=\)\s*$)/;
+  const found = head.exec(text.slice(from, loop.body.start));
+  return found ? from + found[0].length : -1;
+}
+
+/**
  * @param {string} text
  * @param {GuardPlace} place
  * @returns {GuardedText}
@@ -247,8 +269,18 @@ function guardParsed(text, place) {
     }
     const { line, column } = placeOf(starts, loop.start);
     const where = `${file},${firstLine + line},${line === 0 ? firstColumn + column : column + 1}`;
-    const check = `if(--${turns}<1)${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where});`;
+    // `|0`: the engine then knows the count is a small integer on every path.
+    const call = `${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where})|0`;
     const body = loop.body;
+    const turnEnd = loop.type === 'ForStatement' ? forTurnEnd(text, loop) : -1;
+    if (turnEnd >= 0) {
+      // A `for` counts in its update, which every turn that goes on (a
+      // `continue` too) runs: V8 keeps a tight loop's values in registers
+      // there, and not with a call at the start of its body.
+      insertions.push({ at: turnEnd, text: `--${turns}>0||(${call})${loop.update ? ',' : ''}`, closing: false });
+      continue;
+    }
+    const check = `if(--${turns}<1)${call};`;
     if (body.type === 'BlockStatement') {
       insertions.push({ at: body.start + 1, text: check, closing: false });
     } else {

@@ -118,6 +118,13 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
   };
   var first = FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns;
   return function (grant, file, line, column) {
+    /* Never runs: it makes the check too long for V8 to build into the
+       loops that call it (more than 460 bytes of bytecode). Built in, the
+       check's own calls make a tight loop keep its values in memory, which
+       cost two to five times the loop's turn. */
+    if (grant < 0) {
+      /*OUT_OF_LINE*/
+    }
     if (stopped) stop(file, line, column);
     if (!(grant > 0)) {
       if (--startsLeft < 0) {
@@ -133,6 +140,10 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
   };
 }
 
+// Statements of the check's branch that never runs (see loopGuardRuntime):
+// about ten bytes of bytecode each.
+const OUT_OF_LINE_STATEMENTS = 64;
+
 /**
  * The statement that installs the check once per page: the first guarded
  * script to run makes it, the others find it. It holds no line break.
@@ -145,6 +156,7 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
   // Its comments are for this file's reader; each guarded script carries it.
   const source = loopGuardRuntime
     .toString()
+    .replace('/*OUT_OF_LINE*/', 'grant=grant+1|0;'.repeat(OUT_OF_LINE_STATEMENTS))
     .replace(/\/\*[^]*?\*\//g, '')
     .replace(/\s*\n\s*/g, ' ');
   const global = `globalThis.${LOOP_GUARD_GLOBAL}`;
