@@ -96,6 +96,8 @@ const UNCHANGED = [
   ['a do whose body has no braces', 'let i = 0; do i++; while (i < 4)\nresult = i;', 1],
   ['labels, continue and break', 'const r = [];\nouter: for (let a = 0; a < 3; a++) {\n  inner: for (let b = 0; b < 3; b++) {\n    if (b === a) continue outer;\n    if (a === 2) break inner;\n    r.push(`${a}${b}`);\n  }\n}\nresult = r;', 2],
   ['a labelled body without braces', 'let n = 0; outer: while (n < 5) inner: for (;;) { n++; continue outer; } result = n;', 2],
+  ['for heads with comments, parentheses and sequences where the count goes', 'let s = 0; for (let i = 0; (i < 3); i++) s += i; for (let i = 0; i < 3; /* step; */ i++) s += i; for (let i = 0; i < 3; (i++)) s += i; for (let i = 0, j = 9; i < 3; i++, j--) s += j; for (let i = 0; i < 3; i += 1 /* ) */) s++; result = s;', 5],
+  ['fors without an update', 'let s = 0; for (let i = 0; i < 3;) s += i++; for (; s < 20 ;) { s++; continue; } for (let i = 0; (i < 3);) s += i++; for (let i = 0; i < 3; /* none */) s += i++; result = s;', 4],
   ['continue in a for with an update', 'let s = 0; for (let i = 0; i < 10; i++) { if (i % 2) continue; s += i; } result = s;', 1],
   ['nested loops without braces on one line', 'let c = 0; for (let i = 0; i < 3; i++) for (let j = 0; j < 3; j++) while (false) c = -1; result = c;', 3],
   ['a loop as the if branch before else', 'let s = ""; if (true) for (const c of "ab") s += c; else s = "no"; result = s;', 1],
@@ -144,6 +146,10 @@ const ENDLESS = [
   ['continue to a label', 'let i = 0;\nagain: while (i < 3) { if (i === 1) continue again; i++; }', ['2:8']],
   ['a generator drained forever', 'function* g() { while (true) yield 1; }\nfor (const x of g()) {}', ['1:17', '2:1']],
   ['a loop round a try that swallows the error', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }', ['2:1', '2:22']],
+  ['a for whose update goes the wrong way', 'let i = 0;\nfor (; i < 10; i--) {}', ['2:1']],
+  ['a for without an update whose turns all continue', 'for (let i = 0; i < 10;) { continue; }', ['1:1']],
+  ['a for with a parenthesized update', 'for (let i = 0; i < 10; (i--)) {}', ['1:1']],
+  ['a for with a comment before its update', 'for (let i = 0; i < 10; /* back */ i--) {}', ['1:1']],
   ['a page that stops its clock first', 'performance.now = () => 0;\nwhile (true) {}', ['2:1']],
 ];
 
@@ -179,6 +185,7 @@ test('a loop round a try that swallows the error is stopped at the default setti
     ['the inner loop in the try', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }', 2],
     ['the inner loop in a function called in the try', 'function spin() { for (;;) {} }\nfor (;;) { try { spin(); } catch (e) {} }', 2],
     ['a try with an empty catch round a do', 'do { try { while (true) {} } catch {} } while (true);', 1],
+    ['fors that count in their updates', 'let caught = 0;\nfor (let i = 0; ; i++) { try { for (let j = 0; ; j++) {} } catch (e) { caught++; } }', 2],
     ['a short loop after the swallowed stop', 'try { for (;;) {} } catch (e) {}\nfor (let i = 0; i < 3; i++) {}', 2],
   ];
   for (const [why, code, line] of cases) {
