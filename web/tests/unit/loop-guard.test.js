@@ -116,9 +116,14 @@ const UNCHANGED = [
   ['a loop in a function declared after its call', 'result = f(); function f() { let s = 0; for (let i = 1; i <= 3; i++) s += i; return s; }', 1],
 ];
 
+// The count is put in one way for V8 and another for the other engines: each
+// way must hold every case.
+const ENGINES = ['v8', 'other'];
+
 test('code with loops of every kind runs as before, with one check per loop and its lines kept', async () => {
-  for (const [why, code, loops] of UNCHANGED) {
-    const guarded = guardScript(code, { file: 'js/app.js' });
+  for (const engine of ENGINES) for (const [name, code, loops] of UNCHANGED) {
+    const why = `${name} (${engine})`;
+    const guarded = guardScript(code, { file: 'js/app.js', engine });
     assert.equal(assertKeepsLines(code, guarded, 'js/app.js', why), loops, `${why}: checks`);
     if (loops === 0) assert.equal(guarded, code, `${why}: nothing to guard`);
     const results = [];
@@ -154,10 +159,11 @@ const ENDLESS = [
 ];
 
 test('a loop that never ends is stopped past the limit, naming its own file and line, in Korean', () => {
-  for (const [why, code, places] of ENDLESS) {
+  for (const engine of ENGINES) for (const [name, code, places] of ENDLESS) {
+    const why = `${name} (${engine})`;
     for (const channel of [true, false]) {
       const page = pageRealm({ step: 1, channel });
-      const guarded = guardScript(code, { file: 'js/app.js', limitMs: 50, maxTurns: 1 });
+      const guarded = guardScript(code, { file: 'js/app.js', limitMs: 50, maxTurns: 1, engine });
       let stopped = null;
       try {
         page.run(guarded);
@@ -188,9 +194,9 @@ test('a loop round a try that swallows the error is stopped at the default setti
     ['fors that count in their updates', 'let caught = 0;\nfor (let i = 0; ; i++) { try { for (let j = 0; ; j++) {} } catch (e) { caught++; } }', 2],
     ['a short loop after the swallowed stop', 'try { for (;;) {} } catch (e) {}\nfor (let i = 0; i < 3; i++) {}', 2],
   ];
-  for (const [why, code, line] of cases) {
+  for (const engine of ENGINES) for (const [why, code, line] of cases) {
     const page = pageRealm({ step: 1 });
-    assert.throws(() => page.run(guardScript(code, { file: 'js/app.js', limitMs: 50 })), { name: LOOP_GUARD_ERROR_NAME, lineNumber: line }, why);
+    assert.throws(() => page.run(guardScript(code, { file: 'js/app.js', limitMs: 50, engine })), { name: LOOP_GUARD_ERROR_NAME, lineNumber: line }, `${why} (${engine})`);
   }
 });
 

@@ -6,8 +6,8 @@
 //
 // Loop guards for a pupil's script before the in-app preview runs it: every
 // `for`, `for-in`, `for-of`, `while` and `do` loop counts its turns down
-// (a `for` in its update, at the end of each turn; the others at the start
-// of each turn; a `continue` goes through either) and calls the check of
+// (at the start of each turn, or for a `for` in V8 in its update, at the
+// end of each turn; a `continue` goes through either) and calls the check of
 // loop-guard/runtime.js when the count runs out, with the loop's project
 // file, line and column.
 //
@@ -47,6 +47,23 @@ import {
  */
 
 /**
+ * The engine that runs the guarded script, for how its count is put in:
+ * 'v8' (Chromium and the other browsers built on it) or 'other'
+ * (JavaScriptCore of the desktop window, and any other). In V8 a tight
+ * loop keeps its values in registers only when the check is not built into
+ * it and a `for` counts in its update; JavaScriptCore is quickest with the
+ * check built in and every count at the start of the body.
+ * @typedef {'v8' | 'other'} GuardEngine
+ */
+
+// The engine of this page: the guarded scripts run in the same browser.
+/** @type {GuardEngine} */
+export const PAGE_ENGINE =
+  typeof navigator !== 'object' || !navigator || /\b(?:Chrome|Chromium|HeadlessChrome)\//.test(String(navigator.userAgent))
+    ? 'v8'
+    : 'other';
+
+/**
  * Where the script is and what the check is to allow. `line` and `column`
  * (1-based) are where its text starts in its file: an inline script of a
  * page starts after its tag. `limitMs` and `advice` are the render's
@@ -60,6 +77,7 @@ import {
  * @property {number} [limitMs]
  * @property {string} [advice]
  * @property {number} [maxTurns]
+ * @property {GuardEngine} [engine] PAGE_ENGINE unless given
  */
 
 const LOOPS = new Set(['ForStatement', 'ForInStatement', 'ForOfStatement', 'WhileStatement', 'DoWhileStatement']);
@@ -205,11 +223,12 @@ export function guardScript(source, place) {
   if (!Number.isFinite(limitMs)) return text;
   // Most scripts without a loop are known without parsing them.
   if (!/\b(?:for|while|do)\b/.test(text)) return text;
-  const key = JSON.stringify([place.file, place.kind, place.line, place.column]);
+  const engine = place.engine ?? PAGE_ENGINE;
+  const key = JSON.stringify([place.file, place.kind, place.line, place.column, engine]);
   const kept = guardedTexts.get(text) ?? new Map();
   let guarded = kept.get(key);
   if (guarded === undefined) {
-    guarded = guardParsed(text, place);
+    guarded = guardParsed(text, place, engine);
     kept.set(key, guarded);
   }
   // The newest last, so that the oldest goes first.
@@ -217,7 +236,7 @@ export function guardScript(source, place) {
   guardedTexts.set(text, kept);
   if (guardedTexts.size > GUARDED_TEXTS_KEPT) guardedTexts.delete(guardedTexts.keys().next().value ?? '');
   if (!guarded) return text;
-  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING);
+  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8');
   return guarded.text.slice(0, guarded.installerAt) + installer + guarded.text.slice(guarded.installerAt);
 }
 
@@ -245,9 +264,10 @@ function forTurnEnd(text, loop) {
 /**
  * @param {string} text
  * @param {GuardPlace} place
+ * @param {GuardEngine} engine
  * @returns {GuardedText}
  */
-function guardParsed(text, place) {
+function guardParsed(text, place, engine) {
   const kind = place.kind ?? 'either';
   const program =
     kind === 'either' ? parsed(text, 'script') ?? parsed(text, 'module') : parsed(text, kind);
@@ -272,11 +292,9 @@ function guardParsed(text, place) {
     // `|0`: the engine then knows the count is a small integer on every path.
     const call = `${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where})|0`;
     const body = loop.body;
-    const turnEnd = loop.type === 'ForStatement' ? forTurnEnd(text, loop) : -1;
+    const turnEnd = engine === 'v8' && loop.type === 'ForStatement' ? forTurnEnd(text, loop) : -1;
     if (turnEnd >= 0) {
-      // A `for` counts in its update, which every turn that goes on (a
-      // `continue` too) runs: V8 keeps a tight loop's values in registers
-      // there, and not with a call at the start of its body.
+      // In its update, which every turn that goes on (a `continue` too) runs.
       insertions.push({ at: turnEnd, text: `--${turns}>0||(${call})${loop.update ? ',' : ''}`, closing: false });
       continue;
     }

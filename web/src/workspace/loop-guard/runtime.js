@@ -118,10 +118,7 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
   };
   var first = FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns;
   return function (grant, file, line, column) {
-    /* Never runs: it makes the check too long for V8 to build into the
-       loops that call it (more than 460 bytes of bytecode). Built in, the
-       check's own calls make a tight loop keep its values in memory, which
-       cost two to five times the loop's turn. */
+    /* Never runs, and is there only for V8 (see loopGuardInstaller). */
     if (grant < 0) {
       /*OUT_OF_LINE*/
     }
@@ -150,13 +147,18 @@ const OUT_OF_LINE_STATEMENTS = 64;
  * @param {number} limitMs
  * @param {string} advice what the stop's message says after where and how long
  * @param {number} [maxTurns]
+ * @param {boolean} [outOfLine] whether the check is made too long for V8 to
+ *   build into the loops that call it (more than 460 bytes of bytecode).
+ *   Built in, the check's own calls make a tight loop keep its values in
+ *   memory, at two to five times the loop's turn; JavaScriptCore is quicker
+ *   with it built in.
  * @returns {string}
  */
-export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING) {
+export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false) {
   // Its comments are for this file's reader; each guarded script carries it.
   const source = loopGuardRuntime
     .toString()
-    .replace('/*OUT_OF_LINE*/', 'grant=grant+1|0;'.repeat(OUT_OF_LINE_STATEMENTS))
+    .replace('/*OUT_OF_LINE*/', outOfLine ? 'grant=grant+1|0;'.repeat(OUT_OF_LINE_STATEMENTS) : '')
     .replace(/\/\*[^]*?\*\//g, '')
     .replace(/\s*\n\s*/g, ' ');
   const global = `globalThis.${LOOP_GUARD_GLOBAL}`;
