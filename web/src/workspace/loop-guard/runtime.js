@@ -118,10 +118,6 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
   };
   var first = FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns;
   return function (grant, file, line, column) {
-    /* Never runs, and is there only for V8 (see loopGuardInstaller). */
-    if (grant < 0) {
-      /*OUT_OF_LINE*/
-    }
     if (stopped) stop(file, line, column);
     if (!(grant > 0)) {
       if (--startsLeft < 0) {
@@ -137,8 +133,8 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
   };
 }
 
-// Statements of the check's branch that never runs (see loopGuardRuntime):
-// about ten bytes of bytecode each.
+// Statements of the branch that never runs of the check kept out of V8's
+// loops (see loopGuardInstaller): about eight bytes of bytecode each.
 const OUT_OF_LINE_STATEMENTS = 64;
 
 /**
@@ -158,7 +154,6 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
   // Its comments are for this file's reader; each guarded script carries it.
   const source = loopGuardRuntime
     .toString()
-    .replace('/*OUT_OF_LINE*/', outOfLine ? 'grant=grant+1|0;'.repeat(OUT_OF_LINE_STATEMENTS) : '')
     .replace(/\/\*[^]*?\*\//g, '')
     .replace(/\s*\n\s*/g, ' ');
   const global = `globalThis.${LOOP_GUARD_GLOBAL}`;
@@ -168,7 +163,13 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
     JSON.stringify(LOOP_GUARD_ERROR_NAME),
     scriptString(advice),
   ];
-  return `${global}||(${global}=(${source})(${args.join(',')}));`;
+  const check = `(${source})(${args.join(',')})`;
+  if (!outOfLine) return `${global}||(${global}=${check});`;
+  // Written here and not in loopGuardRuntime, whose text the build may
+  // shorten: a branch that never runs makes the check too long to build in.
+  const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
+  const outside = `(function(check){return function(g,f,l,c){if(g<0){${never}}return check(g,f,l,c)}})`;
+  return `${global}||(${global}=${outside}(${check}));`;
 }
 
 // A JavaScript string that is safe inside an inline script element too: no
