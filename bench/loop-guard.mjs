@@ -15,8 +15,10 @@
 //         the desktop preview.
 //     Each loop is made from its text three ways, once per engine: as written (the
 //     anchor), with a hand-written count-down in a local that calls a global no-op
-//     every 1024 turns (the least a guard can cost), and guarded as the preview
-//     guards it. Each run is a task of its own, the three kinds taking turns; the
+//     every 1024 turns (the engines build the no-op into the loop, which then holds
+//     no call at all: less than a check that reads a clock can cost), and guarded
+//     as the preview guards it for that engine (V8's way for node and chromium,
+//     the other engines' way for the window). Each run is a task of its own, the three kinds taking turns; the
 //     figures are medians of BENCH_RUNS (15) runs; the loops are BENCH_SCALE (4) times
 //     their base sizes, guarded with a limit they never reach.
 // The machine's load is printed at the start and at the end: figures from a busy
