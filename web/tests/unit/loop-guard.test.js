@@ -139,6 +139,30 @@ test('code with loops of every kind runs as before, with one check per loop and 
   }
 });
 
+// The way the count goes in is chosen by the browser the workspace runs in, which
+// also runs the preview; the window's WebKit says "like Gecko" and "Safari" too.
+test('the page\'s engine is told from its browser', async () => {
+  const cases = [
+    // why, user agent (none: Node), engine
+    ['Chromium', 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Safari/537.36', 'v8'],
+    ['headless Chromium', 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36', 'v8'],
+    ['the window\'s WebKitGTK', 'Mozilla/5.0 (X11; Ubuntu; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15', 'other'],
+    ['Firefox', 'Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0', 'other'],
+    ['Node', null, 'v8'],
+  ];
+  const before = Object.getOwnPropertyDescriptor(globalThis, 'navigator');
+  try {
+    for (const [why, userAgent, engine] of cases) {
+      Object.defineProperty(globalThis, 'navigator', { value: userAgent === null ? undefined : { userAgent }, configurable: true, writable: true });
+      const { PAGE_ENGINE } = await import(`../../src/workspace/loop-guard/loop-guard.js?browser=${encodeURIComponent(why)}`);
+      assert.equal(PAGE_ENGINE, engine, why);
+    }
+  } finally {
+    if (before) Object.defineProperty(globalThis, 'navigator', before);
+    else delete globalThis.navigator;
+  }
+});
+
 // Loops that never end, and the loop each must be stopped at (line:column).
 const ENDLESS = [
   // why, code, the stopped loop's place (several where two loops take turns)

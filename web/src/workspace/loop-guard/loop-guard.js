@@ -57,6 +57,7 @@ import {
  */
 
 // The engine of this page: the guarded scripts run in the same browser.
+// Without a navigator it is Node (the tests and the benchmark): V8 too.
 /** @type {GuardEngine} */
 export const PAGE_ENGINE =
   typeof navigator !== 'object' || !navigator || /\b(?:Chrome|Chromium|HeadlessChrome)\//.test(String(navigator.userAgent))
