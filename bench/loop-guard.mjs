@@ -15,8 +15,10 @@
 //         the desktop preview.
 //     Each loop is made from its text three ways, once per engine: as written (the
 //     anchor), with a hand-written count-down in a local that calls a global no-op
-//     every 1024 turns (the least a guard can cost), and guarded as the preview
-//     guards it. Each run is a task of its own, the three kinds taking turns; the
+//     every 1024 turns (the engines build the no-op into the loop, which then holds
+//     no call at all: less than a check that reads a clock can cost), and guarded
+//     as the preview guards it for that engine (V8's way for node and chromium,
+//     the other engines' way for the window). Each run is a task of its own, the three kinds taking turns; the
 //     figures are medians of BENCH_RUNS (15) runs; the loops are BENCH_SCALE (4) times
 //     their base sizes, guarded with a limit they never reach.
 // The machine's load is printed at the start and at the end: figures from a busy
@@ -154,15 +156,15 @@ const LOOPS = {
 }`,
 };
 
-// The three texts of one loop.
-function kinds(source) {
+// The three texts of one loop, guarded for `engine` as the page that runs it would.
+function kinds(source, engine) {
   const plain = source.replaceAll('/*START*/', '').replaceAll('/*TURN*/', '');
   const local = source
     .replaceAll('/*START*/', ' let countDown = 1024;')
     .replaceAll('/*TURN*/', ' if (--countDown < 0) { countDown = 1024; __benchCheck(); }');
   // The time limit does not change what a turn costs; the bench's runs may pass the
   // preview's.
-  const guarded = guardScript(plain, { file: 'bench.js', limitMs: 600000 });
+  const guarded = guardScript(plain, { file: 'bench.js', limitMs: 600000, engine });
   if (guarded === plain) throw new Error('the loop was not guarded');
   return { plain, local, guarded };
 }
@@ -175,8 +177,8 @@ globalThis.__benchRun = globalThis.__benchRun || Object.fromEntries(Object.entri
 const RUN_ONE = `${MAKE}\nconst start = performance.now();\nconst result = globalThis.__benchRun[NAME][KIND]();\nreturn [performance.now() - start, result];`;
 
 // Takes turns: `runOne(all, name, kind)` gives [ms, result] for one run in a task of its own.
-async function benchLoops(target, runOne) {
-  const all = Object.fromEntries(Object.entries(LOOPS).map(([name, source]) => [name, kinds(source)]));
+async function benchLoops(target, engine, runOne) {
+  const all = Object.fromEntries(Object.entries(LOOPS).map(([name, source]) => [name, kinds(source, engine)]));
   for (const name of Object.keys(LOOPS)) {
     const times = { plain: [], local: [], guarded: [] };
     let result = null;
@@ -196,7 +198,7 @@ async function benchLoops(target, runOne) {
 }
 
 async function benchNode() {
-  await benchLoops('node', async (all, name, kind) => {
+  await benchLoops('node', 'v8', async (all, name, kind) => {
     const result = new Function('KINDS', 'NAME', 'KIND', RUN_ONE)(all, name, kind);
     // A task of its own: the guard's time ends with it.
     await new Promise((resolve) => setTimeout(resolve, 0));
@@ -210,7 +212,7 @@ async function benchChromium() {
   try {
     const page = await browser.newPage();
     await page.setContent('<!doctype html><title>bench</title>');
-    await benchLoops('chromium', (all, name, kind) =>
+    await benchLoops('chromium', 'v8', (all, name, kind) =>
       page.evaluate(([run, k, n, which]) => new Function('KINDS', 'NAME', 'KIND', run)(k, n, which), [RUN_ONE, all, name, kind]),
     );
   } finally {
@@ -230,7 +232,7 @@ async function benchDesktop() {
     const { driver } = await startApp({ display: display.display, home });
     await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
     // Each script call is a task of the page's own.
-    await benchLoops('desktop', (all, name, kind) =>
+    await benchLoops('desktop', 'other', (all, name, kind) =>
       driver.executeScript(`const KINDS = arguments[0];\nconst NAME = arguments[1];\nconst KIND = arguments[2];\n${RUN_ONE}`, all, name, kind),
     );
   } finally {

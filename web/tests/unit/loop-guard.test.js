@@ -77,7 +77,7 @@ function assertKeepsLines(original, guarded, file, why) {
     for (const char of after[index]) if (char === line[at]) at++;
     assert.equal(at, line.length, `${why}: line ${index + 1} is kept in order on its own line`);
   });
-  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinGrant,("(?:[^"\\]|\\.)*"),(\d+),(\d+)\);/g)];
+  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinGrant,("(?:[^"\\]|\\.)*"),(\d+),(\d+)\)\|0[;,)]/g)];
   for (const [, name, line, column] of checks) {
     assert.equal(JSON.parse(name), file, `${why}: the check names the file`);
     const text = before[Number(line) - 1]?.slice(Number(column) - 1);
@@ -96,6 +96,8 @@ const UNCHANGED = [
   ['a do whose body has no braces', 'let i = 0; do i++; while (i < 4)\nresult = i;', 1],
   ['labels, continue and break', 'const r = [];\nouter: for (let a = 0; a < 3; a++) {\n  inner: for (let b = 0; b < 3; b++) {\n    if (b === a) continue outer;\n    if (a === 2) break inner;\n    r.push(`${a}${b}`);\n  }\n}\nresult = r;', 2],
   ['a labelled body without braces', 'let n = 0; outer: while (n < 5) inner: for (;;) { n++; continue outer; } result = n;', 2],
+  ['for heads with comments, parentheses and sequences where the count goes', 'let s = 0; for (let i = 0; (i < 3); i++) s += i; for (let i = 0; i < 3; /* step; */ i++) s += i; for (let i = 0; i < 3; (i++)) s += i; for (let i = 0, j = 9; i < 3; i++, j--) s += j; for (let i = 0; i < 3; i += 1 /* ) */) s++; result = s;', 5],
+  ['fors without an update', 'let s = 0; for (let i = 0; i < 3;) s += i++; for (; s < 20 ;) { s++; continue; } for (let i = 0; (i < 3);) s += i++; for (let i = 0; i < 3; /* none */) s += i++; result = s;', 4],
   ['continue in a for with an update', 'let s = 0; for (let i = 0; i < 10; i++) { if (i % 2) continue; s += i; } result = s;', 1],
   ['nested loops without braces on one line', 'let c = 0; for (let i = 0; i < 3; i++) for (let j = 0; j < 3; j++) while (false) c = -1; result = c;', 3],
   ['a loop as the if branch before else', 'let s = ""; if (true) for (const c of "ab") s += c; else s = "no"; result = s;', 1],
@@ -114,9 +116,14 @@ const UNCHANGED = [
   ['a loop in a function declared after its call', 'result = f(); function f() { let s = 0; for (let i = 1; i <= 3; i++) s += i; return s; }', 1],
 ];
 
+// The count is put in one way for V8 and another for the other engines: each
+// way must hold every case.
+const ENGINES = ['v8', 'other'];
+
 test('code with loops of every kind runs as before, with one check per loop and its lines kept', async () => {
-  for (const [why, code, loops] of UNCHANGED) {
-    const guarded = guardScript(code, { file: 'js/app.js' });
+  for (const engine of ENGINES) for (const [name, code, loops] of UNCHANGED) {
+    const why = `${name} (${engine})`;
+    const guarded = guardScript(code, { file: 'js/app.js', engine });
     assert.equal(assertKeepsLines(code, guarded, 'js/app.js', why), loops, `${why}: checks`);
     if (loops === 0) assert.equal(guarded, code, `${why}: nothing to guard`);
     const results = [];
@@ -132,6 +139,30 @@ test('code with loops of every kind runs as before, with one check per loop and 
   }
 });
 
+// The way the count goes in is chosen by the browser the workspace runs in, which
+// also runs the preview; the window's WebKit says "like Gecko" and "Safari" too.
+test('the page\'s engine is told from its browser', async () => {
+  const cases = [
+    // why, user agent (none: Node), engine
+    ['Chromium', 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/156.0.0.0 Safari/537.36', 'v8'],
+    ['headless Chromium', 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36', 'v8'],
+    ['the window\'s WebKitGTK', 'Mozilla/5.0 (X11; Ubuntu; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15', 'other'],
+    ['Firefox', 'Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0', 'other'],
+    ['Node', null, 'v8'],
+  ];
+  const before = Object.getOwnPropertyDescriptor(globalThis, 'navigator');
+  try {
+    for (const [why, userAgent, engine] of cases) {
+      Object.defineProperty(globalThis, 'navigator', { value: userAgent === null ? undefined : { userAgent }, configurable: true, writable: true });
+      const { PAGE_ENGINE } = await import(`../../src/workspace/loop-guard/loop-guard.js?browser=${encodeURIComponent(why)}`);
+      assert.equal(PAGE_ENGINE, engine, why);
+    }
+  } finally {
+    if (before) Object.defineProperty(globalThis, 'navigator', before);
+    else delete globalThis.navigator;
+  }
+});
+
 // Loops that never end, and the loop each must be stopped at (line:column).
 const ENDLESS = [
   // why, code, the stopped loop's place (several where two loops take turns)
@@ -144,14 +175,19 @@ const ENDLESS = [
   ['continue to a label', 'let i = 0;\nagain: while (i < 3) { if (i === 1) continue again; i++; }', ['2:8']],
   ['a generator drained forever', 'function* g() { while (true) yield 1; }\nfor (const x of g()) {}', ['1:17', '2:1']],
   ['a loop round a try that swallows the error', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }', ['2:1', '2:22']],
+  ['a for whose update goes the wrong way', 'let i = 0;\nfor (; i < 10; i--) {}', ['2:1']],
+  ['a for without an update whose turns all continue', 'for (let i = 0; i < 10;) { continue; }', ['1:1']],
+  ['a for with a parenthesized update', 'for (let i = 0; i < 10; (i--)) {}', ['1:1']],
+  ['a for with a comment before its update', 'for (let i = 0; i < 10; /* back */ i--) {}', ['1:1']],
   ['a page that stops its clock first', 'performance.now = () => 0;\nwhile (true) {}', ['2:1']],
 ];
 
 test('a loop that never ends is stopped past the limit, naming its own file and line, in Korean', () => {
-  for (const [why, code, places] of ENDLESS) {
+  for (const engine of ENGINES) for (const [name, code, places] of ENDLESS) {
+    const why = `${name} (${engine})`;
     for (const channel of [true, false]) {
       const page = pageRealm({ step: 1, channel });
-      const guarded = guardScript(code, { file: 'js/app.js', limitMs: 50, maxTurns: 1 });
+      const guarded = guardScript(code, { file: 'js/app.js', limitMs: 50, maxTurns: 1, engine });
       let stopped = null;
       try {
         page.run(guarded);
@@ -179,11 +215,12 @@ test('a loop round a try that swallows the error is stopped at the default setti
     ['the inner loop in the try', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }', 2],
     ['the inner loop in a function called in the try', 'function spin() { for (;;) {} }\nfor (;;) { try { spin(); } catch (e) {} }', 2],
     ['a try with an empty catch round a do', 'do { try { while (true) {} } catch {} } while (true);', 1],
+    ['fors that count in their updates', 'let caught = 0;\nfor (let i = 0; ; i++) { try { for (let j = 0; ; j++) {} } catch (e) { caught++; } }', 2],
     ['a short loop after the swallowed stop', 'try { for (;;) {} } catch (e) {}\nfor (let i = 0; i < 3; i++) {}', 2],
   ];
-  for (const [why, code, line] of cases) {
+  for (const engine of ENGINES) for (const [why, code, line] of cases) {
     const page = pageRealm({ step: 1 });
-    assert.throws(() => page.run(guardScript(code, { file: 'js/app.js', limitMs: 50 })), { name: LOOP_GUARD_ERROR_NAME, lineNumber: line }, why);
+    assert.throws(() => page.run(guardScript(code, { file: 'js/app.js', limitMs: 50, engine })), { name: LOOP_GUARD_ERROR_NAME, lineNumber: line }, `${why} (${engine})`);
   }
 });
 

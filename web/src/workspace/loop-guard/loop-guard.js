@@ -5,10 +5,11 @@
 // the file kinds, so that the tests and the benchmark run it in Node.
 //
 // Loop guards for a pupil's script before the in-app preview runs it: every
-// `for`, `for-in`, `for-of`, `while` and `do` loop counts its turns down at
-// the start of each turn (a `continue` starts a turn too) and calls the
-// check of loop-guard/runtime.js when the count runs out, with the loop's
-// project file, line and column.
+// `for`, `for-in`, `for-of`, `while` and `do` loop counts its turns down
+// (at the start of each turn, or for a `for` in V8 in its update, at the
+// end of each turn; a `continue` goes through either) and calls the check of
+// loop-guard/runtime.js when the count runs out, with the loop's project
+// file, line and column.
 //
 // The count lives in locals of the pupil's own code, so that the engine
 // keeps it in a register: each loop that no other loop of its function
@@ -19,8 +20,8 @@
 //
 // The script is parsed by a real JavaScript parser and changed only by
 // putting text in: the block's start and end round such a loop (and its
-// labels), the count at the start of a loop's body (a body without braces
-// gets them), and the statement that installs the check in front of the
+// labels), the count in front of a `for`'s update or at the start of a
+// loop's body (a body without braces gets them), and the statement that installs the check in front of the
 // script's first statement. Nothing is put in that holds a line break, so
 // every line of the pupil's code stays the line it is in the file, and
 // errors, the console's places and "코드 위치 열기" stay true. A script that
@@ -46,6 +47,24 @@ import {
  */
 
 /**
+ * The engine that runs the guarded script, for how its count is put in:
+ * 'v8' (Chromium and the other browsers built on it) or 'other'
+ * (JavaScriptCore of the desktop window, and any other). In V8 a tight
+ * loop keeps its values in registers only when the check is not built into
+ * it and a `for` counts in its update; JavaScriptCore is quickest with the
+ * check built in and every count at the start of the body.
+ * @typedef {'v8' | 'other'} GuardEngine
+ */
+
+// The engine of this page: the guarded scripts run in the same browser.
+// Without a navigator it is Node (the tests and the benchmark): V8 too.
+/** @type {GuardEngine} */
+export const PAGE_ENGINE =
+  typeof navigator !== 'object' || !navigator || /\b(?:Chrome|Chromium|HeadlessChrome)\//.test(String(navigator.userAgent))
+    ? 'v8'
+    : 'other';
+
+/**
  * Where the script is and what the check is to allow. `line` and `column`
  * (1-based) are where its text starts in its file: an inline script of a
  * page starts after its tag. `limitMs` and `advice` are the render's
@@ -59,6 +78,7 @@ import {
  * @property {number} [limitMs]
  * @property {string} [advice]
  * @property {number} [maxTurns]
+ * @property {GuardEngine} [engine] PAGE_ENGINE unless given
  */
 
 const LOOPS = new Set(['ForStatement', 'ForInStatement', 'ForOfStatement', 'WhileStatement', 'DoWhileStatement']);
@@ -204,11 +224,12 @@ export function guardScript(source, place) {
   if (!Number.isFinite(limitMs)) return text;
   // Most scripts without a loop are known without parsing them.
   if (!/\b(?:for|while|do)\b/.test(text)) return text;
-  const key = JSON.stringify([place.file, place.kind, place.line, place.column]);
+  const engine = place.engine ?? PAGE_ENGINE;
+  const key = JSON.stringify([place.file, place.kind, place.line, place.column, engine]);
   const kept = guardedTexts.get(text) ?? new Map();
   let guarded = kept.get(key);
   if (guarded === undefined) {
-    guarded = guardParsed(text, place);
+    guarded = guardParsed(text, place, engine);
     kept.set(key, guarded);
   }
   // The newest last, so that the oldest goes first.
@@ -216,16 +237,38 @@ export function guardScript(source, place) {
   guardedTexts.set(text, kept);
   if (guardedTexts.size > GUARDED_TEXTS_KEPT) guardedTexts.delete(guardedTexts.keys().next().value ?? '');
   if (!guarded) return text;
-  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING);
+  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8');
   return guarded.text.slice(0, guarded.installerAt) + installer + guarded.text.slice(guarded.installerAt);
+}
+
+/**
+ * Where the count goes in the head of a `for`: in front of its update, or
+ * where the update would be; -1 where that place is not plainly known (a
+ * comment or parentheses in the way), and the loop counts at the start of
+ * its body instead.
+ * @param {string} text
+ * @param {any} loop a ForStatement
+ * @returns {number}
+ */
+function forTurnEnd(text, loop) {
+  if (loop.update) {
+    // A parenthesized update starts inside its parentheses.
+    return /;\s*$/.test(text.slice(Math.max(0, loop.update.start - 64), loop.update.start)) ? loop.update.start : -1;
+  }
+  const before = loop.test ?? loop.init;
+  const from = before ? before.end : loop.start;
+  const head = before ? (loop.test ? /^\s*;\s*(?=\)\s*$)/ : /^\s*;\s*;\s*(?=\)\s*$)/) : /^for\s*\(\s*;\s*;\s*(?=\)\s*$)/;
+  const found = head.exec(text.slice(from, loop.body.start));
+  return found ? from + found[0].length : -1;
 }
 
 /**
  * @param {string} text
  * @param {GuardPlace} place
+ * @param {GuardEngine} engine
  * @returns {GuardedText}
  */
-function guardParsed(text, place) {
+function guardParsed(text, place, engine) {
   const kind = place.kind ?? 'either';
   const program =
     kind === 'either' ? parsed(text, 'script') ?? parsed(text, 'module') : parsed(text, kind);
@@ -247,8 +290,16 @@ function guardParsed(text, place) {
     }
     const { line, column } = placeOf(starts, loop.start);
     const where = `${file},${firstLine + line},${line === 0 ? firstColumn + column : column + 1}`;
-    const check = `if(--${turns}<1)${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where});`;
+    // `|0`: the engine then knows the count is a small integer on every path.
+    const call = `${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where})|0`;
     const body = loop.body;
+    const turnEnd = engine === 'v8' && loop.type === 'ForStatement' ? forTurnEnd(text, loop) : -1;
+    if (turnEnd >= 0) {
+      // In its update, which every turn that goes on (a `continue` too) runs.
+      insertions.push({ at: turnEnd, text: `--${turns}>0||(${call})${loop.update ? ',' : ''}`, closing: false });
+      continue;
+    }
+    const check = `if(--${turns}<1)${call};`;
     if (body.type === 'BlockStatement') {
       insertions.push({ at: body.start + 1, text: check, closing: false });
     } else {

@@ -133,15 +133,24 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
   };
 }
 
+// Statements of the branch that never runs of the check kept out of V8's
+// loops (see loopGuardInstaller): about eight bytes of bytecode each.
+const OUT_OF_LINE_STATEMENTS = 64;
+
 /**
  * The statement that installs the check once per page: the first guarded
  * script to run makes it, the others find it. It holds no line break.
  * @param {number} limitMs
  * @param {string} advice what the stop's message says after where and how long
  * @param {number} [maxTurns]
+ * @param {boolean} [outOfLine] whether the check is made too long for V8 to
+ *   build into the loops that call it (more than 460 bytes of bytecode).
+ *   Built in, the check's own calls make a tight loop keep its values in
+ *   memory, at two to five times the loop's turn; JavaScriptCore is quicker
+ *   with it built in.
  * @returns {string}
  */
-export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING) {
+export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false) {
   // Its comments are for this file's reader; each guarded script carries it.
   const source = loopGuardRuntime
     .toString()
@@ -154,7 +163,13 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
     JSON.stringify(LOOP_GUARD_ERROR_NAME),
     scriptString(advice),
   ];
-  return `${global}||(${global}=(${source})(${args.join(',')}));`;
+  const check = `(${source})(${args.join(',')})`;
+  if (!outOfLine) return `${global}||(${global}=${check});`;
+  // Written here and not in loopGuardRuntime, whose text the build may
+  // shorten: a branch that never runs makes the check too long to build in.
+  const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
+  const outside = `(function(check){return function(g,f,l,c){if(g<0){${never}}return check(g,f,l,c)}})`;
+  return `${global}||(${global}=${outside}(${check}));`;
 }
 
 // A JavaScript string that is safe inside an inline script element too: no
