@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_probe.h"
 #include "script_dialogs.h"
 
 namespace {
@@ -78,18 +79,7 @@ void answer(Probe& probe, GtkWidget* dialog) {
 // The question is a dialog over the probe's window; looked for rather than hooked, so
 // the probe sees what the pupil would, a window of its own.
 gboolean look_for_question(gpointer data) {
-  Probe& probe = *static_cast<Probe*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* widget = GTK_WIDGET(item->data);
-    // Marked on the dialog itself: a new dialog may take the place of an answered one in memory.
-    if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget) || g_object_get_data(G_OBJECT(widget), "answered"))
-      continue;
-    g_object_set_data(G_OBJECT(widget), "answered", widget);
-    answer(probe, widget);
-    break;
-  }
-  g_list_free(windows);
+  if (GtkWidget* dialog = take_unanswered_dialog()) answer(*static_cast<Probe*>(data), dialog);
   return G_SOURCE_CONTINUE;
 }
 

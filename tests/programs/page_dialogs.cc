@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_probe.h"
 #include "script_dialogs.h"
 
 namespace {
@@ -98,18 +99,7 @@ void answer(Probe& probe, GtkWidget* dialog) {
 }
 
 gboolean look_for_dialog(gpointer data) {
-  Probe& probe = *static_cast<Probe*>(data);
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* item = windows; item != nullptr; item = item->next) {
-    GtkWidget* widget = GTK_WIDGET(item->data);
-    // Marked on the dialog itself: a new dialog may take the place of an answered one in memory.
-    if (!GTK_IS_MESSAGE_DIALOG(widget) || !gtk_widget_get_mapped(widget) || g_object_get_data(G_OBJECT(widget), "answered"))
-      continue;
-    g_object_set_data(G_OBJECT(widget), "answered", widget);
-    answer(probe, widget);
-    break;
-  }
-  g_list_free(windows);
+  if (GtkWidget* dialog = take_unanswered_dialog()) answer(*static_cast<Probe*>(data), dialog);
   return G_SOURCE_CONTINUE;
 }
 
