@@ -478,12 +478,17 @@ test('an autosave that the browser undoes for lack of space says so once, by its
   assert.equal(await page.textContent('#btn-save-file'), '저장*');
   // ...a second autosave of the same cause stays on the badge alone...
   mark = page.dialogs.length;
+  // The badge says "saving" only for the moment the write takes, which a poll on a
+  // busy machine can miss: every state it leaves is recorded instead.
   await page.evaluate(() => {
+    const badge = document.getElementById('sync-status');
+    window.badgeStatesLeft = [];
+    new MutationObserver((records) => window.badgeStatesLeft.push(...records.map((r) => r.oldValue)))
+      .observe(badge, { attributes: true, attributeFilter: ['data-state'], attributeOldValue: true });
     const model = window.monaco.editor.getEditors()[0].getModel();
     model.setValue(`${model.getValue()}x`);
   });
-  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'saving');
-  await page.waitForFunction(() => document.getElementById('sync-status').dataset.state === 'quota');
+  await page.waitForFunction(() => window.badgeStatesLeft.includes('saving') && document.getElementById('sync-status').dataset.state === 'quota');
   assert.deepEqual(dialogsSince(page, mark), []);
   // ...and the manual save fails with its alert.
   mark = page.dialogs.length;
