@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 // The first mapped message dialog not answered yet, now marked as answered; null when
 // none shows. Marked on the dialog itself: a new dialog may take the place of an
 // answered one in memory.
@@ -21,4 +23,13 @@ inline GtkWidget* take_unanswered_dialog() {
   }
   g_list_free(windows);
   return found;
+}
+
+// A string property of a widget (a label's text, a dialog's title), empty when unset.
+inline std::string text_property(GObject* object, const char* name) {
+  gchar* value = nullptr;
+  g_object_get(object, name, &value, nullptr);
+  std::string text = value != nullptr ? value : "";
+  g_free(value);
+  return text;
 }

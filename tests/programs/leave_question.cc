@@ -41,14 +41,6 @@ void collect_buttons(GtkWidget* widget, gpointer data) {
   else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), collect_buttons, data);
 }
 
-std::string text_property(GObject* object, const char* name) {
-  gchar* value = nullptr;
-  g_object_get(object, name, &value, nullptr);
-  std::string text = value != nullptr ? value : "";
-  g_free(value);
-  return text;
-}
-
 void answer(Probe& probe, GtkWidget* dialog) {
   std::vector<GtkWidget*> buttons;
   collect_buttons(dialog, &buttons);

@@ -51,14 +51,6 @@ void collect(GtkWidget* widget, gpointer data) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), collect, data);
 }
 
-std::string text_property(GObject* object, const char* name) {
-  gchar* value = nullptr;
-  g_object_get(object, name, &value, nullptr);
-  std::string text = value != nullptr ? value : "";
-  g_free(value);
-  return text;
-}
-
 void answer(Probe& probe, GtkWidget* dialog) {
   std::vector<GtkWidget*> widgets;
   collect(dialog, &widgets);
