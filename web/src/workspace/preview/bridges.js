@@ -7,8 +7,10 @@
 import { LOOP_GUARD_ERROR_NAME } from '../loop-guard/runtime.js';
 
 // Runs in the previewed page, as one function expression called at once: it
-// leaves no globals behind. Its source becomes one line, so comments inside
-// it are block comments.
+// leaves no globals behind. The page gets its source text on one line, so
+// it reads no name of this module (what it needs comes as an argument) and
+// its comments are block comments; tests/unit/preview-runtimes.test.js
+// checks both.
 //
 // Each postMessage is a task of the workspace page's own, and a page that
 // logs in a loop made tens of thousands of them at once: the workspace's

@@ -64,8 +64,8 @@ export function answerPreviewRequest(port, data, files) {
   port.close();
 }
 
-// Runs in the previewed page, with the runtime's channel. Comments inside
-// are block comments (the source becomes one line).
+// Runs in the previewed page, with the runtime's channel: the page gets its
+// source text on one line (preview/runtime.js says what that forbids).
 export function requestsRuntime(runtime) {
   var REASONS = { 200: 'OK', 400: 'Bad Request', 404: 'Not Found', 500: 'Internal Server Error', 504: 'Gateway Timeout' };
   var readable = function (method) {

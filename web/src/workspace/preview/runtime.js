@@ -16,9 +16,16 @@
 // the script element removes itself once it has run: the page's storage
 // contents are in its text, and the page's own view of its scripts stays
 // what it was.
+//
+// Each part is a function of its module, and the page gets its source text,
+// not the function: inside it, a name of the module (a constant, an import)
+// is a name the page has not, and a `//` comment takes the rest of the one
+// line with it. Comments there are block comments, and what a part needs
+// from the workspace comes in `config`. tests/unit/preview-runtimes.test.js
+// collapses the runtime as done here and fails on either.
 import { linksRuntime } from './links.js';
 import { PREVIEW_BAD_ADDRESS_TEXT, PREVIEW_REQUEST_TIMEOUT_MS, PREVIEW_TIMED_OUT_TEXT, requestsRuntime } from './requests.js';
-import { PREVIEW_STORAGE_LIMIT, storageRuntime } from './storage.js';
+import { PREVIEW_STORAGE_LIMIT, storageRuntime } from './storage-runtime.js';
 import { scriptJson } from './paths.js';
 
 export const PREVIEW_OPEN_PAGE = 'OVELIN_PREVIEW_OPEN_PAGE';
@@ -26,7 +33,7 @@ export const PREVIEW_FILE_REQUEST = 'OVELIN_PREVIEW_FILE_REQUEST';
 export const PREVIEW_STORAGE_WRITE = 'OVELIN_PREVIEW_STORAGE_WRITE';
 
 // Runs in the previewed page, first of the runtime: what the three parts
-// share. Comments inside are block comments (the source becomes one line).
+// share.
 function runtimeChannel(config) {
   var parent = window.parent;
   /* Taken before the pupil's scripts run, which may replace them. */
