@@ -18,18 +18,23 @@
 // block and not the function's top: two classic scripts that each declared
 // them at their top level would clash.
 //
-// The script is parsed by a real JavaScript parser and changed only by
-// putting text in: the block's start and end round such a loop (and its
-// labels), the count in front of a `for`'s update or at the start of a
-// loop's body (a body without braces gets them), and the statement that installs the check in front of the
+// Where the loops are comes from a scan of the script's tokens and
+// statements (loop-guard/scan.js), and the text is changed only by putting
+// text in: the block's start and end round such a loop (and its labels),
+// the count in front of a `for`'s update or at the start of a loop's body (a
+// body without braces is put after an `if` that never holds: its end need
+// not be known), and the statement that installs the check in front of the
 // script's first statement. Nothing is put in that holds a line break, so
 // every line of the pupil's code stays the line it is in the file, and
-// errors, the console's places and "코드 위치 열기" stay true. A script that
-// does not parse is handed back as it is: the engine reports its syntax
-// error itself. So is one without loops, and every script of a render that
-// runs without the limit.
+// errors, the console's places and "코드 위치 열기" stay true.
+//
+// The scan does not tell code that parses from code that does not, so the
+// guarded text is handed to the engine's own parser (or, for a module,
+// which the engine parses only as it runs it, to a JavaScript parser): a
+// script that does not parse is handed back as it is, and the engine
+// reports its syntax error itself. So is one without loops, and every
+// script of a render that runs without the limit.
 import { parse } from 'acorn';
-import { base, recursive } from 'acorn-walk';
 import { renderLoopLimits } from './limits.js';
 import {
   LOOP_GRANT_LOCAL,
@@ -39,6 +44,7 @@ import {
   loopGuardInstaller,
   scriptString,
 } from './runtime.js';
+import { scanLoops } from './scan.js';
 
 /**
  * How a script runs: a classic script, a module, or either (a .js file,
@@ -81,48 +87,53 @@ export const PAGE_ENGINE =
  * @property {GuardEngine} [engine] PAGE_ENGINE unless given
  */
 
-const LOOPS = new Set(['ForStatement', 'ForInStatement', 'ForOfStatement', 'WhileStatement', 'DoWhileStatement']);
-
 /**
+ * Whether `source` parses as `sourceType`, by a JavaScript parser.
  * @param {string} source
  * @param {'script' | 'module'} sourceType
- * @returns {any} the program, or null when it does not parse
+ * @returns {boolean}
  */
-function parsed(source, sourceType) {
+function parses(source, sourceType) {
   try {
-    return parse(source, { ecmaVersion: 'latest', sourceType, allowHashBang: true });
+    parse(source, { ecmaVersion: 'latest', sourceType, allowHashBang: true });
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The engine's own parser, which reads a function's body as a classic
+// script is read, in a fraction of the time of one written in JavaScript;
+// null where the page may not make functions from text.
+/** @type {((source: string) => boolean) | null} */
+const engineParses = (() => {
+  try {
+    const Make = Function;
+    Make('');
+    return (/** @type {string} */ source) => {
+      try {
+        // A hashbang may only begin a script, not a function's body.
+        Make(source.startsWith('#!') ? `//${source.slice(2)}` : source);
+        return true;
+      } catch {
+        return false;
+      }
+    };
   } catch {
     return null;
   }
-}
+})();
 
-// The offsets where the lines of `source` begin.
 /**
+ * Whether the guarded text of a script parses as the kind it runs as.
  * @param {string} source
- * @returns {number[]}
+ * @param {ScriptKind} kind
+ * @returns {boolean}
  */
-function lineStarts(source) {
-  const starts = [0];
-  for (let at = source.indexOf('\n'); at !== -1; at = source.indexOf('\n', at + 1)) starts.push(at + 1);
-  return starts;
-}
-
-// The 0-based line and column of `offset`: lines are counted at "\n", as the
-// console and the editor count them.
-/**
- * @param {number[]} starts
- * @param {number} offset
- * @returns {{ line: number, column: number }}
- */
-function placeOf(starts, offset) {
-  let low = 0;
-  let high = starts.length - 1;
-  while (low < high) {
-    const middle = (low + high + 1) >> 1;
-    if (starts[middle] <= offset) low = middle;
-    else high = middle - 1;
-  }
-  return { line: low, column: offset - starts[low] };
+function runs(source, kind) {
+  if (kind === 'module') return parses(source, 'module');
+  const classic = engineParses ? engineParses(source) : parses(source, 'script');
+  return classic || (kind === 'either' && parses(source, 'module'));
 }
 
 /**
@@ -140,59 +151,6 @@ function placeOf(starts, offset) {
 function insertionOrder(a, b) {
   if (a.at !== b.at) return a.at - b.at;
   return Number(b.closing) - Number(a.closing);
-}
-
-// Where the walk is, for a loop it meets: outside every loop of its
-// function (the loop gets the block with the locals), at a loop whose
-// labels already got it, or inside a loop (the locals are there).
-const OUTSIDE = 0;
-const LABELLED = 1;
-const INSIDE = 2;
-
-/**
- * The loops of `program` in the walk's order, each with whether it is the
- * first of its function and where its block starts (before its labels).
- * @param {any} program
- * @returns {{ loop: any, blockStart: number }[]}
- */
-function findLoops(program) {
-  /** @type {{ loop: any, blockStart: number }[]} */
-  const found = [];
-  const loop = (/** @type {any} */ node, /** @type {number} */ where, /** @type {any} */ walk) => {
-    found.push({ loop: node, blockStart: where === OUTSIDE ? node.start : -1 });
-    base[node.type](node, INSIDE, walk);
-  };
-  const visitors = {
-    // A function's loops count in locals of their own.
-    Function: (/** @type {any} */ node, /** @type {number} */ _where, /** @type {any} */ walk) => base.Function(node, OUTSIDE, walk),
-    StaticBlock: (/** @type {any} */ node, /** @type {number} */ _where, /** @type {any} */ walk) => base.StaticBlock(node, OUTSIDE, walk),
-    LabeledStatement: (/** @type {any} */ node, /** @type {number} */ where, /** @type {any} */ walk) => {
-      let body = node.body;
-      while (body.type === 'LabeledStatement') body = body.body;
-      if (where === OUTSIDE && LOOPS.has(body.type)) {
-        // The block goes round the labels, so that they still name the loop.
-        found.push({ loop: null, blockStart: node.start });
-        walk(node.body, LABELLED);
-      } else {
-        walk(node.body, where);
-      }
-    },
-    ...Object.fromEntries([...LOOPS].map((type) => [type, loop])),
-  };
-  recursive(program, OUTSIDE, visitors);
-  // A labelled loop's block start was noted before the loop itself.
-  /** @type {{ loop: any, blockStart: number }[]} */
-  const loops = [];
-  let pendingStart = -1;
-  for (const entry of found) {
-    if (entry.loop === null) {
-      pendingStart = entry.blockStart;
-      continue;
-    }
-    loops.push(pendingStart >= 0 && entry.blockStart === -1 ? { loop: entry.loop, blockStart: pendingStart } : entry);
-    pendingStart = -1;
-  }
-  return loops;
 }
 
 // Every render guards every script of the page again, and most of them have
@@ -242,27 +200,6 @@ export function guardScript(source, place) {
 }
 
 /**
- * Where the count goes in the head of a `for`: in front of its update, or
- * where the update would be; -1 where that place is not plainly known (a
- * comment or parentheses in the way), and the loop counts at the start of
- * its body instead.
- * @param {string} text
- * @param {any} loop a ForStatement
- * @returns {number}
- */
-function forTurnEnd(text, loop) {
-  if (loop.update) {
-    // A parenthesized update starts inside its parentheses.
-    return /;\s*$/.test(text.slice(Math.max(0, loop.update.start - 64), loop.update.start)) ? loop.update.start : -1;
-  }
-  const before = loop.test ?? loop.init;
-  const from = before ? before.end : loop.start;
-  const head = before ? (loop.test ? /^\s*;\s*(?=\)\s*$)/ : /^\s*;\s*;\s*(?=\)\s*$)/) : /^for\s*\(\s*;\s*;\s*(?=\)\s*$)/;
-  const found = head.exec(text.slice(from, loop.body.start));
-  return found ? from + found[0].length : -1;
-}
-
-/**
  * @param {string} text
  * @param {GuardPlace} place
  * @param {GuardEngine} engine
@@ -270,56 +207,48 @@ function forTurnEnd(text, loop) {
  */
 function guardParsed(text, place, engine) {
   const kind = place.kind ?? 'either';
-  const program =
-    kind === 'either' ? parsed(text, 'script') ?? parsed(text, 'module') : parsed(text, kind);
-  if (!program) return null;
-  const loops = findLoops(program);
-  if (loops.length === 0) return null;
+  const scanned = scanLoops(text, kind);
+  if (!scanned || scanned.loops.length === 0) return null;
   const firstLine = Math.max(1, Math.trunc(place.line ?? 1));
   const firstColumn = Math.max(1, Math.trunc(place.column ?? 1));
   const file = scriptString(place.file);
-  const starts = lineStarts(text);
   const turns = LOOP_TURNS_LOCAL;
   const grant = LOOP_GRANT_LOCAL;
   /** @type {Insertion[]} */
   const insertions = [];
-  for (const { loop, blockStart } of loops) {
-    if (blockStart >= 0) {
-      insertions.push({ at: blockStart, text: `{let ${turns}=0,${grant}=0;`, closing: false });
+  for (const loop of scanned.loops) {
+    if (loop.blockStart >= 0) {
+      insertions.push({ at: loop.blockStart, text: `{let ${turns}=0,${grant}=0;`, closing: false });
       insertions.push({ at: loop.end, text: '}', closing: true });
     }
-    const { line, column } = placeOf(starts, loop.start);
-    const where = `${file},${firstLine + line},${line === 0 ? firstColumn + column : column + 1}`;
+    const where = `${file},${firstLine + loop.line},${loop.line === 0 ? firstColumn + loop.column : loop.column + 1}`;
     // `|0`: the engine then knows the count is a small integer on every path.
     const call = `${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where})|0`;
-    const body = loop.body;
-    const turnEnd = engine === 'v8' && loop.type === 'ForStatement' ? forTurnEnd(text, loop) : -1;
-    if (turnEnd >= 0) {
+    if (engine === 'v8' && loop.update >= 0) {
       // In its update, which every turn that goes on (a `continue` too) runs.
-      insertions.push({ at: turnEnd, text: `--${turns}>0||(${call})${loop.update ? ',' : ''}`, closing: false });
-      continue;
-    }
-    const check = `if(--${turns}<1)${call};`;
-    if (body.type === 'BlockStatement') {
-      insertions.push({ at: body.start + 1, text: check, closing: false });
+      insertions.push({ at: loop.update, text: `--${turns}>0||(${call})${loop.emptyUpdate ? '' : ','}`, closing: false });
+    } else if (loop.bodyBlock) {
+      insertions.push({ at: loop.bodyStart + 1, text: `if(--${turns}<1)${call};`, closing: false });
     } else {
-      insertions.push({ at: body.start, text: `{${check}`, closing: false });
-      insertions.push({ at: body.end, text: '}', closing: true });
+      // The body runs after an `if` whose test is never true, so that it
+      // keeps its end (and an `else` after it its `if`).
+      insertions.push({ at: loop.bodyStart, text: `if(--${turns}<1&&(${call},0));else `, closing: false });
     }
   }
   insertions.sort(insertionOrder);
   // The installer goes after the directive prologue ("use strict" must stay
   // first to count) and before everything that runs, a first loop's block
   // too: in front of every insertion at that offset.
-  const first = program.body.find((/** @type {any} */ statement) => typeof statement.directive !== 'string');
+  const first = scanned.firstStatement;
   let guarded = '';
   let from = 0;
   let installerAt = -1;
   for (const insertion of insertions) {
-    if (installerAt < 0 && insertion.at >= first.start) installerAt = guarded.length + (first.start - from);
+    if (installerAt < 0 && insertion.at >= first) installerAt = guarded.length + (first - from);
     guarded += text.slice(from, insertion.at) + insertion.text;
     from = insertion.at;
   }
-  if (installerAt < 0) installerAt = guarded.length + (first.start - from);
-  return { text: guarded + text.slice(from), installerAt };
+  if (installerAt < 0) installerAt = guarded.length + (first - from);
+  guarded += text.slice(from);
+  return runs(guarded, kind) ? { text: guarded, installerAt } : null;
 }
