@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <stdio.h>
 
-#include "preview_server.h"
+#include "preview/preview_server.h"
 
 namespace {
 struct NoBrowser : UrlOpener {

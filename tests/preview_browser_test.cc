@@ -1,7 +1,7 @@
 // Opening addresses in the browser: which addresses open_project_url lets through, and
 // how the real opener hands them to `xdg-open`. A recording `xdg-open` is put first on
 // PATH, so no real browser is ever started.
-#include "preview_browser.h"
+#include "preview/preview_browser.h"
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_url_opener.h"
+#include "preview/preview_url_opener.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
 

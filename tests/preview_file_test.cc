@@ -1,7 +1,7 @@
 // The file that the preview server opens for an answer, and how it is judged: by the
 // place of the open descriptor, whatever is renamed over its path after it was opened.
 // Real folders and links.
-#include "preview_file.h"
+#include "preview/preview_file.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_request.h"
+#include "preview/preview_request.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_server.h"
+#include "preview/preview_server.h"
 #include "support/fake_platform.h"
 #include "support/loopback_http.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // Starting and stopping the preview server, and how it copes with clients that hold
 // connections without sending or without reading. Real loopback sockets and folders.
-#include "preview_server.h"
+#include "preview/preview_server.h"
 
 #include <errno.h>
 #include <stdlib.h>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "preview_url_opener.h"
+#include "preview/preview_url_opener.h"
 #include "support/fake_platform.h"
 #include "support/loopback_http.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "preview_stop.h"
+#include "preview/preview_stop.h"
 #include "result.h"
 
 class ServerStore {

@@ -7,7 +7,7 @@
 #include "app_context.h"
 #include "drafts.h"
 #include "shell.h"
-#include "preview_url_opener.h"
+#include "preview/preview_url_opener.h"
 #include "memory_file.h"
 #include "outside_open.h"
 #include "outside_open_gate.h"

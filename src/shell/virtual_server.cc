@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "origin.h"
-#include "preview_content_types.h"
+#include "preview/preview_content_types.h"
 #include "scheme_response.h"
 #include "shell_state.h"
 #include "virtual_server_cache.h"

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "path_components.h"
-#include "preview_connection.h"
-#include "preview_host.h"
-#include "preview_request.h"
+#include "preview/preview_connection.h"
+#include "preview/preview_host.h"
+#include "preview/preview_request.h"
 #include "project_rules.h"
 
 namespace {

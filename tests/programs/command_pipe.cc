@@ -22,7 +22,7 @@
 #include "command_handler.h"
 #include "drafts.h"
 #include "platform.h"
-#include "preview_url_opener.h"
+#include "preview/preview_url_opener.h"
 #include "server_store.h"
 
 namespace {

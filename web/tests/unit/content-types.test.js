@@ -8,7 +8,7 @@ import vm from 'node:vm';
 import { serviceWorkerSource } from '../../plugins/service-worker.js';
 import { CONTENT_TYPES, contentTypeFor } from '../../src/workspace/content-types.js';
 
-const nativeHeader = readFileSync(new URL('../../../src/lib/preview_content_types.h', import.meta.url), 'utf8');
+const nativeHeader = readFileSync(new URL('../../../src/lib/preview/preview_content_types.h', import.meta.url), 'utf8');
 
 test('the front-end table equals the preview server table, in its order', () => {
   const native = [...nativeHeader.matchAll(/\{"([a-z0-9]+)", "([^"]+)"\}/g)].map((m) => [m[1], m[2]]);

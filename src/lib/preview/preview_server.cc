@@ -1,4 +1,4 @@
-#include "preview_server.h"
+#include "preview/preview_server.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 #include "fs.h"
 #include "os_error.h"
 #include "path_components.h"
-#include "preview_browser.h"
-#include "preview_connections.h"
+#include "preview/preview_browser.h"
+#include "preview/preview_connections.h"
 #include "project_folder.h"
 #include "utf8.h"
 

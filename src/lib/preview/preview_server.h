@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "platform.h"
-#include "preview_limits.h"
-#include "preview_request.h"
-#include "preview_socket.h"
-#include "preview_stop.h"
+#include "preview/preview_limits.h"
+#include "preview/preview_request.h"
+#include "preview/preview_socket.h"
+#include "preview/preview_stop.h"
 #include "records.h"
 #include "result.h"
 #include "server_store.h"

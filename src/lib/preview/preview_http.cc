@@ -1,4 +1,4 @@
-#include "preview_http.h"
+#include "preview/preview_http.h"
 
 #include <errno.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fs.h"
-#include "preview_socket.h"
+#include "preview/preview_socket.h"
 
 // Which folder a path named when it was looked at, by device and inode: a folder
 // renamed elsewhere keeps it, another folder (or a link's target) put in its place

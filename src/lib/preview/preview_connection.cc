@@ -1,4 +1,4 @@
-#include "preview_connection.h"
+#include "preview/preview_connection.h"
 
 #include <errno.h>
 #include <poll.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "preview_file.h"
-#include "preview_http.h"
+#include "preview/preview_file.h"
+#include "preview/preview_http.h"
 
 // The size of the one read of a request.
 inline constexpr size_t REQUEST_BUFFER_SIZE = 4096;

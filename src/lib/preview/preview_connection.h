@@ -14,10 +14,10 @@
 
 #include <chrono>
 
-#include "preview_http.h"
-#include "preview_limits.h"
-#include "preview_request.h"
-#include "preview_socket.h"
+#include "preview/preview_http.h"
+#include "preview/preview_limits.h"
+#include "preview/preview_request.h"
+#include "preview/preview_socket.h"
 
 class PreviewConnection {
  public:

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "preview_connection.h"
-#include "preview_limits.h"
-#include "preview_request.h"
+#include "preview/preview_connection.h"
+#include "preview/preview_limits.h"
+#include "preview/preview_request.h"
 
 class PreviewConnections {
  public:

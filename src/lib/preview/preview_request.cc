@@ -1,4 +1,4 @@
-#include "preview_request.h"
+#include "preview/preview_request.h"
 
 #include <errno.h>
 
@@ -6,8 +6,8 @@
 
 #include "fs.h"
 #include "path_components.h"
-#include "preview_content_types.h"
-#include "preview_host.h"
+#include "preview/preview_content_types.h"
+#include "preview/preview_host.h"
 #include "project_rules.h"
 #include "utf8.h"
 

@@ -1,4 +1,4 @@
-#include "preview_browser.h"
+#include "preview/preview_browser.h"
 
 namespace {
 

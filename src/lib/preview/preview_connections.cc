@@ -1,4 +1,4 @@
-#include "preview_connections.h"
+#include "preview/preview_connections.h"
 
 #include <algorithm>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "preview_file.h"
-#include "preview_socket.h"
+#include "preview/preview_file.h"
+#include "preview/preview_socket.h"
 
 // Whether the body follows the head. A HEAD request gets the GET answer's status line
 // and headers, Content-Length included, and no body.

@@ -1,4 +1,4 @@
-#include "preview_url_opener.h"
+#include "preview/preview_url_opener.h"
 
 #include <errno.h>
 #include <signal.h>

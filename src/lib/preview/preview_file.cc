@@ -1,4 +1,4 @@
-#include "preview_file.h"
+#include "preview/preview_file.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "preview_content_types.h"
+#include "preview/preview_content_types.h"
 
 #include <string>
 

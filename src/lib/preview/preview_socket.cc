@@ -1,4 +1,4 @@
-#include "preview_socket.h"
+#include "preview/preview_socket.h"
 
 #include <arpa/inet.h>
 #include <errno.h>
