@@ -2,13 +2,15 @@
 
 #include <string.h>
 
+#include "failure_texts.h"
+
 std::string os_error_text(int code) {
   char buf[256];
   // GNU strerror_r may return a static string instead of filling buf.
   const char* text = strerror_r(code, buf, sizeof buf);
   std::string out(text);
-  out += " (os error ";
+  out += kOsErrorCodeBefore;
   out += std::to_string(code);
-  out += ")";
+  out += kOsErrorCodeAfter;
   return out;
 }

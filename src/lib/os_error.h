@@ -3,5 +3,6 @@
 
 #include <string>
 
-// The system's message for the code, then " (os error <code>)".
+// The system's message for the code, then " (os error <code>)", framed as failure_texts.h
+// says, since the page reads the code back from the end of the message.
 std::string os_error_text(int code);

@@ -114,7 +114,7 @@ Status rename_project_file(std::string_view folder_path, std::string_view old_fi
   if (open_holding_folder(to.value(), /*make=*/false, &to_folder) == 0) {
     fs::EntryKind kind = fs::EntryKind::Missing;
     (void)fs::entry_kind_at(to_folder, to->name, &kind);
-    if (kind != fs::EntryKind::Missing) return CommandError{"이미 같은 이름의 파일이 있습니다."};
+    if (kind != fs::EntryKind::Missing) return CommandError{std::string(kNameTaken)};
   } else if (int rc = open_holding_folder(to.value(), /*make=*/true, &to_folder); rc != 0) {
     return error_with(kCannotMakeFolder, os_error_text(rc));
   }

@@ -5,16 +5,10 @@
 #include <optional>
 #include <string_view>
 
+#include "failure_texts.h"
 #include "file_version.h"
 #include "fs.h"
 #include "result.h"
-
-// The refusal of a save whose file is no longer the version the page last saw.
-inline constexpr std::string_view kFileChangedOnDisk =
-    "다른 프로그램이 컴퓨터의 파일을 바꾸었거나 지웠습니다. 이 파일을 마지막으로 열거나 저장한 뒤로 "
-    "내용이 달라졌습니다.";
-// The refusal of a create where something is already.
-inline constexpr std::string_view kNameTaken = "이미 같은 이름의 파일이 있습니다.";
 
 struct WriteConditions {
   // The save goes ahead only while the file on disk is this version; a file that has

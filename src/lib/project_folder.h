@@ -5,9 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "failure_texts.h"
 #include "result.h"
-
-inline constexpr std::string_view kFolderNotFound = "프로젝트 폴더를 찾을 수 없습니다.";
 
 // The canonical path of an existing folder (links on the way resolved).
 Result<std::string> find_project_folder(std::string_view folder_path);

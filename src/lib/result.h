@@ -9,6 +9,8 @@
 #include <variant>
 
 // One UTF-8 message, the whole text the pupil reads. It has no code and no other field.
+// Where the page must answer one failure differently, it knows it by this text: those
+// texts are kept in failure_texts.h, whose copies on the page a test holds equal.
 struct CommandError {
   std::string message;
 };

@@ -5,7 +5,9 @@
 //
 // A desktop save rejects with the program's message, which ends in the
 // system's code as "(os error N)", or is the program's own text for a project
-// folder that is gone; a browser save rejects with a DOMException by name.
+// folder that is gone (both as failure-texts.js keeps them); a browser save
+// rejects with a DOMException by name.
+import { FOLDER_NOT_FOUND, OS_ERROR_CODE_AFTER, OS_ERROR_CODE_BEFORE } from './failure-texts.js';
 
 /** @typedef {'space' | 'gone' | 'readOnly' | 'permission' | 'tooLarge'} SaveFailureKind */
 
@@ -40,9 +42,6 @@ const DOM_ERRORS = {
   NoModificationAllowedError: 'readOnly',
 };
 
-// The program's text for a project folder that can no longer be found.
-const FOLDER_NOT_FOUND = '프로젝트 폴더를 찾을 수 없습니다.';
-
 // The cause sentence and the badge's text key, or null when the error says
 // nothing that the pupil could act on.
 /**
@@ -61,8 +60,8 @@ export function saveFailureCause(error) {
 function failureKind(error) {
   if (typeof error === 'string') {
     if (error === FOLDER_NOT_FOUND) return 'gone';
-    const code = /\(os error (\d+)\)$/.exec(error);
-    return code ? (OS_ERRORS[Number(code[1])] ?? null) : null;
+    const code = osErrorCode(error);
+    return code === null ? null : (OS_ERRORS[code] ?? null);
   }
   if (error !== null && typeof error === 'object') {
     const kind = 'name' in error ? DOM_ERRORS[String(error.name)] : undefined;
@@ -71,6 +70,15 @@ function failureKind(error) {
     if ('cause' in error && error.cause !== error) return failureKind(error.cause);
   }
   return null;
+}
+
+// The system's code at the very end of the program's message, or null.
+/** @param {string} message */
+function osErrorCode(message) {
+  const start = message.lastIndexOf(OS_ERROR_CODE_BEFORE);
+  if (start < 0 || !message.endsWith(OS_ERROR_CODE_AFTER)) return null;
+  const digits = message.slice(start + OS_ERROR_CODE_BEFORE.length, message.length - OS_ERROR_CODE_AFTER.length);
+  return /^\d+$/.test(digits) ? Number(digits) : null;
 }
 
 // The save alert with the cause added, when there is one.
