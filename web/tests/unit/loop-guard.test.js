@@ -114,6 +114,14 @@ const UNCHANGED = [
   ['a sloppy script stays sloppy', 'var o = { x: 2 }; with (o) { for (var i = 0; i < 1; i++) x = x * 3; } result = o.x;', 1],
   ['a hashbang line', '#!/usr/bin/env node\nlet i = 0; while (i < 2) i++; result = i;', 1],
   ['a loop in a function declared after its call', 'result = f(); function f() { let s = 0; for (let i = 1; i <= 3; i++) s += i; return s; }', 1],
+  // The loops are found by a scan of tokens and statements: what it must not misread.
+  ['names that only look like loops', 'const o = { for: 1, while: 2, do: 3 }; o.for += o.while; class C { for() { return 1; } static while() { return 2; } } result = [o.for, new C().for(), C.while(), o?.do];', 0],
+  ['patterns after a loop head, an if and an operator, beside divisions', 'let n = 0, a = 8, b = 2; for (const w of ["ab", "b/"]) /a|\\/\\//.test(w) && n++; if (n) /["(]/.test("(") ? n++ : n--; const parts = "a/b/c".split(/\\//); while (n < 3) n += a / b / 2; result = [n, parts.length, /[/]/.test("/")];', 2],
+  ['loops in template substitutions and default parameters', 'function f(n = (() => { let s = 0; for (let i = 0; i < 3; i++) s += i; return s; })()) { return `${n}:${[1, 2].map((x) => { let t = 0; while (t < x) t++; return `${t}`; }).join(`${"-"}`)}`; } result = f();', 2],
+  ['statements that end at line breaks', 'let i = 0\nlet s = 0\nfor (;;) { i++\n  if (i > 3) break }\nwhile (s < 2) s++\n++i\nconst f = () => { for (;;) return 1 }\nresult = [i, s, f()]', 3],
+  ['a class with a static block, fields and private names', 'class A { static #n = 0; x = [1, 2].map((v) => { let t = 0; do t += v; while (t < 3); return t; }); static { for (let i = 0; i < 3; i++) A.#n += i; } static get n() { return A.#n; } } result = [A.n, new A().x];', 2],
+  ['a switch whose cases hold objects, conditionals and loops', 'const r = []; for (const x of [1, 2]) { switch (x) { case x > 1 ? 2 : 0: r.push({ two: x }); break; default: { let k = 0; while (k < x) k++; r.push(k); } } } result = r;', 2],
+  ['an old comment at the start of a line', 'let n = 0;\n<!-- hidden from very old browsers\nwhile (n < 2) n++;\n--> the end of it\nresult = n;', 1],
 ];
 
 // The count is put in one way for V8 and another for the other engines: each

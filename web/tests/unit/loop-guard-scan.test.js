@@ -1,0 +1,56 @@
+// The loop guard finds loops by a scan of tokens and statements, not by a
+// full parse: over real libraries, readable and minified, classic scripts
+// and modules, it must find every loop a full parser finds, and nothing
+// else, and the guarded text must still parse. A library the scan misreads
+// would otherwise be handed back unguarded (the guarded text does not
+// parse) or, worse, guarded at the wrong places.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { parse } from 'acorn';
+import { simple } from 'acorn-walk';
+import { guardScript } from '../../src/workspace/loop-guard/loop-guard.js';
+import { LOOP_GUARD_GLOBAL } from '../../src/workspace/loop-guard/runtime.js';
+
+const modules = fileURLToPath(new URL('../../node_modules/', import.meta.url));
+
+const LIBRARIES = [
+  // file under node_modules, how it runs
+  ['acorn/dist/acorn.js', 'script'],
+  ['acorn-walk/dist/walk.js', 'script'],
+  ['jszip/dist/jszip.js', 'script'],
+  ['jszip/dist/jszip.min.js', 'script'],
+  ['parse5/dist/tokenizer/index.js', 'module'],
+  ['parse5/dist/parser/index.js', 'module'],
+  ['monaco-editor/min/vs/loader.js', 'script'],
+  ['monaco-editor/min/vs/editor/editor.main.js', 'script'],
+];
+
+function loopsOf(text, sourceType) {
+  let loops = 0;
+  const count = () => loops++;
+  simple(parse(text, { ecmaVersion: 'latest', sourceType }), {
+    ForStatement: count,
+    ForInStatement: count,
+    ForOfStatement: count,
+    WhileStatement: count,
+    DoWhileStatement: count,
+  });
+  return loops;
+}
+
+test('every loop of real libraries is guarded, and the guarded text still parses', () => {
+  const call = new RegExp(`${LOOP_GUARD_GLOBAL}\\(`, 'g');
+  for (const engine of ['v8', 'other']) {
+    for (const [file, kind] of LIBRARIES) {
+      const text = readFileSync(modules + file, 'utf8');
+      const why = `${file} (${engine})`;
+      const guarded = guardScript(text, { file, kind, engine, limitMs: 1000 });
+      assert.notEqual(guarded, text, `${why}: guarded`);
+      assert.equal(guarded.match(call).length, loopsOf(text, kind), `${why}: one check per loop`);
+      assert.doesNotThrow(() => parse(guarded, { ecmaVersion: 'latest', sourceType: kind }), why);
+      assert.equal(guarded.split('\n').length, text.split('\n').length, `${why}: lines kept`);
+    }
+  }
+});
