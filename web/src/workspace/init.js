@@ -139,10 +139,10 @@ function attachHandlers() {
   onClick('btn-refresh-preview', () => renderPreview());
   onClick('btn-open-tab', openPreviewLarge);
   for (const id of ['preview-width-range', 'preview-height-range']) {
-    document.getElementById(id)?.addEventListener('input', applyPreviewSize);
+    document.getElementById(id)?.addEventListener('input', () => applyPreviewSize(fitPreviewPanelWidth));
   }
-  for (const name of ['mobile', 'tablet', 'web']) onClick(`preview-preset-${name}`, () => applyPreviewPreset(name));
-  document.getElementById('preview-resize-handle')?.addEventListener('pointerdown', startPreviewResize);
+  for (const name of ['mobile', 'tablet', 'web']) onClick(`preview-preset-${name}`, () => applyPreviewPreset(name, fitPreviewPanelWidth));
+  document.getElementById('preview-resize-handle')?.addEventListener('pointerdown', (event) => startPreviewResize(event, fitPreviewPanelWidth));
   document.getElementById('file-list')?.addEventListener('click', (event) => {
     const pressed = fileListClickTarget(event);
     if (!pressed) return;
@@ -183,7 +183,7 @@ export async function initWorkspacePage() {
   ensureVirtualServer();
   await renderRecentProjects();
   await checkPersistentStorage();
-  applyPreviewSize();
+  applyPreviewSize(fitPreviewPanelWidth);
   watchPreviewScale();
   renderDeviceCapabilities();
   updateNetworkStatus(true);
