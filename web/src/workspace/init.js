@@ -41,6 +41,7 @@ import { applyResponsiveLayout, attachLayoutHandlers, fitPreviewPanelWidth } fro
 import { phoneWidth, wideTablet } from './layout/media-queries.js';
 import { updateNetworkStatus } from './network.js';
 import { openInBrowser } from './project/open-browser.js';
+import { showStorageReports } from './project/storage-reports.js';
 import { checkPersistentStorage } from './home/persistence.js';
 import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview/preview.js';
 import { openPreviewLarge } from './preview/large.js';
@@ -69,6 +70,10 @@ connectEditor({
   },
   virtualServerHome,
 });
+
+// What the storage reports of its writes is shown from the moment the page
+// script runs, before any project opens.
+showStorageReports();
 
 // The virtual server's questions (the service worker's, or in the desktop
 // window the shell's) are answered from the files of the moment, from the
