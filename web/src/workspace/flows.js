@@ -2,6 +2,7 @@
 // The project flows of the home view: creating a new project, opening an
 // existing one (in each of the three environments), and reopening one from
 // the recent list. Each open chooses the project's storage (storage/storage.js).
+import { askConfirm } from './asking.js';
 import { forgetRecentProject, rememberFolderProject } from './storage/database.js';
 import { isDesktopApp } from './desktop.js';
 import { offerDrafts } from './project/drafts-offer.js';
@@ -168,7 +169,7 @@ async function openBrowserRecord(record) {
   useBrowserProject(record.id);
   let stored;
   try {
-    stored = await openStoredBrowserProject(record.id);
+    stored = await openStoredBrowserProject(record.id, askConfirm);
   } catch (error) {
     console.error('브라우저 프로젝트 읽기 실패:', error);
     stored = null;

@@ -6,7 +6,7 @@
 import { askConfirm } from './asking.js';
 import { openNewBrowserProject } from './flows.js';
 import { archiveSources, collectImport, fileSources } from './archive/import-read.js';
-import { archiveBaseName, IMPORT_LIMITS, isZipFileName } from './archive/import-rules.js';
+import { archiveBaseName, IMPORT_LIMITS, isZipFileName, leftOutReasonText, visibleName } from './archive/import-rules.js';
 import { askProjectName, confirmFolderContents } from './modals.js';
 import { loadJsZip } from './archive/archive.js';
 
@@ -71,7 +71,8 @@ export async function importProjectFiles(files, limits = IMPORT_LIMITS) {
     defaultValue: read.folder || read.baseName || '가져온 프로젝트',
   });
   if (!name) return;
-  if (!(await confirmFolderContents(name, paths, read.leftOut))) return;
+  const leftOut = read.leftOut.map((item) => ({ name: visibleName(item.name), reason: visibleName(leftOutReasonText(item)) }));
+  if (!(await confirmFolderContents(name, paths, leftOut))) return;
   if (!('index.html' in read.files) && (await askConfirm(ADD_EMPTY_INDEX))) read.files['index.html'] = '';
 
   await openNewBrowserProject(name, read.files, read.originals);

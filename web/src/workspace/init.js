@@ -41,6 +41,7 @@ import { applyResponsiveLayout, attachLayoutHandlers, fitPreviewPanelWidth } fro
 import { phoneWidth, wideTablet } from './layout/media-queries.js';
 import { updateNetworkStatus } from './network.js';
 import { openInBrowser } from './project/open-browser.js';
+import { showStorageReports } from './project/storage-reports.js';
 import { checkPersistentStorage } from './home/persistence.js';
 import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview/preview.js';
 import { openPreviewLarge } from './preview/large.js';
@@ -69,6 +70,10 @@ connectEditor({
   },
   virtualServerHome,
 });
+
+// What the storage reports of its writes is shown from the moment the page
+// script runs, before any project opens.
+showStorageReports();
 
 // The virtual server's questions (the service worker's, or in the desktop
 // window the shell's) are answered from the files of the moment, from the
@@ -139,10 +144,10 @@ function attachHandlers() {
   onClick('btn-refresh-preview', () => renderPreview());
   onClick('btn-open-tab', openPreviewLarge);
   for (const id of ['preview-width-range', 'preview-height-range']) {
-    document.getElementById(id)?.addEventListener('input', applyPreviewSize);
+    document.getElementById(id)?.addEventListener('input', () => applyPreviewSize(fitPreviewPanelWidth));
   }
-  for (const name of ['mobile', 'tablet', 'web']) onClick(`preview-preset-${name}`, () => applyPreviewPreset(name));
-  document.getElementById('preview-resize-handle')?.addEventListener('pointerdown', startPreviewResize);
+  for (const name of ['mobile', 'tablet', 'web']) onClick(`preview-preset-${name}`, () => applyPreviewPreset(name, fitPreviewPanelWidth));
+  document.getElementById('preview-resize-handle')?.addEventListener('pointerdown', (event) => startPreviewResize(event, fitPreviewPanelWidth));
   document.getElementById('file-list')?.addEventListener('click', (event) => {
     const pressed = fileListClickTarget(event);
     if (!pressed) return;
@@ -183,7 +188,7 @@ export async function initWorkspacePage() {
   ensureVirtualServer();
   await renderRecentProjects();
   await checkPersistentStorage();
-  applyPreviewSize();
+  applyPreviewSize(fitPreviewPanelWidth);
   watchPreviewScale();
   renderDeviceCapabilities();
   updateNetworkStatus(true);

@@ -8,7 +8,6 @@
 import { isDesktopApp } from './desktop.js';
 import { holdFocus, releaseFocus } from './modal-focus.js';
 import { escapeHtml } from '../site/escape.js';
-import { leftOutReasonText, visibleName } from './archive/import-rules.js';
 import { extensionLabel } from './kinds.js';
 import { checkProjectName, sortFileNames } from './names.js';
 import { state } from './state.js';
@@ -195,21 +194,20 @@ export function askStarterFiles(message = '빈 프로젝트 폴더를 어떻게 
   });
 }
 
+// What an import left out, as the pupil reads it: the name and why, each
+// written out by the import (import.js) from its rules.
+/** @typedef {{ name: string, reason: string }} LeftOutRow */
+
 // The rows of names an import left out, each with why.
 /**
- * @param {import('./archive/import-rules.js').LeftOutName[]} leftOut
+ * @param {LeftOutRow[]} leftOut
  * @returns {string}
  */
 function leftOutHtml(leftOut) {
   if (leftOut.length === 0) return '';
   let rows = leftOut
     .slice(0, FOLDER_CHECK_LIMIT)
-    .map(
-      (item) =>
-        `<li><span class="left-out-name">${escapeHtml(visibleName(item.name))}</span><span class="left-out-reason">${escapeHtml(
-          visibleName(leftOutReasonText(item)),
-        )}</span></li>`,
-    )
+    .map((item) => `<li><span class="left-out-name">${escapeHtml(item.name)}</span><span class="left-out-reason">${escapeHtml(item.reason)}</span></li>`)
     .join('');
   if (leftOut.length > FOLDER_CHECK_LIMIT) rows += `<li class="folder-check-more">그 밖에 ${leftOut.length - FOLDER_CHECK_LIMIT}개 파일을 더 뺐어요.</li>`;
   return `<h3 class="left-out-title">가져오지 않은 파일</h3><ul class="folder-check-list left-out-list">${rows}</ul>`;
@@ -220,7 +218,7 @@ function leftOutHtml(leftOut) {
 /**
  * @param {string} folderName
  * @param {string[]} paths
- * @param {import('./archive/import-rules.js').LeftOutName[]} [leftOut]
+ * @param {LeftOutRow[]} [leftOut]
  * @returns {Promise<boolean>}
  */
 export function confirmFolderContents(folderName, paths, leftOut = []) {

@@ -187,9 +187,11 @@ export const state = {
   // The Web Lock this tab holds on a browser project: its id and the release
   // of the hold, or null.
   projectLock: /** @type {{ id: string, release: () => void } | null} */ (null),
-  // The cause of the last failed autosave that was said to the pupil, or ''
-  // since a save succeeded; the same cause is not said again.
-  saveFailureSaid: '',
+  // The cause of the open browser project's last failed write that no caller
+  // answered (an autosave's, storage/reports.js), or '' since a write
+  // succeeded or the project's writes started: a failure of the same cause
+  // again is reported as repeated, and the pupil is told only once.
+  browserUnansweredFailure: '',
 };
 
 // Modules read state.projectFiles at each use, so replacing the object is

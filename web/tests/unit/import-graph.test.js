@@ -137,3 +137,104 @@ test('a part of the workspace never imports its start, screens or flows', () => 
   assert.deepEqual(partImportsOfTheTop(fake), ['workspace/preview/build.js -> workspace/flows.js']);
   assert.deepEqual(partImportsOfTheTop(importGraph(moduleFiles(SRC))), []);
 });
+
+// The parts themselves stand in layers, from the top down; a part imports
+// only parts of the layers below its own, so no two parts import each other
+// and a part can be read (and tested) with only what lies beneath it. Parts
+// of one layer stand side by side and use none of each other. The
+// top-level modules other than the start, screens and flows are the shared
+// helpers: every part may use them, so they import no part, or a part would
+// reach through them whatever that part reaches. The README's layout section
+// gives the same order.
+export const PART_LAYERS = [['home', 'console', 'archive'], ['project'], ['editor', 'layout'], ['preview'], ['loop-guard'], ['storage']];
+
+/**
+ * The part a module belongs to (its folder under workspace/), '' for a
+ * top-level module, null outside the workspace.
+ * @param {string} file
+ */
+function partOf(file) {
+  if (!file.startsWith(WORKSPACE + '/')) return null;
+  const inside = relative(WORKSPACE, file).split('/');
+  return inside.length > 1 ? inside[0] : '';
+}
+
+// Every import between parts that does not go down a layer, as
+// 'from -> to'; a part that is in no layer counts as above every other.
+export function partImportsNotDownward(graph, layers = PART_LAYERS) {
+  const layerOf = new Map(layers.flatMap((parts, at) => parts.map((part) => [part, at])));
+  const found = [];
+  for (const [file, targets] of graph) {
+    const from = partOf(file);
+    if (!from) continue;
+    for (const target of targets) {
+      const to = partOf(target);
+      if (!to || to === from) continue;
+      if ((layerOf.get(from) ?? -1) >= (layerOf.get(to) ?? -1)) found.push(`${relative(SRC, file)} -> ${relative(SRC, target)}`);
+    }
+  }
+  return found;
+}
+
+// The pairs of parts that import each other, however the layers are drawn.
+export function partsImportingEachOther(graph) {
+  const edges = new Set();
+  for (const [file, targets] of graph) {
+    const from = partOf(file);
+    if (!from) continue;
+    for (const target of targets) {
+      const to = partOf(target);
+      if (to && to !== from) edges.add(`${from} ${to}`);
+    }
+  }
+  return [...edges]
+    .map((edge) => edge.split(' '))
+    .filter(([from, to]) => from < to && edges.has(`${to} ${from}`))
+    .map(([from, to]) => `${from} <-> ${to}`)
+    .sort();
+}
+
+// Imports of a part by a shared helper, as 'from -> to'.
+export function helperImportsOfParts(graph) {
+  const found = [];
+  for (const [file, targets] of graph) {
+    if (partOf(file) !== '' || ABOVE_THE_PARTS.includes(file)) continue;
+    for (const target of targets) if (partOf(target)) found.push(`${relative(SRC, file)} -> ${relative(SRC, target)}`);
+  }
+  return found;
+}
+
+test('the part rules on a small workspace', () => {
+  const at = (path) => join(WORKSPACE, path);
+  const fake = new Map([
+    [at('project/files.js'), [at('editor/editor.js'), at('storage/storage.js'), at('state.js'), at('project/project.js')]],
+    [at('editor/editor.js'), [at('storage/storage.js'), at('layout/layout.js')]],
+    [at('layout/layout.js'), [at('editor/editor.js')]],
+    [at('storage/storage.js'), [at('sync-badge.js')]],
+    [at('storage/browser.js'), [at('project/files.js')]],
+    [at('sync-badge.js'), [at('editor/edit-buttons.js'), at('state.js')]],
+    [at('flows.js'), [at('project/files.js'), at('storage/storage.js')]],
+    [at('extra/thing.js'), [at('storage/storage.js')]],
+    [at('storage/drafts.js'), [at('extra/thing.js')]],
+  ]);
+  assert.deepEqual(partImportsNotDownward(fake, [['project'], ['editor', 'layout'], ['storage']]), [
+    'workspace/editor/editor.js -> workspace/layout/layout.js',
+    'workspace/layout/layout.js -> workspace/editor/editor.js',
+    'workspace/storage/browser.js -> workspace/project/files.js',
+    'workspace/storage/drafts.js -> workspace/extra/thing.js',
+  ]);
+  assert.deepEqual(partsImportingEachOther(fake), ['editor <-> layout', 'extra <-> storage', 'project <-> storage']);
+  assert.deepEqual(helperImportsOfParts(fake), ['workspace/sync-badge.js -> workspace/editor/edit-buttons.js']);
+});
+
+test('every folder of the workspace is a part of one layer', () => {
+  const folders = readdirSync(WORKSPACE, { withFileTypes: true }).filter((entry) => entry.isDirectory()).map((entry) => entry.name);
+  assert.deepEqual(PART_LAYERS.flat().sort(), folders.sort());
+});
+
+test('the parts of the workspace import only the layers below them, and the shared helpers no part', () => {
+  const graph = importGraph(moduleFiles(SRC));
+  assert.deepEqual(partsImportingEachOther(graph), []);
+  assert.deepEqual(partImportsNotDownward(graph), []);
+  assert.deepEqual(helperImportsOfParts(graph), []);
+});

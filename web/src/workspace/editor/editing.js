@@ -3,8 +3,7 @@
 // which the editor calls after a change. The buttons' look is editor/edit-buttons.js.
 import { askConfirm } from '../asking.js';
 import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';
-import { openFile } from './editor.js';
-import { saveOpenFile } from '../project/files.js';
+import { openFile, saveOpenFile } from './editor.js';
 import { noteEdited } from '../storage/file-bytes.js';
 import { state } from '../state.js';
 import { projectStorage } from '../storage/storage.js';

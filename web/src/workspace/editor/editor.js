@@ -1,9 +1,9 @@
 // @ts-check
 // The editor part (editor/): the code editor or its plain text area, the
 // media viewer, the editing switch, the dirty flag and the edit buttons'
-// look. It may use the open project's file operations (a save from the
-// shortcut), the storage and the shared helpers; never the screens or the
-// flows.
+// look. It may use the storage and the shared helpers; the open project's
+// file operations, the preview and the console sit above it and reach it
+// only through what connectEditor hands in. Never the screens or the flows.
 //
 // The code editor adapter: the one layer between the workspace and the editing
 // widget. The rest of the page edits files only through the operations below.
@@ -65,7 +65,11 @@ function element(id) {
   return document.getElementById(id);
 }
 
-function saveOpenFile() {
+// The open project's save (project/files.js), as handed in: the project
+// part sits above the editor, so the shortcut and the edit toggle
+// (editing.js) reach it only this way. Resolves true when the file was saved.
+/** @returns {Promise<boolean>} */
+export function saveOpenFile() {
   return workspace.saveOpenFile();
 }
 

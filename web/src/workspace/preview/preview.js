@@ -2,8 +2,9 @@
 // The preview part (preview/): building a project's pages in memory, showing
 // them in the frame or in a large tab, answering the built page's links,
 // requests and storage, the desktop's preview origin and virtual files, and
-// the preview's size. It may use the loop guard, the layout, the storage and
-// the shared helpers; never the editor, the console, the screens or the flows.
+// the preview's size. It may use the loop guard, the storage and the shared
+// helpers; never the layout (which fits the panel round it, handed in to
+// size.js), the editor, the console, the screens or the flows.
 //
 // The live preview beside the editor: what the frame shows, and when.
 //

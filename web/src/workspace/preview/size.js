@@ -3,7 +3,11 @@
 // at the frame's corner. The size lives in the sliders; the frame takes it
 // from two CSS variables of .preview-viewport-section, and a third one
 // (--preview-scale) shrinks its picture to the room the panel has.
-import { fitPreviewPanelWidth } from '../layout/layout.js';
+//
+// The panel around the frame is the layout's (layout/layout.js, a part
+// above this one): each function that changes the size takes the layout's
+// fit of the panel as `fitPanel`, handed in by the page's start-up, and runs
+// it before the scale is measured, as the scale follows the panel's width.
 import { PREVIEW_SIZE_PRESETS, snapPreviewSize } from './paths.js';
 import { previewScale, previewScaleText } from './scale.js';
 
@@ -67,14 +71,17 @@ export function watchPreviewScale() {
   fitPreviewScale();
 }
 
-/** @returns {void} */
-export function applyPreviewSize() {
+/**
+ * @param {() => void} fitPanel
+ * @returns {void}
+ */
+export function applyPreviewSize(fitPanel) {
   const width = sliderValue('preview-width-range', 360);
   const height = sliderValue('preview-height-range', 520);
   const section = viewportSection();
   section?.style.setProperty('--preview-width', `${width}px`);
   section?.style.setProperty('--preview-height', `${height}px`);
-  fitPreviewPanelWidth();
+  fitPanel();
   fitPreviewScale();
   const label = document.getElementById('preview-size-label');
   if (label) label.textContent = `${width} x ${height}`;
@@ -84,24 +91,26 @@ export function applyPreviewSize() {
 /**
  * @param {number} width
  * @param {number} height
+ * @param {() => void} fitPanel
  * @returns {void}
  */
-export function setPreviewSize(width, height) {
+export function setPreviewSize(width, height, fitPanel) {
   const widthRange = slider('preview-width-range');
   const heightRange = slider('preview-height-range');
   if (!widthRange || !heightRange) return;
   widthRange.value = String(snapPreviewSize(width, Number(widthRange.min), Number(widthRange.max)));
   heightRange.value = String(snapPreviewSize(height, Number(heightRange.min), Number(heightRange.max)));
-  applyPreviewSize();
+  applyPreviewSize(fitPanel);
 }
 
 /**
  * @param {string} name one of PREVIEW_SIZE_PRESETS
+ * @param {() => void} fitPanel
  * @returns {void}
  */
-export function applyPreviewPreset(name) {
+export function applyPreviewPreset(name, fitPanel) {
   const size = PREVIEW_SIZE_PRESETS[name];
-  if (size) setPreviewSize(size.width, size.height);
+  if (size) setPreviewSize(size.width, size.height, fitPanel);
 }
 
 // Pointer down on the handle: the size follows the pointer, one CSS pixel per
@@ -110,9 +119,10 @@ export function applyPreviewPreset(name) {
 // never sees, thanks to the pointer capture below).
 /**
  * @param {PointerEvent} event
+ * @param {() => void} fitPanel
  * @returns {void}
  */
-export function startPreviewResize(event) {
+export function startPreviewResize(event, fitPanel) {
   event.preventDefault();
   const startX = event.clientX;
   const startY = event.clientY;
@@ -124,7 +134,7 @@ export function startPreviewResize(event) {
   } catch {
     // A synthetic event has no pointer to capture; window moves still work.
   }
-  const move = (/** @type {PointerEvent} */ moveEvent) => setPreviewSize(startWidth + moveEvent.clientX - startX, startHeight + moveEvent.clientY - startY);
+  const move = (/** @type {PointerEvent} */ moveEvent) => setPreviewSize(startWidth + moveEvent.clientX - startX, startHeight + moveEvent.clientY - startY, fitPanel);
   const stop = () => {
     window.removeEventListener('pointermove', move);
     window.removeEventListener('pointerup', stop);

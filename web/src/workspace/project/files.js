@@ -176,7 +176,8 @@ export async function saveOpenFile() {
     }
   } catch (error) {
     console.error('수동 저장 오류:', error);
-    // A browser project's save has shown its cause on the badge already.
+    // A browser project's save has shown its cause on the badge already
+    // (its report, project/storage-reports.js).
     if (!storage || storage.onDisk) setSyncBadge('error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
     window.alert(
       saveAlertText(
@@ -188,7 +189,8 @@ export async function saveOpenFile() {
     );
     return false;
   }
-  // A browser project's save has settled the flag and the badge already.
+  // A browser project's save has settled the flag and the badge already
+  // (its report, project/storage-reports.js).
   if (!storage.onDisk) return true;
   state.hasUnsavedChanges = false;
   refreshEditButtons();

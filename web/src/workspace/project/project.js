@@ -1,10 +1,11 @@
 // @ts-check
 // The project part (project/): the open project above its storage, its
-// file operations and file list, opening it in the system browser, its
-// drafts offered back, the re-read when the window comes back, and the
-// header's mode badge and guidance. It may use the editor, the layout, the
-// preview, the storage and the shared helpers (the overlays of modals.js
-// included); the flows that open a project sit above it.
+// file operations and file list, what its storage reports of its writes
+// (storage-reports.js), opening it in the system browser, its drafts offered
+// back, the re-read when the window comes back, and the header's mode badge
+// and guidance. It may use the editor, the layout, the preview, the storage
+// and the shared helpers (the overlays of modals.js included); the flows
+// that open a project sit above it.
 //
 // The open project above its storage: re-reading it into the files map,
 // forgetting it when the home view comes back, and the editing reset that

@@ -6,28 +6,23 @@
 // since its last write, checking that the record's version is still the one
 // this tab knows (storage/database.js). Only one tab at a time writes a project: the
 // one that holds its lock (storage/project-lock.js); the others are read-only. Edits
-// are saved by a debounced autosave as well as by the save button.
-import { askConfirm } from '../asking.js';
+// are saved by a debounced autosave as well as by the save button. How the
+// writes go, and a take-over by another tab, is reported (storage/reports.js)
+// for the part above to show.
 import { createBrowserRecord, readBrowserRecord, replaceBrowserRecord, updateBrowserRecord } from './database.js';
-import { applyEditingLook, refreshEditButtons } from '../editor/edit-buttons.js';
 import { claimBrowserProject, releaseBrowserProject } from './project-lock.js';
-import { saveFailureCause } from './save-failure.js';
+import { reportStorage } from './reports.js';
 import { setProjectFiles, state } from '../state.js';
-import { setSyncBadge } from '../sync-badge.js';
 import { projectDisplayName } from '../title.js';
 
 // Each edit restarts this wait, so a burst of typing makes one write of the
 // record rather than one per keystroke.
 export const AUTOSAVE_DELAY_MS = 350;
 
+// Why this tab may not change the project (readOnlyReason), said when the
+// pupil tries to edit.
 export const READ_ONLY_HERE =
   '이 프로젝트는 다른 탭에서 작업 중이라 이 탭에서는 읽기 전용입니다. 이 탭에서 고치려면 홈으로 가서 프로젝트를 다시 열고 이어서 작업하기를 골라 주세요.';
-export const TAKEN_OVER =
-  '다른 탭에서 이 프로젝트를 이어서 작업하기 시작했습니다. 이 탭은 이제 읽기 전용이며, 아직 저장하지 않은 변경 사항은 저장되지 않습니다.';
-const QUOTA_FAILURE =
-  '브라우저 저장 공간이 부족해 프로젝트를 저장하지 못했습니다. (QuotaExceededError)\n\n고친 내용은 아직 이 탭에만 있습니다. ZIP 압축으로 먼저 내려받아 보관하고, 필요 없는 브라우저 프로젝트를 지운 뒤 다시 저장해 주세요.';
-const REFUSED_FAILURE =
-  '브라우저가 이 사이트의 저장소 사용을 허락하지 않아 프로젝트를 저장하지 못했습니다.\n\n고친 내용은 아직 이 탭에만 있습니다. 브라우저의 사이트 데이터 설정을 확인하고, ZIP 압축으로 먼저 내려받아 보관해 주세요.';
 
 function isOpenStorage() {
   return state.storage === browserStorage;
@@ -130,13 +125,10 @@ export function cancelBrowserAutosave() {
   }
 }
 
-// The cause of a failed write: 'quota' (the browser's storage is full),
-// 'changed' (another tab wrote the record, storage/database.js), 'readOnly' (this
-// tab does not hold the project), or 'refused' (the database is missing or
-// the browser refuses it).
+// The cause of a failed write, as storage/reports.js names them.
 /**
  * @param {any} error
- * @returns {'quota' | 'changed' | 'readOnly' | 'refused'}
+ * @returns {import('./reports.js').RecordFailureCause}
  */
 function failureCause(error) {
   if (error?.name === 'QuotaExceededError') return 'quota';
@@ -145,62 +137,37 @@ function failureCause(error) {
   return 'refused';
 }
 
-/** @param {any} error */
-function failureText(error) {
-  const cause = failureCause(error);
-  if (cause === 'quota') return QUOTA_FAILURE;
-  if (cause === 'refused') return REFUSED_FAILURE;
-  return String(error.message);
+// Returns true when the changes were written. A failure is logged and
+// reported, unanswered: the part above says it; never thrown. The text
+// stays unsaved.
+/** @returns {Promise<boolean>} */
+export async function saveBrowserProject() {
+  return (await writeProjectChanges({ answered: false })) === null;
 }
 
-// The first failed autosave of a cause is said with that cause; the same
-// cause again stays on the badge only, until a save succeeds.
-/** @param {any} error */
-function sayFailureOnce(error) {
-  const cause = failureCause(error);
-  if (state.saveFailureSaid === cause) return;
-  state.saveFailureSaid = cause;
-  window.alert(failureText(error));
-}
-
-// Returns true when the changes were written. A failure is logged and shown
-// on the sync badge, and when `sayFailure` is set said once by its cause;
-// never thrown. The text stays unsaved.
+// The save above, giving its failure (or null) so that the manual save,
+// which answers its own failure, can name the cause.
 /**
- * @param {{ sayFailure?: boolean }} [options]
- * @returns {Promise<boolean>}
- */
-export async function saveBrowserProject({ sayFailure = true } = {}) {
-  return (await writeProjectChanges({ sayFailure })) === null;
-}
-
-// The save above, giving its failure (or null) so that the manual save can
-// name the cause.
-/**
- * @param {{ sayFailure: boolean }} options
+ * @param {{ answered: boolean }} options
  * @returns {Promise<unknown>}
  */
-async function writeProjectChanges({ sayFailure }) {
+async function writeProjectChanges({ answered }) {
   if (!isOpenStorage()) return new Error('열린 브라우저 프로젝트가 없습니다.');
   cancelBrowserAutosave();
-  setSyncBadge('saving');
+  reportStorage('recordWriting', {});
   try {
     await writeBrowserProjectRecord();
   } catch (error) {
     console.error('브라우저 프로젝트 저장 실패:', error);
-    setSyncBadge(failureCause(error) === 'quota' ? 'quota' : 'error', saveFailureCause(error)?.badgeKey ?? 'sync_error_unknown');
-    if (sayFailure) sayFailureOnce(error);
+    const cause = failureCause(error);
+    const repeated = !answered && state.browserUnansweredFailure === cause;
+    if (!answered) state.browserUnansweredFailure = cause;
+    reportStorage('recordFailed', { error, cause, answered, repeated });
     return error ?? new Error('unknown');
   }
-  state.saveFailureSaid = '';
+  state.browserUnansweredFailure = '';
   // An edit made while the write ran is not in it; its autosave follows.
-  if (state.browserChanged.size === 0 && state.browserRemoved.size === 0) {
-    state.hasUnsavedChanges = false;
-    refreshEditButtons();
-    setSyncBadge('saved');
-  } else {
-    setSyncBadge('unsaved');
-  }
+  reportStorage('recordWritten', { allWritten: state.browserChanged.size === 0 && state.browserRemoved.size === 0 });
   return null;
 }
 
@@ -256,18 +223,15 @@ function pageHidden(leaving) {
   writeAsLeaving().catch((error) => console.error('페이지 전환 전 브라우저 저장 실패:', error));
 }
 
-// This tab no longer holds the project: another tab took it over. Editing
-// ends, a pending autosave is dropped, and the pupil is told.
+// This tab no longer holds the project: another tab took it over. A pending
+// autosave is dropped and every write refused from now on; the part above
+// ends the editing and tells the pupil.
 /** @param {string} id */
 function takenOver(id) {
   if (!isOpenStorage() || state.browserProjectId !== id) return;
   cancelBrowserAutosave();
   state.browserReadOnly = READ_ONLY_HERE;
-  state.editingEnabled = false;
-  applyEditingLook(false);
-  refreshEditButtons();
-  setSyncBadge('readonly');
-  window.alert(TAKEN_OVER);
+  reportStorage('takenOver', {});
 }
 
 // Starts the write state of a browser project that opens in this tab.
@@ -280,14 +244,14 @@ function startWrites(id, version) {
   state.browserChanged = new Set();
   state.browserRemoved = new Set();
   state.browserReadOnly = '';
-  state.saveFailureSaid = '';
+  state.browserUnansweredFailure = '';
 }
 
 // A new browser project (a new one or an import) that is the open one now:
 // its record is created at once, from the files of this moment, so that
 // nothing the pupil does next (going home, a second import) can change what
 // is written under its id. Resolves true once the record is stored; a
-// failure is shown as a failed save and said once.
+// failure is reported as an autosave's.
 /** @returns {Promise<boolean>} */
 export async function storeNewBrowserProject() {
   const id = state.browserProjectId;
@@ -298,16 +262,18 @@ export async function storeNewBrowserProject() {
   return saved;
 }
 
-// Opens the stored browser project `id` in this tab: claims it (asking when
-// another tab has it open), then reads its record as it is stored now, not
+// Opens the stored browser project `id` in this tab: claims it (with `ask`,
+// the caller's way of asking the pupil, when another tab has it open;
+// storage/project-lock.js), then reads its record as it is stored now, not
 // as the recent list read it. Resolves with the record, or null when it is
 // gone; rejects when it cannot be read.
 /**
  * @param {string} id
+ * @param {(question: string) => Promise<boolean>} ask
  * @returns {Promise<import('./database.js').ProjectRecord | null>}
  */
-export async function openStoredBrowserProject(id) {
-  const writable = await claimBrowserProject(id, askConfirm, () => takenOver(id));
+export async function openStoredBrowserProject(id, ask) {
+  const writable = await claimBrowserProject(id, ask, () => takenOver(id));
   const record = await readBrowserRecord(id);
   startWrites(id, record ? (record.version ?? 0) : null);
   if (!writable) state.browserReadOnly = READ_ONLY_HERE;
@@ -342,9 +308,9 @@ export const browserStorage = Object.freeze({
     setProjectFiles(record.files, record.originals);
   },
   async writeFile() {
-    if (state.browserReadOnly) setSyncBadge('readonly');
+    if (state.browserReadOnly) reportStorage('recordReadOnly', {});
     refuseWhenReadOnly();
-    const failure = await writeProjectChanges({ sayFailure: false });
+    const failure = await writeProjectChanges({ answered: true });
     if (failure !== null) throw new Error('브라우저 저장소에 쓰지 못했습니다.', { cause: failure });
   },
   async createFile(name, text) {

@@ -5,8 +5,8 @@
 import { decodeFileBytes, originalBytesOf } from './decode.js';
 import { isMediaFile } from '../kinds.js';
 import { isAllowedWebFile, isIgnoredName, isIgnoredPath } from '../names.js';
+import { reportStorage } from './reports.js';
 import { state } from '../state.js';
-import { setSyncBadge } from '../sync-badge.js';
 
 // A media file comes back as the File itself (a Blob typed by the browser);
 // any other as its text (storage/decode.js: no leading byte-order mark, U+FFFD for
@@ -42,7 +42,7 @@ export function folderFileVersion(file) {
 
 // Replaces the whole content of the file with the text, written as UTF-8,
 // or with the bytes as they are; resolves with the file's version after the
-// write.
+// write. Each write is reported (storage/reports.js) as it ends.
 /**
  * @param {FileSystemFileHandle} handle
  * @param {string | Uint8Array} content
@@ -59,11 +59,11 @@ export async function writeFileHandle(handle, content) {
     }
     await writable.close();
     const version = folderFileVersion(await handle.getFile());
-    setSyncBadge('saved');
+    reportStorage('fileWritten', {});
     return version;
   } catch (error) {
     console.error('파일 쓰기 오류:', error);
-    setSyncBadge('error');
+    reportStorage('fileFailed', {});
     throw error;
   }
 }

@@ -3,9 +3,11 @@
 // in each of its three kinds, the page's database, the bytes kept as they
 // came, the refusals of a changed file, the one-writer lock of browser
 // projects, the desktop's drafts and the reopen after a reload. It is the
-// bottom of the page: it uses the native bridge and the shared helpers, and
-// of the parts only the edit buttons' look (browser.js, when another tab
-// takes the project over).
+// bottom of the page: it uses the native bridge and the shared helpers and
+// no other part. What the pupil should see of its work it reports
+// (reports.js: a write begun, ended or failed, a take-over by another tab);
+// the project part shows it, and a question it needs (browser.js, when
+// another tab has the project) comes from its caller.
 //
 // The open project's storage: one object, chosen once when a project opens,
 // that every file operation asks instead of testing the mode. Three kinds:
@@ -48,9 +50,9 @@
 //                         replaces the whole content of an existing file
 //                         (the manual save). Browser: writes the files this
 //                         tab changed into the stored record (the map holds
-//                         the text already), clearing the dirty flag and
-//                         setting the sync badge as its autosave does;
-//                         rejects when that write failed.
+//                         the text already), reporting the write as its
+//                         autosave does (storage/reports.js), with its
+//                         failure answered; rejects when that write failed.
 //                         Desktop, folder: rejects with FILE_CHANGED_ON_DISK
 //                         (storage/file-changes.js) when the file is no longer the
 //                         version in state.fileVersions, unless overwrite
