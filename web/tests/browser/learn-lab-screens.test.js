@@ -9,9 +9,11 @@
 // The pictures stand still: the page clock is paused (no slide moves on),
 // fonts and pictures are loaded before the shot, and Playwright ends running
 // transitions and hides the caret while it takes it. The bounce game's frame
-// is painted over: Chromium paints that frame of its own in its own time, so
-// a shot may hold the game or an empty box (the game's pictures are the
-// bounce tests' concern; its box stays in the picture).
+// is hidden while its lab is shot: Chromium paints that frame of its own in
+// its own time, so a shot may hold the game or an empty box (the game's
+// pictures are the bounce tests' concern; its box stays in the picture).
+// Nothing is laid over the other labs: a mask or a stylesheet put in for the
+// shot repaints the page, and rounded corners then come out a shade apart.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -27,6 +29,8 @@ const site = useSite();
 const PICTURES = fileURLToPath(new URL('./fixtures/lab-screens/', import.meta.url));
 const WRITE = process.env.LEARN_LAB_SCREENS === 'write';
 const STEADY_SHOTS = 10;
+const SHADE = 3;
+const HIDDEN_GAME = '#bounce-preview { visibility: hidden; }';
 const START = Date.parse('2026-03-02T09:00:00+09:00');
 
 const LABS = [
@@ -45,8 +49,8 @@ const WINDOWS = [
 
 // A picture of the locator once two shots in a row agree, as a part that is
 // still being painted shows in one shot and not in the next.
-async function steadyPicture(locator, name) {
-  const options = { animations: 'disabled', caret: 'hide', scale: 'css', mask: [locator.page().locator('#bounce-preview')] };
+async function steadyPicture(locator, name, style) {
+  const options = { animations: 'disabled', caret: 'hide', scale: 'css', ...(style ? { style } : {}) };
   let last = await locator.screenshot(options);
   for (let shot = 1; shot < STEADY_SHOTS; shot += 1) {
     const next = await locator.screenshot(options);
@@ -76,12 +80,16 @@ async function labPicture(key, hash, width, height) {
     { polling: 50 },
   );
   await page.evaluate(() => document.fonts.ready);
-  const picture = await steadyPicture(panel, `${key} at ${width}`);
+  const picture = await steadyPicture(panel, `${key} at ${width}`, key === 'bounce' ? HIDDEN_GAME : undefined);
   await page.close();
   return picture;
 }
 
-// Where two pictures differ: how many pixels, and the box around them.
+// Where two pictures differ: how many pixels, and the box around them. A
+// pixel whose channels all lie within SHADE of the kept one's is the same:
+// Chromium rasters some rounded corners of the unchanged page (the slider's
+// arrow buttons) a shade apart from one run to the next, while anything that
+// moves, resizes or recolours a part changes its edge pixels by far more.
 function difference(actual, expected) {
   if (actual.width !== expected.width || actual.height !== expected.height) {
     return `${actual.width}×${actual.height} instead of ${expected.width}×${expected.height}`;
@@ -90,7 +98,7 @@ function difference(actual, expected) {
   const box = { left: Infinity, top: Infinity, right: -1, bottom: -1 };
   for (let pixel = 0; pixel < actual.width * actual.height; pixel += 1) {
     const at = pixel * 4;
-    if (actual.rgba.readUInt32BE(at) === expected.rgba.readUInt32BE(at)) continue;
+    if ([0, 1, 2, 3].every((channel) => Math.abs(actual.rgba[at + channel] - expected.rgba[at + channel]) <= SHADE)) continue;
     count += 1;
     const x = pixel % actual.width;
     const y = Math.floor(pixel / actual.width);
