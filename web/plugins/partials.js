@@ -108,5 +108,12 @@ export function partialsPlugin() {
         return expandPartials(expandLabPanels(html, page, labs), page);
       },
     },
+    // A lab's panel.html is no module of the page: the development server
+    // reloads the page when one changes, so that the panel is put in anew.
+    handleHotUpdate({ file, server }) {
+      if (!file.endsWith('/panel.html')) return undefined;
+      server.ws.send({ type: 'full-reload' });
+      return [];
+    },
   };
 }
