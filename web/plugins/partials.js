@@ -10,7 +10,11 @@
 // is DEFAULT_FOOTER); `note` adds the line on where projects are stored.
 // The placeholders are replaced before Vite handles the page's scripts and
 // links, so the shared head's script and icons are bundled like any other.
-import { basename } from 'node:path';
+// The lesson page's lab panels are put in first, in the same way
+// (lab-panels.js).
+import { basename, dirname, join } from 'node:path';
+import { expandLabPanels, labSectionReader } from './lab-panels.js';
+import { parseAttributes, required } from './placeholders.js';
 
 const HEAD = (title, script) => `<meta charset="UTF-8">
   <meta name="viewport" content="width=device-width, initial-scale=1.0">
@@ -79,18 +83,6 @@ ${items.join('\n          <span class="footer-divider" aria-hidden="true">|</spa
     </footer>`;
 }
 
-// Attributes of a placeholder: name="value" pairs and bare names (true).
-function parseAttributes(text) {
-  const attributes = {};
-  for (const match of text.matchAll(/([\w-]+)(?:="([^"]*)")?/g)) attributes[match[1]] = match[2] ?? true;
-  return attributes;
-}
-
-function required(attributes, name, tag, page) {
-  if (typeof attributes[name] !== 'string') throw new Error(`${page}: <${tag}> needs ${name}="..."`);
-  return attributes[name];
-}
-
 // Replaces the placeholders of one page; `page` is its file name (index.html).
 export function expandPartials(html, page) {
   const expanded = html.replace(/<(site-head|site-header|site-footer)\b([^>]*)><\/\1>/g, (_, tag, text) => {
@@ -111,8 +103,17 @@ export function partialsPlugin() {
     transformIndexHtml: {
       order: 'pre',
       handler(html, context) {
-        return expandPartials(html, basename(context.filename));
+        const page = basename(context.filename);
+        const labs = labSectionReader(join(dirname(context.filename), 'src', 'learn'));
+        return expandPartials(expandLabPanels(html, page, labs), page);
       },
+    },
+    // A lab's panel.html is no module of the page: the development server
+    // reloads the page when one changes, so that the panel is put in anew.
+    handleHotUpdate({ file, server }) {
+      if (!file.endsWith('/panel.html')) return undefined;
+      server.ws.send({ type: 'full-reload' });
+      return [];
     },
   };
 }

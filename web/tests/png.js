@@ -1,5 +1,7 @@
-// Reads what the tests need of a PNG file without decoding its pixels.
+// Reads what the tests need of a PNG file: its header and chunks, and the
+// pixels of the kind of PNG a browser's screenshot is.
 import assert from 'node:assert/strict';
+import { inflateSync } from 'node:zlib';
 
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 
@@ -19,4 +21,56 @@ export function pngChunkTypes(bytes) {
     at += 12 + length;
   }
   return types;
+}
+
+// Bytes per pixel of the 8-bit colour types: grey, RGB, grey + alpha, RGBA.
+const CHANNELS = { 0: 1, 2: 3, 4: 2, 6: 4 };
+
+function paeth(left, up, upLeft) {
+  const guess = left + up - upLeft;
+  const toLeft = Math.abs(guess - left);
+  const toUp = Math.abs(guess - up);
+  const toUpLeft = Math.abs(guess - upLeft);
+  if (toLeft <= toUp && toLeft <= toUpLeft) return left;
+  return toUp <= toUpLeft ? up : upLeft;
+}
+
+// The pixels of an 8-bit, non-interlaced PNG (what Chromium's screenshots are),
+// as RGBA bytes, row after row.
+export function decodePng(bytes) {
+  const { width, height, bitDepth, colourType } = pngHeader(bytes);
+  const channels = CHANNELS[colourType];
+  assert.ok(bitDepth === 8 && channels, `PNG of bit depth ${bitDepth}, colour type ${colourType}`);
+  assert.equal(bytes[28], 0, 'PNG not interlaced');
+  const data = [];
+  for (let at = 8; at + 8 <= bytes.length; ) {
+    const length = bytes.readUInt32BE(at);
+    if (bytes.subarray(at + 4, at + 8).toString('latin1') === 'IDAT') data.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    const source = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = rows.subarray(y * stride, (y + 1) * stride);
+    const above = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    for (let x = 0; x < stride; x += 1) {
+      const left = x >= channels ? row[x - channels] : 0;
+      const upLeft = x >= channels ? above[x - channels] : 0;
+      const predicted = [0, left, above[x], (left + above[x]) >> 1, paeth(left, above[x], upLeft)][filter];
+      row[x] = (source[x] + predicted) & 0xff;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let pixel = 0; pixel < width * height; pixel += 1) {
+    const from = rows.subarray(pixel * channels, (pixel + 1) * channels);
+    const grey = channels < 3;
+    rgba[pixel * 4] = from[0];
+    rgba[pixel * 4 + 1] = grey ? from[0] : from[1];
+    rgba[pixel * 4 + 2] = grey ? from[0] : from[2];
+    rgba[pixel * 4 + 3] = channels === 2 || channels === 4 ? from[channels - 1] : 255;
+  }
+  return { width, height, rgba };
 }

@@ -1,59 +1,93 @@
 // @ts-check
-// The code-and-demo engine of the standard labs: one lab's lesson data in,
-// its code view, explanation, project tree and selected-element box out.
+// The engine of every lab with the standard panel (the five standard labs,
+// standard-lab.js, and the introduction lab, lumitaro/lab.js): it finds the
+// panel's parts, switches the file layout and the demo mode, stops presses on
+// the demo in find mode, and draws the structure bar, the file tabs, the
+// explanation and the selected-element box. What a lab shows in them is its
+// own, given as data and as hooks.
 //
-// A lab panel holds a code panel (file tabs, section menu, scope switch, line
-// list, explanation) and a result panel (mode buttons, the demo browser, the
-// selected-element box); all element ids start with the lab key. In find mode
-// ("inspect") a press on a marked part of the demo selects the code that makes
-// that part and the demo itself does nothing; in run mode ("run") the demo
-// works and the code view keeps what it showed.
+// The panel's markup is written once (plugins/lab-panels.js); all its ids
+// start with the lab key. In find mode ("inspect") a press on a marked part
+// of the demo (data-<key>-element) chooses that part and the demo itself does
+// nothing; in run mode ("run") the demo works.
 //
-// The lesson object (see timetable/lesson.js for one):
-//   key               lab key, also the prefix of ids and data attributes
-//   treeRoot          folder name over the project tree
-//   roleLabels        role (html, css, js) to "HTML · topic"
-//   layouts           { single, split } LessonLayouts (lesson.js)
-//   elements          element key to DemoElement; `page` is the fallback
-//   initialElement, initialSection
-//   runTexts          { targetLabel, name, description } shown in run mode
-// Options: onModeChange(mode) runs after the engine's own mode switch, for a
-// lab that changes its demo with the mode.
-import { appendHiddenCodeNote, createScopeSwitch } from './code-view.js';
-import { roleShortName } from './lesson.js';
-import { visibleLineIndices } from './lines.js';
-import { learnState } from './state.js';
+// Hooks, each called after the engine's own part of the change:
+//   onLayout()        state.layout has changed: show the layout's code
+//   onMode()          state.mode has changed: show what the mode shows
+//   onPick(key, node) find mode chose the marked part `node` (its key)
+// The lab's state object holds at least `layout` and `mode`; fallbackMode is
+// the mode that a value other than `inspect` or `run` means.
 
 export const NARROW_QUERY = '(max-width: 1040px)';
 
-function isNarrow() {
+export function isNarrow() {
   return window.matchMedia(NARROW_QUERY).matches;
 }
 
-function setPressed(button, pressed) {
+/**
+ * @param {Element} button
+ * @param {boolean} pressed
+ */
+export function setPressed(button, pressed) {
   button.classList.toggle('active', pressed);
   button.setAttribute('aria-pressed', String(pressed));
 }
 
 /**
- * @typedef {object} StandardLesson
+ * @template {keyof HTMLElementTagNameMap} K
+ * @param {K} tag
+ * @param {string} [className]
+ * @param {string} [text]
+ * @returns {HTMLElementTagNameMap[K]}
+ */
+export function element(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+/**
+ * A row of a project tree; `depth` for a tree that nests (images/ and its
+ * files), `detail` where the row explains itself.
+ * @typedef {{ branch: string, name: string, detail?: string, depth?: number }} TreeRow
+ */
+
+// The tree of a project folder: its root, then a row per entry, then `after`
+// (a link below the tree).
+/**
+ * @param {HTMLElement} container
+ * @param {string} root
+ * @param {TreeRow[]} rows
+ * @param {Node[]} [after]
+ */
+export function renderProjectTree(container, root, rows, after = []) {
+  const nodes = rows.map((entry) => {
+    const row = element('div', `project-tree-row${entry.depth ? ` project-tree-depth-${entry.depth}` : ''}`);
+    const branch = element('span', 'project-tree-branch', entry.branch);
+    branch.setAttribute('aria-hidden', 'true');
+    row.append(branch, element('code', '', entry.name));
+    if (entry.detail !== undefined) row.append(element('small', '', entry.detail));
+    return row;
+  });
+  container.replaceChildren(element('div', 'project-tree-root', root), ...nodes, ...after);
+}
+
+/**
+ * @typedef {object} LabSpec
  * @property {string} key
- * @property {string} treeRoot
- * @property {Record<string, string>} roleLabels
- * @property {Record<string, any>} layouts
- * @property {Record<string, any>} elements
- * @property {string} [initialElement]
- * @property {string} [initialSection]
- * @property {{ targetLabel: string, name: string, description: string }} [runTexts]
+ * @property {{ layout: string, mode: string }} state
+ * @property {'inspect' | 'run'} fallbackMode
+ * @property {() => void} onLayout
+ * @property {() => void} onMode
+ * @property {(elementKey: string, node: Element) => void} onPick
  */
 
 /**
  * @param {HTMLElement} panel
- * @param {StandardLesson} lesson
- * @param {{ onModeChange?: (mode: string) => void }} [options]
+ * @param {LabSpec} spec
  */
-export function createStandardLab(panel, lesson, { onModeChange } = {}) {
-  const key = lesson.key;
+export function createLab(panel, { key, state, fallbackMode, onLayout, onMode, onPick }) {
   const part = (name) => /** @type {HTMLElement} */ (panel.querySelector(`#${key}-${name}`));
   const view = {
     structureSummary: part('structure-summary'),
@@ -61,7 +95,6 @@ export function createStandardLab(panel, lesson, { onModeChange } = {}) {
     projectTree: part('project-tree'),
     fileTabs: part('file-tabs'),
     currentFileName: part('current-file-name'),
-    sectionSelect: /** @type {HTMLSelectElement} */ (part('section-select')),
     codeLines: part('code-lines'),
     explanationFile: part('explanation-file'),
     explanationKind: part('explanation-kind'),
@@ -75,268 +108,84 @@ export function createStandardLab(panel, lesson, { onModeChange } = {}) {
     elementDescription: part('selected-element-description'),
     layerList: part('layer-list'),
   };
-  const codePanel = panel.querySelector('.learn-code-panel');
-  const layoutButtons = [...panel.querySelectorAll(`[data-${key}-layout]`)];
-  const modeButtons = [...panel.querySelectorAll(`[data-${key}-preview-mode]`)];
+  const codePanel = /** @type {HTMLElement | null} */ (panel.querySelector('.learn-code-panel'));
+  const layoutAttribute = `data-${key}-layout`;
+  const modeAttribute = `data-${key}-preview-mode`;
   const elementAttribute = `data-${key}-element`;
+  const layoutButtons = [...panel.querySelectorAll(`[${layoutAttribute}]`)];
+  const modeButtons = [...panel.querySelectorAll(`[${modeAttribute}]`)];
 
-  const state = {
-    layout: 'single',
-    fileKey: 'html',
-    elementKey: lesson.initialElement,
-    sectionId: lesson.initialSection,
-    activeLine: -1,
-    mode: 'inspect',
-  };
-  learnState.labs[key] = state;
-
-  const scope = createScopeSwitch({
-    root: panel,
-    onChange: (next) => renderCodeLines(next === 'all'),
-  });
-
-  function currentLayout() {
-    return lesson.layouts[state.layout];
+  function setLayout(layout) {
+    state.layout = layout === 'split' ? 'split' : 'single';
+    for (const button of layoutButtons) setPressed(button, button.getAttribute(layoutAttribute) === state.layout);
+    onLayout();
   }
 
-  function currentFile() {
-    return currentLayout().files[state.fileKey];
+  function setMode(mode) {
+    state.mode = mode === 'inspect' || mode === 'run' ? mode : fallbackMode;
+    for (const button of modeButtons) setPressed(button, button.getAttribute(modeAttribute) === state.mode);
+    view.demoBrowser.classList.toggle('inspect-mode', state.mode === 'inspect');
+    view.demoBrowser.classList.toggle('run-mode', state.mode === 'run');
+    onMode();
   }
 
-  function fullRoleLabel(role) {
-    return lesson.roleLabels[role] ?? role;
-  }
-
-  function fileKeyForRole(role) {
-    return state.layout === 'single' ? 'html' : role;
-  }
-
-  function layerFileLabel(role) {
-    if (state.layout === 'single') return `index.html · ${roleShortName(fullRoleLabel(role))}`;
-    return lesson.layouts.split.files[role]?.name ?? '';
-  }
-
-  function renderStructure() {
-    const layout = currentLayout();
+  /** @param {{ summary: string, description: string }} layout */
+  function showStructure(layout, root, rows, after) {
     view.structureSummary.textContent = layout.summary;
     view.structureDescription.textContent = layout.description;
-    const root = document.createElement('div');
-    root.className = 'project-tree-root';
-    root.textContent = lesson.treeRoot;
-    const rows = layout.tree.map((entry) => {
-      const row = document.createElement('div');
-      row.className = 'project-tree-row';
-      const branch = document.createElement('span');
-      branch.className = 'project-tree-branch';
-      branch.setAttribute('aria-hidden', 'true');
-      branch.textContent = entry.branch;
-      const name = document.createElement('code');
-      name.textContent = entry.name;
-      const detail = document.createElement('small');
-      detail.textContent = entry.detail;
-      row.append(branch, name, detail);
-      return row;
-    });
-    view.projectTree.replaceChildren(root, ...rows);
+    renderProjectTree(view.projectTree, root, rows, after);
   }
 
-  function renderFileTabs() {
-    const files = currentLayout().files;
-    if (!Object.hasOwn(files, state.fileKey)) state.fileKey = Object.keys(files)[0];
-    const tabs = Object.entries(files).map(([fileKey, file]) => {
-      const tab = document.createElement('button');
+  // Tabs of the files, in order; `roving` leaves only the current tab in the
+  // Tab order.
+  /**
+   * @param {{ key: string, name: string }[]} files
+   * @param {string} current
+   * @param {(fileKey: string) => void} choose
+   * @param {boolean} [roving]
+   */
+  function renderFileTabs(files, current, choose, roving = false) {
+    const tabs = files.map((file) => {
+      const tab = element('button', 'learn-file-tab', file.name);
       tab.type = 'button';
-      tab.className = 'learn-file-tab';
       tab.setAttribute('role', 'tab');
-      const current = fileKey === state.fileKey;
-      tab.classList.toggle('active', current);
-      tab.setAttribute('aria-selected', String(current));
-      tab.textContent = file.name;
-      tab.addEventListener('click', () => {
-        state.fileKey = fileKey;
-        state.activeLine = -1;
-        state.sectionId = file.lineSections[0]?.id ?? '';
-        renderFileTabs();
-        renderCodeLines(false);
-        showCurrentExplanation();
-      });
+      tab.dataset.fileKey = file.key;
+      tab.addEventListener('click', () => choose(file.key));
       return tab;
     });
     view.fileTabs.replaceChildren(...tabs);
+    markFileTabs(current, roving);
   }
 
-  // The menu lists the file's sections in the order of their first line; a
-  // current section that the file does not hold gives way to the first one.
-  function renderSectionSelect(file) {
-    const sections = [...new Set(file.lineSections)];
-    if (!sections.some((section) => section.id === state.sectionId)) {
-      state.sectionId = sections[0]?.id ?? '';
-    }
-    const options = sections.map((section) => {
-      const option = document.createElement('option');
-      option.value = section.id;
-      option.textContent = `${roleShortName(fullRoleLabel(section.role))} · ${section.title}`;
-      return option;
-    });
-    view.sectionSelect.replaceChildren(...options);
-    view.sectionSelect.value = state.sectionId;
-  }
-
-  function renderCodeLines(centerRelated) {
-    const file = currentFile();
-    renderSectionSelect(file);
-    const list = view.codeLines;
-    const inFocus = scope.getScope() !== 'all';
-    const visible = visibleLineIndices(file.lines.length, file.ranges.get(state.sectionId) ?? [], scope.getScope());
-    const scrollTop = list.scrollTop;
-    view.currentFileName.textContent = file.name;
-
-    const rows = visible.map((index) => {
-      const section = file.lineSections[index];
-      const row = document.createElement('button');
-      row.type = 'button';
-      row.className = 'learn-code-line';
-      row.dataset.section = section.id;
-      row.classList.toggle('related', section.id === state.sectionId);
-      row.classList.toggle('active', index === state.activeLine);
-      row.setAttribute('aria-label', `${file.name} ${index + 1}줄, ${fullRoleLabel(file.lineRoles[index])}`);
-      const number = document.createElement('span');
-      number.className = 'learn-line-number';
-      number.textContent = String(index + 1);
-      const code = document.createElement('code');
-      // Lesson code holds markup such as <table>: it is only ever text here.
-      // A blank keeps the row of an empty line at its height.
-      code.textContent = file.lines[index] === '' ? ' ' : file.lines[index];
-      row.append(number, code);
-      row.addEventListener('click', () => {
-        state.activeLine = index;
-        state.sectionId = section.id;
-        renderCodeLines(false);
-        showCurrentExplanation();
-      });
-      return row;
-    });
-    list.replaceChildren(...rows);
-    if (inFocus && visible.length < file.lines.length) appendHiddenCodeNote(list);
-
-    if (inFocus) {
-      list.scrollTop = 0;
-    } else if (centerRelated) {
-      requestAnimationFrame(() => {
-        const first = /** @type {HTMLElement | null} */ (list.querySelector('.learn-code-line.related'));
-        if (first) list.scrollTop = Math.max(0, first.offsetTop - list.clientHeight / 2);
-      });
-    } else {
-      list.scrollTop = scrollTop;
+  function markFileTabs(current, roving = false) {
+    for (const tab of /** @type {HTMLCollectionOf<HTMLElement>} */ (view.fileTabs.children)) {
+      const chosen = tab.dataset.fileKey === current;
+      tab.classList.toggle('active', chosen);
+      tab.setAttribute('aria-selected', String(chosen));
+      if (roving) tab.tabIndex = chosen ? 0 : -1;
     }
   }
 
-  function showExplanation(file, section) {
-    view.explanationFile.textContent = file.name;
-    view.explanationKind.textContent = section ? fullRoleLabel(section.role) : '';
-    view.explanationTitle.textContent = section?.title ?? '';
-    view.explanationBody.textContent = section?.summary ?? '';
-    view.explanationConnection.textContent = section?.connection ?? '';
+  /** @param {{ file: string, kind: string, title: string, body: string, connection: string }} texts */
+  function showExplanation(texts) {
+    view.explanationFile.textContent = texts.file;
+    view.explanationKind.textContent = texts.kind;
+    view.explanationTitle.textContent = texts.title;
+    view.explanationBody.textContent = texts.body;
+    view.explanationConnection.textContent = texts.connection;
   }
 
-  function showCurrentExplanation() {
-    const file = currentFile();
-    showExplanation(file, file.sectionsById.get(state.sectionId));
+  function showSelection(label, name, description) {
+    view.selectionLabel.textContent = label;
+    view.elementName.textContent = name;
+    view.elementDescription.textContent = description;
   }
 
   function scrollCodePanelIntoView() {
     requestAnimationFrame(() => codePanel?.scrollIntoView({ behavior: 'smooth', block: 'start' }));
   }
 
-  function selectLayer(layer, fromClick) {
-    state.fileKey = fileKeyForRole(layer.role);
-    state.sectionId = layer.sectionId;
-    state.activeLine = -1;
-    renderFileTabs();
-    renderCodeLines(true);
-    showCurrentExplanation();
-    const buttons = /** @type {NodeListOf<HTMLElement>} */ (view.layerList.querySelectorAll('.learn-code-layer'));
-    for (const button of buttons) {
-      button.classList.toggle('active', button.dataset.section === layer.sectionId);
-    }
-    if (fromClick && isNarrow()) scrollCodePanelIntoView();
-  }
-
-  function renderLayerList(element) {
-    const buttons = element.layers.map((layer) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = `learn-code-layer learn-code-layer-${layer.role}`;
-      button.dataset.section = layer.sectionId;
-      const badge = document.createElement('span');
-      badge.className = 'learn-layer-file';
-      badge.textContent = layerFileLabel(layer.role);
-      const label = document.createElement('span');
-      label.className = 'learn-layer-label';
-      label.textContent = layer.label;
-      button.append(badge, label);
-      button.addEventListener('click', () => selectLayer(layer, true));
-      return button;
-    });
-    view.layerList.replaceChildren(...buttons);
-    if (element.layers.length > 0) selectLayer(element.layers[0], false);
-  }
-
-  function markSelectedParts(elementKey) {
-    for (const node of view.demoBrowser.querySelectorAll(`[${elementAttribute}]`)) {
-      node.classList.toggle('selected-code-target', node.getAttribute(elementAttribute) === elementKey);
-    }
-  }
-
-  function selectDemoElement(elementKey) {
-    if (!Object.hasOwn(lesson.elements, elementKey)) elementKey = 'page';
-    state.elementKey = elementKey;
-    const element = lesson.elements[elementKey];
-    view.selectionLabel.textContent = '화면에서 고른 부분';
-    view.elementName.textContent = element.name;
-    view.elementDescription.textContent = element.description;
-    view.layerList.classList.remove('hidden');
-    markSelectedParts(elementKey);
-    renderLayerList(element);
-  }
-
-  function setPreviewMode(mode) {
-    state.mode = mode === 'run' ? 'run' : 'inspect';
-    for (const button of modeButtons) {
-      setPressed(button, button.getAttribute(`data-${key}-preview-mode`) === state.mode);
-    }
-    view.demoBrowser.classList.toggle('inspect-mode', state.mode === 'inspect');
-    view.demoBrowser.classList.toggle('run-mode', state.mode === 'run');
-    if (state.mode === 'inspect') {
-      view.targetLabel.textContent = '코드 찾기 중';
-      selectDemoElement(state.elementKey);
-    } else {
-      view.targetLabel.textContent = lesson.runTexts.targetLabel;
-      view.selectionLabel.textContent = '기능 실행 중';
-      view.elementName.textContent = lesson.runTexts.name;
-      view.elementDescription.textContent = lesson.runTexts.description;
-      view.layerList.classList.add('hidden');
-      markSelectedParts(null);
-    }
-    onModeChange?.(state.mode);
-  }
-
-  function setLayout(layout) {
-    state.layout = layout === 'split' ? 'split' : 'single';
-    state.fileKey = 'html';
-    state.activeLine = -1;
-    for (const button of layoutButtons) {
-      setPressed(button, button.getAttribute(`data-${key}-layout`) === state.layout);
-    }
-    renderStructure();
-    renderFileTabs();
-    state.sectionId = currentFile().lineSections[0]?.id ?? '';
-    renderCodeLines(false);
-    showCurrentExplanation();
-    if (state.mode === 'inspect') selectDemoElement(state.elementKey);
-  }
-
-  // In find mode a press on a marked part selects it and goes no further: the
+  // In find mode a press on a marked part chooses it and goes no further: the
   // capture phase on the demo browser runs before any handler of the demo.
   // A middle click (auxclick) counts as a press too, or it would open a demo
   // link in a new tab or window although links do nothing in find mode.
@@ -347,35 +196,23 @@ export function createStandardLab(panel, lesson, { onModeChange } = {}) {
     if (!node || !view.demoBrowser.contains(node)) return;
     event.preventDefault();
     event.stopPropagation();
-    selectDemoElement(node.getAttribute(elementAttribute));
+    onPick(node.getAttribute(elementAttribute) ?? '', node);
   }
 
-  for (const button of layoutButtons) {
-    button.addEventListener('click', () => setLayout(button.getAttribute(`data-${key}-layout`)));
-  }
-  for (const button of modeButtons) {
-    button.addEventListener('click', () => setPreviewMode(button.getAttribute(`data-${key}-preview-mode`)));
-  }
-  view.sectionSelect.addEventListener('change', () => {
-    state.sectionId = view.sectionSelect.value;
-    state.activeLine = -1;
-    renderCodeLines(true);
-    showCurrentExplanation();
-  });
-  view.demoBrowser.addEventListener('click', onDemoPress, true);
-  view.demoBrowser.addEventListener('keydown', onDemoPress, true);
-  view.demoBrowser.addEventListener('auxclick', onDemoPress, true);
+  for (const button of layoutButtons) button.addEventListener('click', () => setLayout(button.getAttribute(layoutAttribute)));
+  for (const button of modeButtons) button.addEventListener('click', () => setMode(button.getAttribute(modeAttribute)));
+  for (const type of ['click', 'keydown', 'auxclick']) view.demoBrowser.addEventListener(type, onDemoPress, true);
 
   return {
-    key,
-    state,
-    panel,
-    isRunning: () => state.mode === 'run',
+    view,
+    elementAttribute,
     setLayout,
-    setPreviewMode,
-    selectDemoElement,
-    selectLayer,
-    fileKeyForRole,
-    layerFileLabel,
+    setMode,
+    showStructure,
+    renderFileTabs,
+    markFileTabs,
+    showExplanation,
+    showSelection,
+    scrollCodePanelIntoView,
   };
 }

@@ -1,7 +1,8 @@
 // @ts-check
-// The framing sections that every standard lab shares: the start of the
-// document (with the page title) and its end, in the variant for one
-// index.html and the variant for three files.
+// What every standard lab's page shares: the framing sections (the start of
+// the document, with the page title, and its end, in the variant for one
+// index.html and the variant for three files) and the first lines of its
+// stylesheet.
 import { FRAMING_IDS } from './lesson.js';
 
 const [SETUP, BODY_START, SCRIPT_START, FINISH] = FRAMING_IDS;
@@ -17,18 +18,32 @@ function headLines(pageTitle) {
   ];
 }
 
-// setupTitles: the lab's own titles of the two html-setup variants.
+// The object particle after a word: 을 after a final consonant, 를 after a vowel.
+/** @param {string} word */
+function objectParticle(word) {
+  const code = word.charCodeAt(word.length - 1) - 0xac00;
+  const hangul = code >= 0 && code < 11172;
+  return hangul && code % 28 !== 0 ? '을' : '를';
+}
+
+// topic: what the page is ("시간표"), which names the two html-setup
+// variants; setupTitles where a lab words them its own way.
 // bodyStart: { id, title } where a lab names or titles the section that ends
 // the style element its own way; scriptStartTitle likewise.
 /**
  * @param {object} texts
  * @param {string} texts.pageTitle
- * @param {{ split: string, single: string }} texts.setupTitles
+ * @param {string} [texts.topic]
+ * @param {{ split: string, single: string }} [texts.setupTitles]
  * @param {{ id?: string, title?: string }} [texts.bodyStart]
  * @param {string} [texts.scriptStartTitle]
  * @returns {import('./lesson.js').LessonFraming}
  */
-export function standardFraming({ pageTitle, setupTitles, bodyStart = {}, scriptStartTitle }) {
+export function standardFraming({ pageTitle, topic = '', setupTitles, bodyStart = {}, scriptStartTitle }) {
+  setupTitles ??= {
+    split: `${topic} 웹페이지를 시작해요`,
+    single: `index.html 하나로 ${topic}${objectParticle(topic)} 시작해요`,
+  };
   return {
     setupSplit: {
       id: SETUP,
@@ -79,4 +94,21 @@ export function standardFraming({ pageTitle, setupTitles, bodyStart = {}, script
       lines: ['  <script src="script.js"></script>', '</body>', '</html>'],
     },
   };
+}
+
+// The first rules of a lab page's stylesheet: sizes that include the border,
+// and the page's margin, font, background and text colour.
+export function pageBaseCss(background = '#eef2f7') {
+  return [
+    '* { box-sizing: border-box; }',
+    '',
+    'body {',
+    '  margin: 0;',
+    '  padding: 24px;',
+    '  font-family: system-ui, sans-serif;',
+    `  background: ${background};`,
+    '  color: #172033;',
+    '}',
+    '',
+  ];
 }

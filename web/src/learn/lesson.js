@@ -170,3 +170,10 @@ export function buildLessonLayouts({ framing, html, css, js, splitDescription })
 export function codeLayer(sectionId, label) {
   return { role: sectionId.split('-')[0], sectionId, label };
 }
+
+// The lines first..last (1-based, inclusive) of a lab's script, for sections
+// cut from one text: const scriptLines = linesOf(SCRIPT_LINES).
+/** @param {string[]} lines */
+export function linesOf(lines) {
+  return (/** @type {number} */ first, /** @type {number} */ last) => lines.slice(first - 1, last);
+}

@@ -2,14 +2,16 @@
 // Module-level state of the lesson page. One instance per page; every lesson
 // module reads and writes it here instead of keeping state of its own.
 export const learnState = {
-  // Example key to the state of that standard lab (see engine.js): layout,
-  // open file, chosen element and section, active line and demo mode. A lab
-  // whose panel is missing from the page has no entry.
+  // Example key to the state of that lab as the lab engine drives it
+  // (engine.js): for a standard lab (standard-lab.js) its layout, open file,
+  // chosen element and section, active line and demo mode; for the
+  // introduction lab its `intro` below. A lab whose panel is missing from the
+  // page has no entry.
   labs: {},
 
-  // The introduction lab (lumitaro/), which is not a standard lab: its own
-  // code model, a block view and a slider with a timer. Filled when its panel
-  // exists (lumitaro/lab.js sets every field at start).
+  // The introduction lab (lumitaro/), which the engine drives with a model of
+  // its own: its code model, a block view and a slider with a timer. Filled
+  // when its panel exists (lumitaro/lab.js sets every field at start).
   intro: {
     layout: 'single', // `single` or `split`
     built: null, // the built layout of `layout` (lumitaro/layout.js)

@@ -2,13 +2,16 @@
 // The bounce-ball lab: a compare view of four project set-ups that run the
 // same small game. The game runs in a sandboxed frame from exactly the texts
 // that the code view shows; there is no find mode and nothing to inspect in
-// the game itself.
+// the game itself. So its panel is its own (two option groups and role
+// buttons, no demo to press) and the lab engine does not drive it; it draws
+// its project tree with the engine's (engine.js).
 //
 // Every new game document goes into a fresh frame element: writing srcdoc
 // again would add a history entry (Back would then change the frame instead
 // of leaving the page). The same holds for the pause document that routing
 // asks for through learnState.pauseBounce.
 import { appendCodeGap, appendHiddenCodeNote, createScopeSwitch } from '../code-view.js';
+import { element, renderProjectTree, setPressed } from '../engine.js';
 import { learnState } from '../state.js';
 import { buildBounceDocument, PAUSED_GAME_DOCUMENT } from './document.js';
 import { watchBounceFrame } from './frame-fit.js';
@@ -26,25 +29,6 @@ import { buildBounceSetups, normalBallStyle, normalLayout, ROLE_DETAILS, setupKe
 const ROLE_SCROLL_MARGIN_PX = 16;
 
 const ROLE_TAGS = { html: 'HTML', css: 'CSS', js: 'JS' };
-
-/**
- * @template {keyof HTMLElementTagNameMap} K
- * @param {K} tag
- * @param {string} className
- * @param {string} [text]
- * @returns {HTMLElementTagNameMap[K]}
- */
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
-function setPressed(button, pressed) {
-  button.classList.toggle('active', pressed);
-  button.setAttribute('aria-pressed', String(pressed));
-}
 
 // Wires the lab's panel, or gives null when the page has none.
 /** @returns {{ renderBounceLab: () => void, pauseBounce: () => void } | null} */
@@ -136,14 +120,7 @@ export function startBounceLab() {
     if (setup.summary.lead) summary.push(element('strong', '', setup.summary.lead));
     summary.push(setup.summary.rest);
     view.structureSummary.replaceChildren(...summary);
-    const rows = setup.tree.map((entry) => {
-      const row = element('div', `project-tree-row${entry.depth === 2 ? ' project-tree-depth-2' : ''}`);
-      const branch = element('span', 'project-tree-branch', entry.branch);
-      branch.setAttribute('aria-hidden', 'true');
-      row.append(branch, element('code', '', entry.name), element('small', '', entry.detail));
-      return row;
-    });
-    view.projectTree.replaceChildren(element('div', 'project-tree-root', TREE_ROOT), ...rows);
+    renderProjectTree(view.projectTree, TREE_ROOT, setup.tree);
     view.fileCount.textContent = setup.fileCount;
     view.fileNote.textContent = setup.note;
     for (const button of roleButtons) {

@@ -1,16 +1,18 @@
 // @ts-check
 // The introduction lab: the quiz site's introduction page beside its code.
-// It is a variant of the standard engine (engine.js) with a model of its own
-// (line records, layers that span sections), a connection strip ("1. 관련
-// 코드" → "2. 코드가 하는 일" → "3. 화면에서 확인"), a second code view of
-// role blocks for the chosen screen object, and a live slider (slider.js).
-// It opens in run mode, so the slider runs at once.
+// The lab engine (engine.js) drives it as it drives the standard labs: the
+// layout and mode switches, find mode's presses, the structure bar, file tabs,
+// explanation and selected-element box. Its own are a model of line records
+// and layers that span sections (layout.js, objects.js), a connection strip
+// ("1. 관련 코드" → "2. 코드가 하는 일" → "3. 화면에서 확인"), a second code
+// view of role blocks for the chosen screen object, and a live slider
+// (slider.js). It opens in run mode, so the slider runs at once.
 //
-// Find mode ("inspect") stops every click, middle click and Enter/Space on a
-// marked part in the capture phase, so no slide, button or link acts, and
-// chooses that part's screen object; the inspect popover (popover.js) then
-// reads the selected-element box, whose markup it shares with the other labs.
+// Find mode chooses the pressed part's screen object; the inspect popover
+// (popover.js) then reads the selected-element box, whose markup it shares
+// with the other labs.
 import { appendCodeGap, appendHiddenCodeNote, createScopeSwitch } from '../code-view.js';
+import { createLab, element, setPressed } from '../engine.js';
 import { visibleLineIndices } from '../lines.js';
 import { QUIZ_SITE_ADDRESS } from '../quiz-site.js';
 import { learnState } from '../state.js';
@@ -21,15 +23,27 @@ import { defaultElement, displayName, ELEMENT_ATTRIBUTE } from './screen.js';
 import { createSlider } from './slider.js';
 
 const TREE_ROOT = 'lumitaro-intro/';
-const SINGLE_DETAIL = 'HTML + CSS + JavaScript';
-const LAYOUT_TEXTS = {
+
+// The images folder with the four slides, below the code files of each layout.
+const IMAGE_ROWS = [
+  { branch: '└─', name: 'images/', detail: '이미지 4장', depth: 1 },
+  ...SLIDES.map((slide, index) => ({ branch: index === SLIDES.length - 1 ? '└─' : '├─', name: slide.file, depth: 2 })),
+];
+const LAYOUTS = {
   single: {
     summary: '코드 파일 1개 + 이미지 파일 4개',
     description: 'HTML, CSS, JavaScript 코드는 index.html에 모으고 이미지는 images 폴더에 따로 둡니다.',
+    tree: [{ branch: '├─', name: 'index.html', detail: 'HTML + CSS + JavaScript', depth: 1 }, ...IMAGE_ROWS],
   },
   split: {
     summary: '코드 파일 3개 + 이미지 파일 4개',
     description: 'index.html, style.css, script.js로 코드를 나누고 같은 images 폴더의 이미지 네 장을 사용합니다.',
+    tree: [
+      { branch: '├─', name: 'index.html', detail: 'HTML', depth: 1 },
+      { branch: '├─', name: 'style.css', detail: 'CSS', depth: 1 },
+      { branch: '├─', name: 'script.js', detail: 'JavaScript', depth: 1 },
+      ...IMAGE_ROWS,
+    ],
   },
 };
 
@@ -37,11 +51,6 @@ const LAYOUT_TEXTS = {
 const LINE_CONTEXT = 3;
 
 const HIGHLIGHTS = ['learn-target-active', 'learn-element-selected'];
-
-function setPressed(button, pressed) {
-  button.classList.toggle('active', pressed);
-  button.setAttribute('aria-pressed', String(pressed));
-}
 
 // "HTML · 소개 내용" → "소개 내용": the text after the last " · ".
 function kindTail(text) {
@@ -53,30 +62,28 @@ function shortRoleTag(role) {
   return role === 'js' ? 'JS' : roleLabel(role);
 }
 
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
 export function startIntroLab() {
   const panel = document.getElementById('learn-example-lumita');
   if (!panel) return null;
+  const state = learnState.intro;
+  learnState.labs.lumita = state;
+  const lab = createLab(panel, {
+    key: 'lumita',
+    state,
+    fallbackMode: 'run',
+    onLayout: showLayout,
+    onMode: showMode,
+    onPick: (objectKey, node) => selectScreenObject(objectKey, 0, node),
+  });
   const byId = (name) => /** @type {HTMLElement} */ (panel.querySelector(`#lumita-${name}`));
   const view = {
-    structureSummary: byId('structure-summary'),
-    structureDescription: byId('structure-description'),
-    projectTree: byId('project-tree'),
+    ...lab.view,
     sourceBox: byId('connection-source-box'),
     source: byId('connection-source'),
     sourceDetail: byId('connection-source-detail'),
     action: byId('connection-action'),
     summary: byId('connection-summary'),
     target: byId('connection-target'),
-    fileTabs: byId('file-tabs'),
-    currentFileName: byId('current-file-name'),
-    codeLines: byId('code-lines'),
     workspace: byId('object-workspace'),
     objectName: byId('object-name'),
     objectDescription: byId('object-description'),
@@ -85,8 +92,6 @@ export function startIntroLab() {
     previewTitle: byId('selected-code-title'),
     previewFile: byId('selected-code-file'),
     previewLines: byId('selected-code-lines'),
-    demoBrowser: byId('demo-browser'),
-    targetLabel: byId('preview-target-label'),
     demoPage: byId('demo-page'),
     slider: byId('demo-slider'),
     track: byId('demo-track'),
@@ -101,24 +106,11 @@ export function startIntroLab() {
     modalTitle: byId('demo-modal-title'),
     close: byId('demo-close'),
     reset: byId('demo-reset'),
-    selectionLabel: byId('selection-label'),
-    elementName: byId('selected-element-name'),
-    elementDescription: byId('selected-element-description'),
-    layerList: byId('layer-list'),
-    explanationFile: byId('explanation-file'),
-    explanationKind: byId('explanation-kind'),
-    explanationTitle: byId('explanation-title'),
-    explanationBody: byId('explanation-body'),
-    explanationConnection: byId('explanation-connection'),
   };
   const codePanel = /** @type {HTMLElement} */ (panel.querySelector('.learn-code-panel'));
   const scopeBar = /** @type {HTMLElement} */ (panel.querySelector('.learn-code-scope'));
-  const layoutButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-layout]'))];
   const viewButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-code-view]'))];
-  const modeButtons = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-preview-mode]'))];
   const objectTabs = [.../** @type {NodeListOf<HTMLElement>} */ (panel.querySelectorAll('[data-lumita-object]'))];
-  const state = learnState.intro;
-  learnState.labs.lumita = state;
 
   const scope = createScopeSwitch({
     root: panel,
@@ -147,9 +139,7 @@ export function startIntroLab() {
 
   // The texts of the selected-element box in run mode, after a demo action.
   function showRunNote(name, description, targetLabel) {
-    view.selectionLabel.textContent = '기능 실행 중';
-    view.elementName.textContent = name;
-    view.elementDescription.textContent = description;
+    lab.showSelection('기능 실행 중', name, description);
     view.targetLabel.textContent = targetLabel;
   }
 
@@ -234,11 +224,7 @@ export function startIntroLab() {
     view.summary.textContent = texts.body;
     view.target.textContent = name;
     setTargetLabel(name);
-    view.explanationFile.textContent = `${file.name} · ${roleLabel(role)}`;
-    view.explanationKind.textContent = texts.kind;
-    view.explanationTitle.textContent = texts.title;
-    view.explanationBody.textContent = texts.body;
-    view.explanationConnection.textContent = texts.connection;
+    lab.showExplanation({ file: `${file.name} · ${roleLabel(role)}`, ...texts });
 
     if (state.view === 'block') {
       showBlockPreview(file, line, options, role);
@@ -250,19 +236,12 @@ export function startIntroLab() {
     if (!options?.keepScreenSelection) {
       clearHighlights();
       defaultElement(view.demoPage, target, state.slide)?.classList.add('learn-target-active');
-      view.selectionLabel.textContent = state.mode === 'run' ? '기능 실행 중' : '코드에서 고른 줄';
-      view.elementName.textContent = `${file.name} ${line + 1}번 줄`;
-      view.elementDescription.textContent = '이 코드와 연결된 화면 부분을 주황색으로 표시했습니다.';
+      lab.showSelection(
+        state.mode === 'run' ? '기능 실행 중' : '코드에서 고른 줄',
+        `${file.name} ${line + 1}번 줄`,
+        '이 코드와 연결된 화면 부분을 주황색으로 표시했습니다.',
+      );
       view.layerList.replaceChildren();
-    }
-  }
-
-  function markFileTabs() {
-    for (const tab of /** @type {HTMLCollectionOf<HTMLElement>} */ (view.fileTabs.children)) {
-      const current = tab.dataset.fileKey === state.fileKey;
-      tab.classList.toggle('active', current);
-      tab.setAttribute('aria-selected', String(current));
-      tab.tabIndex = current ? 0 : -1;
     }
   }
 
@@ -300,7 +279,7 @@ export function startIntroLab() {
       view.codeLines.append(button);
     });
     if (scope.getScope() !== 'all' && visible.length < file.lines.length) appendHiddenCodeNote(view.codeLines);
-    markFileTabs();
+    lab.markFileTabs(state.fileKey, true);
     selectIntroLine(fileKey, line, options);
   }
 
@@ -400,11 +379,11 @@ export function startIntroLab() {
     clearHighlights();
     chosen?.classList.add('learn-element-selected');
     const inspecting = state.mode === 'inspect';
-    view.selectionLabel.textContent = inspecting ? '코드 찾기 · 기능은 실행되지 않아요' : '화면에서 고른 부분';
-    view.elementName.textContent = state.elementName;
-    view.elementDescription.textContent = inspecting
-      ? `${object.description} 아래 목록에서 HTML, CSS, JavaScript 항목을 누르면 실제 코드로 이동합니다.`
-      : object.description;
+    lab.showSelection(
+      inspecting ? '코드 찾기 · 기능은 실행되지 않아요' : '화면에서 고른 부분',
+      state.elementName,
+      inspecting ? `${object.description} 아래 목록에서 HTML, CSS, JavaScript 항목을 누르면 실제 코드로 이동합니다.` : object.description,
+    );
     setTargetLabel(state.elementName);
 
     const buttons = object.layers.map((layer, index) => {
@@ -452,53 +431,22 @@ export function startIntroLab() {
     else chooseObjectLayer(state.layerIndex);
   }
 
-  function renderTree() {
-    const split = state.layout === 'split';
-    const row = (depth, branch, name, detail) => {
-      const node = element('div', `project-tree-row project-tree-depth-${depth}`);
-      const mark = element('span', 'project-tree-branch', branch);
-      mark.setAttribute('aria-hidden', 'true');
-      node.append(mark, element('code', '', name));
-      if (detail) node.append(element('small', '', detail));
-      return node;
-    };
-    const rows = [element('div', 'project-tree-root', TREE_ROOT)];
-    if (split) {
-      rows.push(row(1, '├─', 'index.html', 'HTML'), row(1, '├─', 'style.css', 'CSS'), row(1, '├─', 'script.js', 'JavaScript'));
-    } else {
-      rows.push(row(1, '├─', 'index.html', SINGLE_DETAIL));
-    }
-    rows.push(row(1, '└─', 'images/', '이미지 4장'));
-    SLIDES.forEach((slide, index) => rows.push(row(2, index === SLIDES.length - 1 ? '└─' : '├─', slide.file)));
-    const guide = element('a', 'lumita-image-guide-link', '내 웹페이지에 이미지가 보이는 세 가지 방법 보기');
-    guide.href = './guide.html#guide-images';
-    rows.push(guide);
-    view.projectTree.replaceChildren(...rows);
-  }
-
   function renderFileTabs() {
-    const tabs = state.built.order.map((fileKey) => {
-      const tab = element('button', 'learn-file-tab', state.built.files[fileKey].name);
-      tab.type = 'button';
-      tab.setAttribute('role', 'tab');
-      tab.dataset.fileKey = fileKey;
-      tab.addEventListener('click', () => {
+    const files = state.built.order.map((fileKey) => ({ key: fileKey, name: state.built.files[fileKey].name }));
+    lab.renderFileTabs(
+      files,
+      state.fileKey,
+      (fileKey) => {
         state.view = 'code';
         applyViewChrome();
         showIntroCode(fileKey, 0);
-      });
-      return tab;
-    });
-    view.fileTabs.replaceChildren(...tabs);
-    markFileTabs();
+      },
+      true,
+    );
   }
 
-  function setIntroMode(mode) {
+  function showMode() {
     slider.stopAutoAdvance();
-    state.mode = mode === 'inspect' ? 'inspect' : 'run';
-    view.demoBrowser.classList.toggle('inspect-mode', state.mode === 'inspect');
-    view.demoBrowser.classList.toggle('run-mode', state.mode === 'run');
-    for (const button of modeButtons) setPressed(button, button.dataset.lumitaPreviewMode === state.mode);
     if (state.mode === 'inspect') {
       slider.closeSlidePopup(false);
       slider.moveDemoSlide(state.slide);
@@ -521,8 +469,11 @@ export function startIntroLab() {
     slider.updateSliderNote();
   }
 
-  function setIntroLayout(layout) {
-    state.layout = layout === 'split' ? 'split' : 'single';
+  // A guide below the tree: the ways an image reaches a pupil's own page.
+  const imageGuide = element('a', 'lumita-image-guide-link', '내 웹페이지에 이미지가 보이는 세 가지 방법 보기');
+  imageGuide.href = './guide.html#guide-images';
+
+  function showLayout() {
     state.built = buildIntroLayout(state.layout);
     state.objects = buildScreenObjects(state.built);
     state.fileKey = state.built.order[0];
@@ -530,26 +481,12 @@ export function startIntroLab() {
     state.layerIndex = 0;
     state.line = 0;
     state.options = null;
-    for (const button of layoutButtons) setPressed(button, button.dataset.lumitaLayout === state.layout);
-    view.structureSummary.textContent = LAYOUT_TEXTS[state.layout].summary;
-    view.structureDescription.textContent = LAYOUT_TEXTS[state.layout].description;
-    renderTree();
+    const layout = LAYOUTS[state.layout];
+    lab.showStructure(layout, TREE_ROOT, layout.tree, [imageGuide]);
     renderFileTabs();
     applyViewChrome();
     selectScreenObject('page');
-    if (state.mode === 'run') setIntroMode('run');
-  }
-
-  // Find mode: a press on a marked part chooses its object and goes no
-  // further, so nothing of the demo acts (the link opens in no way).
-  function onDemoPress(event) {
-    if (state.mode !== 'inspect') return;
-    if (event.type === 'keydown' && event.key !== 'Enter' && event.key !== ' ') return;
-    const node = event.target instanceof Element ? event.target.closest(`[${ELEMENT_ATTRIBUTE}]`) : null;
-    if (!node || !view.demoBrowser.contains(node)) return;
-    event.preventDefault();
-    event.stopPropagation();
-    selectScreenObject(node.getAttribute(ELEMENT_ATTRIBUTE), 0, node);
+    if (state.mode === 'run') lab.setMode('run');
   }
 
   // The quiz site's address is kept in one constant; the markup leaves its
@@ -557,24 +494,21 @@ export function startIntroLab() {
   for (const place of panel.querySelectorAll('[data-lumita-address]')) place.textContent = QUIZ_SITE_ADDRESS;
   /** @type {HTMLAnchorElement} */ (panel.querySelector('.lumita-demo-link')).href = QUIZ_SITE_ADDRESS;
 
-  for (const button of layoutButtons) button.addEventListener('click', () => setIntroLayout(button.dataset.lumitaLayout));
   for (const button of viewButtons) button.addEventListener('click', () => setIntroCodeView(button.dataset.lumitaCodeView));
-  for (const button of modeButtons) button.addEventListener('click', () => setIntroMode(button.dataset.lumitaPreviewMode));
   for (const tab of objectTabs) tab.addEventListener('click', () => selectScreenObject(tab.dataset.lumitaObject, 0));
-  for (const type of ['click', 'auxclick', 'keydown']) view.demoBrowser.addEventListener(type, onDemoPress, true);
 
   state.view = 'code';
   state.mode = 'run';
   state.slide = 0;
   state.paused = false;
-  setIntroLayout('single');
-  setIntroMode('run');
+  lab.setLayout('single');
+  lab.setMode('run');
 
   return {
     state,
-    setIntroLayout,
+    setIntroLayout: lab.setLayout,
     setIntroCodeView,
-    setIntroMode,
+    setIntroMode: lab.setMode,
     selectScreenObject,
     chooseObjectLayer,
     showIntroCode,

@@ -1,6 +1,6 @@
 // @ts-check
 // The OX quiz lab block: runs only when the page holds its panel.
-import { createStandardLab } from '../engine.js';
+import { createStandardLab } from '../standard-lab.js';
 import { bindOxQuizDemo, showQuestion } from './demo.js';
 import { OXQUIZ_LESSON } from './lesson.js';
 

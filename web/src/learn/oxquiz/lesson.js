@@ -2,8 +2,8 @@
 // Lesson data of the OX quiz lab: the complete source of a small five-question
 // quiz page, cut into sections, and the parts of its demo that point into
 // that source.
-import { standardFraming } from '../framing.js';
-import { buildLessonLayouts, codeLayer } from '../lesson.js';
+import { pageBaseCss, standardFraming } from '../framing.js';
+import { buildLessonLayouts, codeLayer, linesOf } from '../lesson.js';
 import { OX_QUESTIONS } from './questions.js';
 import { OXQUIZ_SCRIPT_LINES } from './script.js';
 
@@ -11,10 +11,7 @@ export const OXQUIZ_PAGE_TITLE = '웹 코딩 OX 퀴즈';
 
 const framing = standardFraming({
   pageTitle: OXQUIZ_PAGE_TITLE,
-  setupTitles: {
-    split: 'OX 퀴즈 웹페이지를 시작해요',
-    single: 'index.html 하나로 OX 퀴즈를 시작해요',
-  },
+  topic: 'OX 퀴즈',
   bodyStart: { title: '꾸미기 코드를 마치고 퀴즈 화면을 시작해요' },
 });
 
@@ -94,16 +91,7 @@ const cssSections = [
     summary: '모든 요소의 크기 계산 방식을 맞추고, 페이지의 여백, 글꼴, 배경색과 퀴즈 카드의 최대 너비를 정합니다.',
     connection: 'index.html의 body와 main.quiz-page가 이 규칙을 받아 화면 가운데 흰 카드가 됩니다.',
     lines: [
-      '* { box-sizing: border-box; }',
-      '',
-      'body {',
-      '  margin: 0;',
-      '  padding: 24px;',
-      '  font-family: system-ui, sans-serif;',
-      '  background: #eef2f7;',
-      '  color: #172033;',
-      '}',
-      '',
+      ...pageBaseCss(),
       '.quiz-page {',
       '  width: min(100%, 680px);',
       '  margin: 0 auto;',
@@ -223,9 +211,7 @@ const cssSections = [
   },
 ];
 
-function scriptLines(first, last) {
-  return OXQUIZ_SCRIPT_LINES.slice(first - 1, last);
-}
+const scriptLines = linesOf(OXQUIZ_SCRIPT_LINES);
 
 const jsSections = [
   {

@@ -1,6 +1,6 @@
 // @ts-check
 // The random picker lab block: runs only when the page holds its panel.
-import { createStandardLab } from '../engine.js';
+import { createStandardLab } from '../standard-lab.js';
 import { bindPickerDemo, resetPicker, setCountEditable } from './demo.js';
 import { PICKER_LESSON } from './lesson.js';
 

@@ -2,18 +2,15 @@
 // Lesson data of the random picker lab: the complete source of a small page
 // that draws pupils' numbers without repeats, cut into sections, and the
 // parts of its demo that point into that source.
-import { standardFraming } from '../framing.js';
-import { buildLessonLayouts, codeLayer } from '../lesson.js';
+import { pageBaseCss, standardFraming } from '../framing.js';
+import { buildLessonLayouts, codeLayer, linesOf } from '../lesson.js';
 import { PICKER_SCRIPT_LINES } from './script.js';
 
 export const PICKER_PAGE_TITLE = '랜덤 발표자 번호 뽑기';
 
 const framing = standardFraming({
   pageTitle: PICKER_PAGE_TITLE,
-  setupTitles: {
-    split: '번호 뽑기 웹페이지를 시작해요',
-    single: 'index.html 하나로 번호 뽑기를 시작해요',
-  },
+  topic: '번호 뽑기',
 });
 
 const htmlSections = [
@@ -94,16 +91,7 @@ const cssSections = [
     summary: '모든 요소의 크기 계산 방식을 맞추고, 페이지의 여백, 글꼴, 배경색과 도구 카드의 최대 너비를 정합니다.',
     connection: 'index.html의 body와 main.picker-page가 이 규칙을 받아 화면 가운데 흰 카드가 됩니다.',
     lines: [
-      '* { box-sizing: border-box; }',
-      '',
-      'body {',
-      '  margin: 0;',
-      '  padding: 24px;',
-      '  font-family: system-ui, sans-serif;',
-      '  background: #eef2f7;',
-      '  color: #172033;',
-      '}',
-      '',
+      ...pageBaseCss(),
       '.picker-page {',
       '  width: min(100%, 680px);',
       '  margin: 0 auto;',
@@ -240,9 +228,7 @@ const cssSections = [
   },
 ];
 
-function scriptLines(first, last) {
-  return PICKER_SCRIPT_LINES.slice(first - 1, last);
-}
+const scriptLines = linesOf(PICKER_SCRIPT_LINES);
 
 const jsSections = [
   {

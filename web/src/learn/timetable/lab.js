@@ -1,6 +1,6 @@
 // @ts-check
 // The timetable lab block: runs only when the page holds its panel.
-import { createStandardLab } from '../engine.js';
+import { createStandardLab } from '../standard-lab.js';
 import { bindTimetableDemo, selectDay, START_MESSAGE } from './demo.js';
 import { TIMETABLE_LESSON } from './lesson.js';
 

@@ -2,17 +2,14 @@
 // Lesson data of the timetable lab: the complete source of a small class
 // timetable page, cut into sections, and the parts of its demo that point
 // into that source. The demo (demo.js) behaves as this lesson script says.
-import { standardFraming } from '../framing.js';
-import { buildLessonLayouts, codeLayer } from '../lesson.js';
+import { pageBaseCss, standardFraming } from '../framing.js';
+import { buildLessonLayouts, codeLayer, linesOf } from '../lesson.js';
 
 export const TIMETABLE_PAGE_TITLE = '우리 반 시간표';
 
 const framing = standardFraming({
   pageTitle: TIMETABLE_PAGE_TITLE,
-  setupTitles: {
-    split: '시간표 웹페이지를 시작해요',
-    single: 'index.html 하나로 시간표를 시작해요',
-  },
+  topic: '시간표',
 });
 
 const htmlSections = [
@@ -105,16 +102,7 @@ const cssSections = [
     summary: '모든 요소의 크기 계산 방식을 맞추고, 페이지의 여백, 글꼴, 배경색과 시간표 카드의 최대 너비를 정합니다.',
     connection: 'index.html의 body와 main.schedule-page가 이 규칙을 받아 화면 가운데 흰 카드가 됩니다.',
     lines: [
-      '* { box-sizing: border-box; }',
-      '',
-      'body {',
-      '  margin: 0;',
-      '  padding: 24px;',
-      '  font-family: system-ui, sans-serif;',
-      '  background: #eef2f7;',
-      '  color: #172033;',
-      '}',
-      '',
+      ...pageBaseCss(),
       '.schedule-page {',
       '  width: min(100%, 780px);',
       '  margin: 0 auto;',
@@ -293,10 +281,7 @@ export const TIMETABLE_SCRIPT_LINES = [
   'selectDay(0);',
 ];
 
-// Script lines first..last (1-based, inclusive).
-function scriptLines(first, last) {
-  return TIMETABLE_SCRIPT_LINES.slice(first - 1, last);
-}
+const scriptLines = linesOf(TIMETABLE_SCRIPT_LINES);
 
 const jsSections = [
   {

@@ -1,6 +1,6 @@
 // @ts-check
 // The todo board lab block: runs only when the page holds its panel.
-import { createStandardLab } from '../engine.js';
+import { createStandardLab } from '../standard-lab.js';
 import { boardStorage } from './board.js';
 import { bindTodoDemo, loadBoard, renderBoardItems, showTodoMode } from './demo.js';
 import { TODO_LESSON } from './lesson.js';

@@ -4,17 +4,14 @@
 // parts of its demo that point into that source. The lesson page uses the ids
 // of that small page (remaining-count, clear-all ...); the demo inside the lab
 // carries the same ids with a todo- prefix (demo.js).
-import { standardFraming } from '../framing.js';
+import { pageBaseCss, standardFraming } from '../framing.js';
 import { buildLessonLayouts, codeLayer } from '../lesson.js';
 
 export const TODO_PAGE_TITLE = '오늘 할 일 보드';
 
 const framing = standardFraming({
   pageTitle: TODO_PAGE_TITLE,
-  setupTitles: {
-    split: '오늘 할 일 보드 웹페이지를 시작해요',
-    single: 'index.html 하나로 오늘 할 일 보드를 시작해요',
-  },
+  topic: '오늘 할 일 보드',
   bodyStart: { title: '꾸미기 코드를 마치고 할 일 화면을 시작해요' },
 });
 
@@ -96,16 +93,7 @@ const cssSections = [
     summary: '모든 요소의 크기 계산 방식을 맞추고, 페이지의 여백, 글꼴, 배경색과 보드 카드의 최대 너비를 정합니다.',
     connection: 'index.html의 body와 main.todo-page가 이 규칙을 받아 화면 가운데 흰 보드가 됩니다.',
     lines: [
-      '* { box-sizing: border-box; }',
-      '',
-      'body {',
-      '  margin: 0;',
-      '  padding: 24px;',
-      '  font-family: system-ui, sans-serif;',
-      '  background: #eef2f7;',
-      '  color: #172033;',
-      '}',
-      '',
+      ...pageBaseCss(),
       '.todo-page {',
       '  width: min(100%, 680px);',
       '  margin: 0 auto;',

@@ -2,7 +2,7 @@
 // The weather lab block: runs only when the page holds its panel, and looks
 // for it only where there is a document, so that the request module stays
 // usable without a page.
-import { createStandardLab } from '../engine.js';
+import { createStandardLab } from '../standard-lab.js';
 import { bindWeatherDemo, showWeatherMode } from './demo.js';
 import { WEATHER_LESSON } from './lesson.js';
 

@@ -5,7 +5,7 @@
 // The lesson page's ids (weather-load, weather-status ...) partly differ from
 // those of the demo inside the lab (demo.js); its weather code table has five
 // rows where the demo's has seven, and both stand.
-import { standardFraming } from '../framing.js';
+import { pageBaseCss, standardFraming } from '../framing.js';
 import { buildLessonLayouts, codeLayer } from '../lesson.js';
 
 export const WEATHER_PAGE_TITLE = '서울 날씨 확인';
@@ -105,16 +105,7 @@ const cssSections = [
     summary: '모든 요소의 크기 계산 방식을 맞추고, 페이지의 여백, 글꼴, 배경색과 날씨 카드의 최대 너비를 정합니다.',
     connection: 'index.html의 body와 main.weather-page가 이 규칙을 받아 화면 가운데 흰 카드가 됩니다.',
     lines: [
-      '* { box-sizing: border-box; }',
-      '',
-      'body {',
-      '  margin: 0;',
-      '  padding: 24px;',
-      '  font-family: system-ui, sans-serif;',
-      '  background: #eef6f8;',
-      '  color: #172033;',
-      '}',
-      '',
+      ...pageBaseCss('#eef6f8'),
       '.weather-page {',
       '  width: min(100%, 680px);',
       '  margin: 0 auto;',
