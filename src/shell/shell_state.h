@@ -40,10 +40,12 @@ struct Shell {
   AppHandle app{paths, urls, &drafts};
   ReplyStore<MemoryFile> replies;  // large replies awaiting the page's fetch (reply_address.h)
 
-  EditorWindow editor{*this};        // the main window, its view and their web context (main_window.h)
-  PageWindow page_window{*this};     // pupils' pages beside the editor (page_window.h)
-  WindowClose close{*this};          // the window manager's close and its question (window_close.h)
-  Watchdog watchdog{*this};          // the editor page's hangs and ends, and its question (watchdog.h)
-  FileChooserTurn file_chooser;      // one folder picker or save dialog at a time (file_chooser_turn.h)
-  OutsideOpens outside{*this};       // addresses for the default browser (outside_open.h)
+  EditorWindow editor{*this};     // the main window, its view and their web context (main_window.h)
+  PageWindow page_window{*this};  // pupils' pages beside the editor (page_window.h)
+  // The window manager's close and the watchdog ask each other: each holds the other
+  // (window_close.h, watchdog.h).
+  WindowClose close{editor, watchdog};
+  Watchdog watchdog{editor, close, context.start_url};
+  FileChooserTurn file_chooser;  // one folder picker or save dialog at a time (file_chooser_turn.h)
+  OutsideOpens outside{*this};   // addresses for the default browser (outside_open.h)
 };

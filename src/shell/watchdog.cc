@@ -4,8 +4,9 @@
 #include <string>
 
 #include "callback_context.h"
+#include "main_window.h"
 #include "native_question.h"
-#include "shell_state.h"
+#include "window_close.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool Watchdog::hung(gint64 now) const {
 }
 
 void Watchdog::show_prompt(ReloadCause cause) {
-  if (prompt_ != nullptr || shell_.close.question_showing()) return;
+  if (prompt_ != nullptr || close_.question_showing()) return;
   const bool hang = cause == ReloadCause::kHang;
   NativeQuestion question{
       .title = hang ? "편집기가 응답하지 않음" : "편집기가 멈춤",
@@ -46,7 +47,7 @@ void Watchdog::show_prompt(ReloadCause cause) {
       .default_response = kReload,
       .dismiss_response = kWait,
   };
-  prompt_ = ask_natively(GTK_WINDOW(shell_.editor.window()), question, [this, cause](int answer) {
+  prompt_ = ask_natively(GTK_WINDOW(editor_.window()), question, [this, cause](int answer) {
     prompt_ = nullptr;
     if (answer == kReload) reload_editor(cause);
   });
@@ -70,14 +71,14 @@ void Watchdog::on_ping_answer(GObject* view, GAsyncResult* result, gpointer data
 void Watchdog::send_ping() {
   ping_in_flight_ = true;
   ping_sent_at_ = g_get_monotonic_time();
-  webkit_web_view_call_async_javascript_function(shell_.editor.view(), "return true;", -1, nullptr, nullptr, nullptr,
+  webkit_web_view_call_async_javascript_function(editor_.view(), "return true;", -1, nullptr, nullptr, nullptr,
                                                  nullptr, on_ping_answer,
                                                  hand_over(std::make_unique<Ping>(Ping{this, ping_round_})));
 }
 
 gboolean Watchdog::on_beat(gpointer data) {
   Watchdog& watch = *static_cast<Watchdog*>(data);
-  if (watch.shell_.editor.view() == nullptr) return G_SOURCE_REMOVE;  // the window is gone
+  if (watch.editor_.view() == nullptr) return G_SOURCE_REMOVE;  // the window is gone
   if (watch.web_process_ended_ || !watch.document_committed_) return G_SOURCE_CONTINUE;
   if (!watch.ping_in_flight_) watch.send_ping();
   if (watch.hung(g_get_monotonic_time())) watch.show_prompt(ReloadCause::kHang);
@@ -112,7 +113,7 @@ void Watchdog::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer d
 void Watchdog::watch(gint64 unresponsive_us, guint heartbeat_ms) {
   unresponsive_us_ = unresponsive_us;
   watching_ = true;
-  WebKitWebView* view = shell_.editor.view();
+  WebKitWebView* view = editor_.view();
   g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(on_responsive_changed), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_terminated), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -139,11 +140,11 @@ void Watchdog::reload_editor(ReloadCause cause) {
   page_dialog_showing_ = false;
   document_committed_ = false;
   // A close that waited on the old page is over with it.
-  shell_.close.forget_page_wait();
-  WebKitWebView* view = shell_.editor.view();
+  close_.forget_page_wait();
+  WebKitWebView* view = editor_.view();
   if (!web_process_ended_) webkit_web_view_terminate_web_process(view);
   web_process_ended_ = false;
-  const std::string& start = shell_.context.start_url;
+  const std::string& start = start_url_;
   const std::string uri = start + (start.find('?') == std::string::npos ? "?" : "&") +
                           (cause == ReloadCause::kHang ? "reopened=hang" : "reopened=crash");
   webkit_web_view_load_uri(view, uri.c_str());

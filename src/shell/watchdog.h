@@ -18,7 +18,10 @@
 
 #include <webkit2/webkit2.h>
 
-struct Shell;
+#include <string>
+
+class EditorWindow;
+class WindowClose;
 
 // A page silent this long is taken as hung: longer than any wait of the editor's own
 // (a project's files are read in pieces well under it), short enough that the pupil is
@@ -35,7 +38,9 @@ enum class ReloadCause { kHang, kProcessEnded };
 
 class Watchdog {
  public:
-  explicit Watchdog(Shell& shell) : shell_(shell) {}
+  // `start_url`: the front-end's start page, which a reload loads again.
+  Watchdog(const EditorWindow& editor, WindowClose& close, const std::string& start_url)
+      : editor_(editor), close_(close), start_url_(start_url) {}
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
 
@@ -74,7 +79,9 @@ class Watchdog {
   void send_ping();
   void show_prompt(ReloadCause cause);
 
-  Shell& shell_;
+  const EditorWindow& editor_;
+  WindowClose& close_;  // its question stands over ours; a reload ends its wait on the page
+  const std::string& start_url_;
   bool watching_ = false;  // watch has run: the view is there and its dialogs count
   gint64 unresponsive_us_ = kUnresponsivePageUs;
   bool ping_in_flight_ = false;

@@ -1,7 +1,8 @@
 #include "window_close.h"
 
+#include "main_window.h"
 #include "native_question.h"
-#include "shell_state.h"
+#include "watchdog.h"
 
 namespace {
 
@@ -39,19 +40,19 @@ void WindowClose::tell_save_failed(const std::vector<std::string>& failures) {
       .default_response = kCancel,
       .dismiss_response = kCancel,
   };
-  question_ = ask_natively(GTK_WINDOW(shell_.editor.window()), told, [this](int) { question_ = nullptr; });
+  question_ = ask_natively(GTK_WINDOW(editor_.window()), told, [this](int) { question_ = nullptr; });
 }
 
 // The page cannot answer the close: the program asks from what it holds. `question_showing`:
 // a question of the page's shows, which may stand for text the program does not hold.
 void WindowClose::ask_from_drafts(bool question_showing) {
-  GtkWidget* window = shell_.editor.window();
+  GtkWidget* window = editor_.window();
   const std::vector<std::string> names = drafts_.names ? drafts_.names() : std::vector<std::string>{};
   if (names.empty() && !question_showing) {
     gtk_widget_destroy(window);
     return;
   }
-  shell_.watchdog.withdraw_prompt();
+  watchdog_.withdraw_prompt();
   const bool held = !names.empty();
   NativeQuestion question{
       .title = "창 닫기",
@@ -96,12 +97,12 @@ void WindowClose::on_page_answer(GObject* view, GAsyncResult* result, gpointer d
   }
   // The pupil answered the page's own question: it stands over the program's.
   if (close.question_ != nullptr) gtk_widget_destroy(close.question_);
-  if (may_close) gtk_widget_destroy(close.shell_.editor.window());
+  if (may_close) gtk_widget_destroy(close.editor_.window());
 }
 
 gboolean WindowClose::on_window_delete(GtkWidget*, GdkEvent*, gpointer data) {
   WindowClose& close = *static_cast<WindowClose*>(data);
-  const Watchdog& watchdog = close.shell_.watchdog;
+  const Watchdog& watchdog = close.watchdog_;
   if (close.question_ != nullptr) return TRUE;
   if (watchdog.page_cannot_answer()) {
     close.ask_from_drafts(false);
@@ -110,7 +111,7 @@ gboolean WindowClose::on_window_delete(GtkWidget*, GdkEvent*, gpointer data) {
   const gint64 now = g_get_monotonic_time();
   if (close.asked_at_ == 0) {
     close.asked_at_ = now;
-    webkit_web_view_call_async_javascript_function(close.shell_.editor.view(), kAskPage, -1, nullptr, nullptr,
+    webkit_web_view_call_async_javascript_function(close.editor_.view(), kAskPage, -1, nullptr, nullptr,
                                                    nullptr, nullptr, on_page_answer, &close);
     return TRUE;
   }
@@ -123,5 +124,5 @@ gboolean WindowClose::on_window_delete(GtkWidget*, GdkEvent*, gpointer data) {
 void WindowClose::guard(CloseDrafts drafts, gint64 unanswered_close_us) {
   drafts_ = std::move(drafts);
   unanswered_close_us_ = unanswered_close_us;
-  g_signal_connect(shell_.editor.window(), "delete-event", G_CALLBACK(on_window_delete), this);
+  g_signal_connect(editor_.window(), "delete-event", G_CALLBACK(on_window_delete), this);
 }

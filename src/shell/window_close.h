@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-struct Shell;
+class EditorWindow;
+class Watchdog;
 
 // A close pressed again this long after the first one, while the page has neither
 // answered nor shown a question, no longer waits on the page: it is caught in an endless
@@ -40,7 +41,7 @@ struct CloseDrafts {
 
 class WindowClose {
  public:
-  explicit WindowClose(Shell& shell) : shell_(shell) {}
+  WindowClose(const EditorWindow& editor, Watchdog& watchdog) : editor_(editor), watchdog_(watchdog) {}
   WindowClose(const WindowClose&) = delete;
   WindowClose& operator=(const WindowClose&) = delete;
 
@@ -61,7 +62,8 @@ class WindowClose {
   void ask_from_drafts(bool question_showing);
   void tell_save_failed(const std::vector<std::string>& failures);
 
-  Shell& shell_;
+  const EditorWindow& editor_;
+  Watchdog& watchdog_;  // tells whether the page can answer; its question gives way to ours
   gint64 unanswered_close_us_ = kUnansweredCloseUs;
   CloseDrafts drafts_;             // what a close that the page cannot answer may save
   gint64 asked_at_ = 0;            // when a close began to wait on the page (monotonic µs), else 0
