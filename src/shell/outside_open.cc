@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "main_window.h"
 #include "origin.h"
-#include "shell_state.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void OutsideOpens::say(WebKitWebView* view, const std::string& text) {
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "text", "s", text.c_str());
-  const bool editor = view == shell_.editor.view();
+  const bool editor = view == editor_.view();
   webkit_web_view_call_async_javascript_function(view, editor ? kNoteInEditor : kNoteInPage, -1,
                                                  g_variant_dict_end(&args), editor ? nullptr : kNoteWorld,
                                                  nullptr, nullptr, nullptr, nullptr);
@@ -70,7 +70,7 @@ void OutsideOpens::open(WebKitWebView* view, const char* uri, bool user_gesture)
     return;
   }
   // A failed launch has nobody to tell: the page did not ask for it as a command.
-  (void)shell_.app.urls.open_url(uri);
+  (void)browser_.open_url(uri);
 }
 
 void OutsideOpens::refuse_other_scheme(WebKitWebView* view, const char* uri) {

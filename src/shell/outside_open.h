@@ -18,8 +18,9 @@
 #include <string>
 
 #include "outside_open_gate.h"
+#include "platform.h"
 
-struct Shell;
+class EditorWindow;
 
 // How many refusals are said within kRefusalNoteWindow; the rest are refused silently.
 inline constexpr std::size_t kRefusalNoteLimit = 10;
@@ -27,7 +28,8 @@ inline constexpr std::chrono::milliseconds kRefusalNoteWindow{60'000};
 
 class OutsideOpens {
  public:
-  explicit OutsideOpens(Shell& shell) : shell_(shell) {}
+  // `editor`: its page's notes go to the console panel; `browser`: the default browser.
+  OutsideOpens(const EditorWindow& editor, UrlOpener& browser) : editor_(editor), browser_(browser) {}
   OutsideOpens(const OutsideOpens&) = delete;
   OutsideOpens& operator=(const OutsideOpens&) = delete;
 
@@ -47,7 +49,8 @@ class OutsideOpens {
 
   void say(WebKitWebView* view, const std::string& text);
 
-  Shell& shell_;
+  const EditorWindow& editor_;
+  UrlOpener& browser_;
   OutsideOpenGate gate_;  // the pupil's presses and the opens they allowed
   RateWindow notes_{kRefusalNoteLimit, kRefusalNoteWindow};
 };

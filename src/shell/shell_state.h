@@ -1,8 +1,7 @@
 // The running shell: one value, created by run_shell and alive until the process ends.
-// What the program is comes first and is fixed once it is made; the core's services
-// follow; then one part a concern, each a class of its own whose header says what it
-// holds and who changes it: only its own file does, and the others go through its
-// functions.
+// What the program is comes first, fixed once the value is made; then the core's
+// services; then the parts, one for each concern, each a class whose header says what
+// it holds and which file changes it: that file alone, the others call its functions.
 // Threading: the UI thread only, which runs the event loop; no part is locked.
 #pragma once
 
@@ -47,5 +46,5 @@ struct Shell {
   WindowClose close{editor, watchdog};
   Watchdog watchdog{editor, close, context.start_url};
   FileChooserTurn file_chooser;  // one folder picker or save dialog at a time (file_chooser_turn.h)
-  OutsideOpens outside{*this};   // addresses for the default browser (outside_open.h)
+  OutsideOpens outside{editor, urls};  // addresses for the default browser (outside_open.h)
 };
