@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "desktop_project.h"
 #include "callback_context.h"
+#include "desktop_project.h"
 #include "shell_state.h"
 
 namespace {
