@@ -9,6 +9,7 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
+import { inPage } from '../harness/app.js';
 import { click as clickIn, answerPageDialog, waitForPage as waitForPageIn } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
@@ -151,6 +152,37 @@ test('cancelling the dialog writes nothing; saving over a file asks first', asyn
     await waitForPage(`window.downloadReports.some((r) => r.state === '${replace ? 'saved' : 'cancelled'}')`, 'the report');
   }
   assert.deepEqual(Object.keys(archiveEntries(target)).sort(), ['index.html', 'script.js', 'style.css']);
+});
+
+// The folder picker and the save dialog take turns over the window: while one shows, the
+// other is refused (the export cancelled, the pick rejected), and the turn comes back
+// once the one showing is answered.
+test('the folder picker and the save dialog show one at a time', async () => {
+  const pickerTitle = 'Pick while exporting';
+  await script(
+    `window.pick = undefined;
+     window.__OVELIN__.dialog.open({ directory: true, title: arguments[0] }).then(
+       (value) => { window.pick = { value }; }, (error) => { window.pick = { error }; });`,
+    pickerTitle,
+  );
+  const picker = await waitUntil(() => visibleWindows(`^${pickerTitle}$`).find(focusWindow), 15000, 200, 'the folder picker');
+  await script("window.downloadReports = []; document.getElementById('btn-download-zip').click();");
+  await waitForPage("window.downloadReports.some((r) => r.state === 'cancelled')", 'the export refused');
+  assert.deepEqual(await downloadReports(), ['started', 'cancelled']);
+  assert.ok(focusWindow(picker), 'the picker takes focus');
+  xdotool('key', 'Escape');
+  await waitForPage('window.pick !== undefined', 'the picker to answer');
+  assert.deepEqual(await script('return window.pick'), { value: null });
+
+  await script('window.downloadReports = [];');
+  await click('#btn-download-zip');
+  await saveDialog();
+  const refused = await inPage(ctx.driver, 'return window.__OVELIN__.dialog.open({ directory: true });');
+  assert.deepEqual(refused, { ok: false, error: 'a dialog is already open', type: 'string' });
+  await saveDialog();
+  xdotool('key', 'Escape');
+  await waitForPage("window.downloadReports.some((r) => r.state === 'cancelled')", 'the cancelled report');
+  assert.deepEqual(await downloadReports(), ['started', 'cancelled']);
 });
 
 // Answers the page's next browser dialog; gives its text.

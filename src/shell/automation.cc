@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kAutomationName = "ovelin-school-launcher";
 
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer data) {
-  return static_cast<Shell*>(data)->view;
+  return static_cast<Shell*>(data)->editor.view();
 }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {

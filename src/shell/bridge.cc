@@ -62,7 +62,8 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   // Only the editor's view has this handler, and the token proves its top frame sent the
   // call: the caller is the page the view shows.
   Message m;
-  const char* shown = shell.view == nullptr ? nullptr : webkit_web_view_get_uri(shell.view);
+  WebKitWebView* view = shell.editor.view();
+  const char* shown = view == nullptr ? nullptr : webkit_web_view_get_uri(view);
   if (!is_editor_top_page(true, shown, shown ? shown : "", shell.context.origin) || !parse_message(value, m) ||
       !same_secret(m.token, shell.context.call_token)) {
     reply->reject(kRefused);
@@ -75,8 +76,8 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
       reply->reject("the project's name must be a string");
       return TRUE;
     }
-    name_pupil_pages(shell.view, name.get<std::string>());
-    name_pupil_pages(shell.page_view, name.get<std::string>());
+    name_pupil_pages(view, name.get<std::string>());
+    name_pupil_pages(shell.page_window.view(), name.get<std::string>());
     reply->resolve_json("null");
     return TRUE;
   }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "callback_context.h"
 #include "desktop_project.h"
 #include "shell_state.h"
 
@@ -19,7 +20,7 @@ struct Download {
 };
 
 void report(const Download& d, const char* state, const std::string& message = "") {
-  if (d.view == nullptr || d.view != d.shell->view) return;
+  if (d.view == nullptr || d.view != d.shell->editor.view()) return;
   const nlohmann::json detail = {{"url", d.url}, {"state", state}, {"message", message}};
   const std::string script = "window.dispatchEvent(new CustomEvent('ovelin-download', { detail: " +
                              detail.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " }));";
@@ -44,8 +45,8 @@ struct Question {
 };
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Question> question(static_cast<Question*>(data));
-  question->shell->dialog_open = false;
+  const std::unique_ptr<Question> question = take_back<Question>(data);
+  question->shell->file_chooser.give_back();
   gchar* filename = response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr;
   g_object_unref(dialog);
   if (filename != nullptr) {
@@ -62,20 +63,19 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_name, gpointer data) {
   Download& d = *static_cast<Download*>(data);
   Shell& shell = *d.shell;
-  if (shell.dialog_open || shell.window == nullptr) {
+  if (shell.editor.window() == nullptr || !shell.file_chooser.take()) {
     webkit_download_cancel(download);
     return TRUE;
   }
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new("ZIP 파일 저장", GTK_WINDOW(shell.window),
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new("ZIP 파일 저장", GTK_WINDOW(shell.editor.window()),
                                                              GTK_FILE_CHOOSER_ACTION_SAVE, "저장", "취소");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start_folder(shell).c_str());
   if (suggested_name != nullptr && *suggested_name != '\0')
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), suggested_name);
-  shell.dialog_open = true;
-  auto* question = new Question{&shell, WEBKIT_DOWNLOAD(g_object_ref(download))};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), question);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response),
+                   hand_over(std::make_unique<Question>(Question{&shell, WEBKIT_DOWNLOAD(g_object_ref(download))})));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
   return TRUE;  // the destination follows from the dialog's answer
 }
@@ -89,22 +89,25 @@ void on_failed(WebKitDownload*, GError* error, gpointer data) {
     report(d, "failed", error != nullptr ? error->message : "");
 }
 
+// WebKit's last signal of the download: its context goes with it.
 void on_finished(WebKitDownload* download, gpointer data) {
-  auto* d = static_cast<Download*>(data);
+  g_signal_handlers_disconnect_by_data(download, data);
+  const std::unique_ptr<Download> d = take_back<Download>(data);
   if (!d->failed) report(*d, "saved");
-  g_signal_handlers_disconnect_by_data(download, d);
-  delete d;
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
   WebKitURIRequest* request = webkit_download_get_request(download);
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  auto* d = new Download{&shell, webkit_download_get_web_view(download), uri != nullptr ? uri : ""};
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), d);
-  g_signal_connect(download, "failed", G_CALLBACK(on_failed), d);
-  g_signal_connect(download, "finished", G_CALLBACK(on_finished), d);
+  auto d = std::make_unique<Download>(
+      Download{&shell, webkit_download_get_web_view(download), uri != nullptr ? uri : ""});
   report(*d, "started");
+  // Handed to the three handlers together; the last of them, "finished", takes it back.
+  gpointer context = hand_over(std::move(d));
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), context);
+  g_signal_connect(download, "failed", G_CALLBACK(on_failed), context);
+  g_signal_connect(download, "finished", G_CALLBACK(on_finished), context);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "callback_context.h"
 #include "shell_state.h"
 
 namespace {
@@ -20,8 +21,8 @@ std::string utf8_path(const char* filename) {
 }
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<Picker> picker(static_cast<Picker*>(data));
-  picker->shell->dialog_open = false;
+  const std::unique_ptr<Picker> picker = take_back<Picker>(data);
+  picker->shell->file_chooser.give_back();
   nlohmann::json result = nullptr;
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
@@ -40,7 +41,7 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 }  // namespace
 
 void open_picker(Shell& shell, const PickerOptions& options, std::unique_ptr<PageReply> reply) {
-  if (shell.dialog_open) {
+  if (!shell.file_chooser.take()) {
     reply->reject("a dialog is already open");
     return;
   }
@@ -49,14 +50,13 @@ void open_picker(Shell& shell, const PickerOptions& options, std::unique_ptr<Pag
   const std::string title =
       !options.title.empty() ? options.title : (options.directory ? "폴더 선택" : "파일 선택");
   GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(shell.window), action, "선택", "취소");
+      gtk_file_chooser_native_new(title.c_str(), GTK_WINDOW(shell.editor.window()), action, "선택", "취소");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
   if (!options.default_path.empty())
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), options.default_path.c_str());
 
-  shell.dialog_open = true;
-  auto* picker = new Picker{&shell, options.multiple, std::move(reply)};
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), picker);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response),
+                   hand_over(std::make_unique<Picker>(Picker{&shell, options.multiple, std::move(reply)})));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }

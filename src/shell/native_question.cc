@@ -1,5 +1,9 @@
 #include "native_question.h"
 
+#include <memory>
+
+#include "callback_context.h"
+
 namespace {
 
 // A page's text can be of any length: past this many lines it ends in "…", so the
@@ -31,10 +35,10 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
+// The dialog's last signal: its context goes with it.
 void on_destroy(GtkWidget*, gpointer data) {
-  Pending* pending = static_cast<Pending*>(data);
+  const std::unique_ptr<Pending> pending = take_back<Pending>(data);
   answer(*pending, pending->dismiss_response);
-  delete pending;
 }
 
 void bound_text(GtkWidget* message_area) {
@@ -66,7 +70,8 @@ GtkWidget* ask_natively(GtkWindow* parent, const NativeQuestion& question,
     gtk_dialog_add_button(GTK_DIALOG(dialog), choice.label.c_str(), choice.response);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), question.default_response);
 
-  auto* pending = new Pending{std::move(on_answer), question.dismiss_response};
+  auto owned = std::make_unique<Pending>(Pending{std::move(on_answer), question.dismiss_response});
+  Pending* pending = owned.get();
   GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
   bound_text(area);
   if (question.field) {
@@ -81,8 +86,10 @@ GtkWidget* ask_natively(GtkWindow* parent, const NativeQuestion& question,
     gtk_box_pack_start(GTK_BOX(area), check, FALSE, FALSE, 0);
     pending->check = GTK_TOGGLE_BUTTON(check);
   }
-  g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
-  g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), pending);
+  // Handed to both handlers; the last, "destroy", takes it back.
+  gpointer context = hand_over(std::move(owned));
+  g_signal_connect(dialog, "response", G_CALLBACK(on_response), context);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), context);
   gtk_widget_show_all(dialog);
   if (pending->field != nullptr) {
     gtk_widget_grab_focus(GTK_WIDGET(pending->field));

@@ -17,7 +17,7 @@ bool is_frame_document(std::string_view uri) {
 // Where the view's top frame may be: the editor's only on the trusted surface, the page
 // window's anywhere on our two origins.
 bool belongs_in(const Shell& shell, WebKitWebView* view, std::string_view uri) {
-  return view == shell.view ? on_trusted_surface(uri, shell.context.origin) : is_our_address(uri, shell.context.origin);
+  return view == shell.editor.view() ? on_trusted_surface(uri, shell.context.origin) : is_our_address(uri, shell.context.origin);
 }
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -35,9 +35,9 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     }
     if (uri != nullptr && belongs_in(shell, view, uri)) return FALSE;
     // WebKit does not say here whether the pupil asked: the press decides (outside_open.h).
-    if (uri != nullptr && is_web_address(uri)) open_outside(shell, view, uri, true);
+    if (uri != nullptr && is_web_address(uri)) shell.outside.open(view, uri, true);
     // A pupil's page for the editor's top frame: shown beside the editor, not in its place.
-    if (uri != nullptr && is_our_address(uri, shell.context.origin)) show_in_page_window(shell, uri);
+    if (uri != nullptr && is_our_address(uri, shell.context.origin)) shell.page_window.show(uri);
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
@@ -51,11 +51,11 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
     // Outside addresses go to the browser; application addresses to the page window,
     // never in place of the editor and its unsaved work.
     if (is_web_address(address)) {
-      open_outside(shell, view, uri, webkit_navigation_action_is_user_gesture(action));
+      shell.outside.open(view, uri, webkit_navigation_action_is_user_gesture(action));
     } else if (is_our_address(address, shell.context.origin)) {
-      show_in_page_window(shell, uri);
+      shell.page_window.show(uri);
     } else {
-      refuse_other_scheme(shell, view, uri);
+      shell.outside.refuse_other_scheme(view, uri);
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -67,9 +67,9 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, W
                                    WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
                                webkit_navigation_action_is_user_gesture(action);
     if (!followed_link) return FALSE;  // a frame's own load; the response step guards the top
-    open_outside(shell, view, uri, true);
+    shell.outside.open(view, uri, true);
   } else {
-    refuse_other_scheme(shell, view, uri);
+    shell.outside.refuse_other_scheme(view, uri);
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
@@ -86,5 +86,5 @@ gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError
 void guard_navigation(Shell& shell, WebKitWebView* view) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &shell);
-  watch_gestures(shell, view);
+  shell.outside.watch_gestures(view);
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "main_window.h"
 #include "origin.h"
-#include "shell_state.h"
 
 namespace {
 
@@ -29,52 +29,52 @@ constexpr const char* kNoteInPage = "console.warn(text);";
 // console.warn.
 constexpr const char* kNoteWorld = "ovelin-notes";
 
-void say(Shell& shell, WebKitWebView* view, const std::string& text) {
-  if (!shell.refusal_notes.allow(std::chrono::steady_clock::now())) return;
+}  // namespace
+
+void OutsideOpens::say(WebKitWebView* view, const std::string& text) {
+  if (!notes_.allow(std::chrono::steady_clock::now())) return;
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "text", "s", text.c_str());
-  const bool editor = view == shell.view;
+  const bool editor = view == editor_.view();
   webkit_web_view_call_async_javascript_function(view, editor ? kNoteInEditor : kNoteInPage, -1,
                                                  g_variant_dict_end(&args), editor ? nullptr : kNoteWorld,
                                                  nullptr, nullptr, nullptr, nullptr);
 }
 
-gboolean on_press(GtkWidget* widget, GdkEvent*, gpointer data) {
-  static_cast<Shell*>(data)->outside_opens.note_gesture(widget);
+gboolean OutsideOpens::on_press(GtkWidget* widget, GdkEvent*, gpointer data) {
+  static_cast<OutsideOpens*>(data)->gate_.note_gesture(widget);
   return FALSE;
 }
 
-gboolean on_touch(GtkWidget* widget, GdkEvent* event, gpointer data) {
-  if (event->type == GDK_TOUCH_BEGIN) static_cast<Shell*>(data)->outside_opens.note_gesture(widget);
+gboolean OutsideOpens::on_touch(GtkWidget* widget, GdkEvent* event, gpointer data) {
+  if (event->type == GDK_TOUCH_BEGIN) static_cast<OutsideOpens*>(data)->gate_.note_gesture(widget);
   return FALSE;
 }
 
-}  // namespace
-
-void watch_gestures(Shell& shell, WebKitWebView* view) {
+void OutsideOpens::watch_gestures(WebKitWebView* view) {
   // Connected before the view's own handlers run, so the press is noted before the page
   // hears of it.
-  g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), &shell);
-  g_signal_connect(view, "key-press-event", G_CALLBACK(on_press), &shell);
-  g_signal_connect(view, "touch-event", G_CALLBACK(on_touch), &shell);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(on_press), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(on_press), this);
+  g_signal_connect(view, "touch-event", G_CALLBACK(on_touch), this);
 }
 
-void open_outside(Shell& shell, WebKitWebView* view, const char* uri, bool user_gesture) {
+void OutsideOpens::open(WebKitWebView* view, const char* uri, bool user_gesture) {
   if (!is_web_address(uri)) {
-    refuse_other_scheme(shell, view, uri);
+    refuse_other_scheme(view, uri);
     return;
   }
-  if (!shell.outside_opens.take(view, user_gesture, std::chrono::steady_clock::now())) {
-    say(shell, view, not_now_text(uri));
+  if (!gate_.take(view, user_gesture, std::chrono::steady_clock::now())) {
+    say(view, not_now_text(uri));
     return;
   }
   // A failed launch has nobody to tell: the page did not ask for it as a command.
-  (void)shell.app.urls.open_url(uri);
+  (void)browser_.open_url(uri);
 }
 
-void refuse_other_scheme(Shell& shell, WebKitWebView* view, const char* uri) {
+void OutsideOpens::refuse_other_scheme(WebKitWebView* view, const char* uri) {
   // An empty new window (window.open() with no address) asks for no address at all.
   if (uri == nullptr || *uri == '\0' || std::string_view(uri).starts_with("about:")) return;
-  say(shell, view, kOtherScheme + std::string(uri));
+  say(view, kOtherScheme + std::string(uri));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "callback_context.h"
 #include "json_writer.h"
 #include "page_bytes_message.h"
 #include "reply_address.h"
@@ -71,7 +72,7 @@ struct Pending {
 void by_address(Pending& p) { p.reply->resolve_json(hold_reply(p.shell, std::move(p.file))); }
 
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+  const std::unique_ptr<Pending> p = take_back<Pending>(data);
   GError* error = nullptr;
   WebKitUserMessage* answer = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (answer == nullptr) {
@@ -102,25 +103,25 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void offer_web_extension(Shell& shell, WebKitWebContext* context) {
+bool offer_web_extension(Shell& shell, WebKitWebContext* context) {
   std::string looked;
   const std::string folder = find_extension_folder(&looked);
   if (folder.empty()) {
     say_once(looked);
-    return;
+    return false;
   }
-  shell.web_extension = true;
   // The web process sandbox does not show the extensions folder by itself: without this
   // the module is never loaded, and every reply would come back unhandled.
   webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
-  // Lives as long as the context, which lives as long as the process.
-  auto* offer = new Offer{folder, shell.context.origin};
-  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_initialize), offer);
+  g_signal_connect_data(context, "initialize-web-extensions", G_CALLBACK(on_initialize),
+                        hand_over(std::make_unique<Offer>(Offer{folder, shell.context.origin})),
+                        free_handler_context<Offer>, GConnectFlags(0));
+  return true;
 }
 
 void send_binary_reply(Shell& shell, MemoryFile file, std::unique_ptr<PageReply> reply) {
   auto pending = std::make_unique<Pending>(Pending{shell, std::move(file), std::move(reply)});
-  if (!shell.web_extension) {
+  if (!shell.editor.web_extension()) {
     by_address(*pending);
     return;
   }
@@ -135,5 +136,5 @@ void send_binary_reply(Shell& shell, MemoryFile file, std::unique_ptr<PageReply>
   }
   WebKitUserMessage* message = webkit_user_message_new_with_fd_list(kPageBytesMessage, nullptr, fds);
   g_object_unref(fds);
-  webkit_web_view_send_message_to_page(shell.view, message, nullptr, on_sent, pending.release());
+  webkit_web_view_send_message_to_page(shell.editor.view(), message, nullptr, on_sent, hand_over(std::move(pending)));
 }

@@ -23,8 +23,9 @@
 
 struct Shell;
 
-// Finds the extension and offers it to every web process the context starts.
-void offer_web_extension(Shell& shell, WebKitWebContext* context);
+// Finds the extension and offers it to every web process the context starts; false when
+// it is not there.
+[[nodiscard]] bool offer_web_extension(Shell& shell, WebKitWebContext* context);
 
 // Hands the sealed reply to the editor page and then resolves the page's call; by the
 // reply address when the extension cannot take it.

@@ -6,53 +6,52 @@
 #include "script_dialogs.h"
 #include "shell_state.h"
 
-namespace {
-
-void on_destroyed(GtkWidget*, gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
-  shell.page_window = nullptr;
-  shell.page_view = nullptr;
+void PageWindow::on_destroyed(GtkWidget*, gpointer data) {
+  PageWindow& page = *static_cast<PageWindow*>(data);
+  page.window_ = nullptr;
+  page.view_ = nullptr;
 }
 
 // window.close() of its page, and WebDriver's "close window".
-void on_view_close(WebKitWebView*, gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
-  if (shell.page_window != nullptr) gtk_widget_destroy(shell.page_window);
+void PageWindow::on_view_close(WebKitWebView*, gpointer data) {
+  PageWindow& page = *static_cast<PageWindow*>(data);
+  if (page.window_ != nullptr) gtk_widget_destroy(page.window_);
 }
 
-void create_page_window(Shell& shell) {
+void PageWindow::create() {
+  Shell& shell = shell_;
+  WebKitWebView* editor = shell.editor.view();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  shell.page_view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context, "user-content-manager", content, "settings",
-      webkit_web_view_get_settings(shell.view), "is-controlled-by-automation", shell.automation, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.editor.web_context(),
+                                       "user-content-manager", content, "settings",
+                                       webkit_web_view_get_settings(editor), "is-controlled-by-automation",
+                                       shell.automation, nullptr));
   g_object_unref(content);
-  guard_navigation(shell, shell.page_view);
-  g_signal_connect(shell.page_view, "close", G_CALLBACK(on_view_close), &shell);
+  guard_navigation(shell, view_);
+  g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  shell.page_window = GTK_WIDGET(window);
+  window_ = GTK_WIDGET(window);
   // The editor's watchdog is not told: this view's page is not the editor's.
-  answer_script_dialogs(shell.page_view, ScriptDialogSettings{
-                                             .parent = window,
-                                             .program_name = shell.context.product_name,
-                                             .marker = {},
-                                             .origin = shell.context.origin,
-                                             .pupils_only = true,
-                                             .on_showing = {},
-                                         });
-  name_pupil_pages(shell.page_view, pupil_page_name(shell.view));
+  answer_script_dialogs(view_, ScriptDialogSettings{
+                                   .parent = window,
+                                   .program_name = shell.context.product_name,
+                                   .marker = {},
+                                   .origin = shell.context.origin,
+                                   .pupils_only = true,
+                                   .on_showing = {},
+                               });
+  name_pupil_pages(view_, pupil_page_name(editor));
   gtk_window_set_title(window, shell.context.product_name.c_str());
   gtk_window_set_default_size(window, shell.context.window.width, shell.context.window.height);
-  if (GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(shell.window))) gtk_window_set_icon(window, icon);
-  g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), &shell);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.page_view));
-  gtk_widget_show_all(shell.page_window);
+  if (GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(shell.editor.window()))) gtk_window_set_icon(window, icon);
+  g_signal_connect(window, "destroy", G_CALLBACK(on_destroyed), this);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_));
+  gtk_widget_show_all(window_);
 }
 
-}  // namespace
-
-void show_in_page_window(Shell& shell, const char* uri) {
-  if (shell.page_window == nullptr) create_page_window(shell);
-  webkit_web_view_load_uri(shell.page_view, uri);
-  gtk_window_present(GTK_WINDOW(shell.page_window));
+void PageWindow::show(const char* uri) {
+  if (window_ == nullptr) create();
+  webkit_web_view_load_uri(view_, uri);
+  gtk_window_present(GTK_WINDOW(window_));
 }

@@ -3,7 +3,9 @@
 #include <libsoup/soup.h>
 
 #include <chrono>
+#include <memory>
 
+#include "callback_context.h"
 #include "json_writer.h"
 #include "origin.h"
 #include "scheme_response.h"
@@ -21,14 +23,15 @@ gboolean expire_replies(gpointer data) {
 
 // Only the editor's top page, on the trusted surface, fetching for itself.
 bool from_editor_page(const Shell& shell, WebKitURISchemeRequest* request) {
-  if (shell.view == nullptr) return false;
+  WebKitWebView* view = shell.editor.view();
+  if (view == nullptr) return false;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const std::string sender =
       headers == nullptr ? std::string()
                          : request_sender(soup_message_headers_get_one(headers, "Origin"),
                                           soup_message_headers_get_one(headers, "Referer"));
-  return is_editor_top_page(webkit_uri_scheme_request_get_web_view(request) == shell.view,
-                            webkit_web_view_get_uri(shell.view), sender, shell.context.origin);
+  return is_editor_top_page(webkit_uri_scheme_request_get_web_view(request) == view,
+                            webkit_web_view_get_uri(view), sender, shell.context.origin);
 }
 
 }  // namespace
@@ -62,14 +65,14 @@ void answer_reply(Shell& shell, WebKitURISchemeRequest* request, const std::stri
   }
   // Answered from a mapping of the file, which the answer's stream holds until WebKit
   // has read it.
-  auto* mapping = new SealedMapping;
-  if (int rc = SealedMapping::map(reply->fd().get(), mapping); rc != 0) {
-    delete mapping;
+  auto mapping = std::make_unique<SealedMapping>();
+  if (int rc = SealedMapping::map(reply->fd().get(), mapping.get()); rc != 0) {
     finish_with_text(request, 500, std::string("the reply could not be read: ") + g_strerror(rc));
     return;
   }
-  GBytes* bytes = g_bytes_new_with_free_func(mapping->data(), mapping->size(),
-                                             [](gpointer p) { delete static_cast<SealedMapping*>(p); }, mapping);
+  const void* data = mapping->data();
+  const gsize size = mapping->size();
+  GBytes* bytes = g_bytes_new_with_free_func(data, size, free_context<SealedMapping>, hand_over(std::move(mapping)));
   HeaderList headers = {{"Cache-Control", "no-store"}};
   // A development build's page has the development server's origin and reads the answer
   // across origins.

@@ -2,6 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <memory>
+
+#include "callback_context.h"
 #include "scheme_stream.h"
 
 namespace {
@@ -24,9 +27,10 @@ const char* reason_of(guint status) {
 void finish_scheme_request(WebKitURISchemeRequest* request, int status, const std::string& media_type,
                            std::string body, const HeaderList& headers) {
   // The GBytes owns a heap copy of the body and frees it when WebKit is done reading.
-  auto* owner = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owner->data(), owner->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owner);
+  auto owner = std::make_unique<std::string>(std::move(body));
+  const char* data = owner->data();
+  const gsize size = owner->size();
+  GBytes* bytes = g_bytes_new_with_free_func(data, size, free_context<std::string>, hand_over(std::move(owner)));
   finish_scheme_bytes(request, status, media_type, bytes, headers);
   g_bytes_unref(bytes);
 }

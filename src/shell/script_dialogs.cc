@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "callback_context.h"
 #include "native_question.h"
 #include "origin.h"
 #include "random_token.h"
@@ -169,8 +170,6 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   dialogs.pupil_stopped = false;
 }
 
-void forget(gpointer data) { delete static_cast<DialogsRef*>(data); }
-
 }  // namespace
 
 std::string script_dialog_marker(std::string_view call_token) {
@@ -181,8 +180,10 @@ std::string script_dialog_marker(std::string_view call_token) {
 }
 
 void answer_script_dialogs(WebKitWebView* view, ScriptDialogSettings settings) {
-  auto* ref = new DialogsRef(std::make_shared<Dialogs>(Dialogs{std::move(settings), view}));
-  g_object_set_data_full(G_OBJECT(view), kDataKey, ref, forget);
+  auto owned = std::make_unique<DialogsRef>(std::make_shared<Dialogs>(Dialogs{std::move(settings), view}));
+  DialogsRef* ref = owned.get();
+  // The view holds them, and they go with it.
+  g_object_set_data_full(G_OBJECT(view), kDataKey, hand_over(std::move(owned)), free_context<DialogsRef>);
   // Cleared when the view is disposed, before its data goes.
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&(*ref)->view));
   g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), ref);

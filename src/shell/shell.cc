@@ -2,16 +2,15 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "automation.h"
-#include "close_drafts.h"
+#include "callback_context.h"
 #include "fs.h"
-#include "main_window.h"
 #include "native_question.h"
 #include "shell_state.h"
-#include "web_context.h"
 #include "xdg_paths.h"
 
 ShellBuilder& ShellBuilder::plugin_dialog() {
@@ -39,7 +38,7 @@ std::vector<DraftsNotice> g_untold;
 // The pupil hears of the drafts over the window; a notice that only informs never waits
 // on the pupil's answer.
 void tell(Shell& shell, const DraftsNotice& notice) {
-  ask_natively(GTK_WINDOW(shell.window),
+  ask_natively(GTK_WINDOW(shell.editor.window()),
                NativeQuestion{.title = "저장하지 않은 내용",
                               .text = notice.text,
                               .detail = notice.detail,
@@ -55,34 +54,34 @@ struct LaterNotice {
 };
 
 gboolean tell_later(gpointer data) {
-  auto* later = static_cast<LaterNotice*>(data);
-  if (later->shell->window != nullptr) tell(*later->shell, later->notice);
-  delete later;
+  const std::unique_ptr<LaterNotice> later = take_back<LaterNotice>(data);
+  if (later->shell->editor.window() != nullptr) tell(*later->shell, later->notice);
   return G_SOURCE_REMOVE;
 }
 
 // What the store finds while the program runs comes from inside a page call: it is told
 // once that call is answered.
 void tell_of_drafts(Shell& shell, DraftsNotice notice) {
-  if (shell.window == nullptr) {
+  if (shell.editor.window() == nullptr) {
     g_untold.push_back(std::move(notice));
     return;
   }
-  g_idle_add(tell_later, new LaterNotice{&shell, std::move(notice)});
+  g_idle_add(tell_later, hand_over(std::make_unique<LaterNotice>(LaterNotice{&shell, std::move(notice)})));
 }
 
 // Another start of the program in this user session asked for the window, and ends
 // without one of its own: the window comes to the front.
 void on_activate(GApplication*, gpointer data) {
   Shell& shell = *static_cast<Shell*>(data);
-  if (shell.window == nullptr) return;
-  gtk_window_present(GTK_WINDOW(shell.window));
+  GtkWidget* main_window = shell.editor.window();
+  if (main_window == nullptr) return;
+  gtk_window_present(GTK_WINDOW(main_window));
   // A question or a folder dialog that shows over the window comes along and stays on
   // top of it, where the pupil must answer it first.
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* item = toplevels; item != nullptr; item = item->next) {
     GtkWindow* window = GTK_WINDOW(item->data);
-    if (gtk_window_get_transient_for(window) == GTK_WINDOW(shell.window) && gtk_widget_get_visible(GTK_WIDGET(window)))
+    if (gtk_window_get_transient_for(window) == GTK_WINDOW(main_window) && gtk_widget_get_visible(GTK_WIDGET(window)))
       gtk_window_present(window);
   }
   g_list_free(toplevels);
@@ -98,8 +97,7 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   g_set_application_name(context.product_name.c_str());
 
   // Lives until the process ends: nothing of ours runs at exit, so it is never freed.
-  Shell* shell = new Shell(std::move(builder), std::move(context));
-  shell->automation = automation_requested();
+  Shell* shell = new Shell(std::move(builder), std::move(context), automation_requested());
 
   // One program per user session, known by the application's unique name on the session
   // bus: a second start (a pupil who double-clicks the icon again) hands over to the
@@ -132,9 +130,7 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {
     g_warning("%s", st.error().message.c_str());
   }
-  shell->close_drafts = drafts_for_close(shell->drafts);
-  shell->web_context = create_web_context(*shell);
-  create_main_window(*shell);
+  shell->editor.open();
   for (const DraftsNotice& notice : std::exchange(g_untold, {})) tell(*shell, notice);
   gtk_main();
   return std::nullopt;

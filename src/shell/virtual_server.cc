@@ -1,8 +1,10 @@
 #include "virtual_server.h"
 
 #include <map>
+#include <memory>
 #include <string_view>
 
+#include "callback_context.h"
 #include "origin.h"
 #include "preview/preview_content_types.h"
 #include "scheme_response.h"
@@ -85,8 +87,9 @@ return { status: 200, body: btoa(binary), mark, alongside };
 
 // The editor window: on the trusted surface, and its path ends with "/" or "/index.html".
 bool is_editor_page(const Shell& shell) {
-  if (shell.view == nullptr) return false;
-  const char* uri = webkit_web_view_get_uri(shell.view);
+  WebKitWebView* view = shell.editor.view();
+  if (view == nullptr) return false;
+  const char* uri = webkit_web_view_get_uri(view);
   if (uri == nullptr || !on_trusted_surface(uri, shell.context.origin)) return false;
   GUri* parsed = g_uri_parse(uri, GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
   if (parsed == nullptr) return false;
@@ -111,12 +114,24 @@ GivenWithPage& given_with_page() {
 // One request waiting for the page. Nothing but the page's reply answers it: a page that
 // is busy answers late, never not at all, and the reply always comes in the end, with an
 // error if the page goes away (the watchdog loads the editor again after a hang, which
-// ends the call too).
+// ends the call too). Holds a reference on the request and on the known bytes.
 struct Pending {
-  WebKitURISchemeRequest* request;  // referenced until freed
+  Pending(WebKitURISchemeRequest* asked, std::string of_origin, std::string path, GBytes* known_bytes)
+      : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(asked))),
+        origin(std::move(of_origin)),
+        file_path(std::move(path)),
+        known(known_bytes) {}
+  ~Pending() {
+    if (known != nullptr) g_bytes_unref(known);
+    g_object_unref(request);
+  }
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+
+  WebKitURISchemeRequest* request;
   std::string origin;
   std::string file_path;
-  GBytes* known = nullptr;          // the cached bytes the page was told of, if any
+  GBytes* known;  // the cached bytes the page was told of, if any
 };
 
 std::string string_property(JSCValue* object, const char* name) {
@@ -174,7 +189,7 @@ void finish_file(WebKitURISchemeRequest* request, const std::string& file_path, 
 }
 
 void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
-  Pending* pending = static_cast<Pending*>(data);
+  const std::unique_ptr<Pending> pending = take_back<Pending>(data);
   WebKitURISchemeRequest* request = pending->request;
   GError* error = nullptr;
   JSCValue* reply = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
@@ -220,9 +235,6 @@ void page_answered(GObject* source, GAsyncResult* result, gpointer data) {
     }
     g_object_unref(reply);
   }
-  if (pending->known != nullptr) g_bytes_unref(pending->known);
-  g_object_unref(request);
-  delete pending;
 }
 
 // The project path a request names, still percent-encoded: what follows the first mark,
@@ -281,8 +293,7 @@ void answer_virtual_request(Shell& shell, WebKitURISchemeRequest* request, const
   g_variant_dict_insert(&args, "origin", "s", origin.c_str());
   g_variant_dict_insert(&args, "timeoutMs", "i", timeout_ms);
   g_variant_dict_insert(&args, "known", "s", known_mark.c_str());
-  auto* pending = new Pending{request, origin, std::move(file_path), known_bytes};
-  g_object_ref(request);
-  webkit_web_view_call_async_javascript_function(shell.view, kAskPage, -1, g_variant_dict_end(&args), nullptr,
-                                                 nullptr, nullptr, page_answered, pending);
+  webkit_web_view_call_async_javascript_function(
+      shell.editor.view(), kAskPage, -1, g_variant_dict_end(&args), nullptr, nullptr, nullptr, page_answered,
+      hand_over(std::make_unique<Pending>(request, origin, std::move(file_path), known_bytes)));
 }

@@ -19,7 +19,7 @@ std::string data_folder(const char* base, const std::string& identifier) {
 
 }  // namespace
 
-WebKitWebContext* create_web_context(Shell& shell) {
+WebContext create_web_context(Shell& shell) {
   const std::string data = data_folder(g_get_user_data_dir(), shell.context.identifier);
   const std::string cache = data_folder(g_get_user_cache_dir(), shell.context.identifier);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
@@ -31,8 +31,8 @@ WebKitWebContext* create_web_context(Shell& shell) {
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   register_app_scheme(shell, context);
-  offer_web_extension(shell, context);
+  const bool extension_offered = offer_web_extension(shell, context);
   handle_downloads(shell, context);
   if (shell.automation) allow_automation(shell, context);
-  return context;
+  return WebContext{context, extension_offered};
 }

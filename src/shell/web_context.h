@@ -7,4 +7,9 @@
 
 struct Shell;
 
-WebKitWebContext* create_web_context(Shell& shell);
+struct WebContext {
+  WebKitWebContext* context;
+  bool extension_offered;  // our web process extension goes to every web process (page_bytes.h)
+};
+
+[[nodiscard]] WebContext create_web_context(Shell& shell);

@@ -1,7 +1,7 @@
 #include "window_close.h"
 
+#include "main_window.h"
 #include "native_question.h"
-#include "shell_state.h"
 #include "watchdog.h"
 
 namespace {
@@ -29,7 +29,9 @@ std::string lines(const std::vector<std::string>& items) {
   return out;
 }
 
-void tell_save_failed(Shell& shell, const std::vector<std::string>& failures) {
+}  // namespace
+
+void WindowClose::tell_save_failed(const std::vector<std::string>& failures) {
   NativeQuestion told{
       .title = "창 닫기",
       .text = "파일을 저장하지 못해 창을 닫지 않았습니다.",
@@ -38,18 +40,19 @@ void tell_save_failed(Shell& shell, const std::vector<std::string>& failures) {
       .default_response = kCancel,
       .dismiss_response = kCancel,
   };
-  shell.close_question = ask_natively(GTK_WINDOW(shell.window), told, [&shell](int) { shell.close_question = nullptr; });
+  question_ = ask_natively(GTK_WINDOW(editor_.window()), told, [this](int) { question_ = nullptr; });
 }
 
 // The page cannot answer the close: the program asks from what it holds. `question_showing`:
 // a question of the page's shows, which may stand for text the program does not hold.
-void ask_from_drafts(Shell& shell, bool question_showing) {
-  const std::vector<std::string> names = shell.close_drafts.names ? shell.close_drafts.names() : std::vector<std::string>{};
+void WindowClose::ask_from_drafts(bool question_showing) {
+  GtkWidget* window = editor_.window();
+  const std::vector<std::string> names = drafts_.names ? drafts_.names() : std::vector<std::string>{};
   if (names.empty() && !question_showing) {
-    gtk_widget_destroy(shell.window);
+    gtk_widget_destroy(window);
     return;
   }
-  withdraw_page_prompt(shell);
+  watchdog_.withdraw_prompt();
   const bool held = !names.empty();
   NativeQuestion question{
       .title = "창 닫기",
@@ -63,20 +66,20 @@ void ask_from_drafts(Shell& shell, bool question_showing) {
   if (held) question.choices.push_back({"저장하고 닫기", kSave});
   question.choices.push_back({"저장하지 않고 닫기", kDiscard});
   question.choices.push_back({"취소", kCancel});
-  shell.close_question = ask_natively(GTK_WINDOW(shell.window), question, [&shell](int answer) {
-    shell.close_question = nullptr;
+  question_ = ask_natively(GTK_WINDOW(window), question, [this, window](int answer) {
+    question_ = nullptr;
     if (answer == kDiscard) {
-      gtk_widget_destroy(shell.window);
+      gtk_widget_destroy(window);
     } else if (answer == kSave) {
-      const std::vector<std::string> failures = shell.close_drafts.save();
-      if (failures.empty()) gtk_widget_destroy(shell.window);
-      else tell_save_failed(shell, failures);
+      const std::vector<std::string> failures = drafts_.save();
+      if (failures.empty()) gtk_widget_destroy(window);
+      else tell_save_failed(failures);
     }
   });
 }
 
-void on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
+void WindowClose::on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  WindowClose& close = *static_cast<WindowClose*>(data);
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   g_clear_error(&error);
@@ -84,42 +87,42 @@ void on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
   const bool may_close = answered && jsc_value_to_boolean(value);
   if (value != nullptr) g_object_unref(value);
   // A reload since (the watchdog's) voided this close; its page is gone.
-  const bool void_round = shell.close_asked_at == 0;
+  const bool void_round = close.asked_at_ == 0;
   if (void_round) return;
-  shell.close_asked_at = 0;
+  close.asked_at_ = 0;
   if (!answered) {
     // A load in progress or an ended web process: the page could not ask.
-    if (shell.close_question == nullptr) ask_from_drafts(shell, false);
+    if (close.question_ == nullptr) close.ask_from_drafts(false);
     return;
   }
   // The pupil answered the page's own question: it stands over the program's.
-  if (shell.close_question != nullptr) gtk_widget_destroy(shell.close_question);
-  if (may_close) gtk_widget_destroy(shell.window);
+  if (close.question_ != nullptr) gtk_widget_destroy(close.question_);
+  if (may_close) gtk_widget_destroy(close.editor_.window());
 }
 
-gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  Shell& shell = *static_cast<Shell*>(data);
-  if (shell.close_question != nullptr) return TRUE;
-  if (page_cannot_answer(shell)) {
-    ask_from_drafts(shell, false);
+gboolean WindowClose::on_window_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  WindowClose& close = *static_cast<WindowClose*>(data);
+  const Watchdog& watchdog = close.watchdog_;
+  if (close.question_ != nullptr) return TRUE;
+  if (watchdog.page_cannot_answer()) {
+    close.ask_from_drafts(false);
     return TRUE;
   }
   const gint64 now = g_get_monotonic_time();
-  if (shell.close_asked_at == 0) {
-    shell.close_asked_at = now;
-    webkit_web_view_call_async_javascript_function(shell.view, kAskPage, -1, nullptr, nullptr, nullptr, nullptr,
-                                                   on_page_answer, &shell);
+  if (close.asked_at_ == 0) {
+    close.asked_at_ = now;
+    webkit_web_view_call_async_javascript_function(close.editor_.view(), kAskPage, -1, nullptr, nullptr,
+                                                   nullptr, nullptr, on_page_answer, &close);
     return TRUE;
   }
   // Pressed again while the page has not answered the first close.
-  if (page_dialog_showing(shell)) ask_from_drafts(shell, true);
-  else if (now - shell.close_asked_at >= shell.unanswered_close_us) ask_from_drafts(shell, false);
+  if (watchdog.page_dialog_showing()) close.ask_from_drafts(true);
+  else if (now - close.asked_at_ >= close.unanswered_close_us_) close.ask_from_drafts(false);
   return TRUE;
 }
 
-}  // namespace
-
-void guard_window_close(Shell& shell, gint64 unanswered_close_us) {
-  shell.unanswered_close_us = unanswered_close_us;
-  g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_window_delete), &shell);
+void WindowClose::guard(CloseDrafts drafts, gint64 unanswered_close_us) {
+  drafts_ = std::move(drafts);
+  unanswered_close_us_ = unanswered_close_us;
+  g_signal_connect(editor_.window(), "delete-event", G_CALLBACK(on_window_delete), this);
 }
