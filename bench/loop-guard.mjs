@@ -3,7 +3,8 @@
 //  1. guarding a pupil-like script of BENCH_SCRIPT_KB (2048) KB, as the workspace does
 //     before the preview runs it, beside the engine's own parse of the same text
 //     (`new Function` of it, which V8 parses and compiles without running; each run's
-//     text differs, so neither the engine's cache nor the guard's answers), here in Node
+//     text differs, and differs from the one the guard hands to the engine, so neither
+//     the engine's cache nor the guard's answers), here in Node
 //     (the same engine as Chromium's workspace); medians of BENCH_PARSE_RUNS (5) runs
 //     after one warm-up; and the same texts guarded again, as a render after an edit of
 //     another file does, which the guard's own cache answers;
@@ -97,7 +98,9 @@ function benchGuarding() {
   const parse = [];
   texts.forEach((text, run) => {
     const g = timed(() => guardScript(text, { file: 'js/app.js', kind: 'script' }));
-    const p = timed(() => new Function(text));
+    // The guard hands the script to the engine's parser too: the anchor parses a
+    // text of its own, which the engine's cache of compiled texts has not seen.
+    const p = timed(() => new Function(`${text} `));
     if (run > 0) {
       guard.push(g);
       parse.push(p);

@@ -29,10 +29,11 @@
 // errors, the console's places and "코드 위치 열기" stay true.
 //
 // The scan does not tell code that parses from code that does not, so the
-// guarded text is handed to the engine's own parser (or, for a module,
-// which the engine parses only as it runs it, to a JavaScript parser): a
-// script that does not parse is handed back as it is, and the engine
-// reports its syntax error itself. So is one without loops, and every
+// script is handed to the engine's own parser (or, for a module, which the
+// engine parses only as it runs it, to a JavaScript parser): a script that
+// does not parse is handed back as it is, and the engine reports its syntax
+// error itself. Where the scan had to guess, the guarded text is what is
+// parsed instead, so a wrong guess never breaks a script. So is one without loops, and every
 // script of a render that runs without the limit.
 import { parse } from 'acorn';
 import { renderLoopLimits } from './limits.js';
@@ -158,15 +159,40 @@ function insertionOrder(a, b) {
 // better part of a second each time. So the newest results are kept, by
 // text and then by the place they were made for. What a render allows is
 // only the installer's text: a kept result takes any render's, so that the
-// short limit after a stop does not parse an unchanged library again.
+// short limit after a stop does not parse an unchanged library again. They
+// are bounded by count and by their characters, scripts and results
+// together: a page with a few libraries of megabytes keeps them all, and a
+// pupil who pastes one large text after another does not fill the memory.
 const GUARDED_TEXTS_KEPT = 64;
+const GUARDED_CHARACTERS_KEPT = 32 * 1024 * 1024;
 /**
- * A guarded script without its installer, and where the installer goes in
- * it; null for a script handed back as it is.
- * @typedef {{ text: string, installerAt: number } | null} GuardedText
+ * A guarded script without its installer, as the text before and after the
+ * place where the installer goes; null for a script handed back as it is.
+ * @typedef {{ head: string, tail: string } | null} GuardedText
  */
-/** @type {Map<string, Map<string, GuardedText>>} */
+/** @type {Map<string, { size: number, byPlace: Map<string, GuardedText> }>} */
 const guardedTexts = new Map();
+let guardedCharacters = 0;
+
+/**
+ * Keeps `entry` as the newest, and lets the oldest go past the bounds.
+ * @param {string} text
+ * @param {{ size: number, byPlace: Map<string, GuardedText> }} entry
+ */
+function keepGuarded(text, entry) {
+  const before = guardedTexts.get(text);
+  if (before) {
+    guardedTexts.delete(text);
+    guardedCharacters -= before.size;
+  }
+  guardedTexts.set(text, entry);
+  guardedCharacters += entry.size;
+  for (const [oldest, { size }] of guardedTexts) {
+    if (guardedTexts.size <= 1 || (guardedTexts.size <= GUARDED_TEXTS_KEPT && guardedCharacters <= GUARDED_CHARACTERS_KEPT)) break;
+    guardedTexts.delete(oldest);
+    guardedCharacters -= size;
+  }
+}
 
 /**
  * The script with loop guards put in; the same text when it does not parse,
@@ -184,19 +210,18 @@ export function guardScript(source, place) {
   if (!/\b(?:for|while|do)\b/.test(text)) return text;
   const engine = place.engine ?? PAGE_ENGINE;
   const key = JSON.stringify([place.file, place.kind, place.line, place.column, engine]);
-  const kept = guardedTexts.get(text) ?? new Map();
-  let guarded = kept.get(key);
+  const kept = guardedTexts.get(text) ?? { size: text.length, byPlace: new Map() };
+  let guarded = kept.byPlace.get(key);
   if (guarded === undefined) {
     guarded = guardParsed(text, place, engine);
-    kept.set(key, guarded);
+    kept.byPlace.set(key, guarded);
+    if (guarded) kept.size += guarded.head.length + guarded.tail.length;
   }
   // The newest last, so that the oldest goes first.
-  guardedTexts.delete(text);
-  guardedTexts.set(text, kept);
-  if (guardedTexts.size > GUARDED_TEXTS_KEPT) guardedTexts.delete(guardedTexts.keys().next().value ?? '');
+  keepGuarded(text, kept);
   if (!guarded) return text;
   const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8');
-  return guarded.text.slice(0, guarded.installerAt) + installer + guarded.text.slice(guarded.installerAt);
+  return guarded.head + installer + guarded.tail;
 }
 
 /**
@@ -209,6 +234,11 @@ function guardParsed(text, place, engine) {
   const kind = place.kind ?? 'either';
   const scanned = scanLoops(text, kind);
   if (!scanned || scanned.loops.length === 0) return null;
+  // Where the scan did not guess, text put in at its places parses when the
+  // script does: the script is asked, which is shorter. Where it guessed,
+  // the guarded text is asked, so that a wrong guess hands the script back
+  // as written rather than breaking it.
+  if (!scanned.guessed && !runs(text, kind)) return null;
   const firstLine = Math.max(1, Math.trunc(place.line ?? 1));
   const firstColumn = Math.max(1, Math.trunc(place.column ?? 1));
   const file = scriptString(place.file);
@@ -240,15 +270,33 @@ function guardParsed(text, place, engine) {
   // first to count) and before everything that runs, a first loop's block
   // too: in front of every insertion at that offset.
   const first = scanned.firstStatement;
-  let guarded = '';
+  // The text before the installer's place and the text after it. The engine
+  // joins strings added one to another once they are read, in one copy, which
+  // is quicker than joining an array of the pieces.
+  let head = '';
+  let tail = '';
   let from = 0;
-  let installerAt = -1;
   for (const insertion of insertions) {
-    if (installerAt < 0 && insertion.at >= first) installerAt = guarded.length + (first - from);
-    guarded += text.slice(from, insertion.at) + insertion.text;
+    if (from <= first && insertion.at >= first) {
+      head += text.slice(from, first);
+      tail += text.slice(first, insertion.at) + insertion.text;
+    } else if (insertion.at < first) {
+      head += text.slice(from, insertion.at) + insertion.text;
+    } else {
+      tail += text.slice(from, insertion.at) + insertion.text;
+    }
     from = insertion.at;
   }
-  if (installerAt < 0) installerAt = guarded.length + (first - from);
-  guarded += text.slice(from);
-  return runs(guarded, kind) ? { text: guarded, installerAt } : null;
+  if (from <= first) {
+    head += text.slice(from, first);
+    tail += text.slice(first);
+  } else {
+    tail += text.slice(from);
+  }
+  if (scanned.guessed && !runs(head + tail, kind)) return null;
+  // Read once, each is joined into one flat string: kept as thousands of
+  // pieces, they made every collection of the young objects copy them.
+  head.charCodeAt(0);
+  tail.charCodeAt(0);
+  return { head, tail };
 }

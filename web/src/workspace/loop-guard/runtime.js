@@ -30,8 +30,8 @@ export const LOOP_GUARD_GLOBAL = '__ovelinLoopGuard';
 
 // The locals of the guarded code: the turns left before the next check, and
 // how many the last check handed out.
-export const LOOP_TURNS_LOCAL = '__ovelinTurns';
-export const LOOP_GRANT_LOCAL = '__ovelinGrant';
+export const LOOP_TURNS_LOCAL = '__ovelinT';
+export const LOOP_GRANT_LOCAL = '__ovelinG';
 
 // The name of the error the check throws; the console bridge knows it by
 // this name and takes its place from it. It says what is known: the loop ran

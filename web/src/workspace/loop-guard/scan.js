@@ -64,6 +64,7 @@ const K_EXTENDS = 22;
 const K_IN = 23; // in, instanceof: operators that may start a line
 const K_PREFIX = 24; // keywords that need an operand after them: typeof, new, throw, var…
 const K_VALUE = 25; // this, super, null, true, false: end an operand like a name
+const K_YIELD = 26; // a name, or in a generator an operator before its operand
 
 /** @type {Map<string, number>} */
 const KEYWORDS = new Map([
@@ -105,6 +106,7 @@ const KEYWORDS = new Map([
   ['null', K_VALUE],
   ['true', K_VALUE],
   ['false', K_VALUE],
+  ['yield', K_YIELD],
 ]);
 
 // Keywords after which `/` starts a pattern, not a division.
@@ -133,7 +135,9 @@ for (let c = 0; c < 128; c++) {
  * The tokens of a script, as parallel arrays: kind, keyword (for names),
  * start and end offsets, whether a line break comes before it, and for an
  * opening bracket (and a template's head) the index of the token that closes it.
- * @typedef {{ count: number, kind: Uint8Array, keyword: Uint8Array, start: Int32Array, end: Int32Array, newline: Uint8Array, match: Int32Array }} Tokens
+ * `guessed`: whether a `/` was read where only a full parse could tell a
+ * pattern from a division (after a `}` or a `yield`).
+ * @typedef {{ count: number, kind: Uint8Array, keyword: Uint8Array, start: Int32Array, end: Int32Array, newline: Uint8Array, match: Int32Array, guessed?: boolean }} Tokens
  */
 
 // The keywords by their first letter, for a lookup that makes no string.
@@ -221,6 +225,26 @@ function braceTakesOperand(kind, keyword) {
 }
 
 /**
+ * Token arrays of `size` entries.
+ * @param {number} size
+ * @returns {Tokens}
+ */
+function newArrays(size) {
+  return {
+    count: 0,
+    kind: new Uint8Array(size),
+    keyword: new Uint8Array(size),
+    start: new Int32Array(size),
+    end: new Int32Array(size),
+    newline: new Uint8Array(size),
+    match: new Int32Array(size),
+  };
+}
+
+// The arrays of the last scan, used again by the next (see tokenize).
+let kept = newArrays(1024);
+
+/**
  * @template {Uint8Array | Int32Array} T
  * @param {T} old
  * @param {number} size
@@ -233,6 +257,8 @@ function grown(old, size) {
 }
 
 /**
+ * The tokens of `text`, in arrays that the next call uses again: they are
+ * valid until then.
  * @param {string} text
  * @param {boolean} htmlComments whether `<!--` and a line's `-->` start comments
  *   (classic scripts)
@@ -242,14 +268,12 @@ function grown(old, size) {
 export function tokenize(text, htmlComments) {
   const length = text.length;
   // Code has about one token in three or four characters; room for one in
-  // two, grown when more come.
-  let capacity = Math.max(1024, (length >> 1) + 16);
-  let kinds = new Uint8Array(capacity);
-  let keywords = new Uint8Array(capacity);
-  let starts = new Int32Array(capacity);
-  let ends = new Int32Array(capacity);
-  let newlines = new Uint8Array(capacity);
-  let match = new Int32Array(capacity);
+  // two, grown when more come. The arrays are kept for the next script: a
+  // library's are megabytes, and made anew for every script they kept the
+  // collector busy for longer than the scan took.
+  let capacity = Math.max(kept.kind.length, (length >> 1) + 16);
+  if (capacity > kept.kind.length) kept = newArrays(capacity);
+  let { kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match } = kept;
   // Open brackets, by token index; a template's substitutions, by its head.
   const open = new Int32Array(MAX_DEPTH + 1);
   // For an open parenthesis: whether a `/` after its close starts a pattern
@@ -263,6 +287,7 @@ export function tokenize(text, htmlComments) {
   let endsOperand = false;
   let lastKind = 0;
   let lastKeyword = 0;
+  let guessed = false;
   let count = 0;
   let at = 0;
   if (text.charCodeAt(0) === 35 && text.charCodeAt(1) === 33) at = lineEnd(text, 2);
@@ -365,6 +390,7 @@ export function tokenize(text, htmlComments) {
         at = close + 2;
         continue;
       }
+      if (lastKind === RBRACE || lastKeyword === K_YIELD) guessed = true;
       if (endsOperand) {
         at += next === 61 ? 2 : 1;
         kind = OPERATOR;
@@ -556,8 +582,9 @@ export function tokenize(text, htmlComments) {
     lastKeyword = keyword;
     count++;
   }
+  kept = { count: 0, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match };
   if (depth !== 0) return null;
-  return { count, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match };
+  return { ...kept, count, guessed };
 }
 
 /**
@@ -582,9 +609,13 @@ export function tokenize(text, htmlComments) {
 /**
  * The loops of a script, in the order their keywords come, and where its
  * first statement after the directives starts; null when it cannot be read.
+ * `guessed` says that where text goes in rests on a guess that only a full
+ * parse could confirm: a `/` that may be a pattern or a division (see
+ * tokenize), or a loop's body without braces that ends at a line break
+ * without a `;`, where the next line might still go on with it.
  * @param {string} text
  * @param {'script' | 'module' | 'either'} kind
- * @returns {{ loops: ScannedLoop[], firstStatement: number } | null}
+ * @returns {{ loops: ScannedLoop[], firstStatement: number, guessed: boolean } | null}
  */
 export function scanLoops(text, kind) {
   const tokens = tokenize(text, kind !== 'module');
@@ -596,6 +627,9 @@ export function scanLoops(text, kind) {
   let loopDepth = 0;
   let nesting = 0;
   let failed = false;
+  let guessed = Boolean(tokens.guessed);
+  // Whether the last expression statement walked ended at a line break.
+  let endedAtLineBreak = false;
   let lineAt = 0;
   let line = 0;
   let lineStartOffset = 0;
@@ -609,7 +643,7 @@ export function scanLoops(text, kind) {
   const firstStatement = p < count ? starts[p] : text.length;
   statements(p, count);
   if (failed) return null;
-  return { loops, firstStatement };
+  return { loops, firstStatement, guessed };
 
   // 0-based line and column of an offset; offsets are asked in order.
   /** @param {number} offset */
@@ -888,7 +922,9 @@ export function scanLoops(text, kind) {
       const body = close + 1;
       found.bodyStart = body < count ? starts[body] : text.length;
       found.bodyBlock = kinds[body] === LBRACE;
+      endedAtLineBreak = false;
       after = statement(body, to, -1);
+      if (!found.bodyBlock && endedAtLineBreak) guessed = true;
       found.bodyEnd = after > body ? ends[after - 1] : found.bodyStart;
       loopDepth--;
     }
@@ -963,9 +999,10 @@ export function scanLoops(text, kind) {
     while (r < to) {
       const k = kinds[r];
       if (r > q && newlines[r]) {
-        if (restricted) return r;
-        if (ended && (closed ? !continuesClosed(r) : breaksAfterOperand(r))) return r;
-        if (k === INCDEC && ended) return r;
+        if (restricted || (ended && (closed ? !continuesClosed(r) : breaksAfterOperand(r)))) {
+          endedAtLineBreak = true;
+          return r;
+        }
       }
       if (k === SEMI) return r + 1;
       if (k === RBRACE) return r;
@@ -1002,6 +1039,7 @@ export function scanLoops(text, kind) {
       }
       r++;
     }
+    endedAtLineBreak = true;
     return r;
   }
 
