@@ -93,14 +93,18 @@ function load() {
 
 function benchGuarding() {
   const script = pupilScript(SCRIPT_KB);
-  const texts = Array.from({ length: PARSE_RUNS + 1 }, (_, run) => `${script}\n// run ${run}\n`);
+  // Each run's text, and its anchor's: the guard hands the script to the engine's
+  // parser too, so the anchor parses a text of its own, which the engine's cache of
+  // compiled texts has not seen. Both are read once first, so that each is one flat
+  // string, as a file's text in the workspace is, and not the pieces it was joined from.
+  const flat = (text) => (text.charCodeAt(0), text);
+  const texts = Array.from({ length: PARSE_RUNS + 1 }, (_, run) => flat(`${script}\n// run ${run}\n`));
+  const anchors = texts.map((text) => flat(`${text} `));
   const guard = [];
   const parse = [];
   texts.forEach((text, run) => {
     const g = timed(() => guardScript(text, { file: 'js/app.js', kind: 'script' }));
-    // The guard hands the script to the engine's parser too: the anchor parses a
-    // text of its own, which the engine's cache of compiled texts has not seen.
-    const p = timed(() => new Function(`${text} `));
+    const p = timed(() => new Function(anchors[run]));
     if (run > 0) {
       guard.push(g);
       parse.push(p);

@@ -105,7 +105,12 @@ function parses(source, sourceType) {
 
 // The engine's own parser, which reads a function's body as a classic
 // script is read, in a fraction of the time of one written in JavaScript;
-// null where the page may not make functions from text.
+// null where the page may not make functions from text. The script is the
+// body of an arrow function that is made and never called: the engine then
+// checks it as it checks any function it has not run yet, every early error
+// included, without compiling it, in three quarters of the time of a
+// script's own compile. The scan has found its brackets closed, so no "}"
+// of it can end the arrow early.
 /** @type {((source: string) => boolean) | null} */
 const engineParses = (() => {
   try {
@@ -114,7 +119,7 @@ const engineParses = (() => {
     return (/** @type {string} */ source) => {
       try {
         // A hashbang may only begin a script, not a function's body.
-        Make(source.startsWith('#!') ? `//${source.slice(2)}` : source);
+        Make(`return()=>{${source.startsWith('#!') ? `//${source.slice(2)}` : source}\n}`);
         return true;
       } catch {
         return false;
@@ -137,22 +142,14 @@ function runs(source, kind) {
   return classic || (kind === 'either' && parses(source, 'module'));
 }
 
-/**
- * One piece of text to put in. At one offset a closing brace goes first:
- * it ends a body or a block that ends there. Every closing text is the
- * same "}", so their order among themselves does not matter.
- * @typedef {{ at: number, text: string, closing: boolean }} Insertion
- */
-
-/**
- * @param {Insertion} a
- * @param {Insertion} b
- * @returns {number}
- */
-function insertionOrder(a, b) {
-  if (a.at !== b.at) return a.at - b.at;
-  return Number(b.closing) - Number(a.closing);
-}
+// The kinds of text put in, in the order they go in at one offset, and how
+// many loops and characters a script may have for the numbers that sort
+// them to stay exact (below 2 ** 53): more than any page's script holds.
+const BLOCK_END = 0;
+const BLOCK_START = 1;
+const CHECK = 2;
+const LOOP_INDEX_SPAN = 2 ** 24;
+const GUARDED_CHARACTERS_AT_MOST = 2 ** 26;
 
 // Every render guards every script of the page again, and most of them have
 // not changed since the last: a library file of a megabyte or two took the
@@ -232,8 +229,9 @@ export function guardScript(source, place) {
  */
 function guardParsed(text, place, engine) {
   const kind = place.kind ?? 'either';
+  if (text.length > GUARDED_CHARACTERS_AT_MOST) return null;
   const scanned = scanLoops(text, kind);
-  if (!scanned || scanned.loops.length === 0) return null;
+  if (!scanned || scanned.loops.count === 0 || scanned.loops.count >= LOOP_INDEX_SPAN) return null;
   // Where the scan did not guess, text put in at its places parses when the
   // script does: the script is asked, which is shorter. Where it guessed,
   // the guarded text is asked, so that a wrong guess hands the script back
@@ -244,28 +242,21 @@ function guardParsed(text, place, engine) {
   const file = scriptString(place.file);
   const turns = LOOP_TURNS_LOCAL;
   const grant = LOOP_GRANT_LOCAL;
-  /** @type {Insertion[]} */
-  const insertions = [];
-  for (const loop of scanned.loops) {
-    if (loop.blockStart >= 0) {
-      insertions.push({ at: loop.blockStart, text: `{let ${turns}=0,${grant}=0;`, closing: false });
-      insertions.push({ at: loop.end, text: '}', closing: true });
+  const { loops } = scanned;
+  // What goes in, as numbers that sort in the order it goes in: by offset,
+  // and at one offset a block's end first (it ends a body or a block that
+  // ends there), then a block's start, then a check; with the loop's index.
+  const keys = new Float64Array(loops.count * 3);
+  let size = 0;
+  for (let n = 0; n < loops.count; n++) {
+    if (loops.blockStart[n] >= 0) {
+      keys[size++] = (loops.blockStart[n] * 4 + BLOCK_START) * LOOP_INDEX_SPAN + n;
+      keys[size++] = (loops.end[n] * 4 + BLOCK_END) * LOOP_INDEX_SPAN + n;
     }
-    const where = `${file},${firstLine + loop.line},${loop.line === 0 ? firstColumn + loop.column : loop.column + 1}`;
-    // `|0`: the engine then knows the count is a small integer on every path.
-    const call = `${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where})|0`;
-    if (engine === 'v8' && loop.update >= 0) {
-      // In its update, which every turn that goes on (a `continue` too) runs.
-      insertions.push({ at: loop.update, text: `--${turns}>0||(${call})${loop.emptyUpdate ? '' : ','}`, closing: false });
-    } else if (loop.bodyBlock) {
-      insertions.push({ at: loop.bodyStart + 1, text: `if(--${turns}<1)${call};`, closing: false });
-    } else {
-      // The body runs after an `if` whose test is never true, so that it
-      // keeps its end (and an `else` after it its `if`).
-      insertions.push({ at: loop.bodyStart, text: `if(--${turns}<1&&(${call},0));else `, closing: false });
-    }
+    const at = engine === 'v8' && loops.update[n] >= 0 ? loops.update[n] : loops.bodyStart[n] + loops.bodyBlock[n];
+    keys[size++] = (at * 4 + CHECK) * LOOP_INDEX_SPAN + n;
   }
-  insertions.sort(insertionOrder);
+  const order = keys.subarray(0, size).sort();
   // The installer goes after the directive prologue ("use strict" must stay
   // first to count) and before everything that runs, a first loop's block
   // too: in front of every insertion at that offset.
@@ -276,16 +267,40 @@ function guardParsed(text, place, engine) {
   let head = '';
   let tail = '';
   let from = 0;
-  for (const insertion of insertions) {
-    if (from <= first && insertion.at >= first) {
-      head += text.slice(from, first);
-      tail += text.slice(first, insertion.at) + insertion.text;
-    } else if (insertion.at < first) {
-      head += text.slice(from, insertion.at) + insertion.text;
-    } else {
-      tail += text.slice(from, insertion.at) + insertion.text;
+  for (let i = 0; i < size; i++) {
+    const key = order[i];
+    const n = key % LOOP_INDEX_SPAN;
+    const slot = (key - n) / LOOP_INDEX_SPAN;
+    const what = slot % 4;
+    const at = (slot - what) / 4;
+    let insertion;
+    if (what === BLOCK_END) insertion = '}';
+    else if (what === BLOCK_START) insertion = `{let ${turns}=0,${grant}=0;`;
+    else {
+      const line = loops.line[n];
+      const where = `${file},${firstLine + line},${line === 0 ? firstColumn + loops.column[n] : loops.column[n] + 1}`;
+      // `|0`: the engine then knows the count is a small integer on every path.
+      const call = `${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where})|0`;
+      if (engine === 'v8' && loops.update[n] >= 0) {
+        // In its update, which every turn that goes on (a `continue` too) runs.
+        insertion = `--${turns}>0||(${call})${loops.emptyUpdate[n] ? '' : ','}`;
+      } else if (loops.bodyBlock[n]) {
+        insertion = `if(--${turns}<1)${call};`;
+      } else {
+        // The body runs after an `if` whose test is never true, so that it
+        // keeps its end (and an `else` after it its `if`).
+        insertion = `if(--${turns}<1&&(${call},0));else `;
+      }
     }
-    from = insertion.at;
+    if (from <= first && at >= first) {
+      head += text.slice(from, first);
+      tail += text.slice(first, at) + insertion;
+    } else if (at < first) {
+      head += text.slice(from, at) + insertion;
+    } else {
+      tail += text.slice(from, at) + insertion;
+    }
+    from = at;
   }
   if (from <= first) {
     head += text.slice(from, first);

@@ -588,23 +588,42 @@ export function tokenize(text, htmlComments) {
 }
 
 /**
- * A loop the guard puts text in: offsets into the script.
- * @typedef {object} ScannedLoop
- * @property {'for' | 'while' | 'do'} type
- * @property {number} start the loop keyword
- * @property {number} end after its last token
- * @property {number} line 0-based line of the keyword
- * @property {number} column 0-based column of the keyword
- * @property {number} bodyStart the body's first token
- * @property {boolean} bodyBlock whether the body is a block
- * @property {number} bodyEnd after the body's last token
- * @property {number} update for a `for` with two `;` in its head: after the
- *   second (where its update starts); else -1
- * @property {boolean} emptyUpdate whether nothing stands between that `;` and the head's `)`
- * @property {number} blockStart where the block of the count's locals starts
- *   (before the loop's labels), for a loop that no other loop of its function
- *   holds; else -1
+ * The loops the guard puts text in, as parallel arrays, the n-th entry of
+ * each for the n-th loop; offsets are into the script.
+ * - `start`: the loop keyword; `end`: after its last token
+ * - `line`, `column`: 0-based, of the keyword
+ * - `bodyStart`: the body's first token; `bodyBlock`: 1 when it is a block
+ * - `update`: for a `for` with two `;` in its head, after the second (where
+ *   its update starts), else -1; `emptyUpdate`: 1 when nothing stands
+ *   between that `;` and the head's `)`
+ * - `blockStart`: where the block of the count's locals starts (before the
+ *   loop's labels), for a loop that no other loop of its function holds,
+ *   else -1
+ * @typedef {{ count: number, start: Int32Array, end: Int32Array, line: Int32Array, column: Int32Array, bodyStart: Int32Array, bodyBlock: Uint8Array, update: Int32Array, emptyUpdate: Uint8Array, blockStart: Int32Array }} ScannedLoops
  */
+
+/**
+ * @param {number} size
+ * @param {ScannedLoops} [old] whose entries are kept
+ * @returns {ScannedLoops}
+ */
+function loopArrays(size, old) {
+  /** @type {any} */
+  const loops = {
+    count: old ? old.count : 0,
+    start: new Int32Array(size),
+    end: new Int32Array(size),
+    line: new Int32Array(size),
+    column: new Int32Array(size),
+    bodyStart: new Int32Array(size),
+    bodyBlock: new Uint8Array(size),
+    update: new Int32Array(size),
+    emptyUpdate: new Uint8Array(size),
+    blockStart: new Int32Array(size),
+  };
+  if (old) for (const field of ['start', 'end', 'line', 'column', 'bodyStart', 'bodyBlock', 'update', 'emptyUpdate', 'blockStart']) loops[field].set(/** @type {any} */ (old)[field]);
+  return loops;
+}
 
 /**
  * The loops of a script, in the order their keywords come, and where its
@@ -615,14 +634,13 @@ export function tokenize(text, htmlComments) {
  * without a `;`, where the next line might still go on with it.
  * @param {string} text
  * @param {'script' | 'module' | 'either'} kind
- * @returns {{ loops: ScannedLoop[], firstStatement: number, guessed: boolean } | null}
+ * @returns {{ loops: ScannedLoops, firstStatement: number, guessed: boolean } | null}
  */
 export function scanLoops(text, kind) {
   const tokens = tokenize(text, kind !== 'module');
   if (!tokens) return null;
   const { count, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match } = tokens;
-  /** @type {ScannedLoop[]} */
-  const loops = [];
+  let loops = loopArrays(64);
   // Loops open in the function being walked; a function body starts at 0.
   let loopDepth = 0;
   let nesting = 0;
@@ -644,22 +662,6 @@ export function scanLoops(text, kind) {
   statements(p, count);
   if (failed) return null;
   return { loops, firstStatement, guessed };
-
-  // 0-based line and column of an offset; offsets are asked in order.
-  /** @param {number} offset */
-  function place(offset) {
-    if (offset < lineAt) {
-      line = 0;
-      lineStartOffset = 0;
-      lineAt = 0;
-    }
-    for (let i = text.indexOf('\n', lineAt); i !== -1 && i < offset; i = text.indexOf('\n', i + 1)) {
-      line++;
-      lineStartOffset = i + 1;
-    }
-    lineAt = offset;
-    return { line, column: offset - lineStartOffset };
-  }
 
   /**
    * @param {number} from
@@ -858,31 +860,33 @@ export function scanLoops(text, kind) {
    */
   function loop(q, to, labelStart) {
     const w = keywords[q];
-    const outermost = loopDepth === 0;
-    const { line: keywordLine, column } = place(starts[q]);
-    /** @type {ScannedLoop} */
-    const found = {
-      type: w === K_FOR ? 'for' : w === K_WHILE ? 'while' : 'do',
-      start: starts[q],
-      end: 0,
-      line: keywordLine,
-      column,
-      bodyStart: 0,
-      bodyBlock: false,
-      bodyEnd: 0,
-      update: -1,
-      emptyUpdate: false,
-      blockStart: outermost ? (labelStart >= 0 ? labelStart : starts[q]) : -1,
-    };
-    loops.push(found);
+    if (loops.count === loops.start.length) loops = loopArrays(loops.count * 2, loops);
+    const n = loops.count++;
+    const at = starts[q];
+    // Its line and column; loops are met in the order of their places.
+    if (at < lineAt) {
+      line = 0;
+      lineStartOffset = 0;
+      lineAt = 0;
+    }
+    for (let i = text.indexOf('\n', lineAt); i !== -1 && i < at; i = text.indexOf('\n', i + 1)) {
+      line++;
+      lineStartOffset = i + 1;
+    }
+    lineAt = at;
+    loops.start[n] = at;
+    loops.line[n] = line;
+    loops.column[n] = at - lineStartOffset;
+    loops.update[n] = -1;
+    loops.emptyUpdate[n] = 0;
+    loops.blockStart[n] = loopDepth === 0 ? (labelStart >= 0 ? labelStart : at) : -1;
     loopDepth++;
     let after;
     if (w === K_DO) {
       const body = q + 1;
-      found.bodyStart = starts[body];
-      found.bodyBlock = kinds[body] === LBRACE;
+      loops.bodyStart[n] = starts[body];
+      loops.bodyBlock[n] = kinds[body] === LBRACE ? 1 : 0;
       const bodyAfter = statement(body, to, -1);
-      found.bodyEnd = ends[bodyAfter - 1];
       loopDepth--;
       if (kinds[bodyAfter] !== NAME || keywords[bodyAfter] !== K_WHILE || kinds[bodyAfter + 1] !== LPAREN) {
         failed = true;
@@ -906,8 +910,8 @@ export function scanLoops(text, kind) {
         const k = kinds[r];
         if (k === SEMI) {
           if (++semicolons === 2 && w === K_FOR) {
-            found.update = ends[r];
-            found.emptyUpdate = r + 1 === close;
+            loops.update[n] = ends[r];
+            loops.emptyUpdate[n] = r + 1 === close ? 1 : 0;
           }
         } else if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
           group(r + 1, match[r]);
@@ -918,17 +922,17 @@ export function scanLoops(text, kind) {
         }
         r++;
       }
-      if (semicolons !== 0 && semicolons !== 2) found.update = -1;
+      if (semicolons !== 0 && semicolons !== 2) loops.update[n] = -1;
       const body = close + 1;
-      found.bodyStart = body < count ? starts[body] : text.length;
-      found.bodyBlock = kinds[body] === LBRACE;
+      const block = kinds[body] === LBRACE;
+      loops.bodyStart[n] = body < count ? starts[body] : text.length;
+      loops.bodyBlock[n] = block ? 1 : 0;
       endedAtLineBreak = false;
       after = statement(body, to, -1);
-      if (!found.bodyBlock && endedAtLineBreak) guessed = true;
-      found.bodyEnd = after > body ? ends[after - 1] : found.bodyStart;
+      if (!block && endedAtLineBreak) guessed = true;
       loopDepth--;
     }
-    found.end = ends[after - 1];
+    loops.end[n] = ends[after - 1];
     return after;
   }
 
