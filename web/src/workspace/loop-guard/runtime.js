@@ -39,8 +39,10 @@ export const LOOP_GRANT_LOCAL = '__ovelinG';
 export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 
 // Runs in the previewed page, as one function expression called at once; it
-// gives the check. Its source becomes one line, so comments inside it are
-// block comments. The check throws an Error named `errorName` whose message
+// gives the check. Its source becomes one line and uses no name of this
+// module, so comments inside it are block comments (as for the preview's own
+// page scripts, which web/tests/unit/preview-runtimes.test.js checks, this
+// one's installed text included). The check throws an Error named `errorName` whose message
 // says in Korean where the loop is and how long it ran, followed by `advice`,
 // with the loop's project file and line as `fileName`, `lineNumber` and
 // `columnNumber`.
