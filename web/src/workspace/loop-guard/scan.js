@@ -211,6 +211,16 @@ function templatePieceEnd(text, from) {
 }
 
 /**
+ * Whether a token of `kind` opens a bracketed run: `(`, `[`, `{` or a
+ * template's head.
+ * @param {number} kind
+ * @returns {boolean}
+ */
+function opensRun(kind) {
+  return kind === LPAREN || kind === LBRACKET || kind === LBRACE || kind === TPL_HEAD;
+}
+
+/**
  * Whether a `{` after a token of `kind` (and `keyword`) that does not end
  * an operand opens an object (an operand's place) rather than a block or a
  * body.
@@ -801,12 +811,8 @@ export function scanLoops(text, kind) {
           else if (k === COLON) {
             if (open === 0) break;
             open--;
-          } else if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
-            group(q + 1, match[q]);
-            q = match[q];
-          } else if (k === LBRACE) {
-            brace(q);
-            q = match[q];
+          } else if (opensRun(k)) {
+            q = across(q);
           }
           q++;
         }
@@ -840,9 +846,8 @@ export function scanLoops(text, kind) {
         brace(r);
         return match[r] + 1;
       }
-      if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
-        group(r + 1, match[r]);
-        r = match[r] + 1;
+      if (opensRun(k)) {
+        r = across(r) + 1;
         continue;
       }
       if (k === SEMI || k === RBRACE) return r;
@@ -913,12 +918,8 @@ export function scanLoops(text, kind) {
             loops.update[n] = ends[r];
             loops.emptyUpdate[n] = r + 1 === close ? 1 : 0;
           }
-        } else if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
-          group(r + 1, match[r]);
-          r = match[r];
-        } else if (k === LBRACE) {
-          brace(r);
-          r = match[r];
+        } else if (opensRun(k)) {
+          r = across(r);
         }
         r++;
       }
@@ -934,6 +935,16 @@ export function scanLoops(text, kind) {
     }
     loops.end[n] = ends[after - 1];
     return after;
+  }
+
+  // Walks the bracketed run that token `q` opens (a `(`, `[`, `{` or a
+  // template's head), into the function bodies inside it; gives the index of
+  // the token that closes it.
+  /** @param {number} q */
+  function across(q) {
+    if (kinds[q] === LBRACE) brace(q);
+    else group(q + 1, match[q]);
+    return match[q];
   }
 
   // A `{` met inside an expression: a function's body or a class's static
@@ -972,14 +983,7 @@ export function scanLoops(text, kind) {
       return;
     }
     for (let q = from; q < to; q++) {
-      const k = kinds[q];
-      if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
-        group(q + 1, match[q]);
-        q = match[q];
-      } else if (k === LBRACE) {
-        brace(q);
-        q = match[q];
-      }
+      if (opensRun(kinds[q])) q = across(q);
     }
     nesting--;
   }
