@@ -513,6 +513,8 @@ test('the recent list removes a browser record only after asking', async () => {
   await page.click('#btn-back-home');
   await createProject(page, '우리 반 소개', 'single');
   await page.click('#btn-back-home');
+  // The home view reads the list from the database before it draws it.
+  await page.waitForFunction(() => document.querySelectorAll('#recent-list .recent-card').length === 2);
 
   const cards = () =>
     page.$$eval('#recent-list .recent-card', (all) =>
