@@ -261,12 +261,13 @@ function guardParsed(text, place, engine) {
   // first to count) and before everything that runs, a first loop's block
   // too: in front of every insertion at that offset.
   const first = scanned.firstStatement;
-  // The text before the installer's place and the text after it. The engine
-  // joins strings added one to another once they are read, in one copy, which
-  // is quicker than joining an array of the pieces.
-  let head = '';
+  // The text before the installer's place, and the text after it with what
+  // goes in: every loop stands after the directives. The engine joins
+  // strings added one to another once they are read, in one copy, which is
+  // quicker than joining an array of the pieces.
+  const head = text.slice(0, first);
   let tail = '';
-  let from = 0;
+  let from = first;
   for (let i = 0; i < size; i++) {
     const key = order[i];
     const n = key % LOOP_INDEX_SPAN;
@@ -292,26 +293,13 @@ function guardParsed(text, place, engine) {
         insertion = `if(--${turns}<1&&(${call},0));else `;
       }
     }
-    if (from <= first && at >= first) {
-      head += text.slice(from, first);
-      tail += text.slice(first, at) + insertion;
-    } else if (at < first) {
-      head += text.slice(from, at) + insertion;
-    } else {
-      tail += text.slice(from, at) + insertion;
-    }
+    tail += text.slice(from, at) + insertion;
     from = at;
   }
-  if (from <= first) {
-    head += text.slice(from, first);
-    tail += text.slice(first);
-  } else {
-    tail += text.slice(from);
-  }
+  tail += text.slice(from);
   if (scanned.guessed && !runs(head + tail, kind)) return null;
-  // Read once, each is joined into one flat string: kept as thousands of
-  // pieces, they made every collection of the young objects copy them.
-  head.charCodeAt(0);
+  // Read once, it is joined into one flat string: kept as thousands of
+  // pieces, it made every collection of the young objects copy them.
   tail.charCodeAt(0);
   return { head, tail };
 }

@@ -4,8 +4,9 @@
 // as balanced runs of tokens and goes into the function bodies inside them.
 // A full parser took ten times the engine's own parse of a large library; this
 // takes a fraction of it, and what it cannot know it leaves to the engine:
-// loop-guard.js asks the engine whether the guarded text parses, and hands
-// the script back as written when it does not.
+// loop-guard.js asks the engine whether the script parses (the guarded text,
+// where the scan had to guess), and hands the script back as written when it
+// does not.
 //
 // What it gives is what the guard puts text in at: each loop's start (and
 // its labels'), its end, where its body starts, whether the body is a block,
