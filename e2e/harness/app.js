@@ -6,7 +6,8 @@ import { createServer } from 'node:net';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Builder } from 'selenium-webdriver';
-import { alive, end, start, waitUntil, withTimeout } from './processes.js';
+import { bounded } from './deadlines.js';
+import { alive, end, endAtExit, start, waitUntil, withTimeout } from './processes.js';
 import { retryUnparsedResults } from './script-calls.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -28,6 +29,25 @@ export function displayOf(driver) {
 // Every program run of this test file, newest last, so that a failed test can show what
 // the runs it started wrote (run.js).
 export const appsStarted = [];
+
+// How long one WebDriver call may go unanswered. The driver's own limits for a script
+// and a page load are 20 s (set below), so a call still unanswered long after them is
+// one the window will never answer.
+const CALL_LIMIT_MS = 90000;
+
+// What a WebDriver call was, for the message of one that got no answer.
+function callName(command) {
+  const params = command.getParameters?.() ?? {};
+  const script = typeof params.script === 'string' ? `: ${params.script.replace(/\s+/g, ' ').slice(0, 100)}` : '';
+  return `the WebDriver call ${command.getName()}${script}`;
+}
+
+// Every call of the session goes through its executor, so each is bounded here.
+export function boundCalls(driver) {
+  const executor = driver.getExecutor();
+  const execute = executor.execute.bind(executor);
+  executor.execute = (command) => bounded(execute(command), CALL_LIMIT_MS, callName(command));
+}
 
 function freePort() {
   return new Promise((resolvePort, reject) => {
@@ -56,6 +76,8 @@ export async function startApp({ display, home, program = PROGRAM, args = [] }) 
   if (!existsSync(program)) throw new Error(`${program} is missing: build it first (scripts/build)`);
   const runDir = join(home.root, `run-${++runs}`);
   mkdirSync(runDir, { recursive: true });
+  // The program runs in a session of its own, so a file ended from outside ends it here.
+  endAtExit(() => readPid(runDir));
   await home.sessionBus();
   const port = await freePort();
   const env = { ...home.env, DISPLAY: display, OVELIN_E2E_PROGRAM: program, OVELIN_E2E_RUN: runDir };
@@ -74,6 +96,7 @@ export async function startApp({ display, home, program = PROGRAM, args = [] }) 
       30000,
       'the WebDriver session to start',
     );
+    boundCalls(driver);
     await driver.manage().setTimeouts({ script: 20000, pageLoad: 20000, implicit: 0 });
     retryUnparsedResults(driver);
   } catch (error) {

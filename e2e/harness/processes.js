@@ -1,6 +1,7 @@
 // Every process the harness starts is recorded here and ended by its id, never by name.
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
+import { bounded, DeadlineError, fileExpired } from './deadlines.js';
 
 const started = new Set();
 
@@ -31,6 +32,34 @@ export async function end(pid, graceMs = 3000) {
     // gone already
   }
   await waitUntil(() => !alive(pid), 2000, 50).catch(() => {});
+}
+
+// Processes the harness did not start itself but must not leave behind (the program,
+// which its launcher starts in a session of its own): each given as a function that
+// gives its id, or null.
+const endedAtExit = [];
+export function endAtExit(pidOf) {
+  endedAtExit.push(pidOf);
+}
+
+// node --test ends a file that outlived its --test-timeout with SIGTERM; the processes
+// of the file, and the program's group with its web processes, go with it.
+process.once('SIGTERM', () => {
+  console.log('the test file was ended from outside (its limit in node --test ran out); ending its processes');
+  for (const pidOf of endedAtExit) {
+    const pid = pidOf();
+    if (pid) killQuietly(-groupOf(pid) || pid);
+  }
+  for (const pid of started) killQuietly(pid);
+  process.exit(1);
+});
+
+function killQuietly(pid) {
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    // gone already
+  }
 }
 
 export async function endAllStarted() {
@@ -85,20 +114,30 @@ export function groupMembers(group) {
 // times longer than on a quiet one.
 const DEADLINE_SLACK = Number(process.env.E2E_DEADLINE_SLACK || 4);
 
+// Each probe is raced against what is left of the deadline (deadlines.js): a probe that
+// never answers (a WebDriver request the window holds) fails the wait at its deadline
+// instead of holding it for ever.
 export async function waitUntil(test, timeoutMs, intervalMs = 100, what = 'condition') {
-  const deadline = Date.now() + timeoutMs * DEADLINE_SLACK;
+  const limitMs = timeoutMs * DEADLINE_SLACK;
+  const deadline = Date.now() + limitMs;
   for (;;) {
-    const value = await test();
+    const left = Math.max(deadline - Date.now(), 1);
+    const probe = `${what} (a probe)`;
+    let value;
+    try {
+      value = await bounded(Promise.resolve().then(test), left, probe);
+    } catch (error) {
+      if (error instanceof DeadlineError && error.what === probe && !fileExpired()) {
+        throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}: its probe had not answered after ${limitMs} ms`);
+      }
+      throw error;
+    }
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, intervalMs));
+    await bounded(new Promise((r) => setTimeout(r, intervalMs)), intervalMs + 1000, what);
   }
 }
 
 export function withTimeout(promise, ms, what) {
-  let timer;
-  const timeout = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms: ${what}`)), ms);
-  });
-  return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
+  return bounded(promise, ms, what);
 }

@@ -4,6 +4,7 @@ import { after, afterEach, before, beforeEach } from 'node:test';
 import { startDisplay } from './display.js';
 import { makeHome } from './home.js';
 import { appsStarted, startApp } from './app.js';
+import { limitFile } from './deadlines.js';
 import { endAllStarted } from './processes.js';
 
 // How much of the program's output a failed test shows.
@@ -42,7 +43,10 @@ function showOutputOfFailures() {
 // A display and a home for the file's tests, which start the program themselves (some
 // start it twice on the same home, some with arguments of their own). The returned
 // object has `display` and `home` by the time the first test runs.
-export function usePlace() {
+// `minutes`: the file's limit (deadlines.js), for a file that needs more than the
+// default on a busy two-core machine.
+export function usePlace({ minutes } = {}) {
+  limitFile(minutes);
   const ctx = {};
   before(() => openPlace(ctx));
   showOutputOfFailures();
@@ -53,8 +57,9 @@ export function usePlace() {
 // Sets up before the file's tests and tears down after them. The returned object is
 // filled in by the time the first test runs. `program`, when given, is called with the
 // home and gives the program to run instead of the built one; `args` go after
-// --automation (the limits a test shortens).
-export function useApp({ keepHome = false, program, args = [] } = {}) {
+// --automation (the limits a test shortens); `minutes` as for usePlace.
+export function useApp({ keepHome = false, program, args = [], minutes } = {}) {
+  limitFile(minutes);
   const ctx = {};
   showOutputOfFailures();
   before(async () => {

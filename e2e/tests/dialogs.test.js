@@ -11,7 +11,7 @@ import { start, waitUntil, withTimeout } from '../harness/processes.js';
 import { makeHome } from '../harness/home.js';
 import { useApp } from '../harness/run.js';
 import { answerPageDialog, pageSays, previewSays, typeIntoNewProject } from '../harness/page.js';
-import { WINDOW_TITLE, answerWindowDialog, pageDialog, windowShows, windowTitled, xdotool } from '../harness/window.js';
+import { WINDOW_TITLE, answerWindowDialog, pageDialog, pickFolder, windowShows, windowTitled, xdotool } from '../harness/window.js';
 
 const ctx = useApp();
 const TITLE = 'Pick the e2e folder';
@@ -50,12 +50,9 @@ test('the folder picker answers with the chosen folder', async () => {
   const folder = join(ctx.home.root, 'picked', 'chosen folder');
   mkdirSync(folder, { recursive: true });
   await openPicker({ directory: true, multiple: false, title: TITLE });
-  const id = await findDialog();
-  pickerKeys('windowfocus', '--sync', id);
-  pickerKeys('key', 'alt+Home');
-  pickerKeys('key', 'ctrl+l');
-  pickerKeys('type', '--delay', '15', folder);
-  pickerKeys('key', 'Return');
+  // Typed again while the dialog stays open: one that has just shown on a busy machine
+  // can miss the keys (GTK drops a key that reaches it before its field is realized).
+  await pickFolder(ctx.display.display, TITLE, folder);
   assert.deepEqual(await pickResult(), { ok: true, value: folder });
 });
 
@@ -64,8 +61,13 @@ test('a cancelled folder picker gives null, and one picker shows at a time', asy
   const id = await findDialog();
   const second = await inPage(ctx.driver, 'return window.__OVELIN__.dialog.open({ directory: true });');
   assert.deepEqual(second, { ok: false, error: 'a dialog is already open', type: 'string' });
-  pickerKeys('windowfocus', '--sync', id);
-  pickerKeys('key', 'Escape');
+  // Escape again while the dialog stays open, as for the keys above.
+  for (let attempt = 0; windowShows(ctx.display.display, id); attempt++) {
+    if (attempt === 3) throw new Error('the folder dialog stayed open after three Escapes');
+    pickerKeys('windowfocus', '--sync', id);
+    pickerKeys('key', 'Escape');
+    await waitUntil(() => !windowShows(ctx.display.display, id), 5000, 100, 'the folder dialog to go').catch(() => {});
+  }
   assert.deepEqual(await pickResult(), { ok: true, value: null });
 });
 
