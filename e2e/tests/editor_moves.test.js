@@ -49,3 +49,32 @@ test("the preview's history.back() leaves the editor and its unsaved text where 
     assert.equal(popped, true);
   });
 });
+
+// A document left while its database is still being made (the start page on a new home,
+// on a busy machine) must not hold it: the next document's open of the same database
+// would wait for ever, and the workspace with it. Here the upgrade is kept busy for
+// seconds on purpose.
+test('a document left during its database upgrade holds no later open of that database', async () => {
+  await withApp(async ({ driver }) => {
+    await openFixture(driver, 'index.html');
+    await driver.executeScript(`
+      const request = indexedDB.open('left-mid-upgrade', 1);
+      request.onupgradeneeded = () => {
+        const store = request.result.createObjectStore('s');
+        const until = Date.now() + 3000;
+        let n = 0;
+        const more = () => { if (Date.now() < until) store.put(n, n++).onsuccess = more; };
+        more();
+        window.upgrading = true;
+      };`);
+    await waitForPage(driver, 'window.upgrading === true', 'the upgrade to begin');
+    await openFixture(driver, 'frames.html');
+    const opened = await driver.executeAsyncScript(`const done = arguments[arguments.length - 1];
+      const request = indexedDB.open('left-mid-upgrade', 1);
+      request.onsuccess = () => done('opened');
+      request.onerror = () => done('failed: ' + request.error);
+      request.onblocked = () => done('blocked');
+      setTimeout(() => done('no answer after 15 s'), 15000);`);
+    assert.equal(opened, 'opened');
+  });
+});

@@ -45,6 +45,11 @@ void EditorWindow::open() {
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // No document of the editor's is kept for a back move: one kept while its database was
+  // being made (a fresh home's start page, left at once on a busy machine) holds that
+  // upgrade, and every later page's open of the database waits for it for ever. Leaving
+  // a page asks first about unsaved text, so nothing a kept page held is lost.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
 #ifndef NDEBUG
   webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
