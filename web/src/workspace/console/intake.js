@@ -9,6 +9,7 @@ import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
 import { unparsedColumn } from '../preview/syntax-place.js';
 import { noteLoopStopped } from '../loop-guard/limits.js';
+import { pupilPlace } from '../loop-guard/ran.js';
 import { state } from '../state.js';
 
 function text(value) {
@@ -64,14 +65,19 @@ function takeOne(data) {
       const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines() || isBuiltScriptName(data.source);
       const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
       const errorType = detectErrorType(message);
+      const loopStopped = data.loopStopped === true;
+      if (loopStopped) {
+        // The renders after a stopped loop give it a shorter limit (loop-guard/limits.js).
+        noteLoopStopped(text(data.fileName), place.lineNumber, place.columnNumber);
+      } else if (place.filePath && place.columnNumber) {
+        // The engine counts columns in the guarded text.
+        place.columnNumber = pupilPlace(place.filePath, place.lineNumber, place.columnNumber).column;
+      }
       // WebKit names a syntax error's line alone: the column is where the
       // file's script stops parsing on that line.
       if (errorType === 'SyntaxError' && place.locationReliable && !place.columnNumber) {
         place.columnNumber = unparsedColumn(String(state.projectFiles[place.filePath]), place.filePath, place.lineNumber);
       }
-      // The renders after a stopped loop get a shorter limit (loop-guard/limits.js).
-      const loopStopped = data.loopStopped === true;
-      if (loopStopped) noteLoopStopped();
       return addConsoleEntry('error', message, { errorType, ...place, loopStopped });
     }
     case 'IFRAME_PROMISE_ERROR':
