@@ -578,3 +578,46 @@ test('a place the engine reports in a guarded script is turned back into the pup
   assert.deepEqual(pupilPlace('a.js', 1, inside), { column: 'for (;;'.length + 1, inserted: true });
   assert.deepEqual(pupilPlace('unknown.js', 1, 40), { column: 40, inserted: false });
 });
+
+// A loop's body without braces goes on past a line break when the next line can only
+// go on with it, also after a property named like a keyword (`o.return` is no return
+// statement, which would end at the break); the loop's block must close at the body's
+// real end, or the page runs another program than the pupil's. Each top-level loop
+// runs once, and what its body made is read back, guarded and not.
+test('a body without braces that goes on past a line break runs as written', () => {
+  const prelude = 'var o = { return: (x) => x * 2, break: [5, 6], continue: 10, do: (p) => p[0] + "!", for: 7 }, b = (x) => x + 1, a, c = 3;\n';
+  const cases = [
+    // why, code after the prelude
+    ['a call on the next line', 'for (let i = 0; i < 1; i++) a = b\n(c)\nresult = a;'],
+    ['a call after a property named return', 'for (let i = 0; i < 1; i++) a = o.return\n(c)\nresult = a;'],
+    ['an index after a property named break', 'for (let i = 0; i < 1; i++) a = o.break\n[1]\nresult = a;'],
+    ['a method of an array after a property named continue', 'for (let i = 0; i < 1; i++) a = o.continue\n[1].map\nresult = typeof a;'],
+    ['a division that looks like a pattern, after return', 'for (let i = 0; i < 1; i++) a = o.return?.length\n/2/1\nresult = a;'],
+    ['a template after a property named return', 'for (let i = 0; i < 1; i++) a = o.return\n`x`\nresult = String(a);'],
+    ['a while whose body calls a property named do', 'let n = 0; while (n++ < 1) a = o.do\n`y`\nresult = a;'],
+    ['a property named for is no loop', 'for (let i = 0; i < 1; i++) a = o.for\n(0)\nresult = a;'],
+  ];
+  for (const engine of ENGINES) for (const [why, code] of cases) {
+    const results = [];
+    for (const text of [prelude + code, guardScript(prelude + code, { file: 'a.js', engine })]) {
+      const page = pageRealm();
+      try {
+        page.run(text);
+        results.push(page.context.result);
+      } catch (error) {
+        results.push(`${error.name}: ${error.message}`);
+      }
+    }
+    assert.deepEqual(results[1], results[0], `${why} (${engine})`);
+  }
+});
+
+// Far deeper than the scan follows: the script comes back as written, and runs (the
+// deeper one is past what the engine itself parses here).
+test('a loop nested deeper than the scan follows is handed back as written, and runs', () => {
+  const nested = (depth) => `result = 0; ${'('.repeat(depth)}() => { for (let i = 0; i < 3; i++) result++; }${')'.repeat(depth)}();`;
+  for (const depth of [1500, 5000]) assert.equal(guardScript(nested(depth), { file: 'deep.js' }), nested(depth), `${depth} deep`);
+  const page = pageRealm();
+  page.run(nested(1500));
+  assert.equal(page.context.result, 3);
+});

@@ -344,7 +344,10 @@ export function tokenize(text, htmlComments) {
       }
       kind = NAME;
       const size = at - start;
-      if (size >= 2 && size <= 10) keyword = keywordAt(text, start, size);
+      // After `.` or `?.` (not a spread's `...`) a keyword is a property's
+      // name: `o.return` is no return, `o.for` no loop.
+      const member = lastKind === DOT && ends[count - 1] - starts[count - 1] < 3;
+      if (size >= 2 && size <= 10 && !member) keyword = keywordAt(text, start, size);
     } else if (type === C_DIGIT || (c === 46 && at + 1 < length && CLASSES[text.charCodeAt(at + 1)] === C_DIGIT)) {
       // Digits, letters, `_` and `.` run on; an exponent's sign is read as
       // an operator, which changes nothing the walk looks at.
