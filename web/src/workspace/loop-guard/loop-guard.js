@@ -29,10 +29,10 @@
 // errors, the console's places and "코드 위치 열기" stay true.
 //
 // The scan does not tell code that parses from code that does not, so the
-// script is handed to the engine's own parser (or, for a module, which the
-// engine parses only as it runs it, to a JavaScript parser): a script that
-// does not parse is handed back as it is, and the engine reports its syntax
-// error itself. Where the scan had to guess, the guarded text is what is
+// script is handed to the engine's own parser (a module, which the engine
+// parses only as it runs it, as a function's body without its imports and
+// exports, loop-guard/module-check.js): a script that does not parse is
+// handed back as it is, and the engine reports its syntax error itself. Where the scan had to guess, the guarded text is what is
 // parsed instead, so a wrong guess never breaks a script. So is one without loops, and every
 // script of a render that runs without the limit.
 import { parse } from 'acorn';
@@ -46,6 +46,7 @@ import {
   loopGuardInstaller,
   scriptString,
 } from './runtime.js';
+import { engineParsesModule } from './module-check.js';
 import { scanLoops } from './scan.js';
 
 /**
@@ -135,12 +136,22 @@ const engineParses = (() => {
  * Whether the guarded text of a script parses as the kind it runs as.
  * @param {string} source
  * @param {ScriptKind} kind
+ * @param {import('./scan.js').Tokens} [tokens] a module's tokens, from its scan just now
  * @returns {boolean}
  */
-function runs(source, kind) {
-  if (kind === 'module') return parses(source, 'module');
+function runs(source, kind, tokens) {
+  if (kind === 'module') return modules(source, tokens);
   const classic = engineParses ? engineParses(source) : parses(source, 'script');
-  return classic || (kind === 'either' && parses(source, 'module'));
+  return classic || (kind === 'either' && modules(source));
+}
+
+/**
+ * @param {string} source
+ * @param {import('./scan.js').Tokens} [tokens]
+ * @returns {boolean}
+ */
+function modules(source, tokens) {
+  return engineParsesModule ? engineParsesModule(source, tokens) : parses(source, 'module');
 }
 
 // The kinds of text put in, in the order they go in at one offset, and how
@@ -281,7 +292,7 @@ function guardParsed(text, place, engine) {
   // script does: the script is asked, which is shorter. Where it guessed,
   // the guarded text is asked, so that a wrong guess hands the script back
   // as written rather than breaking it.
-  if (!scanned.guessed && !runs(text, kind)) return null;
+  if (!scanned.guessed && !runs(text, kind, scanned.tokens)) return null;
   const firstLine = Math.max(1, Math.trunc(place.line ?? 1));
   const firstColumn = Math.max(1, Math.trunc(place.column ?? 1));
   const file = scriptString(place.file);

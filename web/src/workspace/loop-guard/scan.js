@@ -39,6 +39,9 @@ const INCDEC = 22;
 const OPERATOR = 23; // every operator that may stand between two operands
 const UNARY = 24; // ! ~
 
+// The kinds another reader of the tokens needs (loop-guard/module-check.js).
+export const TOKEN_KINDS = Object.freeze({ NAME, STR, LPAREN, LBRACKET, LBRACE, TPL_HEAD, SEMI, DOT, OPERATOR });
+
 // Keywords and the names the walk acts on.
 const K_FOR = 1;
 const K_WHILE = 2;
@@ -648,7 +651,8 @@ function loopArrays(size, old) {
  * without a `;`, where the next line might still go on with it.
  * @param {string} text
  * @param {'script' | 'module' | 'either'} kind
- * @returns {{ loops: ScannedLoops, firstStatement: number, guessed: boolean } | null}
+ * `tokens` are the script's, good until the next scan.
+ * @returns {{ loops: ScannedLoops, firstStatement: number, guessed: boolean, tokens: Tokens } | null}
  */
 export function scanLoops(text, kind) {
   const tokens = tokenize(text, kind !== 'module');
@@ -675,7 +679,7 @@ export function scanLoops(text, kind) {
   const firstStatement = p < count ? starts[p] : text.length;
   statements(p, count);
   if (failed) return null;
-  return { loops, firstStatement, guessed };
+  return { loops, firstStatement, guessed, tokens };
 
   /**
    * @param {number} from
