@@ -44,11 +44,17 @@ const ran = new Map();
 // a pupil's project holds.
 const FILES_KEPT = 512;
 let render = 0;
+// A private cache: the loops already found by their place in this render's
+// scripts. A page that stops the same loop again and again (a timer's task
+// each time) would otherwise scan its script at every stop.
+/** @type {Map<string, LoopIdentity>} */
+const identities = new Map();
 
 // A new render starts: what it guards replaces what older ones ran.
 /** @returns {void} */
 export function beginRanScripts() {
   render++;
+  identities.clear();
 }
 
 /**
@@ -138,7 +144,23 @@ export function pupilPlace(file, line, column) {
  * @returns {LoopIdentity | null}
  */
 export function ranLoopIdentity(file, line, column) {
-  for (const script of ran.get(String(file)) ?? []) {
+  const key = `${file}:${line}:${column}`;
+  const known = identities.get(key);
+  if (known) return known;
+  // Not kept when not found: the script may be guarded later in the render.
+  const found = findLoop(String(file), line, column);
+  if (found) identities.set(key, found);
+  return found;
+}
+
+/**
+ * @param {string} file
+ * @param {number} line
+ * @param {number} column
+ * @returns {LoopIdentity | null}
+ */
+function findLoop(file, line, column) {
+  for (const script of ran.get(file) ?? []) {
     const scanned = scanLoops(script.source, script.kind);
     if (!scanned) continue;
     const { loops } = scanned;
