@@ -206,6 +206,13 @@ function replaceText(text) {
   return true;
 }
 
+// How long the newest stopped loop ran, as its message says.
+function newestStopSeconds() {
+  const stops = [...document.querySelectorAll('#console-logs .log-item.error')].filter((item) => item.querySelector('.log-level').textContent === 'LoopTimeLimitError');
+  const found = /([\d.]+)초가 지나도록/.exec(stops.at(-1)?.querySelector('.log-message').textContent ?? '');
+  return found ? Number(found[1]) : null;
+}
+
 // The number of stopped loops in the console.
 function stopsShown() {
   return [...document.querySelectorAll('#console-logs .log-item.error .log-level')].filter((label) => label.textContent === 'LoopTimeLimitError').length;
@@ -363,9 +370,13 @@ async function benchTypingAfterStop(target, tab) {
     await sleep(100);
   }
   const stopped = await longestGapTyping(tab);
+  const seconds = await tab.run(newestStopSeconds);
   await tab.run(replaceText, page);
   results[`${target} stop`] = stopped;
-  console.log(`  ${target.padEnd(14)} typing after a stop: longest gap of the workspace ${ms(stopped)} ms (${ms(clean)} ms in the page without the loop)`);
+  console.log(
+    `  ${target.padEnd(14)} typing after a stop: longest gap of the workspace ${ms(stopped)} ms ` +
+      `(${ms(clean)} ms in the page without the loop; the loop stopped after ${seconds} s)`,
+  );
 }
 
 // --- the desktop window ---------------------------------------------------------------
