@@ -22,11 +22,20 @@
 //     the other engines' way for the window). Each run is a task of its own, the three kinds taking turns; the
 //     figures are medians of BENCH_RUNS (15) runs; the loops are BENCH_SCALE (4) times
 //     their base sizes, guarded with a limit they never reach.
+//  3. guarding a module, as a render guards a module script of the project, beside the
+//     engine's own parse of the same module (a vm.SourceTextModule made of it, which
+//     parses and compiles it without linking or running it), at BENCH_MODULE_KB
+//     (20,200,2048,8192) KB, and how the guard's time per kilobyte grows from the
+//     smallest to the largest.
 // The machine's load is printed at the start and at the end: figures from a busy
-// machine spread, the ratios less than the times.
+// machine spread, the ratios less than the times. BENCH_BUSY (0) threads that only
+// spin keep other cores busy while the loops run, as a school computer's other
+// programs do.
 //   bench/loop-guard            (builds first, for the desktop target)
 //   BENCH_TARGETS=node,chromium node bench/loop-guard.mjs
 import { loadavg } from 'node:os';
+import vm from 'node:vm';
+import { Worker } from 'node:worker_threads';
 import { guardScript } from '../web/src/workspace/loop-guard/loop-guard.js';
 
 const SCRIPT_KB = Number(process.env.BENCH_SCRIPT_KB || 2048);
@@ -36,6 +45,8 @@ const TARGETS = (process.env.BENCH_TARGETS || 'node,chromium,desktop').split(','
 // How many times longer the loops run than their base sizes: the window's clock counts
 // whole milliseconds, so its runs must be long enough to tell apart.
 const SCALE = Number(process.env.BENCH_SCALE || 4);
+const MODULE_KB = (process.env.BENCH_MODULE_KB || '20,200,2048,8192').split(',').map(Number);
+const BUSY = Number(process.env.BENCH_BUSY || 0);
 
 // A pupil's script: functions with loops of every kind, objects, strings, DOM calls and
 // comments, repeated with new names until it is `kb` kilobytes long.
@@ -124,6 +135,49 @@ function benchGuarding() {
   );
 }
 
+// A module: the pupil-like script with imports and exports of every form at its top.
+function pupilModule(kb) {
+  const head = "import { a, b as c } from './util.js';\nimport * as ns from './ns.js';\nexport const shown = import.meta.url;\nexport default function () { return a + c + ns.x; }\n";
+  return head + pupilScript(kb).replaceAll('\nfunction average', '\nexport function average');
+}
+
+function benchModules() {
+  if (typeof vm.SourceTextModule !== 'function') {
+    console.log('modules: not measured (run node with --experimental-vm-modules)');
+    return;
+  }
+  const perKb = [];
+  for (const kb of MODULE_KB) {
+    const text = pupilModule(kb);
+    const runs = kb >= 2048 ? 3 : PARSE_RUNS;
+    const guard = [];
+    const parse = [];
+    for (let run = 0; run <= runs; run++) {
+      // Texts of their own, flat, as in benchGuarding.
+      const own = `${text}\n// run ${run}\n`;
+      own.charCodeAt(0);
+      const anchor = `${own} `;
+      anchor.charCodeAt(0);
+      const g = timed(() => guardScript(own, { file: 'js/app.mjs', kind: 'module' }));
+      const p = timed(() => new vm.SourceTextModule(anchor));
+      if (run > 0) {
+        guard.push(g);
+        parse.push(p);
+      }
+    }
+    const [g, p] = [median(guard), median(parse)];
+    if (!guardScript(text, { file: 'js/app.mjs', kind: 'module' }).includes('__ovelinLoopGuard(')) throw new Error('the module was not guarded');
+    perKb.push(g / (text.length / 1024));
+    console.log(`guarding a ${(text.length / 1024).toFixed(0)} KB module: ${g.toFixed(0)} ms, the engine's own module parse ${p.toFixed(0)} ms: ${(g / p).toFixed(2)} x`);
+  }
+  console.log(`the module guard's time per KB grows ${(perKb.at(-1) / perKb[0]).toFixed(2)} x from ${MODULE_KB[0]} KB to ${MODULE_KB.at(-1)} KB`);
+}
+
+// Threads that spin until the bench ends.
+function startBusy(count) {
+  return Array.from({ length: count }, () => new Worker('for (;;) {}', { eval: true }));
+}
+
 // The loops, each in a function as a pupil's loop usually is. `/*START*/` marks where
 // the hand-written count-down's local goes, `/*TURN*/` the start of each loop's body.
 const LOOPS = {
@@ -199,7 +253,8 @@ async function benchLoops(target, engine, runOne) {
     }
     const [p, l, g] = [median(times.plain), median(times.local), median(times.guarded)];
     console.log(
-      `${target}: ${name}: ${p.toFixed(1)} ms as written; local count-down ${(l / p).toFixed(2)} x, guarded ${(g / p).toFixed(2)} x`,
+      `${target}: ${name}: ${p.toFixed(1)} ms as written; local count-down ${(l / p).toFixed(2)} x, guarded ${(g / p).toFixed(2)} x ` +
+        `(${(g / l).toFixed(2)} x the count-down; load ${load()})`,
     );
   }
 }
@@ -250,8 +305,15 @@ async function benchDesktop() {
 
 console.log(`loop guard costs (load ${load()}; ${RUNS} runs a loop)`);
 benchGuarding();
+benchModules();
 const benches = { node: benchNode, chromium: benchChromium, desktop: benchDesktop };
-for (const target of TARGETS) await benches[target]();
+const busy = startBusy(BUSY);
+if (BUSY > 0) console.log(`${BUSY} busy threads spin while the loops run (load ${load()})`);
+try {
+  for (const target of TARGETS) await benches[target]();
+} finally {
+  await Promise.all(busy.map((worker) => worker.terminate()));
+}
 console.log(`load at the end ${load()}`);
 // The guard's channel keeps Node's event loop alive.
 process.exit(0);

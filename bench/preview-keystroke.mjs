@@ -30,6 +30,13 @@
 // observer on the frame's parent; and "loaded": the new page's load event, pictures
 // included. An edit starts only once the previous one has been shown and loaded.
 //
+// Typing after a stop (with 0 MB of pictures): the longest gap between two animation
+// frames of the workspace page while five digits are typed into the marker 250 ms apart,
+// first in the page as it is, then with an endless loop in it that the loop guard has
+// stopped once (each render while typing runs it until the short limit stops it again).
+// In the window the frame runs in the editor's own process, so the loop holds the
+// editor; the window's figure is also given as a ratio to the browser edition's.
+//
 // Added load (BENCH_BUSY, default "0,<cores>"): each figure in the list is a round of all
 // targets with that many busy processes started beside them (a loop each, ended by its id
 // after the round), on top of whatever else the machine runs; the load average is
@@ -173,6 +180,44 @@ function benchSince(from) {
   return { editAt: bench.editAt, refreshAt: bench.refreshAt, probes: bench.probes.slice(from.probes), setAt: bench.setAt.slice(from.sets) };
 }
 
+// Notes the longest gap between two animation frames of the workspace from now on.
+function watchGaps() {
+  const watch = { longest: 0, last: performance.now(), on: true };
+  window.__gaps = watch;
+  const tick = () => {
+    const now = performance.now();
+    watch.longest = Math.max(watch.longest, now - watch.last);
+    watch.last = now;
+    if (watch.on) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  return true;
+}
+
+function longestGap() {
+  window.__gaps.on = false;
+  return window.__gaps.longest;
+}
+
+// Puts `text` in the open file as a paste does.
+function replaceText(text) {
+  const editor = window.monaco.editor.getEditors()[0];
+  editor.executeEdits('bench', [{ range: editor.getModel().getFullModelRange(), text }]);
+  return true;
+}
+
+// How long the newest stopped loop ran, as its message says.
+function newestStopSeconds() {
+  const stops = [...document.querySelectorAll('#console-logs .log-item.error')].filter((item) => item.querySelector('.log-level').textContent === 'LoopTimeLimitError');
+  const found = /([\d.]+)초가 지나도록/.exec(stops.at(-1)?.querySelector('.log-message').textContent ?? '');
+  return found ? Number(found[1]) : null;
+}
+
+// The number of stopped loops in the console.
+function stopsShown() {
+  return [...document.querySelectorAll('#console-logs .log-item.error .log-level')].filter((label) => label.textContent === 'LoopTimeLimitError').length;
+}
+
 // --- measuring -------------------------------------------------------------------------
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -285,11 +330,53 @@ function report(target, megabytes, kind, runs) {
 
 async function benchTab(target, megabytes, tab) {
   await firstShown(tab);
+  if (megabytes === 0) await benchTypingAfterStop(target, tab);
   for (const kind of ['html', 'css']) {
     // index.html opens with the project.
     if (EDIT_SPOTS[kind].file !== 'index.html') await tab.openFile(EDIT_SPOTS[kind].file);
     report(target, megabytes, kind, await measure(tab, kind));
   }
+}
+
+const TYPED_KEYS = 5;
+const TYPING_GAP_MS = 250;
+// Long enough for the last key's render to run and be stopped.
+const AFTER_TYPING_MS = 1500;
+
+// The longest gap while typing the digits into the marker of index.html.
+async function longestGapTyping(tab) {
+  const spot = await tab.run(placeCursor, EDIT_SPOTS.html);
+  if (typeof spot === 'string') throw new Error(spot);
+  await tab.run(watchGaps);
+  for (let key = 0; key < TYPED_KEYS; key++) {
+    await tab.type(String(key));
+    await sleep(TYPING_GAP_MS);
+  }
+  await sleep(AFTER_TYPING_MS);
+  return tab.run(longestGap);
+}
+
+// Gives the index.html it leaves as it found it, but for the typed digits.
+async function benchTypingAfterStop(target, tab) {
+  // The first keys after the project opens wait for the editor's own first work.
+  await longestGapTyping(tab);
+  const clean = await longestGapTyping(tab);
+  const page = await tab.run(() => window.monaco.editor.getEditors()[0].getModel().getValue());
+  const stopsBefore = await tab.run(stopsShown);
+  await tab.run(replaceText, page.replace('</body>', '<script>let i = 0;\nwhile (i < 10) {}\n</script>\n</body>'));
+  const deadline = Date.now() + EDIT_TIMEOUT_MS;
+  while ((await tab.run(stopsShown)) <= stopsBefore) {
+    if (Date.now() > deadline) throw new Error('the loop was never stopped');
+    await sleep(100);
+  }
+  const stopped = await longestGapTyping(tab);
+  const seconds = await tab.run(newestStopSeconds);
+  await tab.run(replaceText, page);
+  results[`${target} stop`] = stopped;
+  console.log(
+    `  ${target.padEnd(14)} typing after a stop: longest gap of the workspace ${ms(stopped)} ms ` +
+      `(${ms(clean)} ms in the page without the loop; the loop stopped after ${seconds} s)`,
+  );
 }
 
 // --- the desktop window ---------------------------------------------------------------
@@ -460,6 +547,10 @@ const ratio = (a, b) => (a === null || b === null || b === undefined || !b ? '  
 function printRatios() {
   if (!TARGETS.includes(ANCHOR)) return;
   for (const target of TARGETS.filter((t) => t !== ANCHOR)) {
+    const stop = results[`${target} stop`];
+    if (stop !== undefined && results[`${ANCHOR} stop`]) {
+      console.log(`  ${target.padEnd(14)} typing after a stop: longest gap ${ratio(stop, results[`${ANCHOR} stop`])}x the ${ANCHOR}'s`);
+    }
     for (const megabytes of SIZES) {
       for (const kind of ['html', 'css']) {
         const mine = results[`${target} ${megabytes} ${kind}`];

@@ -19,12 +19,12 @@ const NAME = 'console-check';
 
 const INDEX = '<!doctype html>\n<html>\n<head>\n<meta charset="utf-8">\n</head>\n<body>\n<p>hi</p>\n<script src="app.js"></script>\n</body>\n</html>\n';
 // Twenty lines; line 2 logs an error and line 3 rejects with one, whose
-// stacks in WebKit hold only the frames; line 12, column 5 throws.
+// stacks in WebKit hold only the frames; line 12 throws after a loop.
 const APP = Array.from({ length: 20 }, (_, i) => {
   if (i === 0) return "console.log({ a: 1 }, 'x');";
   if (i === 1) return "console.error(new Error('plain boom'));";
   if (i === 2) return "Promise.reject(new RangeError('async boom'));";
-  if (i === 11) return '    missingFunction();';
+  if (i === 11) return '    for (let i = 0; i < 3; i++) {} missingFunction();';
   return `// line ${i + 1}`;
 }).join('\n');
 
@@ -69,8 +69,9 @@ test('a desktop project\'s logged object and text and its uncaught error reach t
     assert.match(error.message, /ReferenceError/);
     assert.deepEqual(
       [error.label, error.place, error.buttons],
-      // WebKit places a failed call at its opening parenthesis, column 20 of the line.
-      ['ReferenceError', 'app.js · 12줄 20칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']],
+      // WebKit places a failed call at its opening parenthesis, column 51 of the
+      // pupil's line, which the loop guard's text on the same line does not move.
+      ['ReferenceError', 'app.js · 12줄 51칸', ['이 오류를 AI 질문으로 복사', '코드 위치 열기']],
     );
   }
   assert.equal(await pageSays(driver, "document.getElementById('console-error-count').textContent"), '오류 3');

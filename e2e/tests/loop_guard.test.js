@@ -6,8 +6,9 @@
 // so opens again, its loops in the page and in a script file are stopped at their lines,
 // and it can be fixed and saved. "브라우저로 열기" serves the files as they are written,
 // without a guard, to a real browser. A loop that ends only late finishes with one press
-// of the stop's "제한 없이 한 번 실행"; pressed for a loop that never ends, the program's
-// watchdog asks whether to open the editor again.
+// of the stop's "제한 없이 한 번 실행", and a different page's ordinary 0.3 s loop runs
+// after it on every edit; pressed for a loop that never ends, the program's watchdog
+// asks whether to open the editor again.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -201,6 +202,22 @@ test('a loop that ends only late finishes with one press of the stop\'s button, 
   const typed = await stopAfter(before, 'the late loop stopped while typing');
   assert.match(typed.message, /0\.1초가 지나도록/);
   console.log(`longest wait of the workspace while typing in the late page: ${Math.round(await pageSays(ctx.driver, 'window.__longestWait'))} ms`);
+});
+
+// 0.3 s of the clock however busy the machine: an ordinary loop that ends.
+const SLOW = (shown) =>
+  `<!doctype html>\n<p id="out">start</p>\n<script>const end = Date.now() + 300;\nwhile (Date.now() < end) {}\ndocument.getElementById('out').textContent = '${shown}';</script>\n`;
+
+test('after a stop, a different loop of 0.3 s runs on every edit and on the refresh', async () => {
+  const last = await newestEntry();
+  for (const shown of ['done 1', 'done 2', 'done 3', 'done 4']) {
+    await typeText(SLOW(shown));
+    await waitUntil(async () => (await previewSays(ctx.driver, "document.getElementById('out')?.textContent")) === shown, 60000, 100, `the page to show ${shown}`);
+  }
+  await click(ctx.driver, '#btn-refresh-preview');
+  await waitUntil(async () => (await previewSays(ctx.driver, "document.getElementById('out')?.textContent")) === 'done 4', 60000, 100, 'the refreshed page');
+  const short = (await pageSays(ctx.driver, STOPPED)).filter((entry) => entry.id > last && /0\.1초가 지나도록/.test(entry.message));
+  assert.ok(short.length <= 1, `stopped at 0.1 s ${short.length} times: ${short.map((entry) => entry.place).join(', ')}`);
 });
 
 // Last: the page hangs the editor's process, and WebKitWebDriver's session ends with it.

@@ -105,12 +105,13 @@ export const state = {
   // The pending update of schedulePreviewUpdate, or null.
   previewUpdateTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The loop guard's choice of limits (loop-guard/limits.js): what the render
-  // in progress allows (null before the first), whether a loop was stopped
-  // since a render last ran clean, and whether the next render runs without
-  // the limit.
+  // in progress allows (null before the first), the stopped loops it gives
+  // the short limit, the loops stopped since it began, and whether the next
+  // render runs without the limit.
   loopGuard: {
     limits: /** @type {Readonly<import('./loop-guard/limits.js').LoopLimits> | null} */ (null),
-    stoppedSinceClean: false,
+    shortLoops: /** @type {import('./loop-guard/ran.js').LoopIdentity[]} */ ([]),
+    stoppedLoops: /** @type {import('./loop-guard/ran.js').LoopIdentity[]} */ ([]),
     unlimitedNext: false,
   },
   // The workspace's own questions (asking.js) that wait for the preview or

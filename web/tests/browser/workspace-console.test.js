@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { CONSOLE_ELEMENTS_PER_FRAME } from '../../src/workspace/console/list.js';
 import { useSite } from './harness.js';
-import { caretPlace, createProject, gotoWorkspace, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
+import { caretPlace, createProject, gotoWorkspace, openBrowserProject, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
 
 const site = useSite();
 
@@ -208,6 +208,73 @@ test('errors copied as AI questions: the latest kept one and a chosen one, with 
     ],
   );
   assert.ok(await page.isVisible('#console-ai-menu a'));
+});
+
+// Places a browser project's preview gives that are the pupil's own, each error on a
+// line of its file: after a loop on the same line (the guard's text is on that line
+// too), a module or a classic file that does not parse, a stack overflow, and a trace
+// through a fetch the preview answers. Every place opens, no message names the
+// loader's document.write, and a trace holds only the pupil's frames.
+const PUPIL_PLACES = [
+  // why, files, the error's text, its place, the trace it shows (or null)
+  [
+    'an error after a loop on its line',
+    { 'index.html': '<!doctype html>\n<html><body>\n<script>\nlet a = 1;\nfor (let i = 0; i < 3; i++) { a++; } missingFn();\n</script>\n</body></html>' },
+    'Uncaught ReferenceError: missingFn is not defined',
+    'index.html · 5줄 38칸',
+    null,
+  ],
+  [
+    'a module file that ends early',
+    { 'index.html': '<!doctype html>\n<html><body>\n<script type="module" src="script.js"></script>\n</body></html>', 'script.js': 'export const x = 1;\nfunction f( {\n' },
+    'Uncaught SyntaxError: Unexpected end of input',
+    'script.js · 3줄 1칸',
+    null,
+  ],
+  [
+    'a classic file that does not parse',
+    { 'index.html': '<!doctype html>\n<html><body>\n<script src="script.js"></script>\n</body></html>', 'script.js': 'let a = 1;\nlet b = (a + ;\n' },
+    "Uncaught SyntaxError: Unexpected token ';'",
+    'script.js · 2줄 14칸',
+    null,
+  ],
+  [
+    'a stack overflow',
+    { 'index.html': '<!doctype html>\n<html><body>\n<script>\nfunction r(n) { return r(n + 1) + 1; }\nr(0);\n</script>\n</body></html>' },
+    'Uncaught RangeError: Maximum call stack size exceeded',
+    /^index\.html · 4줄 \d+칸$/,
+    null,
+  ],
+  [
+    'a trace through a fetch the preview answers',
+    {
+      'index.html': '<!doctype html>\n<html><body>\n<script src="index.js"></script>\n</body></html>',
+      'index.js': 'async function getEmoji() {\n  for (let i = 0; i < 1; i++) {} await fetch("http://127.0.0.1:9/x");\n}\ngetEmoji();\n',
+    },
+    'TypeError: Failed to fetch',
+    '',
+    'TypeError: Failed to fetch\n    at getEmoji (index.js:2:40)\n    at index.js:4:1',
+  ],
+];
+
+test('every place a browser project\'s console shows is in the pupil\'s text, and traces hold the pupil\'s frames only', async () => {
+  for (const [why, files, text, place, trace] of PUPIL_PLACES) {
+    const page = await openBrowserProject(site, why.slice(0, 20), files);
+    await page.waitForFunction((text) => [...document.querySelectorAll('#console-logs .log-item.error .log-message')].some((m) => m.textContent.startsWith(text)), text, { timeout: 30_000 });
+    const entry = (await consoleEntries(page)).find((e) => e.type === 'error' && e.message.startsWith(text));
+    if (typeof place === 'string') assert.equal(entry.place, place, why);
+    else assert.match(entry.place, place, why);
+    if (trace !== null) assert.equal(entry.message, trace, why);
+    else assert.equal(entry.message, text, why);
+    assert.doesNotMatch(entry.message, /write|<anonymous>|data:/, why);
+    if (place) {
+      assert.deepEqual(entry.buttons, ['이 오류를 AI 질문으로 복사', '코드 위치 열기'], why);
+      const [file, line, column] = /^(\S+) · (\d+)줄 (\d+)칸$/.exec(entry.place).slice(1);
+      await page.click(`[data-console-open-location="${entry.id}"]`);
+      await page.waitForFunction(`JSON.stringify((${caretPlace})()) === ${JSON.stringify(JSON.stringify([file, Number(line), Number(column)]))}`, null, { timeout: 30_000 });
+    }
+    await page.context().close();
+  }
 });
 
 test('"전체 복사", "지우기" and its status, and ids that go on after clearing', async () => {

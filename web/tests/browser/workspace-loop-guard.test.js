@@ -129,6 +129,32 @@ test('an endless loop in a browser project is stopped at its own line, says only
   await p.context().close();
 });
 
+// 0.3 s of the clock, however busy the machine: a loop that ends, beside the limit.
+const SLOW = (shown) => page(`const end = Date.now() + 300;\nwhile (Date.now() < end) {}\ndocument.getElementById('out').textContent = '${shown}';`);
+
+// A stop belongs to the loop that was stopped: the pupil who forgot i++ and then writes
+// another page whose ordinary loop takes 0.3 s sees that page run on every edit and on
+// the refresh, never stopped at the short limit (the first keystrokes may still render
+// the stopped loop as it was).
+test('after a stop, a different loop of 0.3 s runs on every edit and on the refresh', async () => {
+  const p = await openWorkspace(site, { noFolderAccess: true });
+  await createProject(p, '다른 반복');
+  await waitForEditor(p);
+  await startEditing(p);
+  await typeInEditor(p, ENDLESS);
+  const stopped = await stopAfter(p, 0);
+  assert.match(stopped.message, /1초가 지나도록/);
+  for (const shown of ['끝남 1', '끝남 2', '끝남 3', '끝남 4']) {
+    await typeInEditor(p, SLOW(shown));
+    await waitForPreviewText(p, shown);
+  }
+  await p.click('#btn-refresh-preview');
+  await waitForPreviewText(p, '끝남 4');
+  const short = (await stoppedLoops(p)).filter((entry) => entry.id > stopped.id && /0\.1초가 지나도록/.test(entry.message));
+  assert.ok(short.length <= 1, `stopped at 0.1 s ${short.length} times: ${short.map((entry) => entry.place).join(', ')}`);
+  await p.context().close();
+});
+
 test('a loop that ends late and a 20,000-line logging loop finish with one press at most, and typing after asks nothing', async () => {
   const p = await openBrowserProject(site, '오래 걸리는 반복', { 'index.html': LATE });
   const late = await letFinish(p, '합: ', 0);

@@ -17,6 +17,9 @@ import {
   previewEnvironment,
 } from '../../src/workspace/console/text.js';
 import { CONSOLE_BRIDGE_SCRIPT, HOT_CSS_BRIDGE_SCRIPT } from '../../src/workspace/preview/bridges.js';
+import { pupilStack } from '../../src/workspace/console/stack.js';
+import { guardScript } from '../../src/workspace/loop-guard/loop-guard.js';
+import { beginRenderLoopLimits } from '../../src/workspace/loop-guard/limits.js';
 
 function scriptBody(element) {
   return /^<script id="[^"]+">([^]*)<\/script>$/.exec(element)[1];
@@ -222,6 +225,12 @@ test('a built page\'s script that does not parse is posted with its file and the
       { message: `Uncaught SyntaxError: ${UNPARSED}`, lineno: 3, colno: 15, fileName: 'deferred.js', source: 'deferred.js' },
     ],
     [
+      'a file\'s script the loader wrote, reported by the name the build gave it, the write words in its stack too',
+      builtScript('js/내 파일.js'),
+      { message: `Uncaught SyntaxError: ${WRITE_WORDS}${UNPARSED}`, filename: encodeURI('js/내 파일.js'), lineno: 2, colno: 14, error: { name: 'SyntaxError', message: WRITE_WORDS + UNPARSED, stack: `SyntaxError: ${WRITE_WORDS}${UNPARSED}` } },
+      { message: `Uncaught SyntaxError: ${UNPARSED}`, lineno: 2, colno: 14, fileName: '내 파일.js', source: 'js/내 파일.js' },
+    ],
+    [
       'a runtime error of the script, which names its file itself',
       builtScript('js/app.js'),
       { message: 'Uncaught ReferenceError: x is not defined', filename: BUILT_DOCUMENT, lineno: 2, colno: 1, error: { name: 'ReferenceError', message: 'x is not defined', stack: '' } },
@@ -251,6 +260,26 @@ test('a built page\'s script that does not parse is posted with its file and the
     page.listeners.error.listener(event);
     page.endTask();
     assert.deepEqual(page.sent().map((message) => ({ ...message })), [{ type: 'IFRAME_RUNTIME_ERROR', ...posted }], why);
+  }
+});
+
+// V8 reports a stack overflow at the start of the script that was running; the place is
+// the top frame of the error's stack, when that frame is in the same script.
+test('a stack overflow is posted at the top frame of its stack', () => {
+  const overflow = 'Maximum call stack size exceeded';
+  const cases = [
+    // why, the event's file, line and column, the error's stack, the place posted
+    ['V8', ['index.html', 1, 1], `RangeError: ${overflow}\n    at r (index.html:4:11)\n    at r (index.html:4:24)`, [4, 11]],
+    ['JavaScriptCore', ['ovelin://p/index.html', 3, 34], 'r@ovelin://p/index.html:3:34\nr@ovelin://p/index.html:3:34', [3, 34]],
+    ['a top frame in another script', ['index.html', 1, 1], `RangeError: ${overflow}\n    at r (lib.js:9:2)`, [1, 1]],
+    ['a stack without frames', ['index.html', 2, 5], `RangeError: ${overflow}`, [2, 5]],
+  ];
+  for (const [why, [filename, lineno, colno], stack, [line, column]] of cases) {
+    const page = bridgedPage();
+    page.listeners.error.listener({ message: `Uncaught RangeError: ${overflow}`, filename, lineno, colno, error: { name: 'RangeError', message: overflow, stack } });
+    page.endTask();
+    const [posted] = page.sent();
+    assert.deepEqual([posted.lineno, posted.colno, posted.source], [line, column, filename], why);
   }
 });
 
@@ -582,4 +611,42 @@ test('absolute paths: a drive path needs one more path character, a file address
     warnings[0].message,
     'b.js 파일에 C:\\로 시작하는 Windows 절대 경로나 file:// 주소가 있습니다. localhost로 실행한 웹페이지는 이 컴퓨터 파일 주소를 불러오지 못할 수 있습니다. 사용할 파일을 프로젝트 폴더 안에 넣고 상대 경로로 연결했는지 확인하세요.',
   );
+});
+
+// A trace as the pupil's own: no frame of the preview's (the fetch runtime without an
+// address, the loader's data: document, the loop guard's check), and columns in the
+// pupil's text, as the guarded text of index.js was run.
+test('a stack trace keeps the pupil\'s frames only, at the pupil\'s columns', () => {
+  const code = 'async function getEmoji() {\n  for (let i = 0; i < 1; i++) {} await fetch("x");\n}';
+  beginRenderLoopLimits();
+  const guarded = guardScript(code, { file: 'js/index.js', kind: 'script', engine: 'v8' });
+  const fetchColumn = guarded.split('\n')[1].indexOf('fetch') + 1;
+  const checkColumn = guarded.split('\n')[1].indexOf('__ovelinLoopGuard(') + 1;
+  const pupilColumn = code.split('\n')[1].indexOf('fetch') + 1;
+  const files = { 'js/index.js': code, 'index.html': '<p>x</p>' };
+  const cases = [
+    // why, text, text shown
+    [
+      'a fetch answered by the preview, in a page the loader wrote',
+      `TypeError: Failed to fetch\n    at window.fetch (<anonymous>:1:2498)\n    at getEmoji (js/index.js:2:${fetchColumn})\n    at n (data:text/html;charset=utf-8,%3C!doctype:1:537)`,
+      `TypeError: Failed to fetch\n    at getEmoji (js/index.js:2:${pupilColumn})`,
+    ],
+    [
+      'a frame in the loop guard\'s check',
+      `RangeError: Maximum call stack size exceeded\n    at globalThis.__ovelinLoopGuard (js/index.js:2:${checkColumn})\n    at getEmoji (js/index.js:2:${fetchColumn})`,
+      `RangeError: Maximum call stack size exceeded\n    at getEmoji (js/index.js:2:${pupilColumn})`,
+    ],
+    [
+      'JavaScriptCore\'s frames at a served address',
+      `getEmoji@ovelin://preview-ab12/js/index.js:2:${fetchColumn}\nglobal code@ovelin://preview-ab12/index.html:1:1\nfetch@[native code]`,
+      `getEmoji@ovelin://preview-ab12/js/index.js:2:${pupilColumn}\nglobal code@ovelin://preview-ab12/index.html:1:1\nfetch@[native code]`,
+    ],
+    [
+      'the pupil\'s eval and an outside script',
+      'Error: x\n    at eval (eval at run (js/index.js:1:5), <anonymous>:1:7)\n    at https://cdn.example/lib.js:3:4',
+      'Error: x\n    at eval (eval at run (js/index.js:1:5), <anonymous>:1:7)\n    at https://cdn.example/lib.js:3:4',
+    ],
+    ['text that is no trace', 'a:1:2\nb <anonymous>:3:4 c\nabout:1:2 text', 'a:1:2\nb <anonymous>:3:4 c\nabout:1:2 text'],
+  ];
+  for (const [why, text, shown] of cases) assert.equal(pupilStack(text, files), shown, why);
 });

@@ -19,6 +19,7 @@ import {
   noteLoopStopped,
   runNextRenderUnlimited,
 } from '../../src/workspace/loop-guard/limits.js';
+import { pupilPlace } from '../../src/workspace/loop-guard/ran.js';
 import { state } from '../../src/workspace/state.js';
 import { CONSOLE_BRIDGE_SCRIPT } from '../../src/workspace/preview/bridges.js';
 
@@ -305,33 +306,55 @@ test('the time is forgotten when a task is over, so many short loops in a long-l
   }
 });
 
-// Renders in a row, each with what the page did: the limit each render's scripts got.
-test('the renders after a stop get the short limit until one runs clean; the button\'s render runs the page as written', () => {
+// Renders in a row as a pupil makes them, each with the stop it gave (its limit), or
+// none: only the loop that was stopped, as it stood, gets the short limit, wherever
+// typing moves it; any other loop, the same loop once edited and every loop after a
+// render that ran clean get the whole limit; the button's render runs the page as
+// written, and the stopped loop keeps the short limit after it. A loop that runs 0.3 s (one millisecond a turn) stands for an ordinary slow one.
+test('after a stop only that loop, as it stood, gets the short limit, until a render runs clean', () => {
+  const endless = 'let i = 0;\nwhile (i < 10) {}';
+  const slow = 'let s = 0;\nfor (let i = 0; i < 300; i++) { s++; }';
   const steps = [
-    // what happens before the render, the render's limit, whether its page is stopped
-    ['the first render', LOOP_TIME_LIMIT_MS, true],
-    ['typing after the stop', LOOP_LIMIT_AFTER_STOP_MS, true],
-    ['typing the fix, which runs clean', LOOP_LIMIT_AFTER_STOP_MS, false],
-    ['typing after a clean run', LOOP_TIME_LIMIT_MS, true],
-    ['the button', 'unlimited', false, true],
-    ['typing after the run without the limit', LOOP_LIMIT_AFTER_STOP_MS, false],
-    ['the button with no stop since', 'unlimited', false, true],
-    ['typing after it', LOOP_TIME_LIMIT_MS, false],
+    // why, file, code, the stop's limit (null for a clean run, 'unlimited' for the button's)
+    ['the first render', 'index.html', endless, LOOP_TIME_LIMIT_MS],
+    ['typing elsewhere while the loop stays', 'index.html', `// 고치는 중\n${endless}`, LOOP_LIMIT_AFTER_STOP_MS],
+    ['the same text in another file', 'other.js', endless, LOOP_TIME_LIMIT_MS],
+    ['the stopped loop replaced by a slow one that ends', 'index.html', slow, null],
+    ['an edit of the slow page', 'index.html', `${slow}\n// 1`, null],
+    ['another edit', 'index.html', `${slow}\n// 2`, null],
+    ['the refresh', 'index.html', `${slow}\n// 2`, null],
+    ['the endless loop back after the clean runs', 'index.html', endless, LOOP_TIME_LIMIT_MS],
+    ['the stopped loop edited', 'index.html', endless.replace('{}', '{ }'), LOOP_TIME_LIMIT_MS],
+    ['two loops, the stopped one second', 'index.html', `for (let k = 0; k < 3; k++) {}\n${endless.replace('{}', '{ }')}`, LOOP_LIMIT_AFTER_STOP_MS],
+    ['the button', 'index.html', endless.replace('{}', '{ }'), 'unlimited', true],
+    ['typing after the run without the limit', 'index.html', `// 다시\n${endless.replace('{}', '{ }')}`, LOOP_LIMIT_AFTER_STOP_MS],
   ];
   const kept = structuredClone(state.loopGuard);
   try {
-    for (const [why, limit, stopped, button] of steps) {
+    for (const [why, file, code, limit, button] of steps) {
       if (button) runNextRenderUnlimited();
       beginRenderLoopLimits();
-      const guarded = guardScript('while (true) {}', { file: 'index.html' });
+      const guarded = guardScript(code, { file, maxTurns: 1 });
       if (limit === 'unlimited') {
-        assert.equal(guarded, 'while (true) {}', `${why}: as written`);
-      } else {
-        const page = pageRealm({ step: 1 });
-        assert.throws(() => page.run(guarded), { name: LOOP_GUARD_ERROR_NAME, message: new RegExp(`^index\\.html 1줄의 반복문이 ${limit / 1000}초가 지나도록`) }, why);
-        assert.ok(page.clock.now >= limit && page.clock.now <= limit + 2, `${why}: stopped at ${page.clock.now} ms`);
+        assert.equal(guarded, code, `${why}: as written`);
+        continue;
       }
-      if (stopped) noteLoopStopped();
+      const page = pageRealm({ step: 1 });
+      let stopped = null;
+      try {
+        page.run(guarded);
+      } catch (error) {
+        stopped = error;
+      }
+      if (limit === null) {
+        assert.equal(stopped, null, `${why}: runs clean`);
+        continue;
+      }
+      assert.equal(stopped?.name, LOOP_GUARD_ERROR_NAME, `${why}: stopped`);
+      assert.match(stopped.message, new RegExp(`^${file.replace('.', '\\.')} ${stopped.lineNumber}줄의 반복문이 ${limit / 1000}초가 지나도록`), why);
+      assert.equal(stopped.message.includes('앞선 실행에서 이 반복문을 멈췄기 때문에'), limit === LOOP_LIMIT_AFTER_STOP_MS, `${why}: says which limit applied`);
+      assert.ok(page.clock.now >= limit && page.clock.now <= limit + 2, `${why}: stopped at ${page.clock.now} ms`);
+      noteLoopStopped(stopped.fileName, stopped.lineNumber, stopped.columnNumber);
     }
   } finally {
     state.loopGuard = kept;
@@ -511,4 +534,90 @@ test('the console bridge posts a stopped loop as a runtime error with the loop\'
     );
     assert.match(message.message, new RegExp(`^${LOOP_GUARD_ERROR_NAME}: ${file.replace('.', '\\.')} ${line}줄의 반복문이`), why);
   }
+});
+
+// The engine counts an error's column in the guarded text, where a line that holds a
+// loop is a thousand characters longer; what the preview ran maps it back to the
+// pupil's. Each case throws at the first `missingFn` of its text, read from the stack.
+test('a place the engine reports in a guarded script is turned back into the pupil\'s', () => {
+  const line4 = 'for (let i = 0; i < 3; i++) { console.log(\'i\', i); } missingFn();';
+  const cases = [
+    // why, file, kind, where the script starts in its file (line, column), code
+    ['after a loop on its line', 'script.js', 'either', [1, 1], `let a = 1;\n\n\n${line4}`],
+    ['a module', 'app.mjs', 'module', [1, 1], `const a = 1;\n\n\n${line4}`],
+    ['an inline script after its tag', 'index.html', 'script', [3, 9], `let a = 1;\n${line4}`],
+    ['on the first line of an inline script', 'index.html', 'script', [5, 9], line4],
+    ['before the loop on its line', 'script.js', 'either', [1, 1], 'let a = 1;\nmissingFn(); for (let i = 0; i < 3; i++) {}'],
+    ['inside its body', 'script.js', 'either', [1, 1], 'let a = 1;\nwhile (a < 3) { a++; if (a > 2) missingFn(); }'],
+    ['in the second of two loops on a line', 'script.js', 'either', [1, 1], 'for (;;) break; do { missingFn(); } while (false);'],
+    ['on a line without a loop', 'script.js', 'either', [1, 1], 'for (;;) break;\n  missingFn();'],
+  ];
+  for (const engine of ENGINES) for (const [why, file, kind, [line, column], code] of cases) {
+    beginRenderLoopLimits();
+    const guarded = guardScript(code, { file, kind, line, column, engine });
+    assert.notEqual(guarded, code, `${why}: guarded`);
+    const page = pageRealm();
+    page.run('var console = { log() {} };');
+    let stack = '';
+    try {
+      vm.runInContext(guarded, page.context, { filename: 'ran.js', lineOffset: line - 1, columnOffset: column - 1 });
+    } catch (error) {
+      stack = String(error.stack);
+    }
+    const [, reportedLine, reportedColumn] = /ran\.js:(\d+):(\d+)/.exec(stack) ?? [];
+    const lines = code.split('\n');
+    const index = lines.findIndex((text) => text.includes('missingFn'));
+    const expected = { line: line + index, column: lines[index].indexOf('missingFn') + 1 + (index === 0 ? column - 1 : 0) };
+    assert.equal(Number(reportedLine), expected.line, `${why} (${engine}): the line is kept`);
+    assert.deepEqual(pupilPlace(file, Number(reportedLine), Number(reportedColumn)), { column: expected.column, inserted: false }, `${why} (${engine})`);
+  }
+  // Inside the check's own text: the place where it was put in.
+  beginRenderLoopLimits();
+  const guarded = guardScript('for (;;) break;', { file: 'a.js', engine: 'v8' });
+  const inside = guarded.indexOf('__ovelinLoopGuard(') + 1;
+  assert.deepEqual(pupilPlace('a.js', 1, inside), { column: 'for (;;'.length + 1, inserted: true });
+  assert.deepEqual(pupilPlace('unknown.js', 1, 40), { column: 40, inserted: false });
+});
+
+// A loop's body without braces goes on past a line break when the next line can only
+// go on with it, also after a property named like a keyword (`o.return` is no return
+// statement, which would end at the break); the loop's block must close at the body's
+// real end, or the page runs another program than the pupil's. Each top-level loop
+// runs once, and what its body made is read back, guarded and not.
+test('a body without braces that goes on past a line break runs as written', () => {
+  const prelude = 'var o = { return: (x) => x * 2, break: [5, 6], continue: 10, do: (p) => p[0] + "!", for: 7 }, b = (x) => x + 1, a, c = 3;\n';
+  const cases = [
+    // why, code after the prelude
+    ['a call on the next line', 'for (let i = 0; i < 1; i++) a = b\n(c)\nresult = a;'],
+    ['a call after a property named return', 'for (let i = 0; i < 1; i++) a = o.return\n(c)\nresult = a;'],
+    ['an index after a property named break', 'for (let i = 0; i < 1; i++) a = o.break\n[1]\nresult = a;'],
+    ['a method of an array after a property named continue', 'for (let i = 0; i < 1; i++) a = o.continue\n[1].map\nresult = typeof a;'],
+    ['a division that looks like a pattern, after return', 'for (let i = 0; i < 1; i++) a = o.return?.length\n/2/1\nresult = a;'],
+    ['a template after a property named return', 'for (let i = 0; i < 1; i++) a = o.return\n`x`\nresult = String(a);'],
+    ['a while whose body calls a property named do', 'let n = 0; while (n++ < 1) a = o.do\n`y`\nresult = a;'],
+    ['a property named for is no loop', 'for (let i = 0; i < 1; i++) a = o.for\n(0)\nresult = a;'],
+  ];
+  for (const engine of ENGINES) for (const [why, code] of cases) {
+    const results = [];
+    for (const text of [prelude + code, guardScript(prelude + code, { file: 'a.js', engine })]) {
+      const page = pageRealm();
+      try {
+        page.run(text);
+        results.push(page.context.result);
+      } catch (error) {
+        results.push(`${error.name}: ${error.message}`);
+      }
+    }
+    assert.deepEqual(results[1], results[0], `${why} (${engine})`);
+  }
+});
+
+// Far deeper than the scan follows: the script comes back as written, and runs (the
+// deeper one is past what the engine itself parses here).
+test('a loop nested deeper than the scan follows is handed back as written, and runs', () => {
+  const nested = (depth) => `result = 0; ${'('.repeat(depth)}() => { for (let i = 0; i < 3; i++) result++; }${')'.repeat(depth)}();`;
+  for (const depth of [1500, 5000]) assert.equal(guardScript(nested(depth), { file: 'deep.js' }), nested(depth), `${depth} deep`);
+  const page = pageRealm();
+  page.run(nested(1500));
+  assert.equal(page.context.result, 3);
 });

@@ -2,7 +2,7 @@
 // line of a syntax error alone.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { unparsedColumn } from '../../src/workspace/preview/syntax-place.js';
+import { endOfText, unparsedColumn } from '../../src/workspace/preview/syntax-place.js';
 
 test('the column where the script on the named line stops parsing; 0 anywhere else', () => {
   const cases = [
@@ -18,4 +18,17 @@ test('the column where the script on the named line stops parsing; 0 anywhere el
     ['a stylesheet', 'style.css', 'body { color: red; ', 1, 0],
   ];
   for (const [why, path, text, line, column] of cases) assert.equal(unparsedColumn(text, path, line), column, why);
+});
+
+// A built script ends with the name the build gives it, on a line of its own: a script
+// that ended early is reported past its file's last line, where the file's end is meant.
+test('a line past the end of the text is the end of its last line', () => {
+  const cases = [
+    // why, text, the engine's line, the place
+    ['past a closing line break', 'export const x = 1;\nfunction f( {\n', 4, { line: 3, column: 1 }],
+    ['past a last line without a break', 'let a = (1 +', 2, { line: 1, column: 13 }],
+    ['on the last line', 'a\nb', 2, null],
+    ['inside the text', 'a\nb', 1, null],
+  ];
+  for (const [why, text, line, place] of cases) assert.deepEqual(endOfText(text, line), place, why);
 });

@@ -5,14 +5,21 @@
 // cannot write into the panel. Whatever the message holds is taken as text.
 import { addConsoleEntry } from './console.js';
 import { detectErrorType, locateError } from './locate.js';
+import { pupilStack } from './stack.js';
 import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
-import { unparsedColumn } from '../preview/syntax-place.js';
+import { endOfText, unparsedColumn } from '../preview/syntax-place.js';
 import { noteLoopStopped } from '../loop-guard/limits.js';
+import { pupilPlace } from '../loop-guard/ran.js';
 import { state } from '../state.js';
 
 function text(value) {
   return value == null ? '' : String(value);
+}
+
+// A message's text, its stack frames the pupil's own (console/stack.js).
+function shown(value) {
+  return pupilStack(text(value), state.projectFiles);
 }
 
 // The messages of a batch (preview/bridges.js): its JSON text read back, or
@@ -42,40 +49,48 @@ export function takeConsoleMessage(data) {
 function takeOne(data) {
   switch (data.type) {
     case 'IFRAME_CONSOLE_LOG':
-      return addConsoleEntry('log', text(data.data));
+      return addConsoleEntry('log', shown(data.data));
     case 'IFRAME_CONSOLE_WARN':
-      return addConsoleEntry('warn', text(data.data));
+      return addConsoleEntry('warn', shown(data.data));
     case 'IFRAME_CONSOLE_ERROR': {
-      const message = text(data.data);
+      const message = shown(data.data);
       return addConsoleEntry('error', message, { errorType: detectErrorType(message) });
     }
     case 'IFRAME_RUNTIME_ERROR': {
-      const message = text(data.message);
+      const message = shown(data.message);
+      const errorType = detectErrorType(message);
       // A module of a page built in memory that does not parse is named by
       // its address in the frame alone; its lines are its file's.
       const module = builtModuleFile(data.source);
-      if (module) {
-        const place = locateError(module, module, data.lineno, data.colno, state.projectFiles, true);
-        return addConsoleEntry('error', message, { errorType: detectErrorType(message), ...place });
-      }
       // A loop the guard stopped names the line of its own file, also in a
       // page built in memory (preview/bridges.js), and so does a script the
       // build named after its file (preview/scripts.js).
-      const linesMatchFiles = data.loopStopped === true || previewKeepsFileLines() || isBuiltScriptName(data.source);
-      const place = locateError(data.fileName, data.source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
-      const errorType = detectErrorType(message);
-      // WebKit names a syntax error's line alone: the column is where the
-      // file's script stops parsing on that line.
-      if (errorType === 'SyntaxError' && place.locationReliable && !place.columnNumber) {
-        place.columnNumber = unparsedColumn(String(state.projectFiles[place.filePath]), place.filePath, place.lineNumber);
+      const loopStopped = !module && data.loopStopped === true;
+      const linesMatchFiles = Boolean(module) || loopStopped || previewKeepsFileLines() || isBuiltScriptName(data.source);
+      const fileName = module || data.fileName;
+      const source = module || data.source;
+      let place = locateError(fileName, source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
+      if (loopStopped) {
+        // The renders after a stopped loop give it a shorter limit (loop-guard/limits.js).
+        noteLoopStopped(text(data.fileName), place.lineNumber, place.columnNumber);
+      } else if (place.filePath && place.columnNumber) {
+        // The engine counts columns in the guarded text.
+        place.columnNumber = pupilPlace(place.filePath, place.lineNumber, place.columnNumber).column;
       }
-      // The renders after a stopped loop get a shorter limit (loop-guard/limits.js).
-      const loopStopped = data.loopStopped === true;
-      if (loopStopped) noteLoopStopped();
+      if (errorType === 'SyntaxError' && place.filePath && linesMatchFiles) {
+        const fileText = String(state.projectFiles[place.filePath]);
+        // Past the file's last line is the name the build puts after it: the
+        // text ended early.
+        const end = endOfText(fileText, place.lineNumber);
+        if (end) place = locateError(fileName, source, end.line, end.column, state.projectFiles, true);
+        // WebKit names a syntax error's line alone: the column is where the
+        // file's script stops parsing on that line.
+        else if (place.locationReliable && !place.columnNumber) place.columnNumber = unparsedColumn(fileText, place.filePath, place.lineNumber);
+      }
       return addConsoleEntry('error', message, { errorType, ...place, loopStopped });
     }
     case 'IFRAME_PROMISE_ERROR':
-      return addConsoleEntry('error', text(data.message), { errorType: '비동기 오류' });
+      return addConsoleEntry('error', shown(data.message), { errorType: '비동기 오류' });
     default:
       return null;
   }

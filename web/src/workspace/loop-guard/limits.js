@@ -12,22 +12,28 @@
 //
 // While the stopped loop stays in the code, every pause in typing renders
 // again, and each render would hold the editor (in the desktop window, where
-// the frame shares its process) for the whole limit. So the renders after a
-// stop get a much shorter limit, until one runs clean. A render without the
-// limit is the pupil's choice for that one run; the renders after it are
-// short again, so typing does not wait for the long loop each time.
+// the frame shares its process) for the whole limit. So after a stop that
+// loop, and only it, gets a much shorter limit while it stays as the pupil
+// wrote it (known by its text, loop-guard/ran.js, so typing elsewhere in the
+// file keeps it); any other loop, and the same loop once edited, gets the
+// whole limit, and a render that runs without a stop forgets them all. A
+// render without the limit is the pupil's choice for that one run; the
+// renders after it give the stopped loop the short limit again, so typing
+// does not wait for a long loop each time.
 //
 // What a render allows is set when it starts (beginRenderLoopLimits) and is
 // what every script guarded for it gets, also the files the desktop window
 // asks for one by one after the render began.
 import { state } from '../state.js';
+import { beginRanScripts, ranLoopIdentity } from './ran.js';
 
 // How long a page may keep running loops within one task before the next
 // check throws: longer than a pupil's page needs to draw or count, short
 // enough that the editor is back at once.
 export const LOOP_TIME_LIMIT_MS = 1000;
-// The limit of the renders that follow a stop: a render while typing holds
-// the editor no longer than this, which a pupil does not feel.
+// The limit of a stopped loop in the renders that follow its stop: a render
+// while typing holds the editor no longer than this, which a pupil does not
+// feel.
 export const LOOP_LIMIT_AFTER_STOP_MS = 100;
 
 // The console's button that runs the page without the limit; the stop's
@@ -50,24 +56,31 @@ export const DEFAULT_LOOP_LIMITS = Object.freeze({ limitMs: LOOP_TIME_LIMIT_MS, 
 /** @type {Readonly<LoopLimits>} */
 export const LOOP_LIMITS_AFTER_STOP = Object.freeze({
   limitMs: LOOP_LIMIT_AFTER_STOP_MS,
-  advice: `${CHOICES} 앞선 실행에서 반복문을 멈췄기 때문에, 코드를 고치는 동안에는 ${LOOP_LIMIT_AFTER_STOP_MS / 1000}초까지만 실행합니다.`,
+  advice: `${CHOICES} 앞선 실행에서 이 반복문을 멈췄기 때문에, 이 반복문을 고치기 전까지는 ${LOOP_LIMIT_AFTER_STOP_MS / 1000}초까지만 실행합니다.`,
 });
 /** @type {Readonly<LoopLimits>} */
 export const NO_LOOP_LIMIT = Object.freeze({ limitMs: Infinity, advice: '' });
+
+// How many stopped loops a render keeps for the next: more than a page that
+// is being fixed holds.
+const STOPPED_LOOPS_KEPT = 64;
 
 // Chooses what the render that starts now allows, and keeps it for the
 // scripts guarded for it.
 /** @returns {Readonly<LoopLimits>} */
 export function beginRenderLoopLimits() {
   const guard = state.loopGuard;
+  beginRanScripts();
   if (guard.unlimitedNext) {
+    // Says nothing of how long the stopped loops take: the renders after it
+    // give them the short limit still.
     guard.unlimitedNext = false;
+    guard.shortLoops = [];
     guard.limits = NO_LOOP_LIMIT;
-  } else if (guard.stoppedSinceClean) {
-    // Cleared now: a stop in this render sets it again.
-    guard.stoppedSinceClean = false;
-    guard.limits = LOOP_LIMITS_AFTER_STOP;
   } else {
+    // Taken now: a stop in this render notes its loop again.
+    guard.shortLoops = guard.stoppedLoops;
+    guard.stoppedLoops = [];
     guard.limits = DEFAULT_LOOP_LIMITS;
   }
   return guard.limits;
@@ -79,10 +92,30 @@ export function renderLoopLimits() {
   return state.loopGuard.limits ?? DEFAULT_LOOP_LIMITS;
 }
 
-// The previewed page said a loop was stopped.
-/** @returns {void} */
-export function noteLoopStopped() {
-  state.loopGuard.stoppedSinceClean = true;
+// The loops of `file` that the render in progress gives the short limit.
+/**
+ * @param {string} file
+ * @returns {import('./ran.js').LoopIdentity[]}
+ */
+export function renderShortLoops(file) {
+  return state.loopGuard.shortLoops.filter((loop) => loop.file === file);
+}
+
+// The previewed page said the loop whose check names `line`, `column` of
+// `file` was stopped.
+/**
+ * @param {string} file
+ * @param {number} line
+ * @param {number} column
+ * @returns {void}
+ */
+export function noteLoopStopped(file, line, column) {
+  const guard = state.loopGuard;
+  const identity = ranLoopIdentity(file, line, column);
+  if (!identity || guard.stoppedLoops.length >= STOPPED_LOOPS_KEPT) return;
+  const same = (/** @type {import('./ran.js').LoopIdentity} */ loop) =>
+    loop.file === identity.file && loop.text === identity.text && loop.occurrence === identity.occurrence;
+  if (!guard.stoppedLoops.some(same)) guard.stoppedLoops.push(identity);
 }
 
 // The next render runs the page's loops as written.

@@ -29,14 +29,15 @@
 // errors, the console's places and "코드 위치 열기" stay true.
 //
 // The scan does not tell code that parses from code that does not, so the
-// script is handed to the engine's own parser (or, for a module, which the
-// engine parses only as it runs it, to a JavaScript parser): a script that
-// does not parse is handed back as it is, and the engine reports its syntax
-// error itself. Where the scan had to guess, the guarded text is what is
+// script is handed to the engine's own parser (a module, which the engine
+// parses only as it runs it, as a function's body without its imports and
+// exports, loop-guard/module-check.js): a script that does not parse is
+// handed back as it is, and the engine reports its syntax error itself. Where the scan had to guess, the guarded text is what is
 // parsed instead, so a wrong guess never breaks a script. So is one without loops, and every
 // script of a render that runs without the limit.
 import { parse } from 'acorn';
-import { renderLoopLimits } from './limits.js';
+import { LOOP_LIMITS_AFTER_STOP, renderLoopLimits, renderShortLoops } from './limits.js';
+import { noteRanScript, stoppedLoopIndexes } from './ran.js';
 import {
   LOOP_GRANT_LOCAL,
   LOOP_GUARD_GLOBAL,
@@ -45,6 +46,7 @@ import {
   loopGuardInstaller,
   scriptString,
 } from './runtime.js';
+import { engineParsesModule } from './module-check.js';
 import { scanLoops } from './scan.js';
 
 /**
@@ -134,12 +136,22 @@ const engineParses = (() => {
  * Whether the guarded text of a script parses as the kind it runs as.
  * @param {string} source
  * @param {ScriptKind} kind
+ * @param {import('./scan.js').Tokens} [tokens] a module's tokens, from its scan just now
  * @returns {boolean}
  */
-function runs(source, kind) {
-  if (kind === 'module') return parses(source, 'module');
+function runs(source, kind, tokens) {
+  if (kind === 'module') return modules(source, tokens);
   const classic = engineParses ? engineParses(source) : parses(source, 'script');
-  return classic || (kind === 'either' && parses(source, 'module'));
+  return classic || (kind === 'either' && modules(source));
+}
+
+/**
+ * @param {string} source
+ * @param {import('./scan.js').Tokens} [tokens]
+ * @returns {boolean}
+ */
+function modules(source, tokens) {
+  return engineParsesModule ? engineParsesModule(source, tokens) : parses(source, 'module');
 }
 
 // The kinds of text put in, in the order they go in at one offset, and how
@@ -164,8 +176,9 @@ const GUARDED_TEXTS_KEPT = 64;
 const GUARDED_CHARACTERS_KEPT = 32 * 1024 * 1024;
 /**
  * A guarded script without its installer, as the text before and after the
- * place where the installer goes; null for a script handed back as it is.
- * @typedef {{ head: string, tail: string } | null} GuardedText
+ * place where the installer goes, and what went into the tail as pairs
+ * (offset in the script, length); null for a script handed back as it is.
+ * @typedef {{ head: string, tail: string, inserts: Int32Array } | null} GuardedText
  */
 /** @type {Map<string, { size: number, byPlace: Map<string, GuardedText> }>} */
 const guardedTexts = new Map();
@@ -202,9 +215,12 @@ export function guardScript(source, place) {
   const text = String(source);
   const limits = renderLoopLimits();
   const limitMs = place.limitMs ?? limits.limitMs;
-  if (!Number.isFinite(limitMs)) return text;
+  const ran = { file: String(place.file), kind: place.kind ?? 'either', line: firstOf(place.line), column: firstOf(place.column), source: text };
   // Most scripts without a loop are known without parsing them.
-  if (!/\b(?:for|while|do)\b/.test(text)) return text;
+  if (!Number.isFinite(limitMs) || !/\b(?:for|while|do)\b/.test(text)) {
+    noteRanScript({ ...ran, inserts: NOTHING_PUT_IN });
+    return text;
+  }
   const engine = place.engine ?? PAGE_ENGINE;
   const key = JSON.stringify([place.file, place.kind, place.line, place.column, engine]);
   const kept = guardedTexts.get(text) ?? { size: text.length, byPlace: new Map() };
@@ -212,13 +228,53 @@ export function guardScript(source, place) {
   if (guarded === undefined) {
     guarded = guardParsed(text, place, engine);
     kept.byPlace.set(key, guarded);
-    if (guarded) kept.size += guarded.head.length + guarded.tail.length;
+    if (guarded) kept.size += guarded.head.length + guarded.tail.length + guarded.inserts.length;
   }
   // The newest last, so that the oldest goes first.
   keepGuarded(text, kept);
-  if (!guarded) return text;
-  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8');
+  if (!guarded) {
+    noteRanScript({ ...ran, inserts: NOTHING_PUT_IN });
+    return text;
+  }
+  const short = place.limitMs === undefined ? shortLoopPlaces(text, ran) : null;
+  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8', short);
+  const inserts = new Int32Array(guarded.inserts.length + 2);
+  inserts[0] = guarded.head.length;
+  inserts[1] = installer.length;
+  inserts.set(guarded.inserts, 2);
+  noteRanScript({ ...ran, inserts });
   return guarded.head + installer + guarded.tail;
+}
+
+const NOTHING_PUT_IN = new Int32Array(0);
+
+/**
+ * A script's first line or column as given (1-based), 1 when not given.
+ * @param {number | undefined} value
+ * @returns {number}
+ */
+function firstOf(value) {
+  return Math.max(1, Math.trunc(value ?? 1));
+}
+
+/**
+ * The loops of the script that the render gives the short limit (the loops
+ * stopped before, as they stand now), as the check is told them; null for none.
+ * @param {string} text
+ * @param {{ file: string, kind: ScriptKind, line: number, column: number }} ran
+ * @returns {{ limitMs: number, advice: string, places: string[] } | null}
+ */
+function shortLoopPlaces(text, ran) {
+  const stopped = renderShortLoops(ran.file);
+  if (stopped.length === 0) return null;
+  const scanned = scanLoops(text, ran.kind);
+  if (!scanned) return null;
+  const { loops } = scanned;
+  const places = stoppedLoopIndexes(text, loops, stopped).map((n) => {
+    const line = loops.line[n];
+    return `${ran.file}:${ran.line + line}:${line === 0 ? ran.column + loops.column[n] : loops.column[n] + 1}`;
+  });
+  return places.length === 0 ? null : { limitMs: LOOP_LIMITS_AFTER_STOP.limitMs, advice: LOOP_LIMITS_AFTER_STOP.advice, places };
 }
 
 /**
@@ -236,7 +292,7 @@ function guardParsed(text, place, engine) {
   // script does: the script is asked, which is shorter. Where it guessed,
   // the guarded text is asked, so that a wrong guess hands the script back
   // as written rather than breaking it.
-  if (!scanned.guessed && !runs(text, kind)) return null;
+  if (!scanned.guessed && !runs(text, kind, scanned.tokens)) return null;
   const firstLine = Math.max(1, Math.trunc(place.line ?? 1));
   const firstColumn = Math.max(1, Math.trunc(place.column ?? 1));
   const file = scriptString(place.file);
@@ -257,6 +313,7 @@ function guardParsed(text, place, engine) {
     keys[size++] = (at * 4 + CHECK) * LOOP_INDEX_SPAN + n;
   }
   const order = keys.subarray(0, size).sort();
+  const inserts = new Int32Array(size * 2);
   // The installer goes after the directive prologue ("use strict" must stay
   // first to count) and before everything that runs, a first loop's block
   // too: in front of every insertion at that offset.
@@ -294,6 +351,8 @@ function guardParsed(text, place, engine) {
       }
     }
     tail += text.slice(from, at) + insertion;
+    inserts[i * 2] = at;
+    inserts[i * 2 + 1] = insertion.length;
     from = at;
   }
   tail += text.slice(from);
@@ -301,5 +360,5 @@ function guardParsed(text, place, engine) {
   // Read once, it is joined into one flat string: kept as thousands of
   // pieces, it made every collection of the young objects copy them.
   tail.charCodeAt(0);
-  return { head, tail };
+  return { head, tail, inserts };
 }

@@ -47,6 +47,11 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // with the loop's project file and line as `fileName`, `lineNumber` and
 // `columnNumber`.
 //
+// The loops that a render gives a shorter limit (loop-guard/limits.js) are
+// told to the check by check.short(limitMs, advice, places), each place
+// being "file:line:column" as the loop's calls name it: such a loop is stopped once the task has run that long, with that
+// advice.
+//
 // The check is called as check(grant, file, line, column): `grant` is what
 // the caller's last check handed out, or 0 for a loop that just started. It
 // returns the next count: the caller runs that many turns before it calls
@@ -91,12 +96,18 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
       later(taskOver, 0);
     };
   }
-  var seconds = String(limitMs / 1000);
-  var stop = function (file, line, column) {
-    /* Every later check in this task throws too. */
+  var whole = { seconds: String(limitMs / 1000), advice: advice };
+  var shortMs = Infinity;
+  var shortWith = whole;
+  var shortAt = null;
+  var stoppedWith = whole;
+  var stop = function (file, line, column, limit) {
+    /* Every later check in this task throws too, saying what the first
+       said of the limit. */
+    if (!stopped) stoppedWith = limit;
     stopped = true;
     var error = /** @type {any} */ (new Error(
-      file + ' ' + line + '줄의 반복문이 ' + seconds + '초가 지나도록 끝나지 않아 멈췄습니다. ' + advice,
+      file + ' ' + line + '줄의 반복문이 ' + stoppedWith.seconds + '초가 지나도록 끝나지 않아 멈췄습니다. ' + stoppedWith.advice,
     ));
     error.name = errorName;
     error.fileName = file;
@@ -115,12 +126,14 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
     }
     var gap = time - lastReading;
     lastReading = time;
-    if (time - started >= limitMs) stop(file, line, column);
+    var spent = time - started;
+    if (spent >= limitMs) stop(file, line, column, whole);
+    if (spent >= shortMs && shortAt && shortAt[file + ':' + line + ':' + column] === true) stop(file, line, column, shortWith);
     return gap;
   };
   var first = FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns;
-  return function (grant, file, line, column) {
-    if (stopped) stop(file, line, column);
+  var check = function (grant, file, line, column) {
+    if (stopped) stop(file, line, column, whole);
     if (!(grant > 0)) {
       if (--startsLeft < 0) {
         startsLeft = STARTS_PER_READING;
@@ -133,6 +146,13 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
     if (gap > READING_GAP_MS * 2) return grant > 1 ? grant >> 1 : 1;
     return grant < maxTurns ? grant : maxTurns;
   };
+  check.short = function (ms, text, places) {
+    shortMs = ms;
+    shortWith = { seconds: String(ms / 1000), advice: text };
+    if (!shortAt) shortAt = Object.create(null);
+    for (var i = 0; i < places.length; i++) shortAt[places[i]] = true;
+  };
+  return check;
 }
 
 // Statements of the branch that never runs of the check kept out of V8's
@@ -150,9 +170,11 @@ const OUT_OF_LINE_STATEMENTS = 64;
  *   Built in, the check's own calls make a tight loop keep its values in
  *   memory, at two to five times the loop's turn; JavaScriptCore is quicker
  *   with it built in.
+ * @param {{ limitMs: number, advice: string, places: string[] } | null} [short]
+ *   the loops of this script that get a shorter limit, as check.short takes them
  * @returns {string}
  */
-export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false) {
+export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false, short = null) {
   // Its comments are for this file's reader; each guarded script carries it.
   const source = loopGuardRuntime
     .toString()
@@ -166,12 +188,14 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
     scriptString(advice),
   ];
   const check = `(${source})(${args.join(',')})`;
-  if (!outOfLine) return `${global}||(${global}=${check});`;
   // Written here and not in loopGuardRuntime, whose text the build may
   // shorten: a branch that never runs makes the check too long to build in.
   const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
-  const outside = `(function(check){return function(g,f,l,c){if(g<0){${never}}return check(g,f,l,c)}})`;
-  return `${global}||(${global}=${outside}(${check}));`;
+  const outside = `(function(check){var w=function(g,f,l,c){if(g<0){${never}}return check(g,f,l,c)};w.short=check.short;return w})`;
+  const made = outOfLine ? `${outside}(${check})` : check;
+  if (!short || short.places.length === 0) return `${global}||(${global}=${made});`;
+  const told = [Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`];
+  return `(${global}||(${global}=${made})).short(${told.join(',')});`;
 }
 
 // A JavaScript string that is safe inside an inline script element too: no

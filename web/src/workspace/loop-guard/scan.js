@@ -39,6 +39,9 @@ const INCDEC = 22;
 const OPERATOR = 23; // every operator that may stand between two operands
 const UNARY = 24; // ! ~
 
+// The kinds another reader of the tokens needs (loop-guard/module-check.js).
+export const TOKEN_KINDS = Object.freeze({ NAME, STR, LPAREN, LBRACKET, LBRACE, TPL_HEAD, SEMI, DOT, OPERATOR });
+
 // Keywords and the names the walk acts on.
 const K_FOR = 1;
 const K_WHILE = 2;
@@ -344,7 +347,10 @@ export function tokenize(text, htmlComments) {
       }
       kind = NAME;
       const size = at - start;
-      if (size >= 2 && size <= 10) keyword = keywordAt(text, start, size);
+      // After `.` or `?.` (not a spread's `...`) a keyword is a property's
+      // name: `o.return` is no return, `o.for` no loop.
+      const member = lastKind === DOT && ends[count - 1] - starts[count - 1] < 3;
+      if (size >= 2 && size <= 10 && !member) keyword = keywordAt(text, start, size);
     } else if (type === C_DIGIT || (c === 46 && at + 1 < length && CLASSES[text.charCodeAt(at + 1)] === C_DIGIT)) {
       // Digits, letters, `_` and `.` run on; an exponent's sign is read as
       // an operator, which changes nothing the walk looks at.
@@ -645,7 +651,8 @@ function loopArrays(size, old) {
  * without a `;`, where the next line might still go on with it.
  * @param {string} text
  * @param {'script' | 'module' | 'either'} kind
- * @returns {{ loops: ScannedLoops, firstStatement: number, guessed: boolean } | null}
+ * `tokens` are the script's, good until the next scan.
+ * @returns {{ loops: ScannedLoops, firstStatement: number, guessed: boolean, tokens: Tokens } | null}
  */
 export function scanLoops(text, kind) {
   const tokens = tokenize(text, kind !== 'module');
@@ -672,7 +679,7 @@ export function scanLoops(text, kind) {
   const firstStatement = p < count ? starts[p] : text.length;
   statements(p, count);
   if (failed) return null;
-  return { loops, firstStatement, guessed };
+  return { loops, firstStatement, guessed, tokens };
 
   /**
    * @param {number} from

@@ -148,8 +148,32 @@ function consoleBridge(loopErrorName) {
     if (!script || !script.getAttribute || !error || error.name !== 'SyntaxError') return null;
     var file = script.getAttribute('data-ovelin-source');
     var reported = event.filename || '';
-    if (!file || (reported !== document.URL && reported !== script.getAttribute('src'))) return null;
+    if (!file) return null;
+    /* Or with the name the build gave it, which Chromium reports for a
+       script that the loader's document.write ran. */
+    if (reported !== document.URL && reported !== script.getAttribute('src') && reported !== encodeURI(file)) return null;
     return file;
+  };
+  /* The words Chromium puts in front of the engine's own for a script that
+     document.write ran; only the loader wrote the built page's. */
+  var WRITE_WORDS = "Failed to execute 'write' on 'Document': ";
+  var withoutWrite = function (message) {
+    var at = message.indexOf(WRITE_WORDS);
+    return at === -1 ? message : message.slice(0, at) + message.slice(at + WRITE_WORDS.length);
+  };
+  /* A stack overflow is reported by V8 at the start of the script that was
+     running when it began, where the engine's own place is the top frame of
+     the error's stack, in the same script. */
+  var FRAME_PLACE = /(?:^\s*at (?:.*? \()?|@)(.+?):(\d+):(\d+)\)?$/;
+  var overflowPlace = function (event) {
+    var error = event.error;
+    if (!error || error.name !== 'RangeError' || typeof error.stack !== 'string') return null;
+    var lines = error.stack.split(lineBreak);
+    for (var i = 0; i < lines.length; i++) {
+      var found = FRAME_PLACE.exec(lines[i]);
+      if (found) return found[1] === event.filename ? { line: Number(found[2]), column: Number(found[3]) } : null;
+    }
+    return null;
   };
   /* The engine's own words are the first line of the error's stack. */
   var engineMessage = function (event) {
@@ -168,7 +192,7 @@ function consoleBridge(loopErrorName) {
     var unparsed = null;
     try {
       var file = unparsedBuiltScript(event);
-      if (file) unparsed = { file: file, message: engineMessage(event) };
+      if (file) unparsed = { file: file, message: withoutWrite(engineMessage(event)) };
     } catch (failure) {
       /* an error object of the page's own making that will not be read */
     }
@@ -183,11 +207,17 @@ function consoleBridge(loopErrorName) {
       });
     }
     var source = event.filename || '';
+    var overflow = null;
+    try {
+      overflow = overflowPlace(event);
+    } catch (failure) {
+      /* an error object of the page's own making that will not be read */
+    }
     post({
       type: 'IFRAME_RUNTIME_ERROR',
       message: event.message || '알 수 없는 JavaScript 오류',
-      lineno: event.lineno || 0,
-      colno: event.colno || 0,
+      lineno: overflow ? overflow.line : event.lineno || 0,
+      colno: overflow ? overflow.column : event.colno || 0,
       fileName: source ? source.split('/').pop().split('?')[0] : '',
       source: source,
     });

@@ -59,3 +59,16 @@ export function unparsedColumn(text, path, line) {
       return 0;
   }
 }
+
+/**
+ * The last line and the column after its end, when `line` lies past the
+ * last line of `text`; else null.
+ * @param {string} text
+ * @param {number} line
+ * @returns {{ line: number, column: number } | null}
+ */
+export function endOfText(text, line) {
+  const lines = text.split('\n');
+  if (!(line > lines.length)) return null;
+  return { line: lines.length, column: lines[lines.length - 1].length + 1 };
+}

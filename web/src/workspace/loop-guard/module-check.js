@@ -1,0 +1,126 @@
+// @ts-check
+// Whether a module parses, asked of the engine's own parser, which reads a
+// function's body in a fraction of the time of a parser written in
+// JavaScript and in time that grows with the text alone: a full parse of a
+// module of 8 MB took seconds, on the editor's thread, at each edit.
+//
+// A function's body is no module: its imports and exports are taken out
+// first (an `export default` becomes a `return` of its value, so that a
+// function or class without a name stays an expression), `import.meta`
+// becomes a plain object's member, and the body is an async arrow
+// function's in strict code, as a module's is, so that a top-level await
+// parses. What a module forbids beyond that (an export of a name it does
+// not declare, `new.target` at its top) still parses here: the guard then
+// hands the module on, and the engine reports the error itself, at its
+// place in the pupil's text (loop-guard/ran.js). What parses as a module
+// but not here (a form of import this does not know) hands the module back
+// unguarded, as written.
+import { TOKEN_KINDS, tokenize } from './scan.js';
+
+const { NAME, STR, LPAREN, LBRACKET, LBRACE, TPL_HEAD, SEMI, DOT, OPERATOR } = TOKEN_KINDS;
+
+/**
+ * The module's text as a script that parses where it does, or null when
+ * its tokens do not close.
+ * @param {string} text
+ * @param {import('./scan.js').Tokens | null} [tokens] its tokens, read as a
+ *   module's, when the caller has them
+ * @returns {string | null}
+ */
+export function moduleAsScript(text, tokens = tokenize(text, false)) {
+  if (!tokens) return null;
+  const { count, kind: kinds, start: starts, end: ends, match } = tokens;
+  const word = (/** @type {number} */ i) => (kinds[i] === NAME ? text.slice(starts[i], ends[i]) : '');
+  let out = '';
+  let from = 0;
+  /**
+   * The text of tokens `first` up to (not with) `next` becomes `by`.
+   * @param {number} first
+   * @param {number} next
+   * @param {string} by
+   */
+  const replace = (first, next, by) => {
+    out += `${text.slice(from, starts[first])}${by}`;
+    from = next < count ? starts[next] : text.length;
+  };
+  // After the specifier of an import or a re-export: its attributes and `;`.
+  const afterSpecifier = (/** @type {number} */ i) => {
+    let next = i + 1;
+    if ((word(next) === 'with' || word(next) === 'assert') && kinds[next + 1] === LBRACE) next = match[next + 1] + 1;
+    return kinds[next] === SEMI ? next + 1 : next;
+  };
+  const opens = (/** @type {number} */ i) => kinds[i] === LPAREN || kinds[i] === LBRACKET || kinds[i] === LBRACE || kinds[i] === TPL_HEAD;
+  // The closing tokens of the brackets open at `i`: only the top level holds
+  // imports and exports, import.meta may stand anywhere.
+  /** @type {number[]} */
+  const closes = [];
+  for (let i = 0; i < count; i++) {
+    while (closes.length > 0 && closes[closes.length - 1] <= i) closes.pop();
+    if (opens(i)) {
+      closes.push(match[i]);
+      continue;
+    }
+    if (kinds[i] !== NAME || (i > 0 && kinds[i - 1] === DOT)) continue;
+    const name = word(i);
+    if (name === 'import' && kinds[i + 1] === DOT) {
+      replace(i, i + 1, '({})');
+      continue;
+    }
+    if (closes.length > 0) continue;
+    if (name === 'import') {
+      if (kinds[i + 1] === LPAREN) continue;
+      let s = i + 1;
+      while (s < count && kinds[s] !== STR) s = kinds[s] === LBRACE ? match[s] + 1 : s + 1;
+      if (s >= count) return null;
+      const next = afterSpecifier(s);
+      replace(i, next, ' ');
+      i = next - 1;
+    } else if (name === 'export') {
+      const what = word(i + 1);
+      if (what === 'default') {
+        replace(i, i + 2, 'return ');
+        i += 1;
+      } else if (kinds[i + 1] === LBRACE || (kinds[i + 1] === OPERATOR && text.startsWith('*', starts[i + 1]))) {
+        let s = kinds[i + 1] === LBRACE ? match[i + 1] + 1 : i + 2;
+        if (kinds[i + 1] !== LBRACE) while (s < count && kinds[s] !== STR) s++;
+        else if (word(s) === 'from') s++;
+        else s--;
+        if (s >= count) return null;
+        const next = kinds[s] === STR ? afterSpecifier(s) : kinds[s + 1] === SEMI ? s + 2 : s + 1;
+        replace(i, next, ' ');
+        i = next - 1;
+      } else {
+        replace(i, i + 1, ' ');
+      }
+    }
+  }
+  return out + text.slice(from);
+}
+
+/**
+ * Whether the module parses, by the engine's parser, from its text and,
+ * when the caller has them, its tokens read as a module's; null where the
+ * page may not make functions from text.
+ * @type {((text: string, tokens?: import('./scan.js').Tokens) => boolean) | null}
+ */
+export const engineParsesModule = (() => {
+  try {
+    const Make = Function;
+    Make('');
+    return (/** @type {string} */ text, /** @type {import('./scan.js').Tokens | undefined} */ tokens) => {
+      // A hashbang may only begin a script, not a function's body; the scan reads it as code.
+      const script = text.startsWith('#!') ? moduleAsScript(`//${text.slice(2)}`) : moduleAsScript(text, tokens);
+      if (script === null) return false;
+      try {
+        // Strict from its first line, as a module is; the scan found the
+        // brackets closed, so no "}" of it ends the arrow early.
+        Make(`'use strict';return async()=>{${script}\n}`);
+        return true;
+      } catch {
+        return false;
+      }
+    };
+  } catch {
+    return null;
+  }
+})();
