@@ -76,7 +76,7 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
         '- index.html (그 사이 컴퓨터의 파일이 바뀌었습니다. 되살리면 바뀐 내용 대신 저장하지 않은 내용이 보입니다.)',
         '',
         '되살린 파일은 저장하기 전까지 컴퓨터의 파일을 바꾸지 않습니다.',
-        '취소를 누르면 남아 있던 변경 사항을 버립니다.',
+        '취소하면 버릴지 한 번 더 묻습니다.',
       ].join('\n'),
     );
     await waitUntil(
