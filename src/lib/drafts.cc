@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <ctime>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "fs.h"
 #include "fs_confined.h"
+#include "lock_wait.h"
 #include "os_error.h"
 #include "project_files.h"
 
@@ -299,17 +299,9 @@ Status DraftStore::drop(std::string_view root, std::string_view path) {
 }
 
 Status DraftStore::lock(const fs::Fd& folder, fs::Fd* held) {
-  const std::string lock_name = file_name_ + ".lock";
-  const auto deadline = std::chrono::steady_clock::now() + limits_.lock_wait;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    const int rc = fs::try_lock_file_at(folder, lock_name, held);
-    if (rc == 0) return ok_status();
-    if (rc != EWOULDBLOCK) return cannot_keep(rc, /*lock_step=*/true);
-    if (std::chrono::steady_clock::now() >= deadline) return cannot_keep(0, /*lock_step=*/true);
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
+  const int rc = lock_wait_.lock(folder, file_name_ + ".lock", limits_.lock_wait, held);
+  if (rc == 0) return ok_status();
+  return cannot_keep(rc == ETIMEDOUT ? 0 : rc, /*lock_step=*/true);
 }
 
 Status DraftStore::read_file(const fs::Fd& folder, bool locked) {

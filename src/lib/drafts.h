@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "fs.h"
+#include "lock_wait.h"
 #include "result.h"
 
 struct Draft {
@@ -48,7 +49,8 @@ struct Draft {
 // aside, and a change that would grow the file past it is refused.
 inline constexpr size_t kDraftFileBytes = 16 * 1024 * 1024;
 // How long a change waits for another writer to let go of the lock before it is kept in
-// memory only, with the failure said. A writer holds it for one read and one write.
+// memory only, with the failure said. A writer holds it for one read and one write, and
+// a waiter gets it in turn (lock_wait.h).
 inline constexpr std::chrono::milliseconds kDraftLockWait{2000};
 
 struct DraftLimits {
@@ -179,6 +181,7 @@ class DraftStore {
   // Why the last write failed, when it failed for the file; none: it did not, or for a
   // reason told otherwise (a size, a damaged file that stays).
   std::optional<NotKept> trouble_;
+  LockWait lock_wait_;  // the lock of the drafts file, waited for in turn with other writers
   bool keeping_ = true;  // false: told that the file takes no changes, not yet told again
 };
 
