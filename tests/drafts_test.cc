@@ -69,6 +69,8 @@ TEST(DraftStore, KeepsOneDraftPerFileAndSurvivesAReopen) {
     ASSERT_TRUE(store.put("/p/a", "index.html", "<p>둘째</p>"));  // replaces
     ASSERT_TRUE(store.put("/p/a", "css/style.css", "p{}"));
     ASSERT_TRUE(store.put("/p/b", "index.html", "b"));
+    // Brackets in a text, after an escaped quote too, are text: no depth of the file.
+    ASSERT_TRUE(store.put("/p/c", "deep.js", "\"\\\"" + std::string(100, '[') + "{\""));
     ASSERT_TRUE(store.drop("/p/a", "css/style.css"));
     ASSERT_TRUE(store.drop("/p/a", "never.html"));  // no draft: no error
     EXPECT_EQ(paths_of(store.for_root("/p/a")),
@@ -77,7 +79,8 @@ TEST(DraftStore, KeepsOneDraftPerFileAndSurvivesAReopen) {
   DraftStore again;
   ASSERT_TRUE(again.open(file));
   EXPECT_EQ(paths_of(again.all()),
-            (std::vector<std::string>{"/p/a|index.html|<p>둘째</p>", "/p/b|index.html|b"}));
+            (std::vector<std::string>{"/p/a|index.html|<p>둘째</p>", "/p/b|index.html|b",
+                                      "/p/c|deep.js|\"\\\"" + std::string(100, '[') + "{\""}));
   EXPECT_TRUE(again.for_root("/p").empty());  // a root is matched whole, not by prefix
   // Only the drafts file and its lock are left in the folder: no temporary file of a
   // rewrite.
@@ -105,6 +108,12 @@ TEST(DraftStore, AnUnreadableFileIsMovedAsideAndNeverOverwritten) {
       {"a field of another type", R"({"drafts": [{"root": "/p", "path": 1, "text": ""}]})", kDraftFileBytes, SetAside::Why::Unreadable},
       {"not UTF-8", "{\"drafts\": [{\"root\": \"/p\", \"path\": \"a.html\", \"text\": \"\xbe\xc8\"}]}", kDraftFileBytes, SetAside::Why::Unreadable},
       {"nested a million deep", nested, 4 * 1024 * 1024, SetAside::Why::Unreadable},
+      // The shape of drafts, but a field nested deeper than a drafts file goes: the read
+      // refuses depth before it parses, as it refuses size.
+      {"a draft with a field nested deep",
+       R"({"drafts":[{"root":"/p","path":"a.html","text":"x","base":"","more":)" + std::string(100, '[') +
+           std::string(100, ']') + "}]}",
+       kDraftFileBytes, SetAside::Why::Unreadable},
       {"sound but larger than the store takes", valid, 1024, SetAside::Why::TooLarge},
   };
   for (const auto& c : cases) {

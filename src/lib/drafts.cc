@@ -48,8 +48,37 @@ std::string drafts_json(const std::vector<Draft>& drafts) {
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// How deep a drafts file may nest its arrays and objects: its own shape is three levels
+// deep (the file, its list, a draft), and "some tens" leaves room for whatever a later
+// version adds.
+constexpr int kDraftsDepth = 32;
+
+// Whether the JSON text nests at most `most` deep, brackets inside strings not counted.
+// The parser builds every level before it can tell the shape is wrong, and a damaged
+// file of 15 MB of "[" took it seconds and a gigabyte before the window could show.
+bool nests_at_most(std::string_view text, int most) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > most) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 // The drafts of the file's text, or false when it holds no such list.
 bool parse_drafts(const std::string& text, std::vector<Draft>* out) {
+  if (!nests_at_most(text, kDraftsDepth)) return false;
   const auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) return false;
   const auto list = doc.find("drafts");
