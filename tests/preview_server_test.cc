@@ -379,9 +379,10 @@ TEST_F(PreviewServer, OtherRequestsAreAnsweredWhileOneAnswerWaits) {
   EXPECT_FALSE(stuck.closed_by_server(0ms));
 }
 
-// When every place holds an answer on its way, a new connection waits in the backlog
-// and is answered as soon as a place is free.
-TEST_F(PreviewServer, FullSetOfAnswersKeepsNewConnectionsWaiting) {
+// When every place holds an answer that its reader has stopped taking, a new request is
+// answered at once all the same: the answer whose reader has taken nothing for the
+// longest is given up to make room, not left to hold the place until its limit.
+TEST_F(PreviewServer, FullSetOfStalledAnswersGivesUpOneForANewRequest) {
   const std::string folder = project("a", "page");
   ASSERT_EQ(::truncate(dir.write("a/big.webm").c_str(), 256 << 20), 0);
   PreviewLimits limits;
@@ -396,12 +397,22 @@ TEST_F(PreviewServer, FullSetOfAnswersKeepsNewConnectionsWaiting) {
     std::string got;
     ASSERT_GT(stuck.back()->read_some(&got, 4096, 5s), 0u);
   }
-  LoopbackClient next(info.port);
-  next.send(browser_request(info.port, "/"));
-  EXPECT_EQ(next.read_all(100ms), "");
-  stuck.front().reset();
-  EXPECT_EQ(parse_reply(next.read_all(5s)).body, "page");
-  EXPECT_FALSE(stuck.back()->closed_by_server(0ms));
+  for (int i = 0; i < 3; ++i) {
+    LoopbackClient next(info.port);
+    next.send(browser_request(info.port, "/"));
+    EXPECT_EQ(parse_reply(next.read_all(30s)).body, "page") << i;
+  }
+  // One stalled answer went for the first newcomer (which one depends on which reader
+  // took bytes last); the newcomers after it took the place of the one before, answered
+  // and gone, and the other stalled answer stays.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  int gone = -1;
+  while (gone < 0 && std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 2 && gone < 0; ++i)
+      if (stuck[static_cast<size_t>(i)]->closed_by_server(1ms)) gone = i;
+  }
+  ASSERT_GE(gone, 0) << "no stalled answer was given up";
+  EXPECT_FALSE(stuck[static_cast<size_t>(1 - gone)]->closed_by_server(0ms));
 }
 
 // Out of descriptors: the connection that arrives meanwhile waits in the backlog, and
