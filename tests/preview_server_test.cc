@@ -337,6 +337,26 @@ TEST_F(PreviewServer, AnswerWithoutProgressIsGivenUp) {
   EXPECT_TRUE(stuck.closed_by_server(20s));
 }
 
+// A file that shrinks while it is sent has nothing more to give: the answer ends there,
+// short of its announced length, which the browser sees as a broken transfer, rather
+// than staying open as if the reader had stopped.
+TEST_F(PreviewServer, AFileThatShrinksWhileSentEndsItsAnswer) {
+  const std::string folder = project("a");
+  const std::string clip = dir.write("a/clip.webm");
+  ASSERT_EQ(::truncate(clip.c_str(), 64 << 20), 0);
+  PreviewLimits limits = quick_limits();
+  limits.stall = std::chrono::hours(1);
+  const ProjectServerInfo info = start(folder, limits);
+
+  LoopbackClient reader(info.port, 32 << 10);
+  reader.send(browser_request(info.port, "/clip.webm"));
+  std::string got;
+  ASSERT_GT(reader.read_some(&got, 4096, 5s), 0u);
+  ASSERT_EQ(::truncate(clip.c_str(), 4096), 0);
+  // Far below the hour the server would wait for a reader that stopped.
+  EXPECT_TRUE(reader.closed_by_server(60s));
+}
+
 // Readers that go away in the middle of a file: the file is handed to the socket by
 // the kernel, which would signal the whole program when the peer has gone; each such
 // answer must end alone. A reader that first says it sends no more and then resets is
