@@ -101,6 +101,8 @@ TEST(LockWait, ALockThatComesWhenNobodyWaitsIsLetGo) {
     ASSERT_TRUE(until_queued(l.lock_file, 1));
     l.other = fs::Fd();
   }
+  // Out of the queue: the waiting thread has the lock now, and lets go of it.
+  ASSERT_TRUE(until_queued(l.lock_file, 0));
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   fs::Fd mine;
   int rc = EWOULDBLOCK;
@@ -108,7 +110,6 @@ TEST(LockWait, ALockThatComesWhenNobodyWaitsIsLetGo) {
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(1ms);
   EXPECT_EQ(rc, 0);
-  EXPECT_EQ(queued_at(l.lock_file), 0);
 }
 
 }  // namespace

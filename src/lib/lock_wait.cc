@@ -1,10 +1,13 @@
 #include "lock_wait.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -34,6 +37,14 @@ void wait_in_the_kernel(const std::shared_ptr<LockWait::Turn>& turn, int fd) {
   turn->done_changed.notify_all();
 }
 
+// Whether the open file is still the one named `name` in the folder.
+bool still_at(const fs::Fd& folder, std::string_view name, const fs::Fd& file) {
+  struct stat named {};
+  struct stat open {};
+  return ::fstatat(folder.get(), std::string(name).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(file.get(), &open) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 }  // namespace
 
 int LockWait::lock(const fs::Fd& folder, std::string_view name, std::chrono::milliseconds wait, fs::Fd* held) {
@@ -41,15 +52,19 @@ int LockWait::lock(const fs::Fd& folder, std::string_view name, std::chrono::mil
   std::shared_ptr<Turn> turn = std::move(waiting_);
   if (turn) {
     const std::lock_guard<std::mutex> guard(turn->mutex);
-    if (turn->done) turn.reset();  // it came and went with nobody waiting: start anew
+    // It came and went with nobody waiting, or it waits at a file that is no longer the
+    // one of that name (a data folder made again): start anew, and that one lets go of
+    // what it gets.
+    if (turn->done || !still_at(folder, name, turn->file)) turn.reset();
     else turn->wanted = true;
   }
   if (!turn) {
     fs::Fd file;
     if (int rc = fs::open_lock_file_at(folder, name, &file); rc != 0) return rc;
     int rc = 0;
-    while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && (rc = errno) == EINTR) {
-    }
+    do {
+      rc = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    } while (rc == EINTR);
     if (rc == 0) {
       *held = std::move(file);
       return 0;
