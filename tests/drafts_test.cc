@@ -11,10 +11,12 @@
 
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fs_confined.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -495,6 +497,23 @@ TEST(DraftStore, ThePupilIsToldWhenDraftsStopBeingKeptAndWhenTheyAreKeptAgain) {
     EXPECT_EQ(paths_of(again.all()),
               (std::vector<std::string>{"/p|b.html|b", "/p|c.html|c", "/p|d.html|d", "/p|e.html|e"}));
   }
+}
+
+// A data folder that the user may not write in, as a home folder put read-only for a
+// class: told as that, not as some other failure.
+TEST(DraftStore, ADataFolderThatCannotBeWrittenIsToldAsThat) {
+  TempDir t;
+  const std::string file = t.write("data/drafts.json", R"({"drafts":[]})");
+  ASSERT_EQ(::chmod(t.at("data").c_str(), 0555), 0);
+  const bool held = holds_unprivileged(t.path(), [&] {
+    DraftStore store;
+    std::vector<NotKept> not_kept;
+    store.on_not_kept = [&](const NotKept& n) { not_kept.push_back(n); };
+    if (!store.open(file) || store.put("/p", "a.html", "a") || store.put("/p", "b.html", "b")) return false;
+    return not_kept.size() == 1 && not_kept[0].why == NotKept::Why::NotAllowed && store.all().size() == 2;
+  });
+  EXPECT_TRUE(held);
+  EXPECT_EQ(read_text(file), R"({"drafts":[]})");
 }
 
 // A drafts file that cannot be kept from the start is told at the start.
