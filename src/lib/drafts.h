@@ -4,7 +4,9 @@
 // here and drops a file's draft once the file is saved.
 //
 // Threading: a store belongs to the UI thread, which delivers the page's calls and asks
-// the closing questions; it has no mutex and is never handed to another thread.
+// the closing questions; it has no mutex and is never handed to another thread. (A wait
+// for the lock runs on a thread of its own, which touches nothing of the store:
+// lock_wait.h.)
 //
 // The drafts file is shared by every store that opens it, in this program or in another
 // copy of it: a change is made by reading the file, putting the change into what it
