@@ -4,9 +4,12 @@
 //   - a sound drafts file just under the size the program reads (what a start may still
 //     have to read before its window shows),
 //   - a sound 200 MB drafts file, of many small drafts (set aside unread),
+//   - a damaged drafts file of 15 MB of "[" (under the size read, so read, refused for
+//     its depth and set aside), against the sound file just under the size read,
 // each run on a fresh home, BENCH_RUNS times (default 3), medians printed with their
-// ratio to the anchor and the machine's load.
-import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+// ratio to the anchor and the machine's load, and the program's peak memory (VmHWM) by
+// the time the window shows.
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -54,13 +57,17 @@ async function startToWindow(display, content) {
       mkdirSync(data, { recursive: true });
       writeFileSync(join(data, 'drafts.json'), content);
     }
+    // The window of the run before must be gone, or it would be taken for this one's.
+    await waitUntil(() => !windowShows(display), 60000, 20, 'the last window to go');
     const began = process.hrtime.bigint();
     const child = start(program, [], { env: { ...home.env, DISPLAY: display } });
     await waitUntil(() => windowShows(display), 300000, 20, 'the main window');
     const ms = Number(process.hrtime.bigint() - began) / 1e6;
+    const peak = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${child.pid}/status`, 'utf8'));
+    const mb = peak ? Number(peak[1]) / 1024 : NaN;
     await end(child.pid);
     const setAside = existsSync(data) ? readdirSync(data).filter((n) => n.startsWith('drafts-unread-')).length : 0;
-    return { ms, setAside };
+    return { ms, mb, setAside };
   } finally {
     await home.remove();
   }
@@ -72,6 +79,7 @@ const cases = [
   ['no drafts file (anchor)', null],
   [`sound, ${Math.floor(READ_LIMIT / 1024 / 1024) - 1} MB (read)`, draftsText(READ_LIMIT - 1024 * 1024, 2000)],
   ['sound, 200 MB of 2 KB drafts (set aside)', draftsText(200 * 1024 * 1024, 2000)],
+  ['damaged, 15 MB of "[" (set aside)', '['.repeat(15 * 1024 * 1024)],
 ];
 
 const display = await startDisplay();
@@ -79,19 +87,29 @@ try {
   const results = [];
   for (const [name, content] of cases) {
     const times = [];
+    const peaks = [];
     let setAside = 0;
     for (let run = 0; run < RUNS; run++) {
       const r = await startToWindow(display.display, content);
       times.push(r.ms);
+      peaks.push(r.mb);
       setAside = r.setAside;
     }
-    results.push({ name, ms: median(times), setAside });
+    results.push({ name, ms: median(times), mb: median(peaks), setAside });
   }
-  const anchor = results[0].ms;
+  const anchor = results[0];
+  const sound = results[1];
   console.log(`start to main window, median of ${RUNS} runs; load ${loadavg().map((l) => l.toFixed(2)).join(' ')}`);
   for (const r of results) {
-    console.log(`  ${r.name.padEnd(44)} ${r.ms.toFixed(0).padStart(7)} ms  ${(r.ms / anchor).toFixed(2)}x  files set aside: ${r.setAside}`);
+    console.log(
+      `  ${r.name.padEnd(44)} ${r.ms.toFixed(0).padStart(7)} ms  ${(r.ms / anchor.ms).toFixed(2)}x  ` +
+        `peak ${r.mb.toFixed(0).padStart(5)} MB  ${(r.mb / anchor.mb).toFixed(2)}x  files set aside: ${r.setAside}`,
+    );
   }
+  const damaged = results[3];
+  console.log(
+    `  damaged against sound: time ${(damaged.ms / sound.ms).toFixed(2)}x, peak memory ${(damaged.mb / sound.mb).toFixed(2)}x (at most 2x each)`,
+  );
 } finally {
   await display.stop();
   await endAllStarted();

@@ -50,6 +50,24 @@ TEST_F(KeepProjectDrafts, PutsAndDropsAndAnswersWithTheProjectsDrafts) {
   EXPECT_EQ(again.all().size(), 2u);
 }
 
+// A change that cannot be kept (a draft too large) is said, and the others of the call
+// are kept all the same, before it and after it.
+TEST_F(KeepProjectDrafts, AChangeThatFailsStopsNoOtherOfTheCall) {
+  DraftStore small(DraftLimits{.file_bytes = 1000});
+  ASSERT_TRUE(small.open(dir.at("small/drafts.json")));
+  app.handle.drafts = &small;
+  const std::string big(1000, 'x');
+  auto r = call(R"({"folderPath":"/p","changes":{"a.html":{"content":"A","base":""},"big.html":{"content":")" + big +
+                R"(","base":""},"c.html":{"content":"C","base":""}}})");
+  ASSERT_EQ(r.kind, CommandReply::Kind::Rejected);
+  EXPECT_EQ(r.message, "저장하지 않은 내용이 너무 커서 따로 보관할 수 없습니다(1MB까지): big.html");
+  DraftStore again;
+  ASSERT_TRUE(again.open(dir.at("small/drafts.json")));
+  std::vector<std::string> kept;
+  for (const Draft& d : again.all()) kept.push_back(d.path + "=" + d.text);
+  EXPECT_EQ(kept, (std::vector<std::string>{"a.html=A", "c.html=C"}));
+}
+
 TEST_F(KeepProjectDrafts, ABadChangeRefusesTheWholeCall) {
   const char* cases[] = {
       R"({"folderPath":"/p","changes":{"a.html":{"content":"x","base":""},"b.html":"text"}})",

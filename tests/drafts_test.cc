@@ -6,10 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fs_confined.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -64,6 +71,8 @@ TEST(DraftStore, KeepsOneDraftPerFileAndSurvivesAReopen) {
     ASSERT_TRUE(store.put("/p/a", "index.html", "<p>둘째</p>"));  // replaces
     ASSERT_TRUE(store.put("/p/a", "css/style.css", "p{}"));
     ASSERT_TRUE(store.put("/p/b", "index.html", "b"));
+    // Brackets in a text, after an escaped quote too, are text: no depth of the file.
+    ASSERT_TRUE(store.put("/p/c", "deep.js", "\"\\\"" + std::string(100, '[') + "{\""));
     ASSERT_TRUE(store.drop("/p/a", "css/style.css"));
     ASSERT_TRUE(store.drop("/p/a", "never.html"));  // no draft: no error
     EXPECT_EQ(paths_of(store.for_root("/p/a")),
@@ -72,7 +81,8 @@ TEST(DraftStore, KeepsOneDraftPerFileAndSurvivesAReopen) {
   DraftStore again;
   ASSERT_TRUE(again.open(file));
   EXPECT_EQ(paths_of(again.all()),
-            (std::vector<std::string>{"/p/a|index.html|<p>둘째</p>", "/p/b|index.html|b"}));
+            (std::vector<std::string>{"/p/a|index.html|<p>둘째</p>", "/p/b|index.html|b",
+                                      "/p/c|deep.js|\"\\\"" + std::string(100, '[') + "{\""}));
   EXPECT_TRUE(again.for_root("/p").empty());  // a root is matched whole, not by prefix
   // Only the drafts file and its lock are left in the folder: no temporary file of a
   // rewrite.
@@ -100,6 +110,12 @@ TEST(DraftStore, AnUnreadableFileIsMovedAsideAndNeverOverwritten) {
       {"a field of another type", R"({"drafts": [{"root": "/p", "path": 1, "text": ""}]})", kDraftFileBytes, SetAside::Why::Unreadable},
       {"not UTF-8", "{\"drafts\": [{\"root\": \"/p\", \"path\": \"a.html\", \"text\": \"\xbe\xc8\"}]}", kDraftFileBytes, SetAside::Why::Unreadable},
       {"nested a million deep", nested, 4 * 1024 * 1024, SetAside::Why::Unreadable},
+      // The shape of drafts, but a field nested deeper than a drafts file goes: the read
+      // refuses depth before it parses, as it refuses size.
+      {"a draft with a field nested deep",
+       R"({"drafts":[{"root":"/p","path":"a.html","text":"x","base":"","more":)" + std::string(100, '[') +
+           std::string(100, ']') + "}]}",
+       kDraftFileBytes, SetAside::Why::Unreadable},
       {"sound but larger than the store takes", valid, 1024, SetAside::Why::TooLarge},
   };
   for (const auto& c : cases) {
@@ -170,6 +186,42 @@ TEST(DraftStore, AFileDamagedWhileOpenIsMovedAsideByTheNextChange) {
   EXPECT_EQ(read_text(s.noted[0].to), "{\"drafts\": [");
   // What the damaged file held is in the file set aside, not in the new one.
   EXPECT_EQ(paths_of(s.store.all()), (std::vector<std::string>{"/p|b.html|b"}));
+}
+
+// A damaged file is moved aside only under the lock and once read again there: another
+// program may have put a sound file in its place between the read and the move.
+TEST(DraftStore, ADamagedFileIsMovedAsideOnlyUnderTheLockAndAfterAReadThere) {
+  TempDir t;
+  const std::string file = t.write("data/drafts.json", "{\"drafts\": [");
+  const std::string sound = R"({"drafts":[{"root":"/p","path":"a.html","text":"the other's","base":""}]})";
+  fs::Fd folder;
+  ASSERT_EQ(fs::open_root(t.at("data"), &folder), 0);
+  // The other program, in the middle of its change.
+  fs::Fd held;
+  ASSERT_EQ(fs::try_lock_file_at(folder, "drafts.json.lock", &held), 0);
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, file.c_str(), IN_ACCESS), 0);
+
+  NotingStore s(DraftLimits{.lock_wait = std::chrono::seconds(60)});
+  std::vector<std::string> opened;
+  std::thread opening([&] {
+    ASSERT_TRUE(s.store.open(file));
+    opened = paths_of(s.store.all());
+  });
+  // Once the store has read the damaged file, the other program puts its sound one in
+  // place and lets go of the lock.
+  pollfd p{watch, POLLIN, 0};
+  const bool read = ::poll(&p, 1, 60'000) == 1;
+  replace_drafts_file(file, sound);
+  held = fs::Fd();
+  opening.join();
+  ::close(watch);
+  ASSERT_TRUE(read) << "the store never read the drafts file";
+  EXPECT_TRUE(s.noted.empty());
+  EXPECT_TRUE(set_aside_in(t.at("data")).empty());
+  EXPECT_EQ(read_text(file), sound);
+  EXPECT_EQ(opened, (std::vector<std::string>{"/p|a.html|the other's"}));
 }
 
 // Two files set aside in one second, and a name taken by something else: none is
@@ -348,10 +400,20 @@ TEST(DraftStore, TheDraftsFileStaysWithinItsLimit) {
   ASSERT_TRUE(store.open(file));
   ASSERT_TRUE(store.put("/p", "a.html", "small"));
   ASSERT_TRUE(store.put("/p", "big.html", "older, small"));
-  auto big = store.put("/p", "big.html", std::string(2000, 'x'));
+  // One byte past the limit, counting the draft's names with its text: refused alone,
+  // and named.
+  auto big = store.put("/p", "big.html", std::string(1000 + 1 - std::string("/pbig.html").size(), 'x'));
   ASSERT_FALSE(big);
   EXPECT_EQ(big.error().message, "저장하지 않은 내용이 너무 커서 따로 보관할 수 없습니다(1MB까지): big.html");
   EXPECT_EQ(paths_of(store.all()), (std::vector<std::string>{"/p|a.html|small"}));
+  // A small draft of another file still goes to the file.
+  ASSERT_TRUE(store.put("/p", "next.html", "n"));
+  ASSERT_TRUE(store.drop("/p", "next.html"));
+  {
+    DraftStore other;
+    ASSERT_TRUE(other.open(file));
+    EXPECT_EQ(paths_of(other.all()), (std::vector<std::string>{"/p|a.html|small"}));
+  }
 
   ASSERT_TRUE(store.put("/p", "b.html", std::string(450, 'b')));
   auto many = store.put("/p", "c.html", std::string(450, 'c'));
@@ -364,6 +426,113 @@ TEST(DraftStore, TheDraftsFileStaysWithinItsLimit) {
   DraftStore again;
   ASSERT_TRUE(again.open(file));
   EXPECT_EQ(paths_of(again.all()), (std::vector<std::string>{"/p|a.html|small", "/p|c.html|" + std::string(450, 'c')}));
+}
+
+// What stops the drafts file from taking changes is told once, with why, and told again
+// once it takes them; meanwhile the changes wait in memory and then all go to the file.
+TEST(DraftStore, ThePupilIsToldWhenDraftsStopBeingKeptAndWhenTheyAreKeptAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&, fs::Fd* held)> block;
+    std::function<void(const TempDir&, fs::Fd* held)> mend;
+    NotKept::Why why;
+  } cases[] = {
+      {"the lock file made a folder",
+       [](const TempDir& t, fs::Fd*) {
+         std::filesystem::remove(t.at("data/drafts.json.lock"));
+         t.write("data/drafts.json.lock/inside.txt", "x");
+       },
+       [](const TempDir& t, fs::Fd*) { std::filesystem::remove_all(t.at("data/drafts.json.lock")); },
+       NotKept::Why::LockInTheWay},
+      {"the lock file made a link",
+       [](const TempDir& t, fs::Fd*) {
+         std::filesystem::remove(t.at("data/drafts.json.lock"));
+         t.symlink(t.write("elsewhere.lock"), "data/drafts.json.lock");
+       },
+       [](const TempDir& t, fs::Fd*) { std::filesystem::remove(t.at("data/drafts.json.lock")); },
+       NotKept::Why::LockInTheWay},
+      {"the lock kept by another program",
+       [](const TempDir& t, fs::Fd* held) {
+         fs::Fd folder;
+         ASSERT_EQ(fs::open_root(t.at("data"), &folder), 0);
+         ASSERT_EQ(fs::try_lock_file_at(folder, "drafts.json.lock", held), 0);
+       },
+       [](const TempDir&, fs::Fd* held) { *held = fs::Fd(); },
+       NotKept::Why::LockHeld},
+      {"a file where the data folder was",
+       [](const TempDir& t, fs::Fd*) {
+         std::filesystem::remove_all(t.at("data"));
+         t.write("data", "");
+       },
+       [](const TempDir& t, fs::Fd*) { std::filesystem::remove(t.at("data")); },
+       NotKept::Why::Other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir t;
+    const std::string file = t.at("data/drafts.json");
+    DraftStore store(DraftLimits{.lock_wait = std::chrono::milliseconds(50)});
+    std::vector<NotKept> not_kept;
+    int kept_again = 0;
+    store.on_not_kept = [&](const NotKept& n) { not_kept.push_back(n); };
+    store.on_kept_again = [&] { ++kept_again; };
+    ASSERT_TRUE(store.open(file));
+    ASSERT_TRUE(store.put("/p", "a.html", "a"));
+    fs::Fd held;
+    c.block(t, &held);
+    EXPECT_FALSE(store.put("/p", "b.html", "b"));
+    EXPECT_FALSE(store.put("/p", "c.html", "c"));
+    EXPECT_FALSE(store.drop("/p", "a.html"));
+    ASSERT_EQ(not_kept.size(), 1u);  // once, not with every change
+    EXPECT_EQ(not_kept[0].why, c.why);
+    EXPECT_EQ(not_kept[0].folder, t.at("data"));
+    EXPECT_EQ(kept_again, 0);
+    c.mend(t, &held);
+    ASSERT_TRUE(store.put("/p", "d.html", "d"));
+    ASSERT_TRUE(store.put("/p", "e.html", "e"));
+    EXPECT_EQ(kept_again, 1);
+    EXPECT_EQ(not_kept.size(), 1u);
+    DraftStore again;
+    ASSERT_TRUE(again.open(file));
+    EXPECT_EQ(paths_of(again.all()),
+              (std::vector<std::string>{"/p|b.html|b", "/p|c.html|c", "/p|d.html|d", "/p|e.html|e"}));
+  }
+}
+
+// A data folder that the user may not write in, as a home folder put read-only for a
+// class: told as that, not as some other failure.
+TEST(DraftStore, ADataFolderThatCannotBeWrittenIsToldAsThat) {
+  TempDir t;
+  const std::string file = t.write("data/drafts.json", R"({"drafts":[]})");
+  ASSERT_EQ(::chmod(t.at("data").c_str(), 0555), 0);
+  const bool held = holds_unprivileged(t.path(), [&] {
+    DraftStore store;
+    std::vector<NotKept> not_kept;
+    store.on_not_kept = [&](const NotKept& n) { not_kept.push_back(n); };
+    if (!store.open(file) || store.put("/p", "a.html", "a") || store.put("/p", "b.html", "b")) return false;
+    return not_kept.size() == 1 && not_kept[0].why == NotKept::Why::NotAllowed && store.all().size() == 2;
+  });
+  EXPECT_TRUE(held);
+  EXPECT_EQ(read_text(file), R"({"drafts":[]})");
+}
+
+// A drafts file that cannot be kept from the start is told at the start.
+TEST(DraftStore, DraftsThatCannotBeKeptAtTheOpenAreTold) {
+  TempDir t;
+  t.write("data", "");  // a file where the data folder should be made
+  DraftStore store;
+  std::vector<NotKept> not_kept;
+  store.on_not_kept = [&](const NotKept& n) { not_kept.push_back(n); };
+  EXPECT_FALSE(store.open(t.at("data/drafts.json")));
+  ASSERT_EQ(not_kept.size(), 1u);
+  EXPECT_EQ(not_kept[0].error, "File exists (os error 17)");
+  const DraftsNotice notice = not_kept_notice(NotKept{NotKept::Why::NoRoom, "/home/pupil/.local/share/app", "No space left on device (os error 28)"});
+  EXPECT_EQ(notice.text, "저장하지 않은 내용을 지금은 프로그램이 따로 보관하지 못합니다.");
+  EXPECT_EQ(notice.detail,
+            "까닭: 디스크에 빈 자리가 없습니다(이 사용자가 쓸 수 있는 만큼을 다 썼을 수도 있습니다).\n"
+            "보관 폴더: /home/pupil/.local/share/app\n시스템 메시지: No space left on device (os error 28)\n\n"
+            "편집기의 글은 그대로 있지만, 편집기나 프로그램이 갑자기 멈추면 저장하지 않은 내용을 되살릴 수 없으니 "
+            "파일을 자주 저장하세요. 다시 보관할 수 있게 되면 알려 드립니다.");
 }
 
 TEST(DraftStore, KeepsTheChangeInMemoryWhenTheFileCannotBeWritten) {

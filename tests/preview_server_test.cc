@@ -337,6 +337,26 @@ TEST_F(PreviewServer, AnswerWithoutProgressIsGivenUp) {
   EXPECT_TRUE(stuck.closed_by_server(20s));
 }
 
+// A file that shrinks while it is sent has nothing more to give: the answer ends there,
+// short of its announced length, which the browser sees as a broken transfer, rather
+// than staying open as if the reader had stopped.
+TEST_F(PreviewServer, AFileThatShrinksWhileSentEndsItsAnswer) {
+  const std::string folder = project("a");
+  const std::string clip = dir.write("a/clip.webm");
+  ASSERT_EQ(::truncate(clip.c_str(), 64 << 20), 0);
+  PreviewLimits limits = quick_limits();
+  limits.stall = std::chrono::hours(1);
+  const ProjectServerInfo info = start(folder, limits);
+
+  LoopbackClient reader(info.port, 32 << 10);
+  reader.send(browser_request(info.port, "/clip.webm"));
+  std::string got;
+  ASSERT_GT(reader.read_some(&got, 4096, 5s), 0u);
+  ASSERT_EQ(::truncate(clip.c_str(), 4096), 0);
+  // Far below the hour the server would wait for a reader that stopped.
+  EXPECT_TRUE(reader.closed_by_server(60s));
+}
+
 // Readers that go away in the middle of a file: the file is handed to the socket by
 // the kernel, which would signal the whole program when the peer has gone; each such
 // answer must end alone. A reader that first says it sends no more and then resets is
@@ -379,9 +399,10 @@ TEST_F(PreviewServer, OtherRequestsAreAnsweredWhileOneAnswerWaits) {
   EXPECT_FALSE(stuck.closed_by_server(0ms));
 }
 
-// When every place holds an answer on its way, a new connection waits in the backlog
-// and is answered as soon as a place is free.
-TEST_F(PreviewServer, FullSetOfAnswersKeepsNewConnectionsWaiting) {
+// When every place holds an answer that its reader has stopped taking, a new request is
+// answered at once all the same: the answer whose reader has taken nothing for the
+// longest is given up to make room, not left to hold the place until its limit.
+TEST_F(PreviewServer, FullSetOfStalledAnswersGivesUpOneForANewRequest) {
   const std::string folder = project("a", "page");
   ASSERT_EQ(::truncate(dir.write("a/big.webm").c_str(), 256 << 20), 0);
   PreviewLimits limits;
@@ -396,12 +417,22 @@ TEST_F(PreviewServer, FullSetOfAnswersKeepsNewConnectionsWaiting) {
     std::string got;
     ASSERT_GT(stuck.back()->read_some(&got, 4096, 5s), 0u);
   }
-  LoopbackClient next(info.port);
-  next.send(browser_request(info.port, "/"));
-  EXPECT_EQ(next.read_all(100ms), "");
-  stuck.front().reset();
-  EXPECT_EQ(parse_reply(next.read_all(5s)).body, "page");
-  EXPECT_FALSE(stuck.back()->closed_by_server(0ms));
+  for (int i = 0; i < 3; ++i) {
+    LoopbackClient next(info.port);
+    next.send(browser_request(info.port, "/"));
+    EXPECT_EQ(parse_reply(next.read_all(30s)).body, "page") << i;
+  }
+  // One stalled answer went for the first newcomer (which one depends on which reader
+  // took bytes last); the newcomers after it took the place of the one before, answered
+  // and gone, and the other stalled answer stays.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  int gone = -1;
+  while (gone < 0 && std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 2 && gone < 0; ++i)
+      if (stuck[static_cast<size_t>(i)]->closed_by_server(1ms)) gone = i;
+  }
+  ASSERT_GE(gone, 0) << "no stalled answer was given up";
+  EXPECT_FALSE(stuck[static_cast<size_t>(1 - gone)]->closed_by_server(0ms));
 }
 
 // Out of descriptors: the connection that arrives meanwhile waits in the backlog, and

@@ -68,6 +68,19 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
   try {
     const { driver } = second;
     await openFolder(driver, folder);
+    // Closed with Escape, as a pupil closes a pop-up to decide later, both the question
+    // and the one that asks whether to throw the text away keep it.
+    assert.match(await answerPageDialog(driver, false), /^저장하지 않은 변경 사항이 남아 있습니다\. 되살릴까요\?/);
+    assert.match(await answerPageDialog(driver, false), /^남아 있던 변경 사항을 버릴까요\?/);
+    assert.ok(readFileSync(draftsFile(), 'utf8').includes(TYPED), 'the draft kept');
+    assert.equal(await script(driver, 'return window.monaco.editor.getEditors()[0].getModel().getValue()'), '<h1>changed elsewhere</h1>');
+    // The next opening asks again, as soon as the folder is taken: no wait on the page
+    // may stand between, as the question holds the page's script.
+    await click(driver, '#btn-back-home');
+    await click(driver, '#web-start');
+    await click(driver, '#modal-confirm');
+    await pickFolder(place.display.display, '프로젝트 폴더를 선택하세요', folder);
+    await click(driver, '#folder-check-confirm');
     assert.equal(
       await answerPageDialog(driver, true),
       [
@@ -76,7 +89,7 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
         '- index.html (그 사이 컴퓨터의 파일이 바뀌었습니다. 되살리면 바뀐 내용 대신 저장하지 않은 내용이 보입니다.)',
         '',
         '되살린 파일은 저장하기 전까지 컴퓨터의 파일을 바꾸지 않습니다.',
-        '취소를 누르면 남아 있던 변경 사항을 버립니다.',
+        '취소하면 버릴지 한 번 더 묻습니다.',
       ].join('\n'),
     );
     await waitUntil(
@@ -161,6 +174,25 @@ test('a damaged or oversized drafts file is moved aside, never overwritten, and 
     await answerWindowDialog(place.display.display, NOTICE_TITLE, 'Return');
     const still = await invoke(app.driver, 'keep_project_drafts', { folderPath: '/pupil/p', changes: {} });
     assert.deepEqual(still.value, [{ filePath: 'index.html', content: '<p>new after oversized</p>', base: '' }]);
+
+    // Something in the lock file's place: the drafts are not kept in the file, which the
+    // pupil is told once, and told again once they are.
+    const lock = join(dataFolder(), 'drafts.json.lock');
+    rmSync(lock);
+    mkdirSync(join(lock, 'in-the-way'), { recursive: true });
+    const change = (text) =>
+      inPage(app.driver, `return window.__OVELIN__.core.invoke('keep_project_drafts', {
+        folderPath: '/pupil/p', changes: { 'index.html': { content: ${JSON.stringify(text)}, base: '' } } });`);
+    const refused = await change('<p>not kept</p>');
+    assert.equal(refused.ok, false);
+    assert.match(refused.error, /^저장하지 않은 내용을 보관할 수 없습니다: /);
+    await answerWindowDialog(place.display.display, NOTICE_TITLE, 'Return');
+    assert.equal((await change('<p>still not kept</p>')).ok, false);
+    rmSync(lock, { recursive: true });
+    assert.equal((await change('<p>kept again</p>')).ok, true);
+    await answerWindowDialog(place.display.display, NOTICE_TITLE, 'Return');
+    assert.match(readFileSync(draftsFile(), 'utf8'), /kept again/);
+    assert.equal(windowTitled(place.display.display, NOTICE_TITLE), null);
   } finally {
     await app.stop();
   }

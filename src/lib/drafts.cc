@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <ctime>
 #include <nlohmann/json.hpp>
-#include <thread>
 
 #include "fs.h"
 #include "fs_confined.h"
+#include "lock_wait.h"
 #include "os_error.h"
 #include "project_files.h"
 
@@ -48,8 +48,37 @@ std::string drafts_json(const std::vector<Draft>& drafts) {
   return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// How deep a drafts file may nest its arrays and objects: its own shape is three levels
+// deep (the file, its list, a draft), and "some tens" leaves room for whatever a later
+// version adds.
+constexpr int kDraftsDepth = 32;
+
+// Whether the JSON text nests at most `most` deep, brackets inside strings not counted.
+// The parser builds every level before it can tell the shape is wrong, and a damaged
+// file of 15 MB of "[" took it seconds and a gigabyte before the window could show.
+bool nests_at_most(std::string_view text, int most) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > most) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 // The drafts of the file's text, or false when it holds no such list.
 bool parse_drafts(const std::string& text, std::vector<Draft>* out) {
+  if (!nests_at_most(text, kDraftsDepth)) return false;
   const auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!doc.is_object()) return false;
   const auto list = doc.find("drafts");
@@ -151,6 +180,89 @@ DraftsNotice too_large_notice(size_t limit, std::string_view path) {
   return {"저장하지 않은 내용이 너무 커서 프로그램이 따로 보관하지 못합니다.", detail};
 }
 
+DraftsNotice not_kept_notice(const NotKept& n) {
+  std::string why;
+  switch (n.why) {
+    case NotKept::Why::NoRoom:
+      why = "디스크에 빈 자리가 없습니다(이 사용자가 쓸 수 있는 만큼을 다 썼을 수도 있습니다).";
+      break;
+    case NotKept::Why::ReadOnly:
+      why = "보관 폴더가 있는 디스크에 쓸 수 없습니다(읽기 전용).";
+      break;
+    case NotKept::Why::NotAllowed:
+      why = "보관 폴더에 쓸 권한이 없습니다.";
+      break;
+    case NotKept::Why::LockHeld:
+      why = "다른 프로그램이 보관 파일을 오래 놓지 않습니다.";
+      break;
+    case NotKept::Why::LockInTheWay:
+      why = "보관 파일을 잠그는 데 쓰는 파일(drafts.json.lock) 자리에 다른 것이 있습니다.";
+      break;
+    case NotKept::Why::Other:
+      why = "보관 파일을 쓸 수 없습니다.";
+      break;
+  }
+  std::string detail = "까닭: " + why + "\n보관 폴더: " + n.folder;
+  if (!n.error.empty()) detail += "\n시스템 메시지: " + n.error;
+  detail +=
+      "\n\n편집기의 글은 그대로 있지만, 편집기나 프로그램이 갑자기 멈추면 저장하지 않은 내용을 되살릴 수 "
+      "없으니 파일을 자주 저장하세요. 다시 보관할 수 있게 되면 알려 드립니다.";
+  return {"저장하지 않은 내용을 지금은 프로그램이 따로 보관하지 못합니다.", detail};
+}
+
+DraftsNotice kept_again_notice() {
+  return {"저장하지 않은 내용을 다시 프로그램이 따로 보관합니다.",
+          "보관하지 못하던 동안의 내용도 이제 보관해 두었습니다. 편집기나 프로그램이 갑자기 멈춰도 저장하지 "
+          "않은 내용을 되살릴 수 있습니다.",
+          /*warning=*/false};
+}
+
+Status DraftStore::cannot_keep(int rc, bool lock_step) {
+  NotKept n;
+  n.folder = folder_path_;
+  if (rc != 0) n.error = os_error_text(rc);
+  switch (rc) {
+    case 0:
+      n.why = NotKept::Why::LockHeld;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+      n.why = NotKept::Why::NoRoom;
+      break;
+    case EROFS:
+      n.why = NotKept::Why::ReadOnly;
+      break;
+    case EACCES:
+    case EPERM:
+      n.why = NotKept::Why::NotAllowed;
+      break;
+    default:
+      // A folder, a link or a device where the lock file should be.
+      n.why = lock_step && !says_nothing_of_the_file(rc) ? NotKept::Why::LockInTheWay : NotKept::Why::Other;
+      break;
+  }
+  trouble_ = std::move(n);
+  if (rc == 0) return CommandError{std::string(kCannotKeepDrafts) + "다른 프로그램이 보관 파일을 놓지 않습니다."};
+  return error_with(kCannotKeepDrafts, os_error_text(rc));
+}
+
+Status DraftStore::told(Status result) {
+  if (result) {
+    if (!keeping_) {
+      keeping_ = true;
+      if (on_kept_again) on_kept_again();
+    }
+  } else if (trouble_ && keeping_) {
+    keeping_ = false;
+    if (on_not_kept) on_not_kept(*trouble_);
+  } else if (told_stuck_) {
+    // A damaged file that cannot be moved: said by its own notice, and said again as
+    // kept once it is gone.
+    keeping_ = false;
+  }
+  return result;
+}
+
 void DraftStore::tell_too_large(std::string_view path) {
   if (told_too_large_) return;
   told_too_large_ = true;
@@ -166,14 +278,12 @@ Status DraftStore::open(std::string file_path) {
   pending_.clear();
   told_stuck_ = false;
   told_too_large_ = false;
-  if (int rc = fs::make_folders(folder_path_); rc != 0) {
-    return error_with(kCannotKeepDrafts, os_error_text(rc));
-  }
+  trouble_.reset();
+  keeping_ = true;
+  if (int rc = fs::make_folders(folder_path_); rc != 0) return told(cannot_keep(rc));
   fs::Fd folder;
-  if (int rc = fs::open_root(folder_path_, &folder); rc != 0) {
-    return error_with(kCannotKeepDrafts, os_error_text(rc));
-  }
-  return read_file(folder, /*locked=*/false);
+  if (int rc = fs::open_root(folder_path_, &folder); rc != 0) return told(cannot_keep(rc));
+  return told(read_file(folder, /*locked=*/false));
 }
 
 std::vector<Draft> DraftStore::view() const {
@@ -201,7 +311,7 @@ Status DraftStore::put(std::string_view root, std::string_view path, std::string
                        std::string_view base) {
   if (least_bytes_of(root, path, text, base) > limits_.file_bytes) {
     note({std::string(root), std::string(path), std::nullopt});
-    const Status written = write_changes();
+    const Status written = told(write_changes());
     (void)written;  // the refusal below is the news; a failure to drop follows it to the file
     tell_too_large(path);
     return CommandError{"저장하지 않은 내용이 너무 커서 따로 보관할 수 없습니다(" +
@@ -209,28 +319,18 @@ Status DraftStore::put(std::string_view root, std::string_view path, std::string
   }
   note({std::string(root), std::string(path),
         Draft{std::string(root), std::string(path), std::string(text), std::string(base)}});
-  return write_changes();
+  return told(write_changes());
 }
 
 Status DraftStore::drop(std::string_view root, std::string_view path) {
   note({std::string(root), std::string(path), std::nullopt});
-  return write_changes();
+  return told(write_changes());
 }
 
-Status DraftStore::lock(const fs::Fd& folder, fs::Fd* held) const {
-  const std::string lock_name = file_name_ + ".lock";
-  const auto deadline = std::chrono::steady_clock::now() + limits_.lock_wait;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    const int rc = fs::try_lock_file_at(folder, lock_name, held);
-    if (rc == 0) return ok_status();
-    if (rc != EWOULDBLOCK) return error_with(kCannotKeepDrafts, os_error_text(rc));
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return CommandError{std::string(kCannotKeepDrafts) + "다른 프로그램이 보관 파일을 놓지 않습니다."};
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
+Status DraftStore::lock(const fs::Fd& folder, fs::Fd* held) {
+  const int rc = lock_wait_.lock(folder, file_name_ + ".lock", limits_.lock_wait, held);
+  if (rc == 0) return ok_status();
+  return cannot_keep(rc == ETIMEDOUT ? 0 : rc, /*lock_step=*/true);
 }
 
 Status DraftStore::read_file(const fs::Fd& folder, bool locked) {
@@ -261,7 +361,10 @@ Status DraftStore::read_file(const fs::Fd& folder, bool locked) {
       }
     }
   }
-  if (says_nothing_of_the_file(rc)) return error_with("보관한 내용을 읽을 수 없습니다: ", os_error_text(rc));
+  if (says_nothing_of_the_file(rc)) {
+    (void)cannot_keep(rc);
+    return error_with("보관한 내용을 읽을 수 없습니다: ", os_error_text(rc));
+  }
   // Only under the lock is the file that is moved the one that was read: without it,
   // another writer may have put a sound file in its place meanwhile.
   if (!locked) {
@@ -298,19 +401,16 @@ Status DraftStore::set_aside(const fs::Fd& folder, SetAside found) {
 }
 
 Status DraftStore::write_changes() {
+  trouble_.reset();
   if (file_path_.empty()) {
     disk_ = view();
     pending_.clear();
     return ok_status();
   }
   // The folder may have been removed while the program runs; make it again.
-  if (int rc = fs::make_folders(folder_path_); rc != 0) {
-    return error_with(kCannotKeepDrafts, os_error_text(rc));
-  }
+  if (int rc = fs::make_folders(folder_path_); rc != 0) return cannot_keep(rc);
   fs::Fd folder;
-  if (int rc = fs::open_root(folder_path_, &folder); rc != 0) {
-    return error_with(kCannotKeepDrafts, os_error_text(rc));
-  }
+  if (int rc = fs::open_root(folder_path_, &folder); rc != 0) return cannot_keep(rc);
   fs::Fd held;
   if (auto st = lock(folder, &held); !st) return st;
   if (auto st = read_file(folder, /*locked=*/true); !st) return st;
@@ -327,9 +427,7 @@ Status DraftStore::write_changes() {
     return CommandError{"저장하지 않은 내용이 너무 많아 따로 보관할 수 없습니다(" +
                         megabytes(limits_.file_bytes) + "까지). 파일을 저장하면 다시 보관합니다."};
   }
-  if (int rc = fs::replace_file_at(folder, file_name_, text); rc != 0) {
-    return error_with(kCannotKeepDrafts, os_error_text(rc));
-  }
+  if (int rc = fs::replace_file_at(folder, file_name_, text); rc != 0) return cannot_keep(rc);
   disk_ = std::move(merged);
   pending_.clear();
   // The version just written, still under the lock: the next read knows it unread.

@@ -4,7 +4,9 @@
 // here and drops a file's draft once the file is saved.
 //
 // Threading: a store belongs to the UI thread, which delivers the page's calls and asks
-// the closing questions; it has no mutex and is never handed to another thread.
+// the closing questions; it has no mutex and is never handed to another thread. (A wait
+// for the lock runs on a thread of its own, which touches nothing of the store:
+// lock_wait.h.)
 //
 // The drafts file is shared by every store that opens it, in this program or in another
 // copy of it: a change is made by reading the file, putting the change into what it
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "fs.h"
+#include "lock_wait.h"
 #include "result.h"
 
 struct Draft {
@@ -48,7 +51,8 @@ struct Draft {
 // aside, and a change that would grow the file past it is refused.
 inline constexpr size_t kDraftFileBytes = 16 * 1024 * 1024;
 // How long a change waits for another writer to let go of the lock before it is kept in
-// memory only, with the failure said. A writer holds it for one read and one write.
+// memory only, with the failure said. A writer holds it for one read and one write, and
+// a waiter gets it in turn (lock_wait.h).
 inline constexpr std::chrono::milliseconds kDraftLockWait{2000};
 
 struct DraftLimits {
@@ -75,12 +79,34 @@ std::string set_aside_name(const std::string& name, std::time_t when, int n);
 struct DraftsNotice {
   std::string text;
   std::string detail;
+  bool warning = true;  // false: good news
 };
 DraftsNotice set_aside_notice(const SetAside& set_aside);
 
 // What the pupil is told, once while the program runs, when the program cannot keep
 // drafts for their size: `path`, the file whose draft alone is too large, if one is.
 DraftsNotice too_large_notice(size_t limit, std::string_view path);
+
+// Why the drafts file could not take the latest changes: the drafts are then kept in
+// memory only, which a crash of the program takes with it.
+struct NotKept {
+  enum class Why {
+    NoRoom,        // the disk is full, or the user's share of it
+    ReadOnly,      // the data folder is on a disk that takes no writes
+    NotAllowed,    // no permission to write in the data folder
+    LockHeld,      // another program kept the lock past the wait
+    LockInTheWay,  // something that is not a lock file stands in its place
+    Other,
+  };
+  Why why = Why::Other;
+  std::string folder;  // the data folder
+  std::string error;   // the system's text, when it gave one
+};
+
+// What the pupil is told when the drafts stop being kept in their file, and when they
+// are kept there again.
+DraftsNotice not_kept_notice(const NotKept& not_kept);
+DraftsNotice kept_again_notice();
 
 class DraftStore {
  public:
@@ -95,6 +121,11 @@ class DraftStore {
   // Called the first time the store refuses drafts for their size, with the file whose
   // draft alone is too large, or empty when the drafts are too many together.
   std::function<void(std::string_view path)> on_too_large;
+  // Called when a change (or the open) finds that the drafts file cannot be written, and
+  // then not again until one can: on_kept_again says so. Sizes and a damaged file that
+  // cannot be moved aside have notices of their own and are not told here.
+  std::function<void(const NotKept&)> on_not_kept;
+  std::function<void()> on_kept_again;
 
   // Takes the drafts file at file_path (its folder is made when missing) and keeps every
   // later change there. A missing file is an empty store, and so is a file that cannot
@@ -126,12 +157,18 @@ class DraftStore {
 
   void note(Change change);
   Status write_changes();
+  // Tells the pupil when keeping the drafts in their file stops or works again, after
+  // an open or a write that came to `result`.
+  Status told(Status result);
+  // The failure of a step of writing the file with the system's error rc, or, for rc 0,
+  // the lock that stayed taken; `lock_step`: the lock file was being opened or locked.
+  Status cannot_keep(int rc, bool lock_step = false);
   // Brings disk_ up to the file's current version; `locked`: the caller holds the lock,
   // so a file that cannot be read may be moved aside.
   Status read_file(const fs::Fd& folder, bool locked);
   Status set_aside(const fs::Fd& folder, SetAside found);
   void tell_too_large(std::string_view path);
-  Status lock(const fs::Fd& folder, fs::Fd* held) const;
+  Status lock(const fs::Fd& folder, fs::Fd* held);
   std::vector<Draft> view() const;
 
   DraftLimits limits_;
@@ -143,6 +180,11 @@ class DraftStore {
   std::vector<Change> pending_;                   // oldest first
   bool told_stuck_ = false;      // a file that could not be moved aside was said once
   bool told_too_large_ = false;  // drafts refused for their size were said once
+  // Why the last write failed, when it failed for the file; none: it did not, or for a
+  // reason told otherwise (a size, a damaged file that stays).
+  std::optional<NotKept> trouble_;
+  LockWait lock_wait_;  // the lock of the drafts file, waited for in turn with other writers
+  bool keeping_ = true;  // false: told that the file takes no changes, not yet told again
 };
 
 // What writing a project's drafts to their files came to.

@@ -507,10 +507,17 @@ int rename_free_at(const Fd& folder, std::string_view from_name, std::string_vie
   return move_into_free_place(folder.get(), std::string(from_name), std::string(to_name));
 }
 
-int try_lock_file_at(const Fd& folder, std::string_view name, Fd* out) {
+int open_lock_file_at(const Fd& folder, std::string_view name, Fd* out) {
   if (has_nul(name)) return EINVAL;
   Fd file(::openat(folder.get(), std::string(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!file.is_open()) return errno;
+  *out = std::move(file);
+  return 0;
+}
+
+int try_lock_file_at(const Fd& folder, std::string_view name, Fd* out) {
+  Fd file;
+  if (int rc = open_lock_file_at(folder, name, &file); rc != 0) return rc;
   while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno != EINTR) return errno;
   }

@@ -102,6 +102,8 @@ size_t remove_save_leftovers(std::string_view folder_path);
 // when missing. The lock is held while *out stays open, and is another's to each open of
 // the file, in this process or another: EWOULDBLOCK while one holds it. Never waits.
 [[nodiscard]] int try_lock_file_at(const Fd& folder, std::string_view name, Fd* out);
+// Opens that lock file, made empty when missing, without locking it (lock_wait.h does).
+[[nodiscard]] int open_lock_file_at(const Fd& folder, std::string_view name, Fd* out);
 
 // What tells one version of a file from another without reading it. A file that
 // replace_file_at wrote is a new file each time, so another writer's replacement shows

@@ -44,7 +44,8 @@ void tell(Shell& shell, const DraftsNotice& notice) {
                               .detail = notice.detail,
                               .choices = {{"확인", 1}},
                               .default_response = 1,
-                              .dismiss_response = 1},
+                              .dismiss_response = 1,
+                              .kind = notice.warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_INFO},
                [](int) {});
 }
 
@@ -122,11 +123,14 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   shell->drafts.on_too_large = [shell](std::string_view path) {
     tell_of_drafts(*shell, too_large_notice(kDraftFileBytes, path));
   };
+  shell->drafts.on_not_kept = [shell](const NotKept& not_kept) { tell_of_drafts(*shell, not_kept_notice(not_kept)); };
+  shell->drafts.on_kept_again = [shell] { tell_of_drafts(*shell, kept_again_notice()); };
   // What saves killed midway left in the data folder; a live save's file is kept, as
   // the sweep removes only those it can lock.
   fs::remove_save_leftovers(fs::parent_of(data_file(shell->context.identifier, "drafts.json")));
-  // Drafts that cannot be read are no reason not to start: the pupil's files on disk
-  // are all there, and a drafts file that cannot be read is set aside and told of.
+  // Drafts that cannot be read or kept are no reason not to start: the pupil's files on
+  // disk are all there, a drafts file that cannot be read is set aside and told of, and
+  // one that cannot be written is told of.
   if (auto st = shell->drafts.open(data_file(shell->context.identifier, "drafts.json")); !st) {
     g_warning("%s", st.error().message.c_str());
   }

@@ -28,6 +28,8 @@ class PreviewConnection {
 
   Phase phase() const { return phase_; }
   Clock::time_point accepted() const { return accepted_; }
+  // Sending: the last time the socket or the reader took bytes of the answer.
+  Clock::time_point last_progress() const { return last_progress_; }
   int fd() const { return socket_.fd(); }
 
   // The poll events the connection waits for in its phase.

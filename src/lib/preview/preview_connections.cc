@@ -8,6 +8,7 @@ using Phase = PreviewConnection::Phase;
 
 bool PreviewConnections::make_room() {
   if (held_.size() < capacity_) return true;
+  if (held_.empty()) return false;
   for (Phase phase : {Phase::Waiting, Phase::Lingering}) {
     auto oldest = std::find_if(held_.begin(), held_.end(),
                                [phase](const PreviewConnection& c) { return c.phase() == phase; });
@@ -16,14 +17,16 @@ bool PreviewConnections::make_room() {
       return true;
     }
   }
-  return false;
+  // Every place holds an answer on its way: the one whose reader has taken nothing for
+  // the longest goes, so that readers that stopped reading cannot keep the pupil's
+  // browser waiting until the limit without progress gives them up.
+  held_.erase(std::min_element(held_.begin(), held_.end(), [](const PreviewConnection& a, const PreviewConnection& b) {
+    return a.last_progress() < b.last_progress();
+  }));
+  return true;
 }
 
-bool PreviewConnections::can_make_room() const {
-  return held_.size() < capacity_ ||
-         std::any_of(held_.begin(), held_.end(),
-                     [](const PreviewConnection& c) { return c.phase() != Phase::Sending; });
-}
+bool PreviewConnections::can_make_room() const { return held_.size() < capacity_ || !held_.empty(); }
 
 void PreviewConnections::add(Socket connection, const PreviewSite& site, Clock::time_point now) {
   PreviewConnection c(std::move(connection), now);

@@ -23,8 +23,8 @@ class PreviewConnections {
   // Makes room for one more connection when the set is full, by closing the oldest one
   // that is not being answered: first one still waiting for its request (an old silent
   // connection is the likeliest to be one that never sends), then one lingering after
-  // its answer. False when every place holds an answer on its way: the next
-  // connection then waits in the listener's backlog.
+  // its answer; when every place holds an answer on its way, the answer whose reader has
+  // gone longest without taking a byte. False only for a set that holds none.
   bool make_room();
 
   // Whether make_room would succeed, without closing anything.

@@ -87,8 +87,8 @@ void run_preview_server(Socket listener, PreviewSite site, StopReceiver stop, Pr
   while (!stop.stop_requested()) {
     // Waiting in poll rather than sleeping: a connection or a writable answer is taken
     // at once, and the stop message is still seen within one interval. The listener is
-    // left out while a shortage is waited out, or while every place holds an answer on
-    // its way, or poll would report it at once again and again.
+    // left out while a shortage is waited out (or a set with no place at all), or poll
+    // would report it at once again and again.
     const bool may_accept = Clock::now() >= accept_again && held.can_make_room();
     fds.clear();
     fds.push_back({listener.fd(), static_cast<short>(may_accept ? POLLIN : 0), 0});

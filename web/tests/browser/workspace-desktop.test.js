@@ -452,7 +452,7 @@ test('unsaved text reaches the program while typing and is offered back after a 
       '- index.html (그 사이 컴퓨터의 파일이 바뀌었습니다. 되살리면 바뀐 내용 대신 저장하지 않은 내용이 보입니다.)',
       '',
       '되살린 파일은 저장하기 전까지 컴퓨터의 파일을 바꾸지 않습니다.',
-      '취소를 누르면 남아 있던 변경 사항을 버립니다.',
+      '취소하면 버릴지 한 번 더 묻습니다.',
     ].join('\n'),
   ]);
   await page.waitForFunction((text) => window.monaco.editor.getEditors()[0].getModel().getValue() === text, typed);
@@ -468,6 +468,63 @@ test('unsaved text reaches the program while typing and is offered back after a 
   await page.waitForFunction(() =>
     window.__desktop.calls.some(([command, args]) => command === 'keep_project_drafts' && args.changes['index.html'] === null),
   );
+});
+
+test('a drafts question cancelled or closed keeps the text for the next opening; only a yes to throwing it away loses it', async () => {
+  const site1 = join(pipe.root, 'drafted-later');
+  const page = await openDesktop({ [site1]: { 'index.html': '<h1>old</h1>' } });
+  await openPickedFolder(page, site1);
+  await startEditing(page);
+  await typeInEditor(page, 'decided later');
+  const typed = await editorText(page);
+  await page.waitForFunction(
+    (text) => window.__desktop.calls.some(([command, args]) => command === 'keep_project_drafts' && args.changes['index.html']?.content === text),
+    typed,
+  );
+  const kept = () => page.evaluate((folder) => window.__OVELIN__.core.invoke('keep_project_drafts', { folderPath: folder, changes: {} }), site1);
+  // The page's confirm cannot tell 취소 from Escape or the window's close: both are a false.
+  const rounds = [
+    { answers: [false, false], kept: true },
+    { answers: [false, false], kept: true },
+    { answers: [false, true], kept: false },
+  ];
+  for (const [index, round] of rounds.entries()) {
+    if (index === 0) page.answers.push(true); // the leave-page question: leave
+    await gotoWorkspace(page, site);
+    const mark = page.dialogs.length;
+    page.answers.push(...round.answers);
+    await openPickedFolder(page, site1);
+    await waitForDialogs(page, mark + 2);
+    assert.deepEqual(dialogsSince(page, mark), [
+      [
+        'confirm: 저장하지 않은 변경 사항이 남아 있습니다. 되살릴까요?',
+        '',
+        '- index.html',
+        '',
+        '되살린 파일은 저장하기 전까지 컴퓨터의 파일을 바꾸지 않습니다.',
+        '취소하면 버릴지 한 번 더 묻습니다.',
+      ].join('\n'),
+      [
+        'confirm: 남아 있던 변경 사항을 버릴까요?',
+        '',
+        '- index.html',
+        '',
+        '확인을 누르면 버립니다. 버린 내용은 되살릴 수 없습니다.',
+        '취소하면 그대로 두고, 다음에 이 프로젝트를 열 때 다시 묻습니다. 그 사이 위 파일을 고치면 남아 있던 내용 대신 새로 고친 내용이 보관됩니다.',
+      ].join('\n'),
+    ]);
+    if (round.kept) {
+      assert.deepEqual((await kept()).map(({ filePath, content }) => [filePath, content]), [['index.html', typed]], `round ${index + 1}`);
+    } else {
+      await page.waitForFunction(() =>
+        window.__desktop.calls.some(([command, args]) => command === 'keep_project_drafts' && args.changes['index.html'] === null),
+      );
+      assert.deepEqual(await kept(), []);
+    }
+    // The editor shows the file as it is on disk, with nothing unsaved.
+    assert.equal(await editorText(page), '<h1>old</h1>');
+  }
+  assert.deepEqual(files(site1), { 'index.html': '<h1>old</h1>' });
 });
 
 test('files the pupil never edited keep their bytes on disk and in the export: a byte-order mark and EUC-KR text', async () => {

@@ -4,7 +4,7 @@
 // crash or a restart. Restored files show as unsaved; nothing on disk changes
 // until the pupil saves. A draft equal to its file is passed over in silence.
 import { askConfirm } from '../asking.js';
-import { draftsQuestion, sortDrafts } from './drafts-question.js';
+import { discardQuestion, draftsQuestion, sortDrafts } from './drafts-question.js';
 import { noteEdited } from '../storage/file-bytes.js';
 import { refreshEditButtons } from '../editor/edit-buttons.js';
 import { openFile } from '../editor/editor.js';
@@ -29,7 +29,11 @@ export async function offerDrafts() {
   storage.forgetDrafts(equal);
   if (offered.length === 0) return;
   if (!(await askConfirm(draftsQuestion(offered)))) {
-    storage.forgetDrafts(offered.map(({ path }) => path));
+    // A confirm gives the same false for 취소 as for Escape or the window's
+    // close, and a pupil who closes the question to decide later must not
+    // lose the text: only a yes to the second question throws it away, and
+    // otherwise the drafts stay for the next opening of the project.
+    if (await askConfirm(discardQuestion(offered))) storage.forgetDrafts(offered.map(({ path }) => path));
     return;
   }
   for (const { path, text } of offered) {

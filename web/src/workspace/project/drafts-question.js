@@ -1,6 +1,7 @@
 // @ts-check
 // The drafts of a project set against its files as just read, and the
-// question that offers them back (project/drafts-offer.js asks it).
+// questions that offer them back and that throw them away (project/drafts-offer.js
+// asks them).
 import { textFingerprint } from '../storage/drafts.js';
 
 /**
@@ -49,6 +50,19 @@ export function draftsQuestion(offered) {
     ...lines,
     '',
     '되살린 파일은 저장하기 전까지 컴퓨터의 파일을 바꾸지 않습니다.',
-    '취소를 누르면 남아 있던 변경 사항을 버립니다.',
+    '취소하면 버릴지 한 번 더 묻습니다.',
+  ].join('\n');
+}
+
+// Asked when the pupil did not take the drafts back.
+/** @param {OfferedDraft[]} offered */
+export function discardQuestion(offered) {
+  return [
+    '남아 있던 변경 사항을 버릴까요?',
+    '',
+    ...offered.map(({ path }) => `- ${path}`),
+    '',
+    '확인을 누르면 버립니다. 버린 내용은 되살릴 수 없습니다.',
+    '취소하면 그대로 두고, 다음에 이 프로젝트를 열 때 다시 묻습니다. 그 사이 위 파일을 고치면 남아 있던 내용 대신 새로 고친 내용이 보관됩니다.',
   ].join('\n');
 }
