@@ -583,3 +583,31 @@ test('absolute paths: a drive path needs one more path character, a file address
     'b.js 파일에 C:\\로 시작하는 Windows 절대 경로나 file:// 주소가 있습니다. localhost로 실행한 웹페이지는 이 컴퓨터 파일 주소를 불러오지 못할 수 있습니다. 사용할 파일을 프로젝트 폴더 안에 넣고 상대 경로로 연결했는지 확인하세요.',
   );
 });
+
+// The notice is checked at every file opened and every edit: only a text that changed
+// since it was last checked is searched again, so a switch in a large project costs the
+// one file, not all of them.
+test('absolute paths: a text already checked is not searched again, and a changed or new one is', () => {
+  const searched = [];
+  const realTest = RegExp.prototype.test;
+  RegExp.prototype.test = function test(text) {
+    searched.push(text);
+    return realTest.call(this, text);
+  };
+  try {
+    const files = { 'a.js': 'let a = 1;', 'b.js': 'const p = "C:\\\\x";', 'c.css': 'p {}' };
+    const paths = () => findAbsolutePathWarnings(files).map((w) => w.path);
+    assert.deepEqual(paths(), ['b.js']);
+    searched.length = 0;
+    assert.deepEqual(paths(), ['b.js'], 'the same texts give the same warnings');
+    assert.deepEqual(searched, [], 'unchanged texts searched again');
+    files['a.js'] = 'fetch("file:///home/pupil/a.txt")';
+    files['d.js'] = 'let d;';
+    assert.deepEqual(paths(), ['a.js', 'b.js']);
+    assert.deepEqual(new Set(searched), new Set([files['a.js'], files['d.js']]));
+    delete files['b.js'];
+    assert.deepEqual(paths(), ['a.js'], 'a removed file warns no more');
+  } finally {
+    RegExp.prototype.test = realTest;
+  }
+});
