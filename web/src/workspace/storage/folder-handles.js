@@ -184,14 +184,18 @@ export async function renameFolderFile(oldName, newName) {
 // (path to the bytes that a text file's text would not give back), one file
 // at a time in the order the browser yields entries. Ignored folders are not
 // entered; ignored paths and other file types are skipped. The first failure
-// ends the walk; what was read before it stays in the maps.
+// ends the walk; what was read before it stays in the maps. A file that
+// `known` holds at the size and time it has now is taken from there unread:
+// asking a file's size and time costs the browser no read of its bytes.
+/** @typedef {{ version: FolderFileVersion, value: string | Blob, original: import('./file-bytes.js').OriginalBytes | null }} KnownFolderFile */
 /**
  * @param {Record<string, string | Blob>} files
  * @param {Record<string, object>} versions
  * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
+ * @param {Map<string, KnownFolderFile>} [known] what earlier reads found
  * @returns {Promise<void>}
  */
-export async function walkProjectFolder(files, versions, originals) {
+export async function walkProjectFolder(files, versions, originals, known = new Map()) {
   async function walk(dir, prefix) {
     for await (const entry of dir.values()) {
       const path = prefix ? `${prefix}/${entry.name}` : entry.name;
@@ -200,8 +204,15 @@ export async function walkProjectFolder(files, versions, originals) {
       } else if (entry.kind === 'file') {
         if (isIgnoredPath(path) || !isAllowedWebFile(path)) continue;
         const file = await entry.getFile();
-        files[path] = await valueOfFile(path, file, originals);
-        versions[path] = folderFileVersion(file);
+        const version = folderFileVersion(file);
+        const was = known.get(path);
+        if (was && was.version.size === version.size && was.version.modified === version.modified) {
+          files[path] = was.value;
+          if (was.original) originals[path] = was.original;
+        } else {
+          files[path] = await valueOfFile(path, file, originals);
+        }
+        versions[path] = version;
       }
     }
   }
