@@ -17,8 +17,12 @@
 // switch and return used to cost), as anchors. The web process's memory is its resident
 // size after the switches and its peak (VmHWM), and its CPU time over the switches.
 //
+// Then the same in the browser edition's folder mode (bench/file-switch-browser.mjs);
+// BENCH_EDITIONS chooses ("desktop,browser-folder" by default).
+//
 //   bench/file-switch                  (builds first)
 //   BENCH_PROJECTS=100/2000 BENCH_SWITCHES=20 node bench/file-switch.mjs
+//   BENCH_EDITIONS=browser-folder node bench/file-switch.mjs
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
@@ -26,6 +30,7 @@ import { join } from 'node:path';
 
 const PROJECTS = (process.env.BENCH_PROJECTS || '20/200,100/2000').split(',').map((pair) => pair.split('/').map(Number));
 const SWITCHES = Number(process.env.BENCH_SWITCHES || 12);
+const EDITIONS = (process.env.BENCH_EDITIONS || 'desktop,browser-folder').split(',');
 // Aims: a switch shows its file within this, in a 100 MB project (the ceiling is 1 s);
 // the web process stays under this.
 const SWITCH_AIM_MS = 100;
@@ -248,4 +253,8 @@ async function main() {
   }
 }
 
-await main();
+if (EDITIONS.includes('desktop')) await main();
+if (EDITIONS.includes('browser-folder')) {
+  const { benchBrowserFolder } = await import('./file-switch-browser.mjs');
+  await benchBrowserFolder({ projects: PROJECTS, switches: SWITCHES, switchAimMs: SWITCH_AIM_MS, switchTimeoutMs: SWITCH_TIMEOUT_MS });
+}
