@@ -104,7 +104,7 @@ async function rendererCpu(browserSession) {
   return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
 }
 
-export async function benchBrowserFolder({ projects, switches, switchAimMs, switchTimeoutMs }) {
+export async function benchBrowserFolder({ projects, switches, switchAimMs, switchTimeoutMs, idleSettleMs }) {
   const { folderAccess } = await import('../web/tests/browser/folder-access.js');
   const { DIST, launchChromium } = await import('../web/tests/browser/harness.js');
   const { serveDirectory } = await import('../web/tests/browser/server.js');
@@ -137,7 +137,17 @@ export async function benchBrowserFolder({ projects, switches, switchAimMs, swit
         && Boolean(window.monaco?.editor.getEditors()[0]?.getModel()), null, { timeout: switchTimeoutMs });
       const openMs = Date.now() - openedAt;
 
+      // The renderers' CPU while nothing happens, once the opening's work is done, as the
+      // window's bench measures it.
+      await page.evaluate(() => window.monaco.editor.getEditors()[0].focus());
+      await new Promise((resolve) => setTimeout(resolve, idleSettleMs));
+      const idleFrom = await rendererCpu(browserSession);
+      const idleMs = 4000;
+      await new Promise((resolve) => setTimeout(resolve, idleMs));
+      const idleRate = ((await rendererCpu(browserSession)) - idleFrom) / idleMs; // s of CPU per ms
+
       const cpuBefore = await rendererCpu(browserSession);
+      const switchesFrom = Date.now();
       const times = [];
       for (let i = 0; i < switches; i++) {
         const path = texts[Math.floor(((i + 0.5) * texts.length) / switches)];
@@ -146,6 +156,7 @@ export async function benchBrowserFolder({ projects, switches, switchAimMs, swit
         times.push(took);
       }
       const cpuAfter = await rendererCpu(browserSession);
+      const switchesMs = Date.now() - switchesFrom;
 
       const changedPath = texts[1];
       const changedText = `/* changed elsewhere ${Date.now()} */\n`;
@@ -165,7 +176,11 @@ export async function benchBrowserFolder({ projects, switches, switchAimMs, swit
       );
       console.log(`  switch to a file changed elsewhere: ${typeof changedSwitch === 'number' ? ms(changedSwitch) : changedSwitch}`);
       console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);
-      console.log(`  renderer processes: CPU ${(((cpuAfter - cpuBefore) * 1000) / switches).toFixed(0)} ms per switch`);
+      console.log(
+        `  renderer processes: CPU ${(((cpuAfter - cpuBefore) * 1000) / switches).toFixed(0)} ms per switch,` +
+          ` ${((((cpuAfter - cpuBefore) - idleRate * switchesMs) * 1000) / switches).toFixed(0)} ms above the idle page's` +
+          ` (${(idleRate * 1e6).toFixed(0)} ms per second)`,
+      );
       await context.close();
     }
     console.log(`\nload ${load()} at the end`);
