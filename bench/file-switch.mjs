@@ -17,8 +17,12 @@
 // switch and return used to cost), as anchors. The web process's memory is its resident
 // size after the switches and its peak (VmHWM), and its CPU time over the switches.
 //
+// Then the same in the browser edition's folder mode (bench/file-switch-browser.mjs);
+// BENCH_EDITIONS chooses ("desktop,browser-folder" by default).
+//
 //   bench/file-switch                  (builds first)
 //   BENCH_PROJECTS=100/2000 BENCH_SWITCHES=20 node bench/file-switch.mjs
+//   BENCH_EDITIONS=browser-folder node bench/file-switch.mjs
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
@@ -26,10 +30,13 @@ import { join } from 'node:path';
 
 const PROJECTS = (process.env.BENCH_PROJECTS || '20/200,100/2000').split(',').map((pair) => pair.split('/').map(Number));
 const SWITCHES = Number(process.env.BENCH_SWITCHES || 12);
+const EDITIONS = (process.env.BENCH_EDITIONS || 'desktop,browser-folder').split(',');
 // Aims: a switch shows its file within this, in a 100 MB project (the ceiling is 1 s);
 // the web process stays under this.
 const SWITCH_AIM_MS = 100;
 const MEMORY_CEILING_MB = 1500;
+// How long the page is left after the project opens before its idle CPU is measured.
+const IDLE_SETTLE_MS = 6000;
 // How long one switch may take before the run gives up.
 const SWITCH_TIMEOUT_MS = 120000;
 
@@ -198,7 +205,20 @@ async function main() {
       await waitForPage(driver, 'Boolean(window.monaco?.editor.getEditors()[0]?.getModel())', 'the code editor', SWITCH_TIMEOUT_MS);
       const openMs = Date.now() - openedAt;
 
+      // The page's own CPU while nothing happens, once the opening's work is done: the
+      // focused editor's blinking cursor is drawn again and again, which costs a machine
+      // that composites in software (llvmpipe, as under Xvfb) a large part of a core. The
+      // switches' CPU less this rate over their time is what the switches themselves cost.
+      const idleMs = 4000;
+      // Focused, as each switch leaves it.
+      await driver.executeScript('window.monaco.editor.getEditors()[0].focus()');
+      await new Promise((resolve) => setTimeout(resolve, IDLE_SETTLE_MS));
+      const idleFrom = web();
+      await new Promise((resolve) => setTimeout(resolve, idleMs));
+      const idleRate = (web().cpu - idleFrom.cpu) / idleMs; // s of CPU per ms
+
       const before = web();
+      const switchesFrom = Date.now();
       const switches = [];
       for (let i = 0; i < SWITCHES; i++) {
         const path = texts[Math.floor(((i + 0.5) * texts.length) / SWITCHES)];
@@ -207,6 +227,7 @@ async function main() {
         switches.push(took);
       }
       const after = web();
+      const switchesMs = Date.now() - switchesFrom;
 
       // Another program rewrites a file, then the pupil opens it.
       const changedPath = texts[1];
@@ -233,7 +254,9 @@ async function main() {
       console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);
       console.log(
         `  web process: ${after.rss.toFixed(0)} MB after the switches, ${end.rss.toFixed(0)} MB at the end, peak ${end.peak.toFixed(0)} MB` +
-          ` (ceiling ${MEMORY_CEILING_MB} MB); CPU ${((after.cpu - before.cpu) * 1000 / SWITCHES).toFixed(0)} ms per switch`,
+          ` (ceiling ${MEMORY_CEILING_MB} MB); CPU ${((after.cpu - before.cpu) * 1000 / SWITCHES).toFixed(0)} ms per switch,` +
+          ` ${(((after.cpu - before.cpu) - idleRate * switchesMs) * 1000 / SWITCHES).toFixed(0)} ms above the idle page's` +
+          ` (${(idleRate * 1e6).toFixed(0)} ms per second)`,
       );
 
       await click(driver, '#btn-back-home');
@@ -248,4 +271,14 @@ async function main() {
   }
 }
 
-await main();
+if (EDITIONS.includes('desktop')) await main();
+if (EDITIONS.includes('browser-folder')) {
+  const { benchBrowserFolder } = await import('./file-switch-browser.mjs');
+  await benchBrowserFolder({
+    projects: PROJECTS,
+    switches: SWITCHES,
+    switchAimMs: SWITCH_AIM_MS,
+    switchTimeoutMs: SWITCH_TIMEOUT_MS,
+    idleSettleMs: IDLE_SETTLE_MS,
+  });
+}

@@ -1,7 +1,7 @@
 // The dialog service: the folder picker answered with a folder and cancelled (xdotool
 // drives the GTK dialog) and the refused operations; and the page's dialogs (alert,
 // confirm, prompt), which the program draws itself: the editor page's titled with the
-// program's name, the pupil's page's with the project's name.
+// program's name, the pupil's page's with the project's name and a mark of the page's.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
@@ -118,6 +118,11 @@ test("the editor page's alert, confirm and prompt are the program's, titled with
 // first (its dialogs titled with the project's name), then the page with the marker of
 // its own (titled with the program's); the marker is gone from the text, and a frame's
 // guess at it is only text.
+// What marks a pupil's page's dialog, which the editor's own never carry: the page
+// writes only the text above it.
+const PUPIL_TITLE = '퀴즈 놀이 — 페이지의 메시지';
+const PUPIL_DETAIL = '프로젝트의 페이지가 띄운 창입니다. 이 프로그램이 묻는 말이 아닙니다.';
+
 test("the dialogs say 확인 and 취소, prompt has a field with its default, and a pupil's page's third dialog offers to stop them", async () => {
   const STOP = '미리보기를 새로 그릴 때까지 이 페이지의 대화 상자 띄우지 않기';
   const probe = start(join(REPO, 'build', 'tests', 'programs', 'page_dialogs'),
@@ -126,15 +131,15 @@ test("the dialogs say 확인 and 취소, prompt has a field with its default, an
   assert.deepEqual(await withTimeout(probe.exited, 60000, 'the probe to end'), { code: 0, signal: null });
   const lines = probe.output().split('\n').filter((line) => /^(dialog|frame|page)\t/.test(line)).map((line) => line.split('\t'));
   assert.deepEqual(lines, [
-    ['dialog', '퀴즈 놀이', '\u2063guess\u2063퀴즈를 시작할까요?', '취소|확인', '-', '-'],
-    ['dialog', '퀴즈 놀이', '이름은?', '취소|확인', '철수', '-'],
-    ['dialog', '퀴즈 놀이', '고마워요', '확인', '-', STOP],
-    ['dialog', '퀴즈 놀이', '한 번 더? 0', '취소|확인', '-', STOP],
+    ['dialog', PUPIL_TITLE, '\u2063guess\u2063퀴즈를 시작할까요?', PUPIL_DETAIL, '취소|확인', '-', '-'],
+    ['dialog', PUPIL_TITLE, '이름은?', PUPIL_DETAIL, '취소|확인', '철수', '-'],
+    ['dialog', PUPIL_TITLE, '고마워요', PUPIL_DETAIL, '확인', '-', STOP],
+    ['dialog', PUPIL_TITLE, '한 번 더? 0', PUPIL_DETAIL, '취소|확인', '-', STOP],
     // Stopped: the two confirms and the prompt after it gave false and null unseen.
     ['frame', JSON.stringify([true, 'Mina', null, true, false, false, null])],
-    ['dialog', 'probe-program', '계속할까요?', '취소|확인', '-', '-'],
-    ['dialog', 'probe-program', '파일 이름?', '취소|확인', 'memo.txt', '-'],
-    ['dialog', 'probe-program', '저장했습니다.', '확인', '-', '-'],
+    ['dialog', 'probe-program', '계속할까요?', '-', '취소|확인', '-', '-'],
+    ['dialog', 'probe-program', '파일 이름?', '-', '취소|확인', 'memo.txt', '-'],
+    ['dialog', 'probe-program', '저장했습니다.', '-', '확인', '-', '-'],
     ['page', JSON.stringify([false, 'memo.txt', null])],
   ]);
 });
@@ -167,16 +172,21 @@ async function answerPupilDialog(answer) {
   return { title: shown.title, text: await answerPageDialog(ctx.driver, answer) };
 }
 
-test("a pupil's alert, confirm and prompt show over the window titled with the project's name, and give the pupil's answers", async () => {
+// Longer than the editor's mark, which a message must begin with to be the editor's:
+// only the mark's secret tells them apart.
+const LONG_QUESTION = '"index.html" 파일에 저장되지 않은 변경 사항이 있습니다. 저장하고 다른 파일을 열까요? '.repeat(4).trim();
+
+test("a pupil's alert, confirm and prompt show over the window titled with the project's name and marked as the page's, and give the pupil's answers", async () => {
   await openProject();
-  await setEditorText(pupilPage(`const answers = [confirm('퀴즈를 시작할까요?'), prompt('이름은?', '철수'), alert('고마워요'), prompt('별명은?', 'x')];
+  await setEditorText(pupilPage(`const answers = [confirm('퀴즈를 시작할까요?'), prompt('이름은?', '철수'), alert('고마워요'), prompt('별명은?', 'x'), confirm(${JSON.stringify(LONG_QUESTION)})];
 window.answers = answers.map((a) => (a === undefined ? 'none' : a));`));
-  assert.deepEqual(await answerPupilDialog(true), { title: PROJECT, text: '퀴즈를 시작할까요?' });
-  assert.deepEqual(await answerPupilDialog('Mina'), { title: PROJECT, text: '이름은?' });
-  assert.deepEqual(await answerPupilDialog(true), { title: PROJECT, text: '고마워요' });
-  assert.deepEqual(await answerPupilDialog(false), { title: PROJECT, text: '별명은?' });
+  assert.deepEqual(await answerPupilDialog(true), { title: PUPIL_TITLE, text: '퀴즈를 시작할까요?' });
+  assert.deepEqual(await answerPupilDialog('Mina'), { title: PUPIL_TITLE, text: '이름은?' });
+  assert.deepEqual(await answerPupilDialog(true), { title: PUPIL_TITLE, text: '고마워요' });
+  assert.deepEqual(await answerPupilDialog(false), { title: PUPIL_TITLE, text: '별명은?' });
+  assert.deepEqual(await answerPupilDialog(true), { title: PUPIL_TITLE, text: LONG_QUESTION });
   const answers = await waitUntil(() => previewSays(ctx.driver, 'window.answers'), 20000, 150, "the pupil's script to go on");
-  assert.deepEqual(answers, [true, 'Mina', 'none', null]);
+  assert.deepEqual(answers, [true, 'Mina', 'none', null, true]);
 });
 
 // Ticks the check box of the pupil's dialog that shows (Tab from the focused default
@@ -210,7 +220,8 @@ window.answers = answers; window.mark = '${mark}';`);
 });
 
 // A pupil's page that a link brought to the page window, beside the editor: its dialogs
-// are the program's too (no project is open here, so they carry the program's name).
+// are the program's too (no project is open here, so they carry the program's name,
+// marked as the page's).
 test("a pupil's page in the page window asks through the program's dialog", async () => {
   const { driver } = ctx;
   await openFixture(driver, 'virtual/index.html');
@@ -222,7 +233,7 @@ test("a pupil's page in the page window asks through the program's dialog", asyn
     await waitUntil(() => driver.executeScript("return document.readyState === 'complete' && document.title === 'probe'"), 10000, 100, "the pupil's page");
     await driver.executeScript("setTimeout(() => { window.answer = prompt('별명은?', 'x'); }, 0)");
     const shown = await waitUntil(() => pageDialog(displayOf(driver)), 15000, 100, "the page window's dialog");
-    assert.equal(shown.title, WINDOW_TITLE);
+    assert.equal(shown.title, `${WINDOW_TITLE} — 페이지의 메시지`);
     assert.equal(await answerPageDialog(driver, 'Bolt'), '별명은?');
     assert.equal(await waitUntil(() => driver.executeScript('return window.answer'), 10000, 100, 'the answer'), 'Bolt');
   } finally {
@@ -260,4 +271,35 @@ test('a dialog that shows past the limit for a silent page is not taken for a ha
     await app.stop();
     await home.remove();
   }
+});
+
+// The pupil's stop holds until the preview draws the page anew, whatever documents the
+// page loads into frames of its own meanwhile (here its own address, twice).
+test("a pupil's page that loads frames of its own does not undo the stop of its dialogs", async () => {
+  await ctx.driver.get(START_PAGE);
+  await typeIntoNewProject(ctx.driver, '틀 놀이', ' ');
+  await setEditorText(pupilPage(`if (!location.search.startsWith('?inner')) {
+  const answers = [];
+  for (let i = 0; i < 3; i++) answers.push(confirm('틀 전 ' + i));
+  const inner = document.createElement('iframe');
+  let loads = 0;
+  inner.onload = () => {
+    loads += 1;
+    if (loads < 2) { inner.src = 'index.html?inner' + loads; return; }
+    answers.push(confirm('틀 뒤'));
+    window.answers = answers; window.mark = 'inner';
+  };
+  inner.src = 'index.html?inner';
+  document.body.append(inner);
+}`));
+  assert.equal((await answerPupilDialog(true)).text, '틀 전 0');
+  assert.equal((await answerPupilDialog(true)).text, '틀 전 1');
+  await stopPupilDialogs();
+  const display = displayOf(ctx.driver);
+  const seen = await waitUntil(async () => {
+    if (pageDialog(display)) return { shown: 'a dialog after the stop' };
+    const answers = await previewSays(ctx.driver, "window.mark === 'inner' && window.answers");
+    return answers ? { answers } : null;
+  }, 30000, 150, 'the page to end its questions');
+  assert.deepEqual(seen, { answers: [true, true, false, false] });
 });

@@ -150,3 +150,37 @@ test('a second start brings the running window to the front and ends with 0; the
   }
   assert.ok(existsSync(draftsFile));
 });
+
+// GDBus's limit for a call that names none of its own.
+const BUS_CALL_LIMIT_MS = 25000;
+
+test('a second start beside a running program that does not answer opens a window of its own at once', async () => {
+  const { display } = place.display;
+  const app = await startApp({ display, home: place.home });
+  let second;
+  const program = app.programPid();
+  try {
+    await waitUntil(() => mainWindow(display), 15000, 100, 'the main window');
+    // Stopped, the running program still owns its name on the session bus, and answers
+    // no call.
+    process.kill(program, 'SIGSTOP');
+    second = start(join(REPO, 'build', 'ovelin-school-launcher'), [], { env: { ...place.home.env, DISPLAY: display } });
+    const titled = () => {
+      try {
+        return xdotool(display, 'search', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`).split('\n').filter(Boolean);
+      } catch {
+        return [];
+      }
+    };
+    const started = Date.now();
+    await waitUntil(() => titled().length >= 2 || !alive(second.pid), 30000, 100, "the second start's window");
+    assert.ok(alive(second.pid), `the second start ended: ${second.output()}`);
+    // Not held until the session bus gives up on the running program's answer (its call
+    // limit, 25 s), as a start that waits on the bus is.
+    assert.ok(Date.now() - started < BUS_CALL_LIMIT_MS, `the window showed after ${Date.now() - started} ms`);
+  } finally {
+    process.kill(program, 'SIGCONT');
+    if (second) await end(second.pid);
+    await app.stop();
+  }
+});

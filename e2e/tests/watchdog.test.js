@@ -7,7 +7,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { ORIGIN, startApp } from '../harness/app.js';
-import { answerPageDialog, appendToEditor, click, pageSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
+import { answerPageDialog, appendToEditor, click, pageSays, previewSays, typeIntoNewProject, waitForPage } from '../harness/page.js';
 import { alive, end, groupMembers, groupOf, waitUntil } from '../harness/processes.js';
 import { answerWindowDialog, closeByWindowManager, mainWindow, windowTitled } from '../harness/window.js';
 import { usePlace } from '../harness/run.js';
@@ -91,6 +91,8 @@ test('loaded again after a hang, a project saved with an endless statement opens
     await waitForPage(driver, "window.monaco?.editor.getEditors()[0]?.getModel()?.getValue().includes('f(n - 1)')", 'the saved file in the editor');
     assert.equal(await pageSays(driver, "document.getElementById('server-toggle').checked"), false);
     assert.equal(await pageSays(driver, "document.getElementById('preview-address').value"), '미리보기 꺼짐');
+    // Only the preview in the window is off, and the frame says so.
+    assert.equal(await previewSays(driver, "document.querySelector('h2')?.textContent"), '미리보기 꺼짐');
     assert.equal(await pageSays(driver, 'location.search'), '');
     await click(driver, '#btn-toggle-edit');
     await appendToEditor(driver, '<p>fixed</p>');
@@ -130,5 +132,7 @@ test('loaded again after its process ended, the editor reopens the project and o
     await waitForPage(driver, "window.monaco?.editor.getEditors()[0]?.getModel()?.getValue().includes('typed before the end')", 'the text back in the editor');
     await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장*'", 'the text marked unsaved');
     assert.equal(await pageSays(driver, "document.getElementById('active-tab-name').textContent"), 'index.html');
+    // The badge says it too, before the pupil turns editing on.
+    assert.equal(await pageSays(driver, "document.getElementById('sync-status').dataset.state"), 'unsaved');
   });
 });

@@ -82,6 +82,12 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
     return TRUE;
   }
 
+  if (m.command == kPreviewShownNote) {
+    show_pupil_page_anew(view);
+    reply->resolve_json("null");
+    return TRUE;
+  }
+
   const CommandPayload payload = m.has_bytes ? CommandPayload::bytes(m.data) : CommandPayload::json(m.data);
   if (std::string_view(m.command).starts_with(kDialogCommandPrefix) && shell.builder.has_dialog()) {
     call_dialog(shell, m.command.substr(kDialogCommandPrefix.size()), payload, std::move(reply));

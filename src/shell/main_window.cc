@@ -76,7 +76,6 @@ void EditorWindow::open() {
                                    .parent = window,
                                    .program_name = shell.context.product_name,
                                    .marker = script_dialog_marker(shell.context.call_token),
-                                   .origin = shell.context.origin,
                                    .on_showing = [&shell](bool showing) { shell.watchdog.note_page_dialog(showing); },
                                });
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

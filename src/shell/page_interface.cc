@@ -79,6 +79,25 @@ constexpr std::string_view kScript = R"JS((() => {
   };
   document.addEventListener('DOMContentLoaded', tellProjectName, { once: true });
 
+  // The preview shows the pupil's page anew by putting its frame back with a new
+  // document: only then do the page's dialogs count from nothing again, whatever the
+  // pupil's page loads into frames of its own.
+  const tellPreviewShown = () => {
+    const frame = document.getElementById('preview-frame');
+    if (!frame || !frame.parentNode) return;
+    const shown = (records) => {
+      const anew = records.some((record) =>
+        record.type === 'attributes' || Array.prototype.includes.call(record.addedNodes, frame));
+      if (anew) post({ token, command: '@SHOWN_NOTE@', args: '{}' }).then(undefined, () => {});
+    };
+    // One observer for both, so that one showing, which puts the frame back with a new
+    // address, is told once.
+    const observer = new Observer(shown);
+    observer.observe(frame.parentNode, { childList: true });
+    observer.observe(frame, { attributes: true, attributeFilter: ['src', 'srcdoc'] });
+  };
+  document.addEventListener('DOMContentLoaded', tellPreviewShown, { once: true });
+
   const invoke = (command, args) => send(command, args);
   const dialogCall = (name) => (options) => send('dialog.' + name, options === undefined ? {} : options);
 
@@ -106,5 +125,7 @@ std::string page_interface_script(std::string_view call_token) {
   script.replace(script.find(mark), mark.size(), call_token);
   const std::string_view note = "@NAME_NOTE@";
   script.replace(script.find(note), note.size(), kProjectNameNote);
+  const std::string_view shown = "@SHOWN_NOTE@";
+  script.replace(script.find(shown), shown.size(), kPreviewShownNote);
   return script;
 }

@@ -19,5 +19,8 @@ inline constexpr std::string_view kDialogCommandPrefix = "dialog.";
 // What the script tells the shell, not a command of the page's: the name of the project
 // the workspace shows (its header's title), for the title of its pupil's dialogs.
 inline constexpr std::string_view kProjectNameNote = "note_project_name";
+// Likewise: the preview shows the pupil's page anew, which ends the pupil's stop of its
+// dialogs.
+inline constexpr std::string_view kPreviewShownNote = "note_preview_shown";
 
 std::string page_interface_script(std::string_view call_token);

@@ -37,7 +37,6 @@ void PageWindow::create() {
                                    .parent = window,
                                    .program_name = shell.context.product_name,
                                    .marker = {},
-                                   .origin = shell.context.origin,
                                    .pupils_only = true,
                                    .on_showing = {},
                                });

@@ -6,7 +6,6 @@
 
 #include "callback_context.h"
 #include "native_question.h"
-#include "origin.h"
 #include "random_token.h"
 
 namespace {
@@ -20,6 +19,12 @@ constexpr const char kCancelLabel[] = "취소";
 constexpr const char kLeaveText[] = "수정된 코드가 아직 저장되지 않았습니다. 정말 나갈까요?";
 
 constexpr const char kStopChoice[] = "미리보기를 새로 그릴 때까지 이 페이지의 대화 상자 띄우지 않기";
+
+// What every dialog of a pupil's page carries and the editor's never do: the page writes
+// only the bold text, so a page that copies one of the editor's questions word for word,
+// in a project named after the program, still shows as the page's.
+constexpr const char kPupilTitleMark[] = " — 페이지의 메시지";
+constexpr const char kPupilDetail[] = "프로젝트의 페이지가 띄운 창입니다. 이 프로그램이 묻는 말이 아닙니다.";
 
 // An invisible separator on each side of the token: nothing a page writes by chance.
 constexpr std::string_view kMarkerEdge = "\u2063";
@@ -122,7 +127,8 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
       return TRUE;
     }
     const std::string& name = dialogs->project_name;
-    question = page_question(dialog, name.empty() ? dialogs->settings.program_name : name, message);
+    question = page_question(dialog, (name.empty() ? dialogs->settings.program_name : name) + kPupilTitleMark, message);
+    question.detail = kPupilDetail;
     if (++dialogs->pupil_dialogs > kPupilDialogsBeforeStopChoice) question.check = kStopChoice;
   }
   // Answered later: the page waits on the dialog until it is closed. The view takes no
@@ -142,22 +148,6 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer d
     if (dialogs->settings.on_showing) dialogs->settings.on_showing(false);
   });
   return TRUE;
-}
-
-// A document of a pupil's page arrives in a frame: the page is shown anew, and its
-// dialogs count from nothing again.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer data) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-  auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-  if (webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
-  Dialogs& dialogs = **static_cast<DialogsRef*>(data);
-  const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-  if (uri != nullptr && is_pupil_address(uri, dialogs.settings.origin)) {
-    dialogs.pupil_dialogs = 0;
-    dialogs.pupil_stopped = false;
-  }
-  return FALSE;
 }
 
 // A new page at the top: the pupil's page shown anew in the page window; a new editor
@@ -187,8 +177,14 @@ void answer_script_dialogs(WebKitWebView* view, ScriptDialogSettings settings) {
   // Cleared when the view is disposed, before its data goes.
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&(*ref)->view));
   g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), ref);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), ref);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), ref);
+}
+
+void show_pupil_page_anew(WebKitWebView* view) {
+  if (DialogsRef* ref = view != nullptr ? ref_of(view) : nullptr) {
+    (*ref)->pupil_dialogs = 0;
+    (*ref)->pupil_stopped = false;
+  }
 }
 
 void name_pupil_pages(WebKitWebView* view, std::string project_name) {

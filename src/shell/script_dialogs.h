@@ -6,9 +6,11 @@
 // starts the message of the editor page's own dialogs with a marker that holds the call
 // token, which no frame can reach: a marked dialog is the editor's and is titled with the
 // program's name; any other is the pupil's page's (the preview frame) and is titled with
-// the project's name, which the same script tells (note_project_name). After a few
-// dialogs of the pupil's page, each offers to stop them; stopped dialogs are answered at
-// once (confirm false, prompt null) until the pupil's page is shown anew.
+// the project's name and marked as the page's in its title and its text, which no page
+// or project name can leave out. After a few dialogs of the pupil's page, each offers to
+// stop them; stopped dialogs are answered at once (confirm false, prompt null) until the
+// preview shows the pupil's page anew, which the same script tells (note_preview_shown):
+// no document the pupil's page loads into a frame of its own undoes the pupil's choice.
 //
 // Dialogs are answered later (the page's script waits on them meanwhile), never through a
 // nested loop, so the view, WebDriver and the watchdog keep running while one shows.
@@ -33,7 +35,6 @@ struct ScriptDialogSettings {
   GtkWindow* parent;          // the window the dialogs stand over; it outlives the view
   std::string program_name;   // the title of the editor page's own dialogs
   std::string marker;         // what those dialogs' messages begin with (script_dialog_marker)
-  std::string origin;         // the application's origin, to tell pupils' pages (origin.h)
   // Every page of the view is a pupil's (the page window): none is marked, and its own
   // loads are the pupil's page shown anew.
   bool pupils_only = false;
@@ -46,6 +47,9 @@ std::string script_dialog_marker(std::string_view call_token);
 
 // Answers the view's dialogs from now on.
 void answer_script_dialogs(WebKitWebView* view, ScriptDialogSettings settings);
+
+// The preview shows the pupil's page anew: its dialogs count from nothing again.
+void show_pupil_page_anew(WebKitWebView* view);
 
 // The name of the project whose page the view shows, for its dialogs' title; empty
 // while none is open. pupil_page_name gives it back.

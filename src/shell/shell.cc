@@ -11,6 +11,7 @@
 #include "fs.h"
 #include "native_question.h"
 #include "shell_state.h"
+#include "single_instance.h"
 #include "xdg_paths.h"
 
 ShellBuilder& ShellBuilder::plugin_dialog() {
@@ -107,7 +108,10 @@ std::optional<std::string> run_shell(ShellBuilder builder, AppContext context) {
   GtkApplication* application = gtk_application_new(shell->context.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), shell);
   GError* error = nullptr;
-  if (!g_application_register(G_APPLICATION(application), nullptr, &error)) {
+  if (ask_running_copy(shell->context.identifier) == RunningCopy::kSilent) {
+    // Handing over would wait for the bus's call limit with nothing on the screen.
+    g_warning("the running copy of this program does not answer: this one runs on its own");
+  } else if (!g_application_register(G_APPLICATION(application), nullptr, &error)) {
     // The session bus did not answer (a running copy that hangs, for one): opening a
     // window of its own serves the pupil better than ending unseen.
     g_warning("this program runs on its own: %s", error->message);

@@ -103,7 +103,6 @@ int main(int argc, char** argv) {
   answer_script_dialogs(view, ScriptDialogSettings{.parent = probe.window,
                                                    .program_name = "leave-question",
                                                    .marker = {},
-                                                   .origin = "http://localhost",
                                                    .on_showing = {}});
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
   gtk_container_add(GTK_CONTAINER(probe.window), GTK_WIDGET(view));

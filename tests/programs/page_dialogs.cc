@@ -6,7 +6,7 @@
 //
 // The page holds a frame sandboxed as the preview is (scripts and dialogs), whose script
 // asks first; then the page's own script asks. Each dialog that shows is printed on one line,
-//   dialog<TAB>title<TAB>text<TAB>button labels joined by |<TAB>field text or -<TAB>check box label or -
+//   dialog<TAB>title<TAB>text<TAB>text under it or -<TAB>button labels joined by |<TAB>field text or -<TAB>check box label or -
 // and answered with the next given answer: "ok" or "cancel" presses "확인" or "취소",
 // "ok=<text>" types the text into the field first, and a leading "check+" ticks the
 // check box. What the calls gave is printed as "frame<TAB><JSON>" and "page<TAB><JSON>";
@@ -64,8 +64,9 @@ void answer(Probe& probe, GtkWidget* dialog) {
   }
   std::string labels;
   for (GtkWidget* button : buttons) labels += (labels.empty() ? "" : "|") + std::string(gtk_button_get_label(GTK_BUTTON(button)));
-  std::printf("dialog\t%s\t%s\t%s\t%s\t%s\n", gtk_window_get_title(GTK_WINDOW(dialog)),
-              text_property(G_OBJECT(dialog), "text").c_str(), labels.c_str(),
+  const std::string detail = text_property(G_OBJECT(dialog), "secondary-text");
+  std::printf("dialog\t%s\t%s\t%s\t%s\t%s\t%s\n", gtk_window_get_title(GTK_WINDOW(dialog)),
+              text_property(G_OBJECT(dialog), "text").c_str(), detail.empty() ? "-" : detail.c_str(), labels.c_str(),
               field != nullptr ? gtk_entry_get_text(GTK_ENTRY(field)) : "-",
               check != nullptr ? gtk_button_get_label(GTK_BUTTON(check)) : "-");
   std::fflush(stdout);
@@ -120,7 +121,6 @@ int main(int argc, char** argv) {
   answer_script_dialogs(view, ScriptDialogSettings{.parent = window,
                                                    .program_name = "probe-program",
                                                    .marker = "\u2063probe\u2063",
-                                                   .origin = "http://localhost",
                                                    .on_showing = {}});
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

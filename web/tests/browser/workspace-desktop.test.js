@@ -128,6 +128,37 @@ test('the home view and the new-project wizard take their desktop texts', async 
   assert.deepEqual(await calls(page), []);
 });
 
+// What the panel says before the page's scripts fill it (held here until read): no row
+// says the program cannot do what it can.
+test('before the page has checked, the device panel says it is checking and nothing it may deny', async () => {
+  const page = await site.newPage();
+  await page.addInitScript(desktopShell);
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route(/\/assets\/[^/]+\.js$/, async (route) => {
+    await held;
+    await route.continue().catch(() => {});
+  });
+  try {
+    // The module scripts hold the document's DOMContentLoaded back; the panel's markup is
+    // parsed before it.
+    await page.goto(site.url('index.html'), { waitUntil: 'commit' });
+    await page.waitForSelector('#device-capability-panel [data-capability="localhost"] .capability-status', { state: 'attached' });
+    const rows = () => page.$$eval('[data-capability]', (all) => all.map((row) => [row.dataset.state, (row.querySelector('.capability-status .ko') ?? row.querySelector('.capability-status')).textContent]));
+    assert.deepEqual(await rows(), [
+      ['available', '사용 가능'],
+      ['checking', '확인 중'],
+      ['checking', '확인 중'],
+    ]);
+    release();
+    await page.waitForFunction(() => document.getElementById('device-kind-label')?.textContent === '데스크톱 앱');
+    assert.deepEqual((await rows()).map(([state]) => state), ['available', 'available', 'available']);
+  } finally {
+    release();
+    await page.context().close();
+  }
+});
+
 test('create "우리 반 소개" with the split starter, edit, save, rename, delete and open it in the browser', async () => {
   const page = await openDesktop();
   const created = await createProject(page, '우리 반 소개', 'split');

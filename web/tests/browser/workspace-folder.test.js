@@ -456,3 +456,39 @@ test('an edit by another program that keeps the length is not overwritten withou
   assert.equal(await page.textContent('#btn-save-file'), '저장*');
   assert.deepEqual(page.errors, []);
 });
+
+// Each switch walks the folder again: only the files whose size or time moved since the
+// last walk are read (each read counted by the File it reads), and what another program
+// wrote shows.
+test('a file switch reads only the files changed since the last read', async () => {
+  const page = await openFolderWorkspace();
+  const names = ['index.html', 'a.js', 'b.js', 'c.css', 'd.txt'];
+  for (const name of names) await disk.write(page, `walked/${name}`, `/* ${name} */`);
+  await openExisting(page, 'walked');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  await page.evaluate(() => {
+    window.__reads = [];
+    const read = Blob.prototype.arrayBuffer;
+    Blob.prototype.arrayBuffer = function arrayBuffer() {
+      window.__reads.push(this.name);
+      return read.call(this);
+    };
+  });
+  const readsOf = async (action) => {
+    await page.evaluate(() => { window.__reads.length = 0; });
+    await action();
+    return page.evaluate(() => [...window.__reads].sort());
+  };
+
+  assert.deepEqual(await readsOf(() => openFileFromList(page, 'a.js')), []);
+  assert.equal(await editorText(page), '/* a.js */');
+  await disk.write(page, 'walked/c.css', '/* c.css, rewritten elsewhere */');
+  await disk.write(page, 'walked/e.js', '/* e.js, new */');
+  assert.deepEqual(await readsOf(() => openFileFromList(page, 'c.css')), ['c.css', 'e.js']);
+  assert.equal(await editorText(page), '/* c.css, rewritten elsewhere */');
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'a.js', 'b.js', 'c.css', 'd.txt', 'e.js']);
+  await disk.remove(page, 'walked/b.js');
+  assert.deepEqual(await readsOf(() => openFileFromList(page, 'd.txt')), []);
+  assert.deepEqual(await fileListPaths(page), ['index.html', 'a.js', 'c.css', 'd.txt', 'e.js']);
+});

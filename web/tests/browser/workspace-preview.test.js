@@ -126,7 +126,7 @@ test('the switch shows the off page, edits while off do not render, and switchin
   const page = await openFolderFixture();
   await checkFixturePreview(page);
   await page.click('.preview-switch');
-  await waitForPreview(page, () => document.querySelector('h2')?.textContent === '로컬 서버 꺼짐');
+  await waitForPreview(page, () => document.querySelector('h2')?.textContent === '미리보기 꺼짐');
   assert.equal(await page.inputValue('#preview-address'), '미리보기 꺼짐');
 
   const off = await previewFrame(page);
@@ -155,7 +155,7 @@ test('the switch shows the off page, edits while off do not render, and switchin
     return new Promise((resolve) => setTimeout(resolve, Math.max(0, ...window.editTimers)));
   });
   assert.equal(off.isDetached(), false, 'the off page was replaced while the preview was off');
-  assert.equal(await off.evaluate(() => window.offPageKept && document.querySelector('h2')?.textContent), '로컬 서버 꺼짐');
+  assert.equal(await off.evaluate(() => window.offPageKept && document.querySelector('h2')?.textContent), '미리보기 꺼짐');
   assert.equal(await page.inputValue('#preview-address'), '미리보기 꺼짐');
 
   await page.click('.preview-switch');

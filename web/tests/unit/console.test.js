@@ -650,3 +650,31 @@ test('a stack trace keeps the pupil\'s frames only, at the pupil\'s columns', ()
   ];
   for (const [why, text, shown] of cases) assert.equal(pupilStack(text, files), shown, why);
 });
+
+// The notice is checked at every file opened and every edit: only a text that changed
+// since it was last checked is searched again, so a switch in a large project costs the
+// one file, not all of them.
+test('absolute paths: a text already checked is not searched again, and a changed or new one is', () => {
+  const searched = [];
+  const realTest = RegExp.prototype.test;
+  RegExp.prototype.test = function test(text) {
+    searched.push(text);
+    return realTest.call(this, text);
+  };
+  try {
+    const files = { 'a.js': 'let a = 1;', 'b.js': 'const p = "C:\\\\x";', 'c.css': 'p {}' };
+    const paths = () => findAbsolutePathWarnings(files).map((w) => w.path);
+    assert.deepEqual(paths(), ['b.js']);
+    searched.length = 0;
+    assert.deepEqual(paths(), ['b.js'], 'the same texts give the same warnings');
+    assert.deepEqual(searched, [], 'unchanged texts searched again');
+    files['a.js'] = 'fetch("file:///home/pupil/a.txt")';
+    files['d.js'] = 'let d;';
+    assert.deepEqual(paths(), ['a.js', 'b.js']);
+    assert.deepEqual(new Set(searched), new Set([files['a.js'], files['d.js']]));
+    delete files['b.js'];
+    assert.deepEqual(paths(), ['a.js'], 'a removed file warns no more');
+  } finally {
+    RegExp.prototype.test = realTest;
+  }
+});

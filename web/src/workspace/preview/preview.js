@@ -68,7 +68,7 @@ const SCRIPTS_ONLY_SANDBOX = 'allow-scripts allow-modals';
 const OFF_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
   '<body style="font-family: sans-serif; text-align: center; background: #f8fafc; color: #64748b; padding-top: 50px;">' +
-  '<h2 style="color: #ef4444;">로컬 서버 꺼짐</h2>' +
+  '<h2 style="color: #ef4444;">미리보기 꺼짐</h2>' +
   '<p>미리보기 도구의 ‘미리보기 켜기’ 스위치를 켜면 프로젝트의 index.html을 다시 실행합니다.</p></body></html>';
 
 const BUILD_FAILED_PAGE =

@@ -45,6 +45,6 @@ export async function offerDrafts() {
   const open = offered.find(({ path }) => path === state.openFilePath) ?? offered[0];
   await openFile(open.path);
   refreshEditButtons();
-  setSyncBadge(state.editingEnabled ? 'unsaved' : 'none');
+  setSyncBadge('unsaved');
   await renderPreview();
 }

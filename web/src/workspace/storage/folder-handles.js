@@ -181,27 +181,49 @@ export async function renameFolderFile(oldName, newName) {
 
 // Reads the whole project below state.projectDirHandle into `files` (path to
 // text or Blob), `versions` (path to the file's version) and `originals`
-// (path to the bytes that a text file's text would not give back), one file
-// at a time in the order the browser yields entries. Ignored folders are not
+// (path to the bytes that a text file's text would not give back), in the
+// order the browser yields entries, reading one file at a time. Ignored folders are not
 // entered; ignored paths and other file types are skipped. The first failure
-// ends the walk; what was read before it stays in the maps.
+// ends the walk; what was read before it stays in the maps. A file that
+// `known` holds at the size and time it has now is taken from there unread:
+// asking a file's size and time costs the browser no read of its bytes.
+/** @typedef {{ version: FolderFileVersion, value: string | Blob, original: import('./file-bytes.js').OriginalBytes | null }} KnownFolderFile */
 /**
  * @param {Record<string, string | Blob>} files
  * @param {Record<string, object>} versions
  * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
+ * @param {Map<string, KnownFolderFile>} [known] what earlier reads found
  * @returns {Promise<void>}
  */
-export async function walkProjectFolder(files, versions, originals) {
+export async function walkProjectFolder(files, versions, originals, known = new Map()) {
   async function walk(dir, prefix) {
-    for await (const entry of dir.values()) {
-      const path = prefix ? `${prefix}/${entry.name}` : entry.name;
+    /** @type {[string, FileSystemHandle][]} */
+    const entries = [];
+    for await (const entry of dir.values()) entries.push([prefix ? `${prefix}/${entry.name}` : entry.name, entry]);
+    // A folder's files are all asked for at once: each answer is a trip to the
+    // browser's own process, and one after another they cost a large folder
+    // far more than its changed files' reads.
+    const asked = entries.map(([path, entry]) =>
+      entry.kind === 'file' && !isIgnoredPath(path) && isAllowedWebFile(path)
+        ? /** @type {FileSystemFileHandle} */ (entry).getFile()
+        : null,
+    );
+    // Settled here, not left to reject unheard where an earlier entry ends the walk.
+    for (const answer of asked) answer?.catch(() => {});
+    for (const [i, [path, entry]] of entries.entries()) {
       if (entry.kind === 'directory') {
         if (!isIgnoredName(entry.name)) await walk(entry, path);
-      } else if (entry.kind === 'file') {
-        if (isIgnoredPath(path) || !isAllowedWebFile(path)) continue;
-        const file = await entry.getFile();
-        files[path] = await valueOfFile(path, file, originals);
-        versions[path] = folderFileVersion(file);
+      } else if (asked[i]) {
+        const file = await asked[i];
+        const version = folderFileVersion(file);
+        const was = known.get(path);
+        if (was && was.version.size === version.size && was.version.modified === version.modified) {
+          files[path] = was.value;
+          if (was.original) originals[path] = was.original;
+        } else {
+          files[path] = await valueOfFile(path, file, originals);
+        }
+        versions[path] = version;
       }
     }
   }

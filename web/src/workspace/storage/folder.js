@@ -42,6 +42,13 @@ async function unchangedFile(path) {
   return handle;
 }
 
+// Private cache: what the last whole walk of the open folder found of each
+// file (its version, value and kept bytes), for the next walk to take the
+// unchanged files from. Only a walk that ended sets it; another folder starts
+// afresh.
+/** @type {{ handle: FileSystemDirectoryHandle, files: Map<string, import('./folder-handles.js').KnownFolderFile> } | null} */
+let lastWalk = null;
+
 /** @type {import('./storage.js').ProjectStorage} */
 export const folderStorage = Object.freeze({
   mode: 'folder',
@@ -50,12 +57,22 @@ export const folderStorage = Object.freeze({
   // The maps are replaced once the walk ends, never emptied while it runs:
   // a re-read on the window's return can run beside a flow that opens a file,
   // which must find the old files or the new ones, not half of them.
+  // A file switch or the window's return walks the folder again, and reads
+  // only the files whose size or time moved since the last walk.
   async load() {
     const files = Object.create(null);
     const versions = Object.create(null);
     const originals = Object.create(null);
+    const handle = state.projectDirHandle;
+    const known = lastWalk?.handle === handle ? lastWalk.files : new Map();
     try {
-      await walkProjectFolder(files, versions, originals);
+      await walkProjectFolder(files, versions, originals, known);
+      /** @type {Map<string, import('./folder-handles.js').KnownFolderFile>} */
+      const found = new Map();
+      for (const path of Object.keys(files)) {
+        found.set(path, { version: versions[path], value: files[path], original: originals[path] ?? null });
+      }
+      lastWalk = { handle, files: found };
     } finally {
       state.projectFiles = files;
       state.fileVersions = versions;

@@ -1,0 +1,191 @@
+// The browser edition's folder mode (a folder opened through the browser's directory
+// picker), in headless Chromium: the same project sizes and the same figures as the
+// window's (bench/file-switch.mjs), with the folder in the origin-private file system,
+// the picker answered with it (web/tests/browser/folder-access.js) and the built site
+// (web/dist) served on the loopback interface.
+//
+// For each project: the switch (a press on another file of the list to the editor
+// showing its text), a switch to a file rewritten just before, and the window's return
+// with the open file rewritten; beside them, in the same run and the same page, reading
+// every file of the folder once (the anchor: what a walk that reads everything costs).
+// The renderer processes' CPU time over the switches comes from the browser itself.
+import { cpus, loadavg } from 'node:os';
+
+// What the page runs, as in the window's bench: the file's press (or the window's
+// return) until the editor's model holds a text that begins with `head`.
+function timeUntilShown({ path, head, timeoutMs }) {
+  return new Promise((done) => {
+    const started = performance.now();
+    if (path) {
+      document.querySelector(`#file-list .file-item[data-path="${CSS.escape(path)}"]`).click();
+    } else {
+      window.dispatchEvent(new Event('focus'));
+      document.dispatchEvent(new Event('visibilitychange'));
+    }
+    const check = () => {
+      const model = window.monaco?.editor.getEditors()[0]?.getModel();
+      if (model && model.getValue().startsWith(head) && (!path || document.getElementById('active-tab-name').textContent === path)) {
+        done(performance.now() - started);
+      } else if (performance.now() - started > timeoutMs) {
+        done(`not shown within ${timeoutMs} ms`);
+      } else {
+        requestAnimationFrame(check);
+      }
+    };
+    requestAnimationFrame(check);
+  });
+}
+
+// Writes the project into the private file system, in the page: text files of lesson
+// types (each beginning with its own name), one in ten a picture of random bytes.
+async function writeFolder({ folder, megabytes, count }) {
+  const size = Math.floor((megabytes * 1000 * 1000) / count);
+  let dir = await navigator.storage.getDirectory();
+  for (const segment of folder.split('/')) dir = await dir.getDirectoryHandle(segment, { create: true });
+  const kinds = ['js', 'css', 'html', 'txt', 'json', 'md', 'js', 'css', 'html'];
+  const random = (n) => {
+    const bytes = new Uint8Array(n);
+    for (let i = 0; i < n; i += 65536) crypto.getRandomValues(bytes.subarray(i, Math.min(n, i + 65536)));
+    return bytes;
+  };
+  const texts = [];
+  const put = async (name, content) => {
+    const writable = await (await dir.getFileHandle(name, { create: true })).createWritable();
+    await writable.write(content);
+    await writable.close();
+  };
+  await put('index.html', '<!doctype html>\n<title>큰 프로젝트</title>\n<p>index</p>\n');
+  for (let i = 1; i < count; i++) {
+    if (i % 10 === 0) {
+      await put(`picture${i}.png`, random(size));
+      continue;
+    }
+    const path = `file${i}.${kinds[i % kinds.length]}`;
+    const head = `/* ${path} */\n`;
+    let body = btoa(Array.from(random(Math.ceil(((size - head.length) * 3) / 4)), (b) => String.fromCharCode(b)).join(''));
+    body = body.replace(/(.{76})/g, '$1\n').slice(0, size - head.length);
+    await put(path, head + body);
+    texts.push(path);
+  }
+  return texts;
+}
+
+// Every file of the folder read once: the anchor.
+async function readFolder(folder) {
+  let dir = await navigator.storage.getDirectory();
+  for (const segment of folder.split('/')) dir = await dir.getDirectoryHandle(segment);
+  const started = performance.now();
+  let bytes = 0;
+  for await (const entry of dir.values()) {
+    if (entry.kind === 'file') bytes += (await (await entry.getFile()).arrayBuffer()).byteLength;
+  }
+  return { ms: performance.now() - started, bytes };
+}
+
+async function rewrite({ folder, path, text }) {
+  let dir = await navigator.storage.getDirectory();
+  for (const segment of folder.split('/')) dir = await dir.getDirectoryHandle(segment);
+  const writable = await (await dir.getFileHandle(path)).createWritable();
+  await writable.write(text);
+  await writable.close();
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const ms = (x) => `${x.toFixed(x < 10 ? 1 : 0)} ms`;
+const ratio = (x, anchor) => `${(x / anchor).toFixed(2)}x`;
+const load = () => loadavg().map((x) => x.toFixed(2)).join(' ');
+
+// The renderer processes' CPU time (s), as the browser counts it.
+async function rendererCpu(browserSession) {
+  const { processInfo } = await browserSession.send('SystemInfo.getProcessInfo');
+  return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+}
+
+export async function benchBrowserFolder({ projects, switches, switchAimMs, switchTimeoutMs, idleSettleMs }) {
+  const { folderAccess } = await import('../web/tests/browser/folder-access.js');
+  const { DIST, launchChromium } = await import('../web/tests/browser/harness.js');
+  const { serveDirectory } = await import('../web/tests/browser/server.js');
+
+  console.log(`\nfile switches in a large browser folder project (headless Chromium); ${cpus().length} cores, load ${load()} at the start`);
+  const server = await serveDirectory(DIST);
+  const browser = await launchChromium();
+  try {
+    const browserSession = await browser.newBrowserCDPSession();
+    for (const [megabytes, count] of projects) {
+      const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+      await context.route('**/*', (route) =>
+        route.request().url().startsWith(`${server.origin}/`) ? route.continue() : route.abort('blockedbyclient'));
+      const page = await context.newPage();
+      page.on('dialog', (dialog) => dialog.accept().catch(() => {}));
+      await page.addInitScript(folderAccess);
+      await page.goto(`${server.origin}/index.html`);
+      await page.waitForFunction(() => document.body.dataset.workspaceReady === 'true', null, { timeout: switchTimeoutMs });
+      const folder = `bench-${megabytes}mb/site`;
+      const texts = await page.evaluate(writeFolder, { folder, megabytes, count });
+      const anchor = await page.evaluate(readFolder, folder);
+      const headOf = (path) => `/* ${path} */\n`.slice(0, 40);
+
+      await page.evaluate((path) => window.__picks.push({ path }), folder);
+      const openedAt = Date.now();
+      await page.click('#web-start');
+      await page.click('#modal-confirm');
+      await page.click('#folder-check-confirm', { timeout: switchTimeoutMs });
+      await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html'
+        && Boolean(window.monaco?.editor.getEditors()[0]?.getModel()), null, { timeout: switchTimeoutMs });
+      const openMs = Date.now() - openedAt;
+
+      // The renderers' CPU while nothing happens, once the opening's work is done, as the
+      // window's bench measures it.
+      await page.evaluate(() => window.monaco.editor.getEditors()[0].focus());
+      await new Promise((resolve) => setTimeout(resolve, idleSettleMs));
+      const idleFrom = await rendererCpu(browserSession);
+      const idleMs = 4000;
+      await new Promise((resolve) => setTimeout(resolve, idleMs));
+      const idleRate = ((await rendererCpu(browserSession)) - idleFrom) / idleMs; // s of CPU per ms
+
+      const cpuBefore = await rendererCpu(browserSession);
+      const switchesFrom = Date.now();
+      const times = [];
+      for (let i = 0; i < switches; i++) {
+        const path = texts[Math.floor(((i + 0.5) * texts.length) / switches)];
+        const took = await page.evaluate(timeUntilShown, { path, head: headOf(path), timeoutMs: switchTimeoutMs });
+        if (typeof took !== 'number') throw new Error(`${path}: ${took}`);
+        times.push(took);
+      }
+      const cpuAfter = await rendererCpu(browserSession);
+      const switchesMs = Date.now() - switchesFrom;
+
+      const changedPath = texts[1];
+      const changedText = `/* changed elsewhere ${Date.now()} */\n`;
+      await page.evaluate(rewrite, { folder, path: changedPath, text: changedText });
+      const changedSwitch = await page.evaluate(timeUntilShown, { path: changedPath, head: changedText.slice(0, 30), timeoutMs: switchTimeoutMs });
+      const returnText = `/* changed while away ${Date.now()} */\n`;
+      await page.evaluate(rewrite, { folder, path: changedPath, text: returnText });
+      const returned = await page.evaluate(timeUntilShown, { path: '', head: returnText.slice(0, 30), timeoutMs: switchTimeoutMs });
+
+      const med = median(times);
+      console.log(`\n${megabytes} MB / ${count} files (${(anchor.bytes / 1e6).toFixed(1)} MB in the folder), load ${load()}`);
+      console.log(`  anchor: every file of the folder read once in the page ${ms(anchor.ms)}`);
+      console.log(`  open, the one whole read: ${ms(openMs)} from the folder check's "이 폴더 열기" to index.html in the editor`);
+      console.log(
+        `  switch, ${switches} times: median ${ms(med)}, min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))}` +
+          `; median ${ratio(med, anchor.ms)} of reading every file (aim ${switchAimMs} ms)`,
+      );
+      console.log(`  switch to a file changed elsewhere: ${typeof changedSwitch === 'number' ? ms(changedSwitch) : changedSwitch}`);
+      console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);
+      console.log(
+        `  renderer processes: CPU ${(((cpuAfter - cpuBefore) * 1000) / switches).toFixed(0)} ms per switch,` +
+          ` ${((((cpuAfter - cpuBefore) - idleRate * switchesMs) * 1000) / switches).toFixed(0)} ms above the idle page's` +
+          ` (${(idleRate * 1e6).toFixed(0)} ms per second)`,
+      );
+      await context.close();
+    }
+    console.log(`\nload ${load()} at the end`);
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
