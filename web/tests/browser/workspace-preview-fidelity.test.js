@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
-import { openBrowserProject, previewFrame, waitForPreview } from './workspace-support.js';
+import { gotoWorkspace, openBrowserProject, previewFrame, waitForPreview } from './workspace-support.js';
 
 const site = useSite();
 
@@ -189,5 +189,16 @@ test('every stylesheet and picture form of the markup means what it means served
   for (const { name, read, expected } of MARKUP_CASES) {
     assert.deepEqual(await frame.evaluate(`(async (byId) => (${read}))((id) => document.getElementById(id))`), expected, name);
   }
+  await page.context().close();
+});
+
+test('an opened project\'s page shows in the preview while the code editor is still loading', async () => {
+  const page = await openBrowserProject(site, '먼저 보기', { 'index.html': '<h1>먼저</h1>' });
+  // The editor's main script never arrives: the editor waits for it, the preview need not.
+  await page.route('**/monaco/vs/editor/editor.main.js', () => {});
+  await gotoWorkspace(page, site);
+  await page.click('#recent-list .recent-open');
+  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '먼저');
+  assert.equal(await page.$('#monaco-editor-container .monaco-editor, textarea.basic-code-editor'), null, 'the editor had not loaded yet');
   await page.context().close();
 });
