@@ -202,3 +202,4 @@ test('an opened project\'s page shows in the preview while the code editor is st
   assert.equal(await page.$('#monaco-editor-container .monaco-editor, textarea.basic-code-editor'), null, 'the editor had not loaded yet');
   await page.context().close();
 });
+
