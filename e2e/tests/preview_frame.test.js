@@ -16,7 +16,7 @@ import { waitForPage as waitForPageIn } from '../harness/page.js';
 
 const ctx = useApp();
 const START = 'ovelin://localhost/index.html';
-const SANDBOX = 'allow-scripts allow-same-origin allow-modals';
+const SANDBOX = 'allow-scripts allow-same-origin allow-modals allow-forms';
 const OUTSIDE = 'http://example.invalid/opened-by-pupil';
 
 const script = (body, ...args) => ctx.driver.executeScript(body, ...args);

@@ -152,9 +152,7 @@ export async function openExistingProject() {
     const first = 'index.html' in state.projectFiles ? 'index.html' : paths[0];
     // An empty folder shows the editor's no-file state rather than whatever
     // the last project left in the editor's tab.
-    if (first) await openFile(first);
-    else await openPreferredFile('index.html');
-    await renderPreview();
+    await showFirstFileAndPreview(() => (first ? openFile(first) : openPreferredFile('index.html')));
     if (desktop) setSyncBadge();
     await offerDrafts();
   } catch (error) {
@@ -165,6 +163,19 @@ export async function openExistingProject() {
 // Reopening a project of the recent list.
 // The record is read again as the project opens: the list's copy may be
 // older than what another tab has written since.
+// Opens the project's first file and renders its preview side by side: the
+// first file waits for the code editor to load, which on a page's first
+// project took most of the time before the preview showed anything, and the
+// preview needs nothing of the editor.
+/**
+ * @param {() => Promise<void>} openFirst
+ * @returns {Promise<void>}
+ */
+async function showFirstFileAndPreview(openFirst) {
+  const opened = openFirst();
+  await Promise.all([opened, renderPreview()]);
+}
+
 async function openBrowserRecord(record) {
   useBrowserProject(record.id);
   let stored;
@@ -183,8 +194,7 @@ async function openBrowserRecord(record) {
   resetEditingState();
   setProjectTitle(stored.name);
   showView('workspace');
-  await openPreferredFile('index.html');
-  await renderPreview();
+  await showFirstFileAndPreview(() => openPreferredFile('index.html'));
   setSyncBadge(state.browserReadOnly ? 'readonly' : 'saved');
 }
 
@@ -207,9 +217,7 @@ async function openFolderRecord(record) {
     await reloadProjectFiles();
     const paths = Object.keys(state.projectFiles);
     const first = 'index.html' in state.projectFiles ? 'index.html' : paths[0];
-    if (first) await openFile(first);
-    else await openPreferredFile('index.html');
-    await renderPreview();
+    await showFirstFileAndPreview(() => (first ? openFile(first) : openPreferredFile('index.html')));
     rememberFolderProject(record.name, record.handle);
   } catch (error) {
     console.error('최근 폴더 복구 실패:', error);

@@ -46,7 +46,7 @@ import { checkPersistentStorage } from './home/persistence.js';
 import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview/preview.js';
 import { openPreviewLarge } from './preview/large.js';
 import { applyPreviewPreset, applyPreviewSize, startPreviewResize, watchPreviewScale } from './preview/size.js';
-import { virtualFileListener } from './preview/virtual-files.js';
+import { missingFileText, virtualFileListener } from './preview/virtual-files.js';
 import { recentRecordToOpen, renderRecentProjects } from './home/recent.js';
 import { goHome } from './screens.js';
 import { state } from './state.js';
@@ -78,14 +78,17 @@ showStorageReports();
 // The virtual server's questions (the service worker's, or in the desktop
 // window the shell's) are answered from the files of the moment, from the
 // moment the page script runs.
+// A file the previewed page asks for that the project lacks is named in
+// the pupil's console: a served page's browser says so in its own.
+const noteMissingFile = (/** @type {string} */ path) => addConsoleEntry('error', missingFileText(path), { errorType: '파일 없음' });
 if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges, answeredPreviewOrigin));
+  navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges, answeredPreviewOrigin, noteMissingFile));
 }
 
 // The preview's console messages, and its loader's, are heard from the
 // moment the page script runs, like the virtual server's questions.
 window.addEventListener('message', consoleMessageListener());
-window.addEventListener('message', previewLoaderListener());
+window.addEventListener('message', previewLoaderListener(undefined, noteMissingFile));
 
 /**
  * @param {string} id

@@ -90,9 +90,11 @@ export const state = {
   lastBrowserPreviewHtml: '',
   // The page the preview frame's loader is handed (preview/loader.js), or
   // null: the nonce of its render, the built page (preview/build.js), the
-  // project page it shows (`entry`), and once the frame has made them, its addresses of the pictures (path ->
+  // project page it shows (`entry`, with its fragment in `shown`), whether
+  // the loader has been handed it (`handed`: asked again, the page reloaded
+  // itself), and once the frame has made them, its addresses of the pictures (path ->
   // blob: URL), so that a pushed stylesheet's url()s name the same pictures.
-  previewPage: /** @type {{ nonce: string, build: import('./preview/build.js').BuiltPreview, urls: Map<string, string> | null, scripts?: Map<string, string>, entry: string } | null} */ (null),
+  previewPage: /** @type {{ nonce: string, build: import('./preview/build.js').BuiltPreview, urls: Map<string, string> | null, scripts?: Map<string, string>, entry: string, shown?: { path: string, hash: string }, handed?: boolean } | null} */ (null),
   // The open project's localStorage and sessionStorage as the preview's
   // pages see them (preview/storage.js), or null before the first render.
   previewStorage: /** @type {import('./preview/storage.js').PreviewAreas | null} */ (null),

@@ -129,7 +129,7 @@ test('links between the project\'s pages show those pages in the preview, with n
     await waitForPreview(page, () => document.body?.innerText === '파일을 찾을 수 없습니다: gone.html');
 
     assert.deepEqual(await page.evaluate(() => [history.length, location.href]), before);
-    assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals');
+    assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals allow-forms');
     assert.deepEqual(page.errors, []);
     await page.context().close();
   }
@@ -387,7 +387,7 @@ test('a link of the large preview\'s page shows the project\'s page in the tab, 
   await (await waitForTab(tab, showsHeading, '소개')).click('#gone');
   await waitForTab(tab, () => document.body?.innerText === '파일을 찾을 수 없습니다: gone.html');
   assert.equal(await tab.evaluate(() => history.length), before);
-  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals');
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals allow-forms');
   assert.deepEqual(page.errors, []);
   await page.context().close();
 });

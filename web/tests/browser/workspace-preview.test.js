@@ -54,7 +54,7 @@ async function checkFixturePreview(page) {
     colour: getComputedStyle(document.querySelector('h1')).color,
     size: getComputedStyle(document.querySelector('h1')).fontSize,
     background: getComputedStyle(document.body).backgroundImage.slice(0, 15),
-    picture: document.getElementById('pic').src.slice(0, 10),
+    picture: [/ src="blob:null\//.test(document.getElementById('pic').outerHTML), new URL(document.getElementById('pic').src).pathname.split('/').slice(-2).join('/'), document.getElementById('pic').getAttribute('src')],
     seen: document.body.dataset.seen,
     firstScript: document.scripts[0].id,
     sources: [...document.querySelectorAll('[data-ovelin-source]')].map((e) => `${e.tagName}:${e.dataset.ovelinSource}`),
@@ -67,7 +67,8 @@ async function checkFixturePreview(page) {
   assert.equal(seen.size, '20px');
   // The pictures have addresses of the frame's own (its origin is opaque).
   assert.equal(seen.background, 'url("blob:null/');
-  assert.equal(seen.picture, 'blob:null/');
+  // ... which the page reads back as it wrote them, as served.
+  assert.deepEqual(seen.picture, [true, 'img/a.png', 'img/a.png']);
   // Deferred: it runs once the page is parsed, as a served one does.
   // The loader's own address: a frame of the workspace's document would give about:srcdoc.
   assert.match(seen.seen, /^data:text\/html;charset=utf-8,\S+ js\/app\.js interactive$/);
@@ -78,7 +79,7 @@ async function checkFixturePreview(page) {
   assert.equal(seen.away, '../../x.png', 'a picture outside the project is left as written');
   assert.equal(seen.mode, 'CSS1Compat', 'the page stays in standards mode');
   assert.deepEqual(seen.bridges, ['ovelin-console-bridge', 'ovelin-hot-css-bridge']);
-  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals');
+  assert.equal(await page.getAttribute('#preview-frame', 'sandbox'), 'allow-scripts allow-modals allow-forms');
   return frame;
 }
 
@@ -175,8 +176,9 @@ test('a root stylesheet is pushed into the running page; a nested one, or one th
   await typeInEditor(page, 'h1 { font-size: 31px; background-image: url(img/a.png); }');
   frame = await waitForPreview(page, () => getComputedStyle(document.querySelector('h1')).fontSize === '31px');
   assert.equal(await frame.evaluate(() => window.__kept), true, 'the page was not reloaded');
-  // The picture's address of the running page.
-  const pictures = await frame.evaluate(() => [document.getElementById('ovelin-hot-css').textContent, document.getElementById('pic').src]);
+  // The picture's address of the running page (its markup's: the page reads
+  // its source back as it wrote it).
+  const pictures = await frame.evaluate(() => [document.getElementById('ovelin-hot-css').textContent, / src="([^"]+)"/.exec(document.getElementById('pic').outerHTML)[1]]);
   assert.ok(pictures[0].includes(`url("${pictures[1]}")`), pictures[0]);
 
   // css/site.css's url(../img/a.png) would mean another file from the page.
@@ -374,7 +376,7 @@ test('the large preview opens the built page inside a sandboxed frame of a wrapp
   const [tab] = await Promise.all([page.context().waitForEvent('page'), page.click('#btn-open-tab')]);
   await tab.waitForLoadState();
   assert.equal(await tab.title(), '오벨린 스쿨 미리보기');
-  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals');
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals allow-forms');
   const inner = tab.frames().find((frame) => frame !== tab.mainFrame());
   await inner.waitForFunction(() => document.querySelector('h1')?.textContent === '크게' && document.getElementById('pic')?.naturalWidth === 2);
   // The pupil's page cannot reach the workspace's storage from there.
@@ -443,7 +445,7 @@ test('alert, confirm and prompt of a pupil\'s page show, and give the pupil\'s a
     return answer === false ? dialog.dismiss() : dialog.accept(typeof answer === 'string' ? answer : undefined);
   });
   await tab.waitForLoadState();
-  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals');
+  assert.equal(await tab.getAttribute('iframe', 'sandbox'), 'allow-scripts allow-modals allow-forms');
   const inner = tab.frames().find((candidate) => candidate !== tab.mainFrame());
   await inner.waitForFunction(() => typeof window.ask === 'function');
   for (const { answers, shown } of DIALOG_ANSWERS) {

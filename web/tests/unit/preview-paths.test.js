@@ -6,7 +6,9 @@ import { test } from 'node:test';
 import {
   canPushStylesheet,
   injectPreviewBridges,
+  inlineCssImports,
   inlineScriptText,
+  mapSrcset,
   resolveProjectPath,
   rewriteCssUrls,
   snapPreviewSize,
@@ -49,6 +51,42 @@ test('rewriteCssUrls replaces the references to media files only', () => {
     ['a { background: url(\'img/a.png") }', 'index.html', 'a { background: url(\'img/a.png") }'],
   ];
   for (const [css, base, expected] of cases) assert.equal(rewriteCssUrls(css, base, media), expected, css);
+});
+
+test('mapSrcset maps each candidate\'s address and keeps its descriptors', () => {
+  const cases = [
+    // srcset, mapped
+    ['a.png', '[a.png]'],
+    ['a.png 1x, b.png 2x', '[a.png] 1x, [b.png] 2x'],
+    ['a.png, b.png', '[a.png], [b.png]'],
+    ['  a.png   480w ,b.png 800w', '  [a.png]   480w ,[b.png] 800w'],
+    ['data:image/png;base64,AA,BB 1x, b.png 2x', '[data:image/png;base64,AA,BB] 1x, [b.png] 2x'],
+    ['', ''],
+  ];
+  for (const [srcset, mapped] of cases) assert.equal(mapSrcset(srcset, (address) => `[${address}]`), mapped, srcset);
+});
+
+test('inlineCssImports puts each imported project sheet at the place of its rule', () => {
+  const files = {
+    'css/main.css': '@import "parts/a.css";\nbody { color: red; }',
+    'css/parts/a.css': 'h1 { background: url(../../img/x.png); }',
+    'css/loop.css': '@import "loop.css";\np { margin: 0; }',
+    'css/b.css': '@import url(main.css) print;',
+  };
+  const read = (path) => (typeof files[path] === 'string' ? files[path] : null);
+  const media = new Map([['img/x.png', 'blob:x']]);
+  const cases = [
+    // css, base, inlined
+    ['@import "css/parts/a.css";', 'index.html', 'h1 { background: url("blob:x"); }'],
+    ['@import url(\'css/main.css\');', 'index.html', 'h1 { background: url("blob:x"); }\nbody { color: red; }'],
+    ['@import "b.css";', 'css/x.css', '@media print {\nh1 { background: url("blob:x"); }\nbody { color: red; }\n}'],
+    // A sheet that imports itself is imported once; what is not a project sheet stays.
+    ['@import "loop.css";', 'css/x.css', '@import "loop.css";\np { margin: 0; }'],
+    ['@import "none.css";', 'index.html', '@import "none.css";'],
+    ['@import "https://fonts.example/a.css";', 'index.html', '@import "https://fonts.example/a.css";'],
+    ['@import "css/parts/a.css" layer(base);', 'index.html', '@import "css/parts/a.css" layer(base);'],
+  ];
+  for (const [css, base, inlined] of cases) assert.equal(inlineCssImports(css, base, read, media), inlined, css);
 });
 
 test('injectPreviewBridges keeps the doctype first and the line numbers', () => {

@@ -5,7 +5,7 @@
 // checked the sender and the render's nonce.
 import { askedPage } from './links.js';
 import { answerPreviewRequest } from './requests.js';
-import { PREVIEW_FILE_REQUEST, PREVIEW_OPEN_PAGE, PREVIEW_STORAGE_WRITE } from './runtime.js';
+import { PREVIEW_FILE_REQUEST, PREVIEW_MISSING_FILE, PREVIEW_OPEN_PAGE, PREVIEW_STORAGE_WRITE } from './runtime.js';
 import { takePreviewStorageWrite } from './storage.js';
 
 /**
@@ -16,6 +16,7 @@ import { takePreviewStorageWrite } from './storage.js';
  * @property {import('../storage/decode.js').ProjectFiles} files
  * @property {(shown: { path: string, hash: string }) => void} openPage
  * @property {boolean} keepsStorage
+ * @property {(path: string) => void} [onMissingFile] told of each project file the page asked for that the project lacks
  */
 
 // Answers one message of the runtime; any other message is left alone.
@@ -25,13 +26,16 @@ import { takePreviewStorageWrite } from './storage.js';
  * @param {RuntimeAnswerer} answerer
  * @returns {void}
  */
-export function answerRuntimeMessage(data, port, { files, openPage, keepsStorage }) {
+export function answerRuntimeMessage(data, port, { files, openPage, keepsStorage, onMissingFile = () => {} }) {
   if (data.type === PREVIEW_OPEN_PAGE) {
     const asked = askedPage(data);
     if (asked) openPage(asked);
   } else if (data.type === PREVIEW_FILE_REQUEST) {
     answerPreviewRequest(/** @type {MessagePort | undefined} */ (port), data, files);
+    if (port && typeof data.path === 'string' && !Object.hasOwn(files, data.path)) onMissingFile(data.path);
   } else if (data.type === PREVIEW_STORAGE_WRITE && keepsStorage) {
     takePreviewStorageWrite(data);
+  } else if (data.type === PREVIEW_MISSING_FILE && typeof data.path === 'string') {
+    onMissingFile(data.path);
   }
 }

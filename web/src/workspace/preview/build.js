@@ -10,7 +10,7 @@
 import { contentTypeFor } from '../content-types.js';
 import { isMediaFile } from '../kinds.js';
 import { randomWord } from './loader.js';
-import { injectPreviewBridges, resolveProjectPath, rewriteCssUrls, scriptJson } from './paths.js';
+import { inlineCssImports, injectPreviewBridges, mapSrcset, resolveProjectPath, rewriteCssUrls, scriptJson } from './paths.js';
 import { builtModuleText, builtPageScripts, fileScriptElement, moduleScriptElement } from './scripts.js';
 import { BuiltModules } from './modules.js';
 import { scriptElementKind } from '../loop-guard/pages.js';
@@ -109,10 +109,10 @@ function mediaStandIns(paths) {
  */
 
 // The complete page at `page` (a page of the project in `files`), with
-// `bridges` put in.
+// `bridges` put in: a text, or one made from each media file's stand-in.
 /**
  * @param {ProjectFiles} files
- * @param {string} bridges
+ * @param {string | ((standIns: Map<string, string>) => string)} bridges
  * @param {string} [page]
  * @param {string} [base] the address the page's references resolve against
  * @returns {BuiltPreview}
@@ -127,16 +127,30 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
   // Loop guards and the scripts' places go in before the page is taken
   // apart: they name the lines of the page's file, which the built page does not keep.
   const doc = new DOMParser().parseFromString(builtPageScripts(entry, page, modules), 'text/html');
+  const readText = (/** @type {string} */ path) => projectText(files, path);
+  const sheetText = (/** @type {string} */ css, /** @type {string} */ base) => rewriteCssUrls(inlineCssImports(css, base, readText, names), base, names);
   for (const { link, path } of stylesheetLinks(doc, page)) {
     const css = path ? projectText(files, path) : null;
     if (css === null) continue;
+    // A sheet that is off until a script turns it on, or an alternate one,
+    // stays a link: only a link keeps that meaning, with the sheet's text as
+    // its own address.
+    if (link.hasAttribute('disabled') || link.relList.contains('alternate')) {
+      link.setAttribute('href', `data:text/css;charset=utf-8,${encodeURIComponent(sheetText(css, path))}`);
+      continue;
+    }
     const style = doc.createElement('style');
     style.textContent = css;
     style.dataset.ovelinSource = path;
+    // What the link's media and title meant, the style element means too.
+    for (const name of ['media', 'title']) {
+      const value = link.getAttribute(name);
+      if (value !== null) style.setAttribute(name, value);
+    }
     link.replaceWith(style);
   }
   for (const style of doc.querySelectorAll('style')) {
-    style.textContent = rewriteCssUrls(style.textContent, style.dataset.ovelinSource || page, names);
+    style.textContent = sheetText(style.textContent, style.dataset.ovelinSource || page);
   }
   for (const element of doc.querySelectorAll('[style]')) {
     element.setAttribute('style', rewriteCssUrls(element.getAttribute('style'), page, names));
@@ -179,10 +193,20 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     map.textContent = scriptJson({ imports: Object.fromEntries(imported.map((file, index) => [file.key, moduleStandIn(index)])) });
     doc.head.prepend(map);
   }
+  const standIn = (/** @type {string} */ reference) => {
+    const path = resolveProjectPath(reference, page);
+    return (path && names.get(path)) || reference;
+  };
   for (const element of doc.querySelectorAll('[src]:not(script)')) {
     const path = resolveProjectPath(element.getAttribute('src'), page);
     const name = path ? names.get(path) : undefined;
     if (name) element.setAttribute('src', name);
+  }
+  for (const element of doc.querySelectorAll('img[srcset], source[srcset]')) {
+    element.setAttribute('srcset', mapSrcset(element.getAttribute('srcset') ?? '', standIn));
+  }
+  for (const element of doc.querySelectorAll('video[poster]')) {
+    element.setAttribute('poster', standIn(element.getAttribute('poster') ?? ''));
   }
   // A written page resolves against its document's address, the loader's
   // data: one, where nothing relative resolves; a srcdoc page, as the
@@ -193,6 +217,7 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     element.href = base;
     doc.head.prepend(element);
   }
-  const html = injectPreviewBridges(`${doctypeText(doc)}${doc.documentElement.outerHTML}`, bridges);
+  const bridgeText = typeof bridges === 'function' ? bridges(names) : bridges;
+  const html = injectPreviewBridges(`${doctypeText(doc)}${doc.documentElement.outerHTML}`, bridgeText);
   return { html, prefix, media, paths };
 }

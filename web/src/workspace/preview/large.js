@@ -113,7 +113,7 @@ export function previewWindowHtml(build, addresses, nonce, tab) {
     '<title>오벨린 스쿨 미리보기</title>' +
     '<style>html, body, iframe { width: 100%; height: 100%; margin: 0; border: 0; background: #fff; } iframe { display: block; }</style>' +
     `<script>(${source})(${types}, ${scriptJson(nonce)}, ${scriptJson(tab.channel)}, ${page});</script>` +
-    `</head><body><iframe title="프로젝트 웹페이지 미리보기" sandbox="allow-scripts allow-modals" src="${escapeHtml(loaderAddress(nonce))}"></iframe></body></html>`
+    `</head><body><iframe title="프로젝트 웹페이지 미리보기" sandbox="allow-scripts allow-modals allow-forms" src="${escapeHtml(loaderAddress(nonce))}"></iframe></body></html>`
   );
 }
 

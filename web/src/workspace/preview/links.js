@@ -7,7 +7,8 @@
 // page, built as index.html is; the frame is given it as every render is,
 // which adds no entry to the workspace's history. An in-page #fragment link
 // resolved against that address too and loaded the workspace into the
-// frame: the page is taken to the place instead. Every other link (another
+// frame: the page is taken to the place instead. A form sent to a page of
+// the project shows that page, as links do. Every other link (another
 // site, a file of the project that is not a page) goes as it went before.
 
 // The pages the preview shows: a link to anything else of the project goes
@@ -50,6 +51,25 @@ export function linksRuntime(runtime) {
     event.preventDefault();
     runtime.post({ type: runtime.types.open, path: target.path, hash: target.hash });
   });
+  /* A form sent to a page of the project (its own, without an action)
+     shows that page anew, as a served page's reload would; the frame's
+     address is the loader's, which would be loaded instead. */
+  var sendForm = function (form, submitter) {
+    if (!form || String(form.method).toLowerCase() === 'dialog') return false;
+    var action = submitter && submitter.hasAttribute && submitter.hasAttribute('formaction') ? submitter.getAttribute('formaction') : form.getAttribute('action');
+    var target = runtime.resolve(action === null ? '' : action);
+    if (!target || target.path === null || !/\.html?$/i.test(target.path)) return false;
+    runtime.post({ type: runtime.types.open, path: target.path, hash: target.hash });
+    return true;
+  };
+  window.addEventListener('submit', function (event) {
+    if (event.defaultPrevented) return;
+    if (sendForm(event.target, event.submitter)) event.preventDefault();
+  });
+  var ownSubmit = HTMLFormElement.prototype.submit;
+  HTMLFormElement.prototype.submit = function () {
+    if (!sendForm(this, null)) ownSubmit.call(this);
+  };
   /* A page opened at a fragment shows that place, as a served page would. */
   if (runtime.hash.length > 1) {
     window.addEventListener('load', function () {

@@ -29,11 +29,12 @@ export function missingPage(path) {
  * @param {import('../storage/decode.js').ProjectFiles} files
  * @param {{ path: string, hash: string }} shown
  * @param {{ local: Record<string, string>, session: Record<string, string> }} storage
+ * @param {string} [nonce] the render's, for a page built again for the same frame
  * @returns {{ nonce: string, build: import('./build.js').BuiltPreview } | null}
  */
-export function buildShownPage(files, shown, storage) {
+export function buildShownPage(files, shown, storage, nonce = randomWord()) {
   if (shown.path !== HOME_PAGE.path && !Object.hasOwn(files, shown.path)) return null;
-  const nonce = randomWord();
-  const runtime = previewRuntimeScript({ nonce, page: shown.path, hash: shown.hash, storage });
-  return { nonce, build: buildBrowserPreview(files, PREVIEW_BRIDGES + runtime, shown.path) };
+  const runtime = (/** @type {Map<string, string>} */ standIns) =>
+    previewRuntimeScript({ nonce, page: shown.path, hash: shown.hash, storage, media: Object.fromEntries(standIns), files: Object.keys(files) });
+  return { nonce, build: buildBrowserPreview(files, (standIns) => PREVIEW_BRIDGES + runtime(standIns), shown.path) };
 }

@@ -131,3 +131,71 @@ export function inlineScriptText(text) {
 export function scriptJson(value) {
   return JSON.stringify(value).replace(/</g, '\\u003c').replace(/\u2028/g, '\\u2028').replace(/\u2029/g, '\\u2029');
 }
+
+// A srcset's candidates: an address each (which may hold commas of its
+// own, as a data: URL does), then its descriptors up to the next comma.
+/**
+ * @param {string} srcset
+ * @param {(address: string) => string} map
+ * @returns {string}
+ */
+export function mapSrcset(srcset, map) {
+  const text = String(srcset);
+  let out = '';
+  let at = 0;
+  while (at < text.length) {
+    const gap = /^[\s,]*/.exec(text.slice(at))?.[0] ?? '';
+    out += gap;
+    at += gap.length;
+    if (at >= text.length) break;
+    let address = /^\S+/.exec(text.slice(at))?.[0] ?? '';
+    at += address.length;
+    const tail = /,+$/.exec(address)?.[0] ?? '';
+    if (tail) address = address.slice(0, -tail.length);
+    out += map(address) + tail;
+    if (tail) continue;
+    let depth = 0;
+    const start = at;
+    while (at < text.length) {
+      const c = text[at];
+      if (c === '(') depth += 1;
+      else if (c === ')') depth -= 1;
+      else if (c === ',' && depth <= 0) break;
+      at += 1;
+    }
+    out += text.slice(start, at);
+  }
+  return out;
+}
+
+// @import "x.css" [media]; and @import url(x.css) [media];
+const CSS_IMPORT = /@import\s+(?:url\(\s*(['"]?)([^'")]*?)\1\s*\)|(['"])([^'"]*)\3)\s*([^;]*);/gi;
+
+// The stylesheet `css` of the file `base` with each @import of a project
+// stylesheet replaced by that sheet's text (its own url()s rewritten from
+// its own folder, its media query kept as an @media block), as the cascade
+// takes an imported sheet at the place of its rule. A built page's
+// stylesheets have no address of their own for an @import to resolve
+// against. An import of anything else, one with a layer or a supports
+// condition, and one that would import a sheet again on the way stay as
+// written.
+/**
+ * @param {string} css
+ * @param {string} base
+ * @param {(path: string) => string | null} readText
+ * @param {Map<string, string>} media
+ * @param {Set<string>} [within]
+ * @returns {string}
+ */
+export function inlineCssImports(css, base, readText, media, within = new Set([base])) {
+  return String(css).replace(CSS_IMPORT, (whole, _quote, urlAddress, _mark, stringAddress, condition) => {
+    const path = resolveProjectPath(urlAddress ?? stringAddress, base);
+    const query = String(condition).trim();
+    if (!path || within.has(path) || /\blayer\b|supports\s*\(/i.test(query)) return whole;
+    const text = readText(path);
+    if (text === null) return whole;
+    const inner = new Set(within).add(path);
+    const sheet = rewriteCssUrls(inlineCssImports(text, path, readText, media, inner), path, media);
+    return query ? `@media ${query} {\n${sheet}\n}` : sheet;
+  });
+}

@@ -62,8 +62,13 @@ export const LOADER_ANSWER_LAST_MS = 16000;
 // prompt all the time; without the modals grant each call returns at once
 // (undefined, false, null) and the page goes on as if the pupil had answered.
 // Nothing else: no top navigation, no popups.
-const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin allow-modals';
+// A pupil's page sends forms too (a quiz without preventDefault): a served
+// page then loads its action, most often itself again. The built page's
+// runtime shows the project's page it is sent to (preview/links.js); the
+// desktop's preview origin serves it.
+const PREVIEW_ORIGIN_SANDBOX = 'allow-scripts allow-same-origin allow-modals allow-forms';
 const SCRIPTS_ONLY_SANDBOX = 'allow-scripts allow-modals';
+const BUILT_PAGE_SANDBOX = 'allow-scripts allow-modals allow-forms';
 
 const OFF_PAGE =
   '<!doctype html><html lang="ko"><head><meta charset="utf-8"></head>' +
@@ -219,7 +224,7 @@ function watchLoader(nonce, answerMs, shown) {
  * @returns {void}
  */
 function renderBuilt(frame, answerMs, shown) {
-  showIn(frame, SCRIPTS_ONLY_SANDBOX);
+  showIn(frame, BUILT_PAGE_SANDBOX);
   state.lastBrowserPreviewHtml = '';
   // The page starts with its storage's contents: it reads them before any
   // message could bring them.
@@ -237,7 +242,7 @@ function renderBuilt(frame, answerMs, shown) {
     }
     const { nonce, build } = made;
     state.lastBrowserPreviewHtml = build.html;
-    state.previewPage = { nonce, build, urls: null, entry };
+    state.previewPage = { nonce, build, urls: null, entry, shown, handed: false };
     showInFrame(frame, { src: loaderAddress(nonce) });
     watchLoader(nonce, answerMs, shown);
   } catch (error) {
@@ -252,12 +257,14 @@ function renderBuilt(frame, answerMs, shown) {
 // built page's runtime (preview/runtime.js): its frame's window of the
 // moment, with the nonce of the newest render, is handed that render's
 // page, tells the pictures' addresses it made, and asks for another page of
-// the project, a project file, or a write to its storage.
+// the project, a project file, or a write to its storage; `onMissingFile`
+// is told of each project file the page asked for that the project lacks.
 /**
  * @param {() => Window | null} [frameWindow]
+ * @param {(path: string) => void} [onMissingFile]
  * @returns {(event: MessageEvent) => void}
  */
-export function previewLoaderListener(frameWindow = () => previewFrame()?.contentWindow ?? null) {
+export function previewLoaderListener(frameWindow = () => previewFrame()?.contentWindow ?? null, onMissingFile = () => {}) {
   return (event) => {
     const page = state.previewPage;
     const frame = frameWindow();
@@ -265,6 +272,11 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
     if (!page || !frame || event.source !== frame || !data || typeof data !== 'object' || data.nonce !== page.nonce) return;
     if (data.type === LOADER_READY) {
       stopLoaderWatch();
+      // A loader that asks again is the page's own reload (location.reload(),
+      // history.go(0)): it reads its storage as it is now, as a served page
+      // would, and the files as they are now.
+      if (page.handed) rebuildForReload(page);
+      page.handed = true;
       frame.postMessage(loaderPageMessage(page.nonce, page.build), '*');
     } else if (data.type === LOADER_MEDIA_URLS && Array.isArray(data.urls)) {
       /** @type {Map<string, string>} */
@@ -284,9 +296,25 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
         files: state.projectFiles,
         openPage: (asked) => renderPreview(LOADER_ANSWER_MS, asked),
         keepsStorage: true,
+        onMissingFile,
       });
     }
   };
+}
+
+// Builds the shown page again for the same frame and render.
+/**
+ * @param {NonNullable<typeof state.previewPage>} page
+ * @returns {void}
+ */
+function rebuildForReload(page) {
+  const areas = state.previewStorage;
+  if (!areas?.local || !page.shown) return;
+  const made = buildShownPage(state.projectFiles, page.shown, { local: areas.local, session: areas.session }, page.nonce);
+  if (!made) return;
+  page.build = made.build;
+  page.urls = null;
+  state.lastBrowserPreviewHtml = made.build.html;
 }
 
 // The project file whose module the frame of the newest render loads from

@@ -24,6 +24,7 @@
 // from the workspace comes in `config`. tests/unit/preview-runtimes.test.js
 // collapses the runtime as done here and fails on either.
 import { linksRuntime } from './links.js';
+import { addressesRuntime } from './runtime-addresses.js';
 import { PREVIEW_BAD_ADDRESS_TEXT, PREVIEW_REQUEST_TIMEOUT_MS, PREVIEW_TIMED_OUT_TEXT, requestsRuntime } from './requests.js';
 import { PREVIEW_STORAGE_LIMIT, storageRuntime } from './storage-runtime.js';
 import { scriptJson } from './paths.js';
@@ -31,6 +32,7 @@ import { scriptJson } from './paths.js';
 export const PREVIEW_OPEN_PAGE = 'OVELIN_PREVIEW_OPEN_PAGE';
 export const PREVIEW_FILE_REQUEST = 'OVELIN_PREVIEW_FILE_REQUEST';
 export const PREVIEW_STORAGE_WRITE = 'OVELIN_PREVIEW_STORAGE_WRITE';
+export const PREVIEW_MISSING_FILE = 'OVELIN_PREVIEW_MISSING_FILE';
 
 // Runs in the previewed page, first of the runtime: what the three parts
 // share.
@@ -101,7 +103,7 @@ function runtimeChannel(config) {
     }, config.requestTimeoutMs);
     post({ type: config.types.request, path: target.path, method: method }, [channel.port2]);
   };
-  return { types: config.types, post: post, ask: ask, resolve: resolve, later: later, hash: config.hash };
+  return { types: config.types, post: post, ask: ask, resolve: resolve, later: later, hash: config.hash, page: config.page };
 }
 
 function oneLine(source) {
@@ -110,7 +112,7 @@ function oneLine(source) {
 
 const RUNTIME_SOURCE = oneLine(
   `function (config) { var runtime = (${runtimeChannel})(config); (${linksRuntime})(runtime); (${requestsRuntime})(runtime); ` +
-    `(${storageRuntime})(runtime, config.storage, config.storageLimit); }`,
+    `(${storageRuntime})(runtime, config.storage, config.storageLimit); (${addressesRuntime})(runtime, config.media, config.files); }`,
 );
 
 /**
@@ -124,6 +126,8 @@ const RUNTIME_SOURCE = oneLine(
  * @property {{ local: Record<string, string>, session: Record<string, string> }} storage
  * @property {number} [requestTimeoutMs]
  * @property {number} [storageLimit]
+ * @property {Record<string, string>} [media] each media file's stand-in, which the loader makes the frame's address
+ * @property {string[]} [files] the project's paths
  */
 
 // The runtime's script element for one render.
@@ -131,7 +135,7 @@ const RUNTIME_SOURCE = oneLine(
  * @param {RuntimeConfig} config
  * @returns {string}
  */
-export function previewRuntimeScript({ nonce, page, hash = '', storage, requestTimeoutMs = PREVIEW_REQUEST_TIMEOUT_MS, storageLimit = PREVIEW_STORAGE_LIMIT }) {
+export function previewRuntimeScript({ nonce, page, hash = '', storage, requestTimeoutMs = PREVIEW_REQUEST_TIMEOUT_MS, storageLimit = PREVIEW_STORAGE_LIMIT, media = {}, files = [] }) {
   const config = {
     nonce,
     page,
@@ -139,7 +143,9 @@ export function previewRuntimeScript({ nonce, page, hash = '', storage, requestT
     storage,
     requestTimeoutMs,
     storageLimit,
-    types: { open: PREVIEW_OPEN_PAGE, request: PREVIEW_FILE_REQUEST, storage: PREVIEW_STORAGE_WRITE },
+    media,
+    files,
+    types: { open: PREVIEW_OPEN_PAGE, request: PREVIEW_FILE_REQUEST, storage: PREVIEW_STORAGE_WRITE, missing: PREVIEW_MISSING_FILE },
     texts: { badAddress: PREVIEW_BAD_ADDRESS_TEXT, timedOut: PREVIEW_TIMED_OUT_TEXT },
   };
   // Read as JSON, not as a literal of the script: a literal's "__proto__"

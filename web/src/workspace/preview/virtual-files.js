@@ -46,6 +46,16 @@ export function markedReply(reply, known) {
   return { ...reply, mark };
 }
 
+// What the pupil's console says of a file the page asked for that the
+// project lacks: the virtual server's own answer.
+/**
+ * @param {string} path
+ * @returns {string}
+ */
+export function missingFileText(path) {
+  return `파일을 찾을 수 없습니다: ${path}`;
+}
+
 // Replies for `filePath` from `files`; `inject` puts the bridges into pages,
 // `guard` the loop guards into whatever runs.
 /**
@@ -128,13 +138,16 @@ export function filesAlongside(files, pagePath, html, inject) {
 // the questions name no origin (the service worker's). The desktop shell
 // names the origin a file is asked for; one of another project gets no file
 // of this one, or a page there could read that project's storage.
+// `onMissingFile` is told of each file asked for that the project lacks: a
+// picture named only in a stylesheet fails without any event in the page.
 /**
  * @param {() => import('../storage/decode.js').ProjectFiles} getFiles
  * @param {(html: string | Blob) => string | Blob} inject
  * @param {() => string} [answeredOrigin]
+ * @param {(path: string) => void} [onMissingFile]
  * @returns {(event: MessageEvent) => void}
  */
-export function virtualFileListener(getFiles, inject, answeredOrigin = () => '') {
+export function virtualFileListener(getFiles, inject, answeredOrigin = () => '', onMissingFile = () => {}) {
   return (event) => {
     const data = event.data;
     if (!data || typeof data !== 'object' || data.type !== 'GET_VIRTUAL_FILE') return;
@@ -148,6 +161,7 @@ export function virtualFileListener(getFiles, inject, answeredOrigin = () => '')
     }
     const files = getFiles();
     const reply = markedReply(virtualFileReply(files, filePath, inject), data.known);
+    if (reply.status === 404) onMissingFile(filePath);
     const page = files[filePath];
     if (data.alongside === true && reply.status === 200 && filePath.endsWith('.html') && typeof page === 'string') {
       port.postMessage({ ...reply, alongside: filesAlongside(files, filePath, page, inject) });
