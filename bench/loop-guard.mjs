@@ -14,12 +14,14 @@
 //       - chromium: headless Chromium, the browser build's preview;
 //       - desktop: the real window (JavaScriptCore of WebKitGTK, under its own Xvfb),
 //         the desktop preview.
-//     Each loop is made from its text three ways, once per engine: as written (the
+//     Each loop is made from its text four ways, once per engine: as written (the
 //     anchor), with a hand-written count-down in a local that calls a global no-op
 //     every 1024 turns (the engines build the no-op into the loop, which then holds
-//     no call at all: less than a check that reads a clock can cost), and guarded
+//     no call at all: less than a check that reads a clock can cost), the same
+//     count-down calling a no-op too long to build in (a call stays in the loop, as one
+//     that reads the clock must), and guarded
 //     as the preview guards it for that engine (V8's way for node and chromium,
-//     the other engines' way for the window). Each run is a task of its own, the three kinds taking turns; the
+//     the other engines' way for the window). Each run is a task of its own, the four kinds taking turns; the
 //     figures are medians of BENCH_RUNS (15) runs; the loops are BENCH_SCALE (4) times
 //     their base sizes, guarded with a limit they never reach.
 //  3. guarding a module, as a render guards a module script of the project, beside the
@@ -223,15 +225,19 @@ function kinds(source, engine) {
   const local = source
     .replaceAll('/*START*/', ' let countDown = 1024;')
     .replaceAll('/*TURN*/', ' if (--countDown < 0) { countDown = 1024; __benchCheck(); }');
+  // The same count-down calling a no-op too long to build in: a call stays in the loop,
+  // as one to a check that reads the clock must.
+  const called = local.replaceAll('__benchCheck()', '__benchCall(countDown)');
   // The time limit does not change what a turn costs; the bench's runs may pass the
   // preview's.
   const guarded = guardScript(plain, { file: 'bench.js', limitMs: 600000, engine });
   if (guarded === plain) throw new Error('the loop was not guarded');
-  return { plain, local, guarded };
+  return { plain, local, called, guarded };
 }
 
 // Runs in the engine: makes every function (KINDS: name -> kind -> source) once.
 const MAKE = `globalThis.__benchCheck = globalThis.__benchCheck || function () {};
+globalThis.__benchCall = globalThis.__benchCall || new Function('g', 'if (g < 0) {' + 'g = g + 1 | 0;'.repeat(64) + '} return g;');
 globalThis.__benchRun = globalThis.__benchRun || Object.fromEntries(Object.entries(KINDS).map(([name, texts]) =>
   [name, Object.fromEntries(Object.entries(texts).map(([kind, source]) => [kind, new Function(source + '\\nreturn run;')()]))]));`;
 // Runs in the engine: one run of NAME as KIND, timed there.
@@ -241,7 +247,7 @@ const RUN_ONE = `${MAKE}\nconst start = performance.now();\nconst result = globa
 async function benchLoops(target, engine, runOne) {
   const all = Object.fromEntries(Object.entries(LOOPS).map(([name, source]) => [name, kinds(source, engine)]));
   for (const name of Object.keys(LOOPS)) {
-    const times = { plain: [], local: [], guarded: [] };
+    const times = { plain: [], local: [], called: [], guarded: [] };
     let result = null;
     for (let run = -1; run < RUNS; run++) {
       for (const kind of Object.keys(times)) {
@@ -251,10 +257,10 @@ async function benchLoops(target, engine, runOne) {
         if (run >= 0) times[kind].push(ms);
       }
     }
-    const [p, l, g] = [median(times.plain), median(times.local), median(times.guarded)];
+    const [p, l, c, g] = [median(times.plain), median(times.local), median(times.called), median(times.guarded)];
     console.log(
       `${target}: ${name}: ${p.toFixed(1)} ms as written; local count-down ${(l / p).toFixed(2)} x, guarded ${(g / p).toFixed(2)} x ` +
-        `(${(g / l).toFixed(2)} x the count-down; load ${load()})`,
+        `(${(g / l).toFixed(2)} x the count-down, ${(g / c).toFixed(2)} x the count-down with a call not built in; load ${load()})`,
     );
   }
 }

@@ -32,11 +32,13 @@
 //
 // Typing after a stop (with 0 MB of pictures): the longest gap between two animation
 // frames of the workspace page while five digits are typed into the marker 250 ms apart,
-// first in the page as it is, then with an endless loop in it that the loop guard has
-// stopped once (each render while typing runs it until the short limit stops it again).
-// In the window the frame runs in the editor's own process, so the loop holds the
-// editor; the window's figure is also given as a ratio to the browser edition's.
-//
+// as the median of BENCH_TYPING_ROUNDS (3) rounds after one that is not kept, in three
+// cases: the page as it is; with a loop that runs as long as the short limit after a
+// stop and then ends by itself (the floor: what any render that runs so long holds the
+// editor for); and with an endless loop in it that the loop guard has stopped once
+// (each render while typing runs it until the short limit stops it again). In the
+// window the frame runs in the editor's own process, so the loop holds the editor; the
+// window's figure is also given as a ratio to the browser edition's.
 // Added load (BENCH_BUSY, default "0,<cores>"): each figure in the list is a round of all
 // targets with that many busy processes started beside them (a loop each, ended by its id
 // after the round), on top of whatever else the machine runs; the load average is
@@ -51,6 +53,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { availableParallelism, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { noisePng } from '../e2e/harness/noise-png.js';
+import { LOOP_LIMIT_AFTER_STOP_MS } from '../web/src/workspace/loop-guard/limits.js';
 
 const EDITS = Number(process.env.BENCH_EDITS || 20);
 const SIZES = (process.env.BENCH_SIZES || '0,5,20').split(',').map(Number);
@@ -342,6 +345,10 @@ const TYPED_KEYS = 5;
 const TYPING_GAP_MS = 250;
 // Long enough for the last key's render to run and be stopped.
 const AFTER_TYPING_MS = 1500;
+// Typing rounds measured in each case, after one that is not: a single longest gap is
+// at the mercy of one stall of the machine's or the editor's own (a collection, the
+// first edit's work), which the median of a few rounds is not.
+const TYPING_ROUNDS = Number(process.env.BENCH_TYPING_ROUNDS || 3);
 
 // The longest gap while typing the digits into the marker of index.html.
 async function longestGapTyping(tab) {
@@ -356,27 +363,47 @@ async function longestGapTyping(tab) {
   return tab.run(longestGap);
 }
 
+// The rounds' longest gaps, after one round that is not kept.
+async function typingRounds(tab) {
+  await longestGapTyping(tab);
+  const gaps = [];
+  for (let round = 0; round < TYPING_ROUNDS; round++) gaps.push(await longestGapTyping(tab));
+  return gaps;
+}
+
+// Scripts put at the end of the page. `ends`: a loop that runs as long as a stopped
+// loop is let run in the renders after its stop, and then ends by itself: what any
+// render that runs so long holds the editor for, the stop's own work aside.
+const LOOP_SCRIPTS = {
+  ends: `<script>let t0 = performance.now();\nwhile (performance.now() - t0 < ${LOOP_LIMIT_AFTER_STOP_MS}) {}\n</script>\n`,
+  stopped: '<script>let i = 0;\nwhile (i < 10) {}\n</script>\n',
+};
+
+const gapsText = (gaps) => `median ${ms(median(gaps))} ms (rounds ${gaps.map((g) => ms(g).trim()).join(', ')})`;
+
 // Gives the index.html it leaves as it found it, but for the typed digits.
 async function benchTypingAfterStop(target, tab) {
-  // The first keys after the project opens wait for the editor's own first work.
-  await longestGapTyping(tab);
-  const clean = await longestGapTyping(tab);
+  const clean = await typingRounds(tab);
   const page = await tab.run(() => window.monaco.editor.getEditors()[0].getModel().getValue());
+  await tab.run(replaceText, page.replace('</body>', `${LOOP_SCRIPTS.ends}</body>`));
+  const ends = await typingRounds(tab);
   const stopsBefore = await tab.run(stopsShown);
-  await tab.run(replaceText, page.replace('</body>', '<script>let i = 0;\nwhile (i < 10) {}\n</script>\n</body>'));
+  await tab.run(replaceText, page.replace('</body>', `${LOOP_SCRIPTS.stopped}</body>`));
   const deadline = Date.now() + EDIT_TIMEOUT_MS;
   while ((await tab.run(stopsShown)) <= stopsBefore) {
     if (Date.now() > deadline) throw new Error('the loop was never stopped');
     await sleep(100);
   }
-  const stopped = await longestGapTyping(tab);
+  const stopped = await typingRounds(tab);
   const seconds = await tab.run(newestStopSeconds);
   await tab.run(replaceText, page);
-  results[`${target} stop`] = stopped;
-  console.log(
-    `  ${target.padEnd(14)} typing after a stop: longest gap of the workspace ${ms(stopped)} ms ` +
-      `(${ms(clean)} ms in the page without the loop; the loop stopped after ${seconds} s)`,
-  );
+  results[`${target} stop`] = median(stopped);
+  results[`${target} ends`] = median(ends);
+  console.log(`  ${target.padEnd(14)} typing, longest gap of the workspace per round of ${TYPED_KEYS} keys ${TYPING_GAP_MS} ms apart:`);
+  console.log(`  ${''.padEnd(14)}   without a loop                          ${gapsText(clean)}`);
+  console.log(`  ${''.padEnd(14)}   a loop that ends after ${LOOP_LIMIT_AFTER_STOP_MS / 1000} s             ${gapsText(ends)}`);
+  console.log(`  ${''.padEnd(14)}   after a stop (stopped after ${seconds} s each)  ${gapsText(stopped)}` +
+    `, ${ratio(median(stopped), median(ends)).trim()}x the loop that ends`);
 }
 
 // --- the desktop window ---------------------------------------------------------------
@@ -549,7 +576,8 @@ function printRatios() {
   for (const target of TARGETS.filter((t) => t !== ANCHOR)) {
     const stop = results[`${target} stop`];
     if (stop !== undefined && results[`${ANCHOR} stop`]) {
-      console.log(`  ${target.padEnd(14)} typing after a stop: longest gap ${ratio(stop, results[`${ANCHOR} stop`])}x the ${ANCHOR}'s`);
+      console.log(`  ${target.padEnd(14)} typing after a stop: longest gap ${ratio(stop, results[`${ANCHOR} stop`])}x the ${ANCHOR}'s ` +
+        `(a loop that ends after ${LOOP_LIMIT_AFTER_STOP_MS / 1000} s: ${ratio(results[`${target} ends`], results[`${ANCHOR} ends`])}x)`);
     }
     for (const megabytes of SIZES) {
       for (const kind of ['html', 'css']) {

@@ -1,0 +1,193 @@
+// What the preview's console costs a page that logs in a burst, and whether the loop
+// guard lets such a burst finish: a timer's task that calls console.log BENCH_LINES
+// (5,000) times, timed by the page itself (performance.now round the loop), in a frame
+// sandboxed with scripts only as the preview's is, in headless Chromium:
+//   - plain: the page as written (the anchor);
+//   - wrapper: console.log replaced by a function that only calls the original, which
+//     is what any wrapping of it costs;
+//   - preview: the page as the preview runs it, the console bridge in front and the
+//     loop guarded with the default limit (1 s).
+// The runs take turns, BENCH_RUNS (15) of each; medians, the ratio to the plain page,
+// and how many runs the guard stopped.
+//
+// Two rounds (BENCH_CLIENTS, default "none,devtools"):
+//   - none: Chromium started with no DevTools client at all (no debugging port or
+//     pipe); the page posts its figures to this script's loopback server. This is how
+//     a pupil's browser runs the preview.
+//   - devtools: the same pages under Playwright, whose DevTools client attaches to the
+//     frame and has each console call sent to it, as the browser tests run, and as a
+//     pupil's browser does with its developer tools open: every page slows, and a
+//     5,000-line burst can take longer than the guard's limit.
+// The machine's load is printed with each round.
+//   node bench/loop-guard-console.mjs
+//   BENCH_LINES=20000 BENCH_CLIENTS=none node bench/loop-guard-console.mjs
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { loadavg, tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { guardScript } from '../web/src/workspace/loop-guard/loop-guard.js';
+import { PREVIEW_BRIDGES } from '../web/src/workspace/preview/bridges.js';
+import { CHROMIUM, launchChromium } from '../web/tests/browser/harness.js';
+
+const LINES = Number(process.env.BENCH_LINES || 5000);
+const RUNS = Number(process.env.BENCH_RUNS || 15);
+const CLIENTS = (process.env.BENCH_CLIENTS || 'none,devtools').split(',');
+// How long one round may take before it is given up.
+const ROUND_TIMEOUT_MS = 300000;
+
+// The pupil's page: a burst from a timer, timed round the loop; the time goes to the
+// parent whether the loop ends or is stopped.
+const burst =
+  'setTimeout(function () {\n' +
+  '  var started = performance.now();\n' +
+  '  var ended = false;\n' +
+  '  try {\n' +
+  `    for (let i = 0; i < ${LINES}; i++) console.log('line ' + i);\n` +
+  '    ended = true;\n' +
+  '  } finally {\n' +
+  "    parent.postMessage({ type: 'bench-burst', ms: performance.now() - started, ended: ended }, '*');\n" +
+  '  }\n' +
+  '}, 30);\n';
+
+const PAGES = {
+  plain: `<!doctype html><html><head></head><body><script>${burst}</script></body></html>`,
+  wrapper:
+    '<!doctype html><html><head><script>(function () { var own = console.log; ' +
+    'console.log = function () { own.apply(console, arguments); }; })();</script></head>' +
+    `<body><script>${burst}</script></body></html>`,
+  preview:
+    `<!doctype html><html><head>${PREVIEW_BRIDGES}</head><body><script>` +
+    `${guardScript(burst, { file: 'index.html', kind: 'script', line: 1, column: 1 })}</script></body></html>`,
+};
+
+// The parent page: shows each page in a new sandboxed frame in turn, takes in the
+// bridge's batches as the workspace does (it reads their text back), and posts the
+// figures to `/figures`.
+function parentPage() {
+  const pages = JSON.stringify(PAGES).replace(/</g, '\\u003c');
+  return `<!doctype html><html><body><script>
+var pages = ${pages};
+var names = Object.keys(pages);
+var figures = {};
+var order = [];
+names.forEach(function (name) { figures[name] = []; });
+for (var r = 0; r < ${RUNS}; r++) names.forEach(function (name) { order.push(name); });
+var frame = null;
+var current = null;
+addEventListener('message', function (event) {
+  var data = event.data;
+  if (!data || event.source !== (frame && frame.contentWindow)) return;
+  if (data.type === 'IFRAME_CONSOLE_BATCH') JSON.parse(data.messagesJson);
+  if (data.type !== 'bench-burst') return;
+  figures[current].push({ ms: data.ms, ended: data.ended });
+  next();
+});
+function next() {
+  if (frame) frame.remove();
+  if (order.length === 0) {
+    fetch('/figures', { method: 'POST', body: JSON.stringify(figures) });
+    return;
+  }
+  current = order.shift();
+  frame = document.createElement('iframe');
+  frame.sandbox = 'allow-scripts';
+  frame.srcdoc = pages[current];
+  document.body.appendChild(frame);
+}
+setTimeout(next, 200);
+</script></body></html>`;
+}
+
+// Serves the parent page; gives its address and the figures once they are posted.
+function serveParent() {
+  let deliver;
+  const figures = new Promise((resolve) => {
+    deliver = resolve;
+  });
+  const page = parentPage();
+  const server = createServer((request, response) => {
+    if (request.method === 'POST' && request.url === '/figures') {
+      let body = '';
+      request.setEncoding('utf8');
+      request.on('data', (chunk) => {
+        body += chunk;
+      });
+      request.on('end', () => {
+        response.end();
+        deliver(JSON.parse(body));
+      });
+      return;
+    }
+    response.setHeader('content-type', 'text/html; charset=utf-8');
+    response.end(request.url === '/' ? page : '');
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ address: `http://127.0.0.1:${server.address().port}/`, figures, close: () => server.close() }));
+  });
+}
+
+function withDeadline(promise, what) {
+  let timer;
+  const deadline = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} took over ${ROUND_TIMEOUT_MS} ms`)), ROUND_TIMEOUT_MS);
+  });
+  return Promise.race([promise, deadline]).finally(() => clearTimeout(timer));
+}
+
+// Chromium with no DevTools client: no debugging port, no pipe.
+async function roundWithoutClient() {
+  const served = await serveParent();
+  const profile = mkdtempSync(join(tmpdir(), 'loop-guard-console-'));
+  const browser = spawn(
+    CHROMIUM,
+    ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`, served.address],
+    { stdio: 'ignore' },
+  );
+  try {
+    return await withDeadline(served.figures, 'the round without a client');
+  } finally {
+    browser.kill('SIGKILL');
+    served.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function roundWithDevtools() {
+  const served = await serveParent();
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage();
+    await page.goto(served.address);
+    return await withDeadline(served.figures, 'the round under DevTools');
+  } finally {
+    await browser.close();
+    served.close();
+  }
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
+
+function report(figures) {
+  const plain = median(figures.plain.map((f) => f.ms));
+  for (const [name, runs] of Object.entries(figures)) {
+    const ms = median(runs.map((f) => f.ms));
+    const stopped = runs.filter((f) => !f.ended).length;
+    console.log(
+      `  ${name.padEnd(8)} median ${ms.toFixed(0).padStart(5)} ms  ${(LINES / ms).toFixed(1).padStart(5)} k lines/s  ` +
+        `${(ms / plain).toFixed(2)} x the plain page  stopped by the guard ${stopped}/${runs.length}`,
+    );
+  }
+}
+
+console.log(`${LINES} console.log calls in one timer task, in a sandboxed frame of headless Chromium; ${RUNS} runs each (load ${load()})`);
+for (const client of CLIENTS) {
+  console.log(client === 'none' ? `no DevTools client (load ${load()}):` : `under a DevTools client, Playwright's (load ${load()}):`);
+  report(client === 'none' ? await roundWithoutClient() : await roundWithDevtools());
+}
+console.log(`load at the end ${load()}`);
