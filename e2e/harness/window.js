@@ -84,6 +84,9 @@ export async function pickFolder(display, title, folder) {
     xdotool(display, 'windowfocus', '--sync', id);
     xdotool(display, 'key', 'alt+Home');
     xdotool(display, 'key', 'ctrl+l');
+    // The field may hold text already (an earlier try's, or the rest of a name the field
+    // completed by itself while the path was typed): what is typed replaces all of it.
+    xdotool(display, 'key', 'ctrl+a');
     xdotool(display, 'type', '--delay', '15', folder);
     xdotool(display, 'key', 'Return');
     const deadline = Date.now() + PICK_CLOSE_MS;
