@@ -260,3 +260,31 @@ test('each project has a preview origin of its own, the same at every start', as
   // The shell's rule and WebKit read the host as it stands: SHA-256 of the key, its first 32 hex digits.
   assert.equal(previewOriginFor('singleFile'), `ovelin://preview-${createHash('sha256').update('singleFile').digest('hex').slice(0, 32)}`);
 });
+
+// A page served as a whole has the bridges in one of its lines: a place the engine
+// reports after them on that line is the pupil's column again, as after the loop
+// guard's text; other lines, and places before the bridges, are as reported.
+test('a place on the line the bridges went into is counted back to the pupil\'s column', async () => {
+  const { virtualFileReply } = await import('../../src/workspace/preview/virtual-files.js');
+  const { injectPreviewBridges } = await import('../../src/workspace/preview/paths.js');
+  const { pupilPlace } = await import('../../src/workspace/loop-guard/ran.js');
+  const { beginRenderLoopLimits } = await import('../../src/workspace/loop-guard/limits.js');
+  const inject = (html) => injectPreviewBridges(html, `<script>${'b'.repeat(3400)}</script>`);
+  const cases = [
+    // why, page, the text whose place is reported, its line
+    ['after <head>', '<html><head></head><body><script>console.log(1);foo();</script></body></html>', 'foo()', 1],
+    ['after <html> with a loop before the call', '<html lang="ko"><body><script>for (let i = 0; i < 2; i++) {} foo();</script>', 'foo()', 1],
+    ['after a doctype', '<!doctype html><script>foo();</script>', 'foo()', 1],
+    ['in front of a bare page', '<script>foo();</script>', 'foo()', 1],
+    ['a line below the bridges', '<html><head>\n<script>foo();</script>', 'foo()', 2],
+    ['before the bridges on their line', '<!-- x --><html><head><script>foo();</script>', '<!-- x', 1],
+  ];
+  for (const [why, page, text, line] of cases) {
+    beginRenderLoopLimits();
+    const { data } = virtualFileReply({ 'index.html': page }, 'index.html', inject);
+    const servedLine = data.split('\n')[line - 1];
+    const pupilLine = page.split('\n')[line - 1];
+    const reported = servedLine.indexOf(text) + 1;
+    assert.equal(pupilPlace('index.html', line, reported).column, pupilLine.indexOf(text) + 1, why);
+  }
+});

@@ -90,7 +90,7 @@ function inlineScripts(node, found = []) {
  * @param {number} offset
  * @returns {{ line: number, column: number }}
  */
-function placeIn(text, offset) {
+export function placeIn(text, offset) {
   let line = 1;
   let lineStart = 0;
   for (let at = text.indexOf('\n'); at !== -1 && at < offset; at = text.indexOf('\n', at + 1)) {

@@ -14,6 +14,11 @@
 //
 // Only the newest render's scripts of each file are kept: a file guarded
 // again for a new render drops what an older render ran of it.
+//
+// A page served as a whole (the desktop window's frame, the large preview's
+// tab) also has the preview's bridges put into one of its lines, outside any
+// script: that text is kept by page (notePageText) and counted back the same
+// way.
 import { scanLoops } from './scan.js';
 
 /**
@@ -44,6 +49,10 @@ const ran = new Map();
 // a pupil's project holds.
 const FILES_KEPT = 512;
 let render = 0;
+// A private cache: by page, the text the preview put into the page itself, as
+// [line (1-based), column of the pupil's line (0-based), length].
+/** @type {Map<string, number[]>} */
+const pageTexts = new Map();
 // A private cache: the loops already found by their place in this render's
 // scripts. A page that stops the same loop again and again (a timer's task
 // each time) would otherwise scan its script at every stop.
@@ -71,6 +80,24 @@ export function noteRanScript(script) {
   for (const oldest of ran.keys()) {
     if (ran.size <= FILES_KEPT) break;
     ran.delete(oldest);
+  }
+}
+
+/**
+ * Keeps where the preview put `length` characters of its own into the page
+ * `file`: before the pupil's `line`, `column` (1-based).
+ * @param {string} file
+ * @param {number} line
+ * @param {number} column
+ * @param {number} length
+ * @returns {void}
+ */
+export function notePageText(file, line, column, length) {
+  pageTexts.delete(file);
+  pageTexts.set(file, [line, column - 1, length]);
+  for (const oldest of pageTexts.keys()) {
+    if (pageTexts.size <= FILES_KEPT) break;
+    pageTexts.delete(oldest);
   }
 }
 
@@ -122,11 +149,15 @@ function insertsOnLine(scripts, line) {
  * @returns {{ column: number, inserted: boolean }}
  */
 export function pupilPlace(file, line, column) {
-  const scripts = ran.get(String(file));
-  if (!scripts || !(line > 0) || !(column > 0)) return { column, inserted: false };
+  const scripts = ran.get(String(file)) ?? [];
+  const page = pageTexts.get(String(file));
+  if ((scripts.length === 0 && !page) || !(line > 0) || !(column > 0)) return { column, inserted: false };
+  const inserts = insertsOnLine(scripts, line);
+  if (page && page[0] === line) inserts.push([page[1], page[2]]);
+  inserts.sort((a, b) => a[0] - b[0]);
   const at = column - 1;
   let shift = 0;
-  for (const [place, length] of insertsOnLine(scripts, line)) {
+  for (const [place, length] of inserts) {
     const start = place + shift;
     if (at < start) break;
     if (at < start + length) return { column: place + 1, inserted: true };

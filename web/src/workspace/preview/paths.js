@@ -68,11 +68,27 @@ const LEADING_DOCTYPE = /^(\uFEFF?\s*(?:<!--[\s\S]*?-->\s*)*<!doctype[^>]*>)/i;
 const HEAD_TAG = /<head(?:\s[^>]*)?>/i;
 const HTML_TAG = /<html(?:\s[^>]*)?>/i;
 
-// Puts the bridge text into a page: right after its first <head> tag, else
-// after its first <html> tag (either may carry attributes), else after a
-// leading doctype, else in front. Text before the doctype would switch the
+// Where the bridge text goes into a page: right after its first <head> tag,
+// else after its first <html> tag (either may carry attributes), else after
+// a leading doctype, else in front. Text before the doctype would switch the
 // page to quirks mode. The bridges hold no line break, so the page keeps the
-// line numbers of the project file.
+// line numbers of the project file; on the line they go into, the columns
+// after them are counted past them (loop-guard/ran.js counts them back).
+/**
+ * @param {string} html
+ * @returns {number}
+ */
+export function previewBridgesOffset(html) {
+  const text = String(html);
+  for (const tag of [HEAD_TAG, HTML_TAG]) {
+    const match = tag.exec(text);
+    if (match) return match.index + match[0].length;
+  }
+  const doctype = LEADING_DOCTYPE.exec(text);
+  return doctype ? doctype[1].length : 0;
+}
+
+// Puts the bridge text into a page, where previewBridgesOffset says.
 /**
  * @param {string} html
  * @param {string} bridges
@@ -80,16 +96,8 @@ const HTML_TAG = /<html(?:\s[^>]*)?>/i;
  */
 export function injectPreviewBridges(html, bridges) {
   const text = String(html);
-  for (const tag of [HEAD_TAG, HTML_TAG]) {
-    const match = tag.exec(text);
-    if (match) {
-      const end = match.index + match[0].length;
-      return text.slice(0, end) + bridges + text.slice(end);
-    }
-  }
-  const doctype = LEADING_DOCTYPE.exec(text);
-  if (doctype) return doctype[1] + bridges + text.slice(doctype[1].length);
-  return bridges + text;
+  const at = previewBridgesOffset(text);
+  return text.slice(0, at) + bridges + text.slice(at);
 }
 
 export const PREVIEW_SIZE_STEP = 20;

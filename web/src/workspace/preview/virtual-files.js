@@ -5,8 +5,9 @@
 // the page holds now, unsaved edits included. Pages and scripts are answered
 // with loop guards in their scripts (loop-guard/pages.js), so a loop that
 // never ends cannot hold the page that runs them, nor the editor beside it.
-import { guardPreviewFile } from '../loop-guard/pages.js';
-import { resolveProjectPath } from './paths.js';
+import { guardPreviewFile, placeIn } from '../loop-guard/pages.js';
+import { notePageText } from '../loop-guard/ran.js';
+import { previewBridgesOffset, resolveProjectPath } from './paths.js';
 
 // A media file is a Blob, which never changes (an edit, or a read from disk,
 // gives a new one), so the desktop shell keeps the bytes it was last given
@@ -70,11 +71,32 @@ export function virtualFileReply(files, filePath, inject, guard = guardPreviewFi
     if (!Object.hasOwn(files, filePath)) return { status: 404, error: `파일을 찾을 수 없습니다: ${filePath}` };
     const value = guard(filePath, files[filePath]);
     // Only .html pages get the bridges; a .htm page is served as stored.
-    if (filePath.endsWith('.html')) return { status: 200, data: inject(value) };
+    if (filePath.endsWith('.html')) {
+      const data = inject(value);
+      notePageBridges(filePath, files[filePath], value, data);
+      return { status: 200, data };
+    }
     return { status: 200, data: value };
   } catch (error) {
     return { status: 500, error: String(error?.message ?? error) };
   }
+}
+
+// Notes where the bridges went into the served page, so that a place the
+// engine reports on that line is counted back to the pupil's column. The
+// place is found in the pupil's own text: the guard changes only scripts,
+// and the bridges go in after a tag or a doctype.
+/**
+ * @param {string} path
+ * @param {string | Blob} written the pupil's text
+ * @param {string | Blob} guarded
+ * @param {string | Blob} served
+ * @returns {void}
+ */
+function notePageBridges(path, written, guarded, served) {
+  if (typeof written !== 'string' || typeof guarded !== 'string' || typeof served !== 'string') return;
+  const { line, column } = placeIn(written, previewBridgesOffset(written));
+  notePageText(path, line, column, served.length - guarded.length);
 }
 
 // The files a page names in its stylesheet links, script sources and
