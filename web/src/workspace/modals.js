@@ -116,10 +116,14 @@ export function askProjectName(options = {}) {
   overlay.setAttribute('aria-labelledby', 'new-project-title');
   const input = /** @type {HTMLInputElement} */ (box.querySelector('#new-project-name'));
   const error = /** @type {HTMLElement} */ (box.querySelector('#new-project-name-error'));
-  input.value = o.defaultValue ?? '';
+  const given = o.defaultValue ?? '';
+  input.value = given;
+  // Focused once the box is drawn. On a busy computer that frame can come after the
+  // pupil has begun to type: what is typed by then is kept, not selected for the next
+  // key to replace (the first letters of the name were lost that way).
   requestAnimationFrame(() => {
-    input.focus();
-    input.select();
+    if (document.activeElement !== input) input.focus();
+    if (input.value === given) input.select();
   });
   return new Promise((resolve) => {
     const finish = (answer) => {

@@ -87,6 +87,31 @@ test('a project of each starter is created in browser storage', async () => {
   assert.deepEqual(page.errors, []);
 });
 
+// On a busy computer the frame that focuses the name field can come after the pupil
+// has begun to type: the letters typed by then stay, and the next key does not replace
+// them (a name typed as "disk1" became "isk1").
+test('letters typed into the name field before its first frame stay', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true });
+  await page.evaluate(() => {
+    const frame = window.requestAnimationFrame;
+    window.heldFrames = [];
+    window.requestAnimationFrame = (callback) => {
+      window.heldFrames.push(callback);
+      return 0;
+    };
+    window.runHeldFrames = () => {
+      window.requestAnimationFrame = frame;
+      for (const callback of window.heldFrames.splice(0)) callback(performance.now());
+    };
+  });
+  await page.click('#btn-new-project');
+  await page.type('#new-project-name', 'd');
+  await page.evaluate(() => window.runHeldFrames());
+  await page.keyboard.type('isk1');
+  assert.equal(await page.inputValue('#new-project-name'), 'disk1');
+  assert.deepEqual(page.errors, []);
+});
+
 test('the name step refuses bad names in place and Escape does not close it', async () => {
   const page = await openWorkspace(site, { noFolderAccess: true });
   await page.click('#btn-new-project');
