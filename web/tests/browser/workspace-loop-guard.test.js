@@ -185,8 +185,13 @@ test('a page written in capitals and a module script from a file that only parse
     'index.html': '<!DOCTYPE HTML>\n<HTML><BODY>\n<SCRIPT>let i = 0;\nwhile (i < 10) {}</SCRIPT>\n<script type="module" src="app.js"></script>\n</BODY></HTML>',
     'app.js': 'export const shown = import.meta.url;\nlet n = 0;\nfor (;;) n++;\n',
   });
-  const first = await stopAfter(p, 0);
-  await stopAfter(p, first.id);
+  // Both stops, in whichever order they come: on a busy machine both may be in the
+  // console by the first look, and a wait for one newer than the first seen never ends.
+  await p.waitForFunction(
+    (label) => [...document.querySelectorAll('#console-logs .log-item.error .log-level')].filter((l) => l.textContent === label).length >= 2,
+    STOP_LABEL,
+    { timeout: 30_000 },
+  );
   assert.deepEqual((await stoppedLoops(p)).map((s) => s.place).sort(), ['app.js · 3줄 1칸', 'index.html · 4줄 1칸']);
   await p.context().close();
 });
