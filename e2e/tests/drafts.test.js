@@ -28,12 +28,19 @@ const NOTICE_TITLE = '저장하지 않은 내용';
 const script = (driver, body) => driver.executeScript(body);
 
 // Opens the folder through the folder picker, as a pupil opens an existing project.
-async function openFolder(driver, folder) {
+// With drafts to offer, `editor: false` stops once the folder is taken: the drafts
+// question may come before the code editor has loaded, and while it shows it holds the
+// page, so it is answered before the editor is waited for.
+async function openFolder(driver, folder, { editor = true } = {}) {
   await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page');
   await click(driver, '#web-start');
   await click(driver, '#modal-confirm');
   await pickFolder(place.display.display, '프로젝트 폴더를 선택하세요', folder);
   await click(driver, '#folder-check-confirm');
+  if (editor) await waitForEditor(driver);
+}
+
+async function waitForEditor(driver) {
   await waitForPage(driver, "document.getElementById('active-tab-name').textContent === 'index.html'", 'index.html to open');
   await waitForPage(driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
 }
@@ -67,11 +74,12 @@ test('text typed and never saved comes back after kill -9 and a new start, as un
   const second = await startApp({ display: place.display.display, home: place.home });
   try {
     const { driver } = second;
-    await openFolder(driver, folder);
+    await openFolder(driver, folder, { editor: false });
     // Closed with Escape, as a pupil closes a pop-up to decide later, both the question
     // and the one that asks whether to throw the text away keep it.
     assert.match(await answerPageDialog(driver, false), /^저장하지 않은 변경 사항이 남아 있습니다\. 되살릴까요\?/);
     assert.match(await answerPageDialog(driver, false), /^남아 있던 변경 사항을 버릴까요\?/);
+    await waitForEditor(driver);
     assert.ok(readFileSync(draftsFile(), 'utf8').includes(TYPED), 'the draft kept');
     assert.equal(await script(driver, 'return window.monaco.editor.getEditors()[0].getModel().getValue()'), '<h1>changed elsewhere</h1>');
     // The next opening asks again, as soon as the folder is taken: no wait on the page
