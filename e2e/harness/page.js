@@ -1,6 +1,8 @@
 // Steps on the workspace page in the real window, shared by the test files: waiting on
 // the page, clicking what may not be there yet, and answering the page's dialogs
 // (alert, confirm, prompt), which block the page's script until answered.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { displayOf } from './app.js';
 import { waitUntil } from './processes.js';
@@ -155,6 +157,30 @@ export async function typeIntoNewProject(driver, name, text) {
   await click(driver, '#btn-toggle-edit');
   await driver.findElement(By.css('#monaco-editor-container textarea')).sendKeys(text);
   await waitForPage(driver, "document.getElementById('btn-save-file').textContent === '저장*'", 'the unsaved marking', 10000);
+}
+
+// Makes a new desktop project `name` with the split starter under `home`'s Desktop,
+// then writes `files` (path to text or bytes) into its folder as a pupil's other
+// program would leave them; making a file reads the folder again. Resolves once the
+// file list shows the files.
+export async function newProjectWithFiles(driver, home, name, files) {
+  await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+  await click(driver, '#btn-new-project');
+  await driver.findElement(By.id('new-project-name')).sendKeys(name);
+  await click(driver, '#new-project-next');
+  await click(driver, '[data-starter-mode="split"]');
+  await waitForPage(driver, "document.querySelector('.project-created-modal')", 'the created-project notice');
+  await click(driver, '.project-created-confirm');
+  await waitForPage(driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
+  const folder = join(home.desktop, '오벨린 스쿨 프로젝트', name);
+  for (const [path, content] of Object.entries(files)) {
+    mkdirSync(join(folder, path, '..'), { recursive: true });
+    writeFileSync(join(folder, path), content);
+  }
+  await click(driver, '#btn-new-file');
+  await answerPageDialog(driver, 'notes.txt');
+  await waitForPage(driver, "document.querySelector('#file-list [data-path=\"notes.txt\"]')", 'the folder read again');
+  return folder;
 }
 
 // Adds text at the end of the open file as an edit of the code editor's own (so no

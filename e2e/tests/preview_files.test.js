@@ -4,12 +4,12 @@
 // project's root folder is pushed into the running page, which keeps its state; a
 // nested stylesheet with url()s and an HTML edit reload the page.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
 import { noisePng } from '../harness/noise-png.js';
-import { answerPageDialog, click, pageSays, waitForPage } from '../harness/page.js';
+import { answerPageDialog, click, newProjectWithFiles, pageSays, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -142,25 +142,7 @@ let first;
 
 test('a desktop project\'s preview shows its stylesheets, its images and the JSON its script fetches', async () => {
   const { driver } = ctx;
-  await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
-  await click(driver, '#btn-new-project');
-  await driver.findElement(By.id('new-project-name')).sendKeys(NAME);
-  await click(driver, '#new-project-next');
-  await click(driver, '[data-starter-mode="split"]');
-  await waitForPage(driver, "document.querySelector('.project-created-modal')", 'the created-project notice');
-  await click(driver, '.project-created-confirm');
-  await waitForPage(driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
-
-  // The project's files as a pupil's other program would leave them; making a file
-  // reads the folder again.
-  const folder = join(ctx.home.desktop, '오벨린 스쿨 프로젝트', NAME);
-  for (const [path, content] of Object.entries(FILES)) {
-    mkdirSync(join(folder, path, '..'), { recursive: true });
-    writeFileSync(join(folder, path), content);
-  }
-  await click(driver, '#btn-new-file');
-  await answerPageDialog(driver, 'notes.txt');
-  await waitForPage(driver, "document.querySelector('#file-list [data-path=\"img/a.png\"]')", 'the folder read again');
+  await newProjectWithFiles(driver, ctx.home, NAME, FILES);
 
   first = await waitForFrame(() => true, 'the project page in the preview');
   const { loads, mark, titleSize, ...shown } = first;

@@ -3,11 +3,9 @@
 // served, and a file the page asks for that the project lacks (one named by a script, one
 // named only by a stylesheet rule) is named in the pupil's console.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerPageDialog, click, previewSays, waitForPage } from '../harness/page.js';
+import { newProjectWithFiles, previewSays, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -38,22 +36,7 @@ let loads;
 
 test('files the page asks for that the project lacks are named in the console', async () => {
   const { driver } = ctx;
-  await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
-  await click(driver, '#btn-new-project');
-  await driver.findElement(By.id('new-project-name')).sendKeys(NAME);
-  await click(driver, '#new-project-next');
-  await click(driver, '[data-starter-mode="split"]');
-  await waitForPage(driver, "document.querySelector('.project-created-modal')", 'the created-project notice');
-  await click(driver, '.project-created-confirm');
-  await waitForPage(driver, "document.querySelector('#monaco-editor-container .monaco-editor')", 'the code editor', 60000);
-  const folder = join(ctx.home.desktop, '오벨린 스쿨 프로젝트', NAME);
-  for (const [path, content] of Object.entries(FILES)) {
-    mkdirSync(join(folder, path, '..'), { recursive: true });
-    writeFileSync(join(folder, path), content);
-  }
-  await click(driver, '#btn-new-file');
-  await answerPageDialog(driver, 'notes.txt');
-  await waitForPage(driver, "document.querySelector('#file-list [data-path=\"notes.txt\"]')", 'the folder read again');
+  await newProjectWithFiles(driver, ctx.home, NAME, FILES);
 
   // The first load of the project's page: its missing picture fails in the page.
   loads = await waitUntil(
