@@ -2,7 +2,7 @@
 // nothing but the pupil's text (result.h), so where the page answers one failure
 // differently from the rest (asks before overwriting a file that changed on disk, keeps
 // a file that was made elsewhere, names the cause of a failed save), it compares the
-// message with its own copy of these texts, web/src/workspace/storage/failure-texts.js.
+// message with its own copy of these texts, web/src/native/failure-texts.js.
 // web/tests/unit/failure-texts.test.js reads this header and fails while a text here
 // and its copy there differ: reword both together, and give a new one its copy.
 #pragma once

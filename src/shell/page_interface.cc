@@ -27,7 +27,7 @@ constexpr std::string_view kScript = R"JS((() => {
   };
 
   const send = async (command, args) => {
-    if (typeof command !== 'string') throw 'the command name must be a string';
+    if (typeof command !== 'string') throw '명령 이름은 글자여야 합니다.';
     // Object literals only: a setter on Object.prototype must never see the token.
     let message;
     try {

@@ -3,12 +3,7 @@
 // the desktop app (where the program injects window.__OVELIN__ into the top frame).
 // Every rejection is a plain string: the command's own message, never an Error.
 import { decodeListingReply } from './binary-reply.js';
-
-function messageOf(error) {
-  if (typeof error === 'string') return error;
-  if (error !== null && typeof error === 'object' && 'message' in error) return String(error.message);
-  return String(error);
-}
+import { messageOf } from './failure.js';
 
 function desktopCore() {
   const api = globalThis.__OVELIN__;
@@ -64,5 +59,3 @@ export async function invoke(command, args = {}) {
     throw messageOf(error);
   }
 }
-
-export { messageOf };

@@ -3,7 +3,7 @@
 // is granted to the window; `save`, `message`, `ask` and `confirm` are refused by the
 // program, and the page uses the browser's own alert and confirm instead.
 // Every rejection is a plain string.
-import { messageOf } from './core.js';
+import { messageOf } from './failure.js';
 
 function desktopDialog() {
   const api = globalThis.__OVELIN__;

@@ -18,7 +18,8 @@ import {
   showBrowserImportNotice,
   showProjectCreated,
 } from './modals.js';
-import { errorText, invokeNative, pickNativeFolder } from './native.js';
+import { invokeNative, pickNativeFolder } from './native.js';
+import { failureOf } from '../native/failure.js';
 import { requestPersistentStorage } from './home/persistence.js';
 import { renderPreview } from './preview/preview.js';
 import { reloadProjectFiles, resetEditingState } from './project/project.js';
@@ -110,7 +111,7 @@ export async function createNewProject() {
     await showProjectCreated(name, fileNames, locationText);
   } catch (error) {
     console.error('새 프로젝트 생성 실패:', error);
-    window.alert(`새 프로젝트를 만들지 못했습니다.\n\n${errorText(error).replace(/^Error:\s*/, '')}`);
+    window.alert(`새 프로젝트를 만들지 못했습니다.\n\n${failureOf(error).text}`);
   }
 }
 

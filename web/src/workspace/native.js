@@ -2,8 +2,8 @@
 // The page's side of the desktop bridge: the native commands and the
 // shell's folder picker, reached through the shell's page-side modules.
 // Every caller runs only inside the desktop app (isDesktopApp). A rejected
-// command gives a plain string, the native side's message; String() turns
-// any rejection into text without assuming more.
+// command gives a plain string, the native side's message; the pupil reads
+// it as native/failure.js's failureOf gives it.
 import { folderDisplayName } from './paths.js';
 
 // The module loader keeps both modules after the first load.
@@ -23,14 +23,6 @@ export async function loadNativeApi() {
 export async function invokeNative(command, args) {
   const { invoke } = await loadNativeApi();
   return invoke(command, args);
-}
-
-/**
- * @param {unknown} error
- * @returns {string}
- */
-export function errorText(error) {
-  return String(error);
 }
 
 // The chosen folder as {path, name}, or null when the pupil cancelled.

@@ -325,6 +325,23 @@ test('native refusals reach the pupil as the native message or the fixed alert',
   assert.deepEqual(files(`${folder} (옮김)`), {});
 });
 
+test('a rename onto a name that another program took since the list was read says the name is taken', async () => {
+  const page = await openDesktop();
+  await createProject(page, '겹친 이름', 'split');
+  const folder = `${ROOT}/겹친 이름`;
+  await waitForEditor(page);
+  // Opening a file reads the folder again: the other program writes after that.
+  await openFileFromList(page, 'style.css');
+  writeFileSync(join(folder, 'theme.css'), 'made elsewhere');
+  const mark = page.dialogs.length;
+  page.answers.push('theme.css');
+  await page.click('#btn-rename-file');
+  await waitForDialogs(page, mark + 2);
+  assert.deepEqual(dialogsSince(page, mark), ['prompt: 새 파일 이름을 적어 주세요.', 'alert: 이미 같은 이름의 파일이 있습니다.']);
+  assert.equal(readFileSync(join(folder, 'theme.css'), 'utf8'), 'made elsewhere');
+  assert.ok(existsSync(join(folder, 'style.css')));
+});
+
 test('an existing folder opens through the folder picker, and "브라우저로 열기" offers an index.html first', async () => {
   // The picker's answer as the shell gives it; a separator at the end names
   // the same folder.

@@ -1,12 +1,12 @@
 // The texts that the page tells failures apart by are kept twice: in the core
 // (src/lib/failure_texts.h), whose commands reject with them, and on the page
-// (storage/failure-texts.js), which compares a rejection with them. A text
+// (native/failure-texts.js), which compares a rejection with them. A text
 // reworded on one side alone would quietly turn the save-conflict question
 // into a plain failure alert; these tests fail instead.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import * as pageTexts from '../../src/workspace/storage/failure-texts.js';
+import * as pageTexts from '../../src/native/failure-texts.js';
 import { isFileChanged, isNameTaken } from '../../src/workspace/storage/file-changes.js';
 import { saveFailureCause } from '../../src/workspace/storage/save-failure.js';
 

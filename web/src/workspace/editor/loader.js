@@ -2,6 +2,7 @@
 // Loads the code editor (monaco-editor's AMD build) from the front-end's own
 // origin. The build copies the package's min/vs folder to monaco/vs beside the
 // pages (plugins/monaco.js), so the editor needs no network and works offline.
+import { failureOf } from '../../native/failure.js';
 
 // The folder min/vs of monaco-editor 0.45.0 as the build serves it, resolved
 // against this page's address (no trailing slash).
@@ -14,12 +15,6 @@ export const MONACO_BASE_URL = new URL('./monaco/vs', document.baseURI).href;
 // hang, and is left out.
 export const MONACO_LOAD_TIMEOUT_MS = 10_000;
 const WATCH_TICK_MS = 250;
-
-function errorText(error) {
-  if (error instanceof Error) return error.message;
-  if (error && typeof error.message === 'string') return error.message;
-  return String(error);
-}
 
 // Resolves with the editor namespace (the global `monaco`). Rejects when the
 // loader script fails, when the loader reports an error, or when the load has
@@ -59,10 +54,10 @@ export function loadMonaco() {
         globalThis.require(
           ['vs/editor/editor.main'],
           () => settle(resolve, globalThis.monaco),
-          (error) => fail(`Monaco Editor 로딩 실패: ${errorText(error)}`),
+          (error) => fail(`Monaco Editor 로딩 실패: ${failureOf(error).text}`),
         );
       } catch (error) {
-        fail(`Monaco Editor 로딩 실패: ${errorText(error)}`);
+        fail(`Monaco Editor 로딩 실패: ${failureOf(error).text}`);
       }
     };
     script.onerror = () => fail('Monaco loader script 로드 실패');

@@ -7,7 +7,7 @@ import { refreshEditButtons } from '../editor/edit-buttons.js';
 import { disposeEditorModels, openFile, openPreferredFile } from '../editor/editor.js';
 import { isMediaFile } from '../kinds.js';
 import { isCompactLayout, showMobilePanel } from '../layout/layout.js';
-import { isFileChanged, isNameTaken } from '../storage/file-changes.js';
+import { NAME_TAKEN, isFileChanged, isNameTaken } from '../storage/file-changes.js';
 import { askFileChanged, askStarterFiles } from '../modals.js';
 import { checkFileName } from '../names.js';
 import { renderPreview } from '../preview/preview.js';
@@ -266,13 +266,13 @@ export async function renameOpenFile() {
     return;
   }
   if (answer in state.projectFiles) {
-    window.alert('이미 같은 이름의 파일이 있습니다.');
+    window.alert(NAME_TAKEN);
     return;
   }
   const storage = projectStorage();
   try {
     if (await storage.answersTo(answer, oldPath)) {
-      window.alert('이미 같은 이름의 파일이 있습니다.');
+      window.alert(NAME_TAKEN);
       return;
     }
     await storage.renameFile(oldPath, answer);
@@ -285,6 +285,11 @@ export async function renameOpenFile() {
     await afterFileSetChange(answer);
   } catch (error) {
     console.error('파일 이름 바꾸기 실패:', error);
+    // Made by another program since the list was read.
+    if (isNameTaken(error)) {
+      window.alert(NAME_TAKEN);
+      return;
+    }
     window.alert('파일 이름을 바꾸지 못했습니다. 같은 이름의 파일이 있거나 폴더 권한이 끊겼는지 확인해 주세요.');
   }
 }

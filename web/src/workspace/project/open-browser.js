@@ -4,7 +4,8 @@
 import { isDesktopApp } from '../desktop.js';
 import { isNameTaken } from '../storage/file-changes.js';
 import { askStarterFiles } from '../modals.js';
-import { errorText, invokeNative, pickNativeFolder } from '../native.js';
+import { failureOf } from '../../native/failure.js';
+import { invokeNative, pickNativeFolder } from '../native.js';
 import { folderDisplayName } from '../paths.js';
 import { renderPreview } from '../preview/preview.js';
 import { reloadProjectFiles } from './project.js';
@@ -66,7 +67,7 @@ export async function openInBrowser() {
     const server = await invokeNative('start_project_server', { folderPath: state.nativeFolderPath });
     setAddress(server.url);
   } catch (error) {
-    setAddress(`브라우저 열기 실패: ${errorText(error)}`);
+    setAddress(`브라우저 열기 실패: ${failureOf(error).text}`);
   }
   return true;
 }

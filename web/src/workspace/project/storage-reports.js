@@ -5,6 +5,7 @@
 // written, a failed autosave said once by its cause, and the end of editing
 // when another tab takes the project over. The storage only reports; what
 // the pupil sees of it is decided here.
+import { failureOf } from '../../native/failure.js';
 import { applyEditingLook, refreshEditButtons } from '../editor/edit-buttons.js';
 import { onStorageReport } from '../storage/reports.js';
 import { saveFailureCause } from '../storage/save-failure.js';
@@ -25,7 +26,7 @@ const REFUSED_FAILURE =
 function failureText(cause, error) {
   if (cause === 'quota') return QUOTA_FAILURE;
   if (cause === 'refused') return REFUSED_FAILURE;
-  return String(error.message);
+  return failureOf(error).text;
 }
 
 // Called once by the page's start-up, before any project opens.

@@ -5,9 +5,9 @@
 //
 // A desktop save rejects with the program's message, which ends in the
 // system's code as "(os error N)", or is the program's own text for a project
-// folder that is gone (both as failure-texts.js keeps them); a browser save
-// rejects with a DOMException by name.
-import { FOLDER_NOT_FOUND, OS_ERROR_CODE_AFTER, OS_ERROR_CODE_BEFORE } from './failure-texts.js';
+// folder that is gone; a browser save rejects with a DOMException by name.
+// Each is a kind of failure (native/failure.js), and a few kinds have a cause.
+import { failureOf } from '../../native/failure.js';
 
 /** @typedef {'space' | 'gone' | 'readOnly' | 'permission' | 'tooLarge'} SaveFailureKind */
 
@@ -33,13 +33,13 @@ const OS_ERRORS = {
   122: 'space', // EDQUOT: the user's share of the disk is used up
 };
 
-/** @type {Record<string, SaveFailureKind>} */
-const DOM_ERRORS = {
-  QuotaExceededError: 'space',
-  NotFoundError: 'gone',
-  NotAllowedError: 'permission',
-  SecurityError: 'permission',
-  NoModificationAllowedError: 'readOnly',
+/** @type {Partial<Record<import('../../native/failure.js').FailureKind, SaveFailureKind>>} */
+const FAILURES = {
+  folderNotFound: 'gone',
+  quota: 'space',
+  notFound: 'gone',
+  notAllowed: 'permission',
+  readOnly: 'readOnly',
 };
 
 // The cause sentence and the badge's text key, or null when the error says
@@ -58,27 +58,9 @@ export function saveFailureCause(error) {
  * @returns {SaveFailureKind | null}
  */
 function failureKind(error) {
-  if (typeof error === 'string') {
-    if (error === FOLDER_NOT_FOUND) return 'gone';
-    const code = osErrorCode(error);
-    return code === null ? null : (OS_ERRORS[code] ?? null);
-  }
-  if (error !== null && typeof error === 'object') {
-    const kind = 'name' in error ? DOM_ERRORS[String(error.name)] : undefined;
-    if (kind) return kind;
-    // A storage's own error around the browser's, which says the cause.
-    if ('cause' in error && error.cause !== error) return failureKind(error.cause);
-  }
-  return null;
-}
-
-// The system's code at the very end of the program's message, or null.
-/** @param {string} message */
-function osErrorCode(message) {
-  const start = message.lastIndexOf(OS_ERROR_CODE_BEFORE);
-  if (start < 0 || !message.endsWith(OS_ERROR_CODE_AFTER)) return null;
-  const digits = message.slice(start + OS_ERROR_CODE_BEFORE.length, message.length - OS_ERROR_CODE_AFTER.length);
-  return /^\d+$/.test(digits) ? Number(digits) : null;
+  const failure = failureOf(error);
+  if (failure.osError !== undefined) return OS_ERRORS[failure.osError] ?? null;
+  return FAILURES[failure.kind] ?? null;
 }
 
 // The save alert with the cause added, when there is one.
