@@ -33,6 +33,7 @@ const OS_ERRORS = {
   122: 'space', // EDQUOT: the user's share of the disk is used up
 };
 
+// The other kinds of failure that name a cause the pupil can act on.
 /** @type {Partial<Record<import('../../native/failure.js').FailureKind, SaveFailureKind>>} */
 const FAILURES = {
   folderNotFound: 'gone',
