@@ -128,6 +128,32 @@ test('a project name that the chosen directory already holds is refused; a cance
   assert.deepEqual(await storedRecords(page), []);
 });
 
+test('a project folder that the browser refuses to make is said in the pupil\'s words', async () => {
+  const page = await openFolderWorkspace();
+  // The browser's refusal, with its own English message, for this one folder.
+  await page.evaluate(() => {
+    const make = FileSystemDirectoryHandle.prototype.getDirectoryHandle;
+    FileSystemDirectoryHandle.prototype.getDirectoryHandle = function (name, options) {
+      if (name === '막힌 폴더' && options?.create) {
+        return Promise.reject(new DOMException('The request is not allowed by the user agent.', 'NotAllowedError'));
+      }
+      return make.call(this, name, options);
+    };
+  });
+  await pick(page, 'Desktop');
+  const mark = page.dialogs.length;
+  await page.click('#btn-new-project');
+  await page.fill('#new-project-name', '막힌 폴더');
+  await page.click('#new-project-next');
+  await page.click('[data-starter-mode="single"]');
+  await page.click('#choose-project-location');
+  await waitForDialogs(page, mark + 1);
+  assert.deepEqual(dialogsSince(page, mark), [
+    'alert: 새 프로젝트를 만들지 못했습니다.\n\n브라우저가 이 폴더나 저장 공간을 쓰도록 허락하지 않았습니다.',
+  ]);
+  assert.ok(await page.isVisible('#home-view'));
+});
+
 test('an existing folder opens with its web files only, read without byte-order marks', async () => {
   const page = await openFolderWorkspace();
   await disk.write(page, 'site/index.html', [0xef, 0xbb, 0xbf, ...Buffer.from('<h1>사이트</h1>')]);
