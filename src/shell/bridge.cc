@@ -73,7 +73,7 @@ gboolean on_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessage
   if (m.command == kProjectNameNote) {
     const nlohmann::json name = nlohmann::json::parse(m.data, nullptr, false);
     if (!name.is_string()) {
-      reply->reject("the project's name must be a string");
+      reply->reject("프로젝트 이름은 글자여야 합니다.");
       return TRUE;
     }
     name_pupil_pages(view, name.get<std::string>());
