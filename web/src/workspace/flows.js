@@ -38,10 +38,11 @@ export async function createProjectFolder(parent, name) {
   try {
     await parent.getDirectoryHandle(name);
   } catch (error) {
-    if (error?.name === 'TypeMismatchError') {
+    const { kind } = failureOf(error);
+    if (kind === 'typeMismatch') {
       throw new Error(`"${name}" 이름의 파일이 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.`);
     }
-    if (error?.name !== 'NotFoundError') throw error;
+    if (kind !== 'notFound') throw error;
     return parent.getDirectoryHandle(name, { create: true });
   }
   throw new Error(`"${name}" 폴더가 이미 있습니다. 다른 프로젝트 이름을 정해 주세요.`);

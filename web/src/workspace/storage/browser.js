@@ -9,6 +9,7 @@
 // are saved by a debounced autosave as well as by the save button. How the
 // writes go, and a take-over by another tab, is reported (storage/reports.js)
 // for the part above to show.
+import { failureOf } from '../../native/failure.js';
 import { createBrowserRecord, readBrowserRecord, replaceBrowserRecord, updateBrowserRecord } from './database.js';
 import { claimBrowserProject, releaseBrowserProject } from './project-lock.js';
 import { reportStorage } from './reports.js';
@@ -131,7 +132,7 @@ export function cancelBrowserAutosave() {
  * @returns {import('./reports.js').RecordFailureCause}
  */
 function failureCause(error) {
-  if (error?.name === 'QuotaExceededError') return 'quota';
+  if (failureOf(error).kind === 'quota') return 'quota';
   if (error?.recordChanged) return 'changed';
   if (error?.readOnly) return 'readOnly';
   return 'refused';

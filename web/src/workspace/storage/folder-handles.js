@@ -2,6 +2,7 @@
 // A project folder reached through the File System Access API (mode folder):
 // reading and writing files through their handles, nested paths below the
 // project's directory handle, and the walk that reads the whole project.
+import { failureOf } from '../../native/failure.js';
 import { decodeFileBytes, originalBytesOf } from './decode.js';
 import { isMediaFile } from '../kinds.js';
 import { isAllowedWebFile, isIgnoredName, isIgnoredPath } from '../names.js';
@@ -124,7 +125,7 @@ export async function findEntry(dir, name) {
     try {
       return await lookup.call(dir, name);
     } catch (error) {
-      if (error?.name === 'NotFoundError' || error?.name === 'TypeMismatchError') continue;
+      if (['notFound', 'typeMismatch'].includes(failureOf(error).kind)) continue;
       throw error;
     }
   }

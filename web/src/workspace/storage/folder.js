@@ -5,6 +5,7 @@
 // time), and a save first checks that the file is still that version. Each
 // read keeps the bytes that a file's text would not give back
 // (state.fileOriginals), and every write writes what storage/file-bytes.js says.
+import { failureOf } from '../../native/failure.js';
 import { textToWrite } from './file-bytes.js';
 import { FILE_CHANGED_ON_DISK, NAME_TAKEN } from './file-changes.js';
 import {
@@ -32,7 +33,7 @@ async function unchangedFile(path) {
   try {
     handle = await getNestedFile(path);
   } catch (error) {
-    if (known && (error?.name === 'NotFoundError' || error?.name === 'TypeMismatchError')) throw new Error(FILE_CHANGED_ON_DISK);
+    if (known && ['notFound', 'typeMismatch'].includes(failureOf(error).kind)) throw new Error(FILE_CHANGED_ON_DISK);
     throw error;
   }
   if (known) {
