@@ -6,7 +6,7 @@ import { askConfirm } from './asking.js';
 import { forgetRecentProject, rememberFolderProject } from './storage/database.js';
 import { isDesktopApp } from './desktop.js';
 import { offerDrafts } from './project/drafts-offer.js';
-import { openFile, openPreferredFile } from './editor/editor.js';
+import { forgetOpenFile, openFile, openPreferredFile } from './editor/editor.js';
 import { renderFileList } from './project/file-list.js';
 import { createStarterFiles } from './project/files.js';
 import {
@@ -21,11 +21,12 @@ import {
 import { errorText, invokeNative, pickNativeFolder } from './native.js';
 import { requestPersistentStorage } from './home/persistence.js';
 import { renderPreview } from './preview/preview.js';
+import { setPreviewSwitch } from './preview/switch.js';
 import { reloadProjectFiles, resetEditingState } from './project/project.js';
 import { lastOpenFolder, takeReopenCause } from './storage/reopen.js';
 import { showView } from './screens.js';
 import { clearProjectFiles, setProjectFiles, state } from './state.js';
-import { projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage/storage.js';
+import { closeProject, projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage/storage.js';
 import { openStoredBrowserProject, storeNewBrowserProject } from './storage/browser.js';
 import { setSyncBadge } from './sync-badge.js';
 import { setProjectTitle } from './title.js';
@@ -58,9 +59,9 @@ export async function createProjectFolder(parent, name) {
  * @returns {Promise<void>}
  */
 export async function openNewBrowserProject(name, files, originals = null) {
-  useBrowserProject(`browser:${Date.now()}:${name}`);
+  useBrowserProject(`browser:${Date.now()}:${name}`, name);
   setProjectFiles(files, originals);
-  state.openFilePath = null;
+  forgetOpenFile();
   resetEditingState();
   setProjectTitle(name);
   const stored = storeNewBrowserProject();
@@ -80,7 +81,7 @@ export async function createNewProject() {
   const fileNames = Object.keys(files);
   try {
     clearProjectFiles();
-    state.openFilePath = null;
+    forgetOpenFile();
     let locationText;
     let projectFolder = null;
     if (!isDesktopApp() && !state.canPickFolders) {
@@ -89,12 +90,10 @@ export async function createNewProject() {
       return;
     }
     if (isDesktopApp()) {
-      state.browserProjectId = '';
       const created = await invokeNative('create_desktop_project', { projectName: name });
       useNativeFolder(created.path);
       locationText = `바탕화면 > 오벨린 스쿨 프로젝트 > ${created.name}`;
     } else {
-      state.browserProjectId = '';
       const parent = await chooseNewProjectLocation(name);
       if (!parent) return;
       projectFolder = await createProjectFolder(parent, name);
@@ -139,8 +138,7 @@ export async function openExistingProject() {
     await reloadProjectFiles();
     const paths = Object.keys(state.projectFiles);
     if (!(await confirmFolderContents(folderName, paths))) {
-      if (desktop) state.nativeFolderPath = '';
-      else state.projectDirHandle = null;
+      closeProject();
       clearProjectFiles();
       renderFileList();
       return;
@@ -177,7 +175,7 @@ async function showFirstFileAndPreview(openFirst) {
 }
 
 async function openBrowserRecord(record) {
-  useBrowserProject(record.id);
+  useBrowserProject(record.id, record.name);
   let stored;
   try {
     stored = await openStoredBrowserProject(record.id, askConfirm);
@@ -248,11 +246,7 @@ export async function reopenAfterReload() {
   try {
     useNativeFolder(folder);
     resetEditingState();
-    if (cause === 'hang') {
-      state.previewEnabled = false;
-      const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
-      if (toggle) toggle.checked = false;
-    }
+    if (cause === 'hang') setPreviewSwitch(false);
     setProjectTitle(folderDisplayName(folder));
     await reloadProjectFiles();
     showView('workspace');

@@ -7,26 +7,12 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-
-const SRC = resolve(dirname(fileURLToPath(import.meta.url)), '../../src');
+import { moduleFiles, SRC, stripComments } from './source-files.js';
 
 // `import x from './a.js'`, `export { y } from './b.js'`, `import './c.js'`
 // and `import('./d.js')`; comments are dropped first so a commented-out import
 // does not count.
 const SPECIFIER = /(?:\bimport|\bexport)\s*(?:[\w*{}\s,$]+?\s*from\s*)?\(?\s*['"](\.{1,2}\/[^'"]+)['"]/g;
-
-function stripComments(source) {
-  return source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`\\])\/\/.*$/gm, '$1');
-}
-
-function moduleFiles(dir) {
-  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const path = join(dir, entry.name);
-    if (entry.isDirectory()) return moduleFiles(path);
-    return entry.name.endsWith('.js') ? [path] : [];
-  });
-}
 
 export function importGraph(files, read = (file) => readFileSync(file, 'utf8')) {
   const graph = new Map();

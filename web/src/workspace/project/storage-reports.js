@@ -5,10 +5,11 @@
 // written, a failed autosave said once by its cause, and the end of editing
 // when another tab takes the project over. The storage only reports; what
 // the pupil sees of it is decided here.
-import { applyEditingLook, refreshEditButtons } from '../editor/edit-buttons.js';
+import { refreshEditButtons } from '../editor/edit-buttons.js';
+import { stopEditing } from '../editor/editing.js';
+import { markSaved } from '../editor/unsaved.js';
 import { onStorageReport } from '../storage/reports.js';
 import { saveFailureCause } from '../storage/save-failure.js';
-import { state } from '../state.js';
 import { setSyncBadge } from '../sync-badge.js';
 
 const TAKEN_OVER =
@@ -36,7 +37,7 @@ export function showStorageReports() {
       setSyncBadge('unsaved');
       return;
     }
-    state.hasUnsavedChanges = false;
+    markSaved();
     refreshEditButtons();
     setSyncBadge('saved');
   });
@@ -49,9 +50,7 @@ export function showStorageReports() {
   });
   onStorageReport('recordReadOnly', () => setSyncBadge('readonly'));
   onStorageReport('takenOver', () => {
-    state.editingEnabled = false;
-    applyEditingLook(false);
-    refreshEditButtons();
+    stopEditing();
     setSyncBadge('readonly');
     window.alert(TAKEN_OVER);
   });
