@@ -297,6 +297,10 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
         openPage: (asked) => renderPreview(LOADER_ANSWER_MS, asked),
         keepsStorage: true,
         onMissingFile,
+        storage: () => {
+          const areas = state.previewStorage;
+          return areas?.local ? { local: areas.local, session: areas.session } : null;
+        },
       });
     }
   };
