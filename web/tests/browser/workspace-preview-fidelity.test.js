@@ -2,7 +2,7 @@
 // addresses its scripts make reach the project's files (and a missing one
 // is named in the pupil's console), its storage outlives its own reload,
 // and every stylesheet and picture form of its markup means what it means
-// served.
+// served, and its frames show the project's pages.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
