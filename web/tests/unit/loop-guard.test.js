@@ -401,6 +401,42 @@ test('after a stop only that loop, as it stood, gets the short limit, until a re
   }
 });
 
+// Two scripts of one page may hold the same loop: the one that was stopped gets the short
+// limit, and the other, never stopped, its whole limit and the plain words, also when it
+// runs after the first one's stop in the same task.
+test('a loop the same as a stopped one in another script of the page is not the stopped one', () => {
+  const loop = 'while (true) {}';
+  const scriptAt = (line) => ({ file: 'index.html', kind: 'script', line, column: 9, maxTurns: 1 });
+  const runAll = (scripts) => {
+    const page = pageRealm({ step: 1 });
+    return scripts.map(([code, place]) => {
+      try {
+        page.run(guardScript(code, place));
+        return null;
+      } catch (error) {
+        return error;
+      }
+    });
+  };
+  const kept = structuredClone(state.loopGuard);
+  try {
+    beginRenderLoopLimits();
+    const [first] = runAll([[loop, scriptAt(4)]]);
+    assert.match(first.message, /^index\.html 4줄의 반복문이 1초가 지나도록/);
+    noteLoopStopped(first.fileName, first.lineNumber, first.columnNumber);
+    beginRenderLoopLimits();
+    const [again, other] = runAll([
+      [loop, scriptAt(4)],
+      [loop, scriptAt(7)],
+    ]);
+    assert.match(again.message, /^index\.html 4줄의 반복문이 0\.1초가 지나도록.*앞선 실행에서 이 반복문을 멈췄기 때문에/, 'the stopped one');
+    assert.match(other?.message ?? '', /^index\.html 7줄의 반복문이 1초가 지나도록/, 'the other one');
+    assert.ok(!other.message.includes('앞선 실행에서'), other.message);
+  } finally {
+    state.loopGuard = kept;
+  }
+});
+
 test('the stop says only what is known, and names the console\'s button', () => {
   const page = pageRealm({ step: 1 });
   const stop = (() => {

@@ -294,7 +294,7 @@ function shortLoopPlaces(text, ran) {
   const scanned = scanLoops(text, ran.kind);
   if (!scanned) return null;
   const { loops } = scanned;
-  const places = stoppedLoopIndexes(text, loops, stopped).map((n) => {
+  const places = stoppedLoopIndexes(text, loops, stopped, ran).map((n) => {
     const line = loops.line[n];
     return `${ran.file}:${ran.line + line}:${line === 0 ? ran.column + loops.column[n] : loops.column[n] + 1}`;
   });
