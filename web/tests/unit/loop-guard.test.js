@@ -345,6 +345,18 @@ test('the limit is each loop\'s own, and the page has one of its own', () => {
   }
 });
 
+// A generator's loop goes on in later tasks, after the page had control back: it is
+// timed from each task's start, and stopped only within one task.
+test('a loop that goes on in a later task is timed from that task\'s start', () => {
+  const page = pageRealm({ step: 1 });
+  page.run(guardScript('function* turns() { for (let i = 0; ; i++) yield i; }\nvar it = turns();\nvar take = (n) => { for (let k = 0; k < n; k++) it.next(); };', { file: 'g.js', limitMs: 100, maxTurns: 1 }));
+  for (let task = 0; task < 3; task++) {
+    page.run('take(30)');
+    page.endTask();
+  }
+  assert.throws(() => page.run('take(1000)'), { name: LOOP_GUARD_ERROR_NAME, fileName: 'g.js' }, 'within one task');
+});
+
 // Renders in a row as a pupil makes them, each with the stop it gave (its limit), or
 // none: only the loop that was stopped, as it stood, gets the short limit, wherever
 // typing moves it; any other loop, the same loop once edited and every loop after a
