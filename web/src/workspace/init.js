@@ -48,7 +48,7 @@ import { openPreviewLarge } from './preview/large.js';
 import { setPreviewSwitch } from './preview/switch.js';
 import { applyPreviewPreset, applyPreviewSize, startPreviewResize, watchPreviewScale } from './preview/size.js';
 import { missingFileText, virtualFileListener } from './preview/virtual-files.js';
-import { recentRecordToOpen, renderRecentProjects } from './home/recent.js';
+import { recentRecordToOpen, renderRecentProjects } from './home/home.js';
 import { goHome } from './screens.js';
 import { state } from './state.js';
 import { projectStorage } from './storage/storage.js';
