@@ -22,9 +22,15 @@ function timeUntilShown({ path, head, timeoutMs }) {
       window.dispatchEvent(new Event('focus'));
       document.dispatchEvent(new Event('visibilitychange'));
     }
+    // The model's first characters only: the whole text of a large file, taken at every
+    // frame, would be the bench's own cost counted as the page's.
+    const startsWith = (model, text) =>
+      model.getValueLength() >= text.length &&
+      model.getValueInRange({ startLineNumber: 1, startColumn: 1, ...endOf(model.getPositionAt(text.length)) }) === text;
+    const endOf = ({ lineNumber, column }) => ({ endLineNumber: lineNumber, endColumn: column });
     const check = () => {
       const model = window.monaco?.editor.getEditors()[0]?.getModel();
-      if (model && model.getValue().startsWith(head) && (!path || document.getElementById('active-tab-name').textContent === path)) {
+      if (model && startsWith(model, head) && (!path || document.getElementById('active-tab-name').textContent === path)) {
         done(performance.now() - started);
       } else if (performance.now() - started > timeoutMs) {
         done(`not shown within ${timeoutMs} ms`);

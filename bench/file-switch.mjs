@@ -15,7 +15,9 @@
 // Beside them, in the same run: reading every file of the project once in one process
 // (this script, warm cache), and the page's whole listing of the project (what every
 // switch and return used to cost), as anchors. The web process's memory is its resident
-// size after the switches and its peak (VmHWM), and its CPU time over the switches.
+// size after the switches and its peak (VmHWM), and its CPU time over the switches, with
+// what of it is above the idle page's, and the CPU of the check that every switch makes
+// for files changed elsewhere (the listing of every file's size and time) alone.
 //
 // Then the same in the browser edition's folder mode (bench/file-switch-browser.mjs);
 // BENCH_EDITIONS chooses ("desktop,browser-folder" by default).
@@ -130,9 +132,15 @@ function timeUntilShown({ path, head, timeoutMs }, done) {
     window.dispatchEvent(new Event('focus'));
     document.dispatchEvent(new Event('visibilitychange'));
   }
+  // The model's first characters only: the whole text of a large file, taken at every
+  // frame, would be the bench's own cost counted as the page's.
+  const startsWith = (model, text) =>
+    model.getValueLength() >= text.length &&
+    model.getValueInRange({ startLineNumber: 1, startColumn: 1, ...endOf(model.getPositionAt(text.length)) }) === text;
+  const endOf = ({ lineNumber, column }) => ({ endLineNumber: lineNumber, endColumn: column });
   const check = () => {
     const model = window.monaco?.editor.getEditors()[0]?.getModel();
-    if (model && model.getValue().startsWith(head) && (!path || document.getElementById('active-tab-name').textContent === path)) {
+    if (model && startsWith(model, head) && (!path || document.getElementById('active-tab-name').textContent === path)) {
       done(performance.now() - started);
     } else if (performance.now() - started > timeoutMs) {
       done(`not shown within ${timeoutMs} ms`);
@@ -154,6 +162,20 @@ async function wholeListing(folderPath, done) {
     if (!entry.path.endsWith('.png')) decoder.decode(entry.bytes);
   }
   done(performance.now() - started);
+}
+
+// The page's check of the folder alone, as every switch makes it: `count` listings of
+// every file's size and time, one after another; resolves with their milliseconds.
+async function versionListings({ folderPath, count }, done) {
+  const manifest = await (await fetch('/asset-manifest.json')).json();
+  const core = await import(`/${manifest['src/native/core.js'].file}`);
+  const times = [];
+  for (let i = 0; i < count; i++) {
+    const started = performance.now();
+    await core.invoke('list_project_versions', { folderPath });
+    times.push(performance.now() - started);
+  }
+  done(times);
 }
 
 // --- figures -------------------------------------------------------------------------
@@ -229,6 +251,11 @@ async function main() {
       const after = web();
       const switchesMs = Date.now() - switchesFrom;
 
+      // What of a switch is the check for files changed elsewhere.
+      const checksFrom = web();
+      const checks = await inPage(versionListings, { folderPath: folder, count: SWITCHES });
+      const checksCpu = ((web().cpu - checksFrom.cpu) * 1000) / SWITCHES;
+
       // Another program rewrites a file, then the pupil opens it.
       const changedPath = texts[1];
       const changedText = `/* changed elsewhere ${Date.now()} */\n${files[changedPath].slice(40)}`;
@@ -249,6 +276,9 @@ async function main() {
       console.log(
         `  switch, ${SWITCHES} times: median ${ms(med)}, min ${ms(Math.min(...switches))}, max ${ms(Math.max(...switches))}` +
           `; median ${ratio(med, anchor.ms)} of reading every file, ${ratio(med, whole)} of the whole listing (aim ${SWITCH_AIM_MS} ms)`,
+      );
+      console.log(
+        `  the check alone (every file's size and time), ${SWITCHES} times: median ${ms(median(checks))}, web process CPU ${checksCpu.toFixed(0)} ms each`,
       );
       console.log(`  switch to a file changed elsewhere: ${typeof changedSwitch === 'number' ? ms(changedSwitch) : changedSwitch}`);
       console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);

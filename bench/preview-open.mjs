@@ -9,8 +9,11 @@
 // decode for free), kept in browser storage. Its page posts the time of its load event to
 // the workspace; the press's time is taken in the workspace page by a listener on the
 // card, both on the shared wall clock (performance.timeOrigin + performance.now()); the
-// median time at which the workspace gave the frame the page's loader is printed beside
-// it, which tells the open flow's share from the frame's. The served page's time is its
+// median times of the steps between are printed beside it: the workspace gave the frame
+// the page's loader (given), the frame's document started (started), the loader posted
+// that it was ready (readyPosted), the workspace heard it (readyHeard), and the written
+// page's parser reached its last script (parsed). They tell the open flow's share, the
+// frame's start, the workspace's answer and the page's own. The served page's time is its
 // navigation's load event, from the navigation's start.
 //
 // Added load (BENCH_BUSY, default "0,<cores>"): each figure is a round with that many
@@ -31,9 +34,14 @@ const BUSY = (process.env.BENCH_BUSY || `0,${availableParallelism()}`).split(','
 // How long one open may take before the run gives up.
 const OPEN_TIMEOUT_MS = 120000;
 
-// Posts the time of the page's load event to whoever holds its frame.
+// Posts the time of the page's load event to whoever holds its frame, with the times,
+// in the frame, at which its document started (the loader's, which the page is written
+// into), the loader posted that it was ready, and the page's parser reached this script.
 const PROBE =
-  "<script>addEventListener('load', function () { parent.postMessage({ type: 'bench-open-loaded', at: performance.timeOrigin + performance.now() }, '*'); });</script>";
+  "<script>(function () { var parsed = performance.timeOrigin + performance.now(); addEventListener('load', function () {" +
+  " var navigation = performance.getEntriesByType('navigation')[0];" +
+  " parent.postMessage({ type: 'bench-open-loaded', at: performance.timeOrigin + performance.now(), started: performance.timeOrigin," +
+  " readyPosted: navigation ? performance.timeOrigin + navigation.domContentLoadedEventStart : 0, parsed: parsed }, '*'); }); })();</script>";
 
 function benchProject(megabytes) {
   const pictures = Array.from({ length: megabytes }, (_, i) => `img/photo${i + 1}.png`);
@@ -57,7 +65,7 @@ const ms = (value) => `${Math.round(value)}`.padStart(6);
 // In the workspace page: the time of the next press on a recent card and of the next load
 // the preview frame's page posts.
 function installRecorder() {
-  window.__benchOpen = { pressed: 0, set: 0, loaded: 0 };
+  window.__benchOpen = { pressed: 0, set: 0, ready: 0, loaded: 0 };
   // The frame is put back into its parent for each page it is given.
   new MutationObserver(() => {
     const frame = document.getElementById('preview-frame');
@@ -72,7 +80,11 @@ function installRecorder() {
     true,
   );
   window.addEventListener('message', (event) => {
-    if (event.data?.type === 'bench-open-loaded' && !window.__benchOpen.loaded) window.__benchOpen.loaded = event.data.at;
+    if (event.data?.type === 'bench-open-loaded' && !window.__benchOpen.loaded) Object.assign(window.__benchOpen, { loaded: event.data.at, frame: event.data });
+    // The frame's loader has started and asks for its page.
+    if (event.data?.type === 'OVELIN_PREVIEW_LOADER_READY' && window.__benchOpen.set && !window.__benchOpen.ready) {
+      window.__benchOpen.ready = performance.timeOrigin + performance.now();
+    }
   });
 }
 
@@ -83,8 +95,17 @@ async function openOnce(page, server) {
   await page.evaluate(installRecorder);
   await page.click('#recent-list .recent-open');
   await page.waitForFunction(() => window.__benchOpen.loaded > 0, null, { timeout: OPEN_TIMEOUT_MS });
-  const { pressed, set, loaded } = await page.evaluate(() => window.__benchOpen);
-  return { total: loaded - pressed, set: set - pressed };
+  const { pressed, set, ready, loaded, frame } = await page.evaluate(() => window.__benchOpen);
+  return {
+    total: loaded - pressed,
+    steps: {
+      given: set - pressed,
+      started: frame.started - pressed,
+      readyPosted: frame.readyPosted - pressed,
+      readyHeard: ready - pressed,
+      parsed: frame.parsed - pressed,
+    },
+  };
 }
 
 async function servedOnce(page, server) {
@@ -132,12 +153,12 @@ async function round(busy, tools) {
       );
       const servedPage = await context.newPage();
       const opens = [];
-      const sets = [];
+      const steps = {};
       const loads = [];
       for (let run = 0; run < RUNS; run += 1) {
-        const { total, set } = await openOnce(page, site);
+        const { total, steps: times } = await openOnce(page, site);
         opens.push(total);
-        sets.push(set);
+        for (const [name, at] of Object.entries(times)) (steps[name] ??= []).push(at);
         loads.push(await servedOnce(servedPage, served));
       }
       await context.close();
@@ -146,7 +167,7 @@ async function round(busy, tools) {
       const load = loadavg().map((value) => value.toFixed(1)).join(' ');
       console.log(
         `busy ${String(busy).padStart(2)}  ${`${megabytes} MB`.padStart(5)}  open-to-page median ${ms(median(opens))} p95 ${ms(p95(opens))} ms` +
-          ` (frame given its page at ${ms(median(sets))})` +
+          ` (${Object.entries(steps).map(([name, times]) => `${name} ${ms(median(times)).trim()}`).join(', ')})` +
           `  served load median ${ms(median(loads))} p95 ${ms(p95(loads))} ms  ratio ${(median(opens) / median(loads)).toFixed(2)}x  (load ${load})`,
       );
     }

@@ -24,8 +24,11 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+#include "preview/preview_content_types.h"
 
 namespace stdfs = std::filesystem;
 
@@ -63,38 +66,24 @@ std::string lower_extension(const stdfs::path& p) {
   return ext;
 }
 
-// Text types carry "; charset=utf-8": without it WebKit reads UTF-8 as Latin-1.
+// The front-end's own kinds of file that no pupil's page is served: the code editor's
+// icon font and the web app's manifest.
+constexpr std::pair<std::string_view, std::string_view> kFrontEndOnlyTypes[] = {
+    {"ttf", "font/ttf"},
+    {"webmanifest", "application/manifest+json; charset=utf-8"},
+};
+
+// The preview server's table for every kind of file that a pupil's page has too, so that
+// the window serves the front-end's scripts, styles and pictures with the types it
+// serves the pupil's own. Its text types carry "; charset=utf-8": without it WebKit
+// reads UTF-8 as Latin-1.
 std::string media_type_for(const stdfs::path& p) {
-  static const std::pair<const char*, const char*> kTypes[] = {
-      {"html", "text/html; charset=utf-8"},
-      {"htm", "text/html; charset=utf-8"},
-      {"css", "text/css; charset=utf-8"},
-      {"js", "text/javascript; charset=utf-8"},
-      {"mjs", "text/javascript; charset=utf-8"},
-      {"json", "application/json; charset=utf-8"},
-      {"map", "application/json; charset=utf-8"},
-      {"webmanifest", "application/manifest+json; charset=utf-8"},
-      {"txt", "text/plain; charset=utf-8"},
-      {"md", "text/markdown; charset=utf-8"},
-      {"svg", "image/svg+xml; charset=utf-8"},
-      {"png", "image/png"},
-      {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},
-      {"gif", "image/gif"},
-      {"webp", "image/webp"},
-      {"ico", "image/x-icon"},
-      {"mp3", "audio/mpeg"},
-      {"wav", "audio/wav"},
-      {"mp4", "video/mp4"},
-      {"webm", "video/webm"},
-      {"woff", "font/woff"},
-      {"woff2", "font/woff2"},
-      {"ttf", "font/ttf"},
-  };
   const std::string ext = lower_extension(p);
-  for (const auto& [e, type] : kTypes)
-    if (ext == e) return type;
-  return "application/octet-stream";
+  for (const auto& [e, type] : kFrontEndOnlyTypes)
+    if (ext == e) return std::string(type);
+  for (const auto& entry : CONTENT_TYPES)
+    if (ext == entry.extension) return std::string(entry.type);
+  return std::string(DEFAULT_CONTENT_TYPE);
 }
 
 bool is_script(const stdfs::path& p) {

@@ -7,7 +7,7 @@
 // and it can be fixed and saved. "브라우저로 열기" serves the files as they are written,
 // without a guard, to a real browser. A loop that ends only late finishes with one press
 // of the stop's "제한 없이 한 번 실행", and a different page's ordinary 0.3 s loop runs
-// after it on every edit; pressed for a loop that never ends, the program's watchdog
+// after it on every edit, and after a script of 0.8 s too; pressed for a loop that never ends, the program's watchdog
 // asks whether to open the editor again.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -218,6 +218,21 @@ test('after a stop, a different loop of 0.3 s runs on every edit and on the refr
   await waitUntil(async () => (await previewSays(ctx.driver, "document.getElementById('out')?.textContent")) === 'done 4', 60000, 100, 'the refreshed page');
   const short = (await pageSays(ctx.driver, STOPPED)).filter((entry) => entry.id > last && /0\.1초가 지나도록/.test(entry.message));
   assert.ok(short.length <= 1, `stopped at 0.1 s ${short.length} times: ${short.map((entry) => entry.place).join(', ')}`);
+});
+
+// The limit is each loop's own: a first script that holds the page 0.8 s and a next
+// script whose loop takes 0.3 s (both of the clock) run to their end, with no stop.
+const LONG_THEN_SHORT = (shown) =>
+  '<!doctype html>\n<p id="out">start</p>\n<script>const firstEnd = Date.now() + 800;\nwhile (Date.now() < firstEnd) {}</script>\n' +
+  `<script>const end = Date.now() + 300;\nlet turns = 0;\nwhile (Date.now() < end) { turns++; }\ndocument.getElementById('out').textContent = '${shown}';</script>\n`;
+
+test('a 0.3 s loop after a script of 0.8 s runs to its end', async () => {
+  const last = await newestEntry();
+  for (const shown of ['both 1', 'both 2']) {
+    await typeText(LONG_THEN_SHORT(shown));
+    await waitUntil(async () => (await previewSays(ctx.driver, "document.getElementById('out')?.textContent")) === shown, 60000, 100, `the page to show ${shown}`);
+  }
+  assert.deepEqual((await pageSays(ctx.driver, STOPPED)).filter((entry) => entry.id > last), [], 'never stopped');
 });
 
 // Last: the page hangs the editor's process, and WebKitWebDriver's session ends with it.

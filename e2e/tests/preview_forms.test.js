@@ -1,11 +1,12 @@
 // A desktop project's preview in the real window, where it differs from the browser
-// edition's: a form sent without preventDefault loads the project's page again, as
-// served, and a file the page asks for that the project lacks (one named by a script, one
+// edition's: the page has its own address as served (no query of ours in
+// location.search), a form sent without preventDefault loads the project's page again,
+// as served, an edit still shows at that same address, and a file the page asks for that the project lacks (one named by a script, one
 // named only by a stylesheet rule) is named in the pupil's console.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { newProjectWithFiles, previewSays, waitForPage } from '../harness/page.js';
+import { appendToEditor, click, newProjectWithFiles, previewSays, waitForPage } from '../harness/page.js';
 import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
@@ -54,6 +55,7 @@ test('files the page asks for that the project lacks are named in the console', 
     'the missing files in the console',
   );
   assert.ok(named.every((text) => !text.includes('index.html')), JSON.stringify(named));
+  assert.equal(await previewSays(driver, 'location.search'), '');
 });
 
 test('a form sent without preventDefault loads the project\'s page again, with its fields', async () => {
@@ -76,4 +78,19 @@ test('a form sent without preventDefault loads the project\'s page again, with i
     throw error;
   });
   assert.deepEqual(sent, [loads + 1, '?answer=3']);
+});
+
+test('an edit shows in the preview, at the page\'s own address', async () => {
+  const { driver } = ctx;
+  await click(driver, '#file-list [data-path="index.html"]');
+  await waitForPage(driver, "window.monaco?.editor.getEditors()[0]?.getModel()?.getValue().includes('id=\"send\"')", 'index.html in the editor');
+  await click(driver, '#btn-toggle-edit');
+  await appendToEditor(driver, '<p id="edited">고침</p>');
+  const shown = await waitUntil(
+    () => previewSays(driver, "document.getElementById('edited') ? [document.getElementById('edited').textContent, location.search] : null"),
+    30000,
+    150,
+    'the edit in the preview',
+  );
+  assert.deepEqual(shown, ['고침', '']);
 });

@@ -11,7 +11,7 @@
 
 #include "memory_file.h"
 #include "platform.h"
-#include "server_store.h"
+#include "preview/preview_server_store.h"
 
 // What the page sent as the command's arguments.
 struct CommandPayload {

@@ -1,7 +1,6 @@
 #include "fs.h"
 
 #include "big_buffer.h"
-#include "fs_confined.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -22,6 +21,27 @@ namespace fs {
 namespace {
 
 bool has_nul(std::string_view p) { return p.find('\0') != std::string_view::npos; }
+
+// Pipes, sockets and devices are Other: opening a pipe for reading waits for a writer,
+// and a device may never end.
+EntryKind kind_of_mode(mode_t mode) {
+  if (S_ISLNK(mode)) return EntryKind::Link;
+  if (S_ISDIR(mode)) return EntryKind::Folder;
+  if (S_ISREG(mode)) return EntryKind::File;
+  return EntryKind::Other;
+}
+
+// The kind of the entry that a stat call looked at, err being the call's errno value
+// (0 when it succeeded). "Nothing there" (ENOENT, ENOTDIR) is no error: it is Missing.
+int kind_after_stat(int err, const struct stat& st, EntryKind* kind) {
+  if (err == ENOENT || err == ENOTDIR) {
+    *kind = EntryKind::Missing;
+    return 0;
+  }
+  if (err != 0) return err;
+  *kind = kind_of_mode(st.st_mode);
+  return 0;
+}
 
 int write_all(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -81,19 +101,8 @@ int entry_kind(std::string_view path, bool follow, EntryKind* kind) {
   if (has_nul(path)) return EINVAL;
   struct stat st;
   const std::string p(path);
-  int rc = follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st);
-  if (rc != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      *kind = EntryKind::Missing;
-      return 0;
-    }
-    return errno;
-  }
-  if (S_ISLNK(st.st_mode)) *kind = EntryKind::Link;
-  else if (S_ISDIR(st.st_mode)) *kind = EntryKind::Folder;
-  else if (S_ISREG(st.st_mode)) *kind = EntryKind::File;
-  else *kind = EntryKind::Other;
-  return 0;
+  const int rc = follow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st);
+  return kind_after_stat(rc == 0 ? 0 : errno, st, kind);
 }
 
 int make_folder(std::string_view path) {
@@ -202,14 +211,7 @@ int DirReader::open(Fd folder) {
   return 0;
 }
 
-int DirReader::open_child(const DirReader& parent, std::string_view name) {
-  if (name.find('/') != std::string_view::npos) return EINVAL;
-  // The parent keeps its descriptor: the walk is handed a copy of it.
-  const Fd at(::dup(parent.fd()));
-  Fd child;
-  if (int rc = open_folder_below(at, name, /*make=*/false, &child); rc != 0) return rc;
-  return open(std::move(child));
-}
+Fd DirReader::duplicate() const { return Fd(::dup(fd())); }
 
 bool DirReader::next(DirEntry* entry, int* err) {
   DIR* d = static_cast<DIR*>(dir_);
@@ -222,7 +224,7 @@ bool DirReader::next(DirEntry* entry, int* err) {
     }
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     entry->name = e->d_name;
-    unsigned char type = e->d_type;
+    const unsigned char type = e->d_type;
     if (type == DT_UNKNOWN) {
       // Some file systems leave the type out; ask for it without following links.
       struct stat st;
@@ -230,17 +232,14 @@ bool DirReader::next(DirEntry* entry, int* err) {
         *err = errno;
         return false;
       }
-      type = S_ISLNK(st.st_mode)   ? DT_LNK
-             : S_ISDIR(st.st_mode) ? DT_DIR
-             : S_ISREG(st.st_mode) ? DT_REG
-                                   : DT_FIFO;
+      entry->kind = kind_of_mode(st.st_mode);
+    } else {
+      // The types of the enumeration, sorted as kind_of_mode sorts the modes.
+      entry->kind = type == DT_LNK   ? EntryKind::Link
+                    : type == DT_DIR ? EntryKind::Folder
+                    : type == DT_REG ? EntryKind::File
+                                     : EntryKind::Other;
     }
-    // Pipes, sockets and devices are Other: opening a pipe for reading waits for a
-    // writer, and a device may never end.
-    entry->kind = type == DT_LNK   ? EntryKind::Link
-                  : type == DT_DIR ? EntryKind::Folder
-                  : type == DT_REG ? EntryKind::File
-                                   : EntryKind::Other;
     *err = 0;
     return true;
   }
@@ -329,37 +328,11 @@ size_t remove_save_leftovers(std::string_view folder_path) {
   return removed;
 }
 
-int append_file_below(const Fd& root, std::string_view rel, std::string* out) {
-  Fd file;
-  if (int rc = open_below(root, rel, Links::Refuse, O_RDONLY | O_NONBLOCK, &file); rc != 0) return rc;
-  return append_fd(file.get(), out);
-}
-
-int open_file_below(const Fd& root, std::string_view rel, Fd* out) {
-  Fd file;
-  if (int rc = open_below(root, rel, Links::Refuse, O_RDONLY | O_NONBLOCK, &file); rc != 0) return rc;
-  struct stat st;
-  if (::fstat(file.get(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  *out = std::move(file);
-  return 0;
-}
-
 int entry_kind_at(const Fd& folder, std::string_view name, EntryKind* kind) {
   if (has_nul(name)) return EINVAL;
   struct stat st;
-  if (::fstatat(folder.get(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      *kind = EntryKind::Missing;
-      return 0;
-    }
-    return errno;
-  }
-  if (S_ISLNK(st.st_mode)) *kind = EntryKind::Link;
-  else if (S_ISDIR(st.st_mode)) *kind = EntryKind::Folder;
-  else if (S_ISREG(st.st_mode)) *kind = EntryKind::File;
-  else *kind = EntryKind::Other;
-  return 0;
+  const int rc = ::fstatat(folder.get(), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  return kind_after_stat(rc == 0 ? 0 : errno, st, kind);
 }
 
 namespace {

@@ -119,9 +119,8 @@ struct FileIdentity {
 
 [[nodiscard]] int file_identity(const Fd& file, FileIdentity* out);
 
-// Enumerates one folder. Children are opened relative to their parent and never
-// through a symbolic link, so a walk stays below where it started even when entries
-// are swapped for links while it runs.
+// Enumerates one folder. A child folder is opened by open_child_folder
+// (fs_confined.h), relative to its parent and never through a symbolic link.
 struct DirEntry {
   std::string name;
   EntryKind kind;  // as the enumeration reports it, links not followed
@@ -136,7 +135,8 @@ class DirReader {
 
   // Takes over an open folder descriptor.
   [[nodiscard]] int open(Fd folder);
-  [[nodiscard]] int open_child(const DirReader& parent, std::string_view name);
+  // A descriptor of its own of the folder read, not open when the process has none left.
+  Fd duplicate() const;
   // The next entry, without "." and "..". Returns false at the end (*err = 0) or when
   // the enumeration breaks off (*err = the error).
   bool next(DirEntry* entry, int* err);
@@ -156,15 +156,6 @@ class DirReader {
 
   void* dir_ = nullptr;  // DIR*
 };
-
-// Appends the whole content of the regular file at rel below the open folder root, the
-// way DirReader::append_file does; no step of rel and not the file itself may be a link.
-[[nodiscard]] int append_file_below(const Fd& root, std::string_view rel, std::string* out);
-
-// Opens the regular file at rel below the open folder root for reading, refused as
-// append_file_below refuses it (a link on the way or in its place, a folder, a special
-// file).
-[[nodiscard]] int open_file_below(const Fd& root, std::string_view rel, Fd* out);
 
 std::string parent_of(std::string_view path);
 std::string join(std::string_view base, std::string_view name);

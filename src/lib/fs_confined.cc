@@ -178,6 +178,31 @@ int open_folder_below(const Fd& root, std::string_view rel, bool make, Fd* out) 
   return walk(root, rel, Links::Refuse, O_RDONLY | O_DIRECTORY, make, out);
 }
 
+int open_child_folder(const DirReader& parent, std::string_view name, DirReader* child) {
+  if (name.find('/') != std::string_view::npos) return EINVAL;
+  // The parent keeps its descriptor: the walk is handed a copy of it.
+  const Fd at = parent.duplicate();
+  Fd folder;
+  if (int rc = open_folder_below(at, name, /*make=*/false, &folder); rc != 0) return rc;
+  return child->open(std::move(folder));
+}
+
+int append_file_below(const Fd& root, std::string_view rel, std::string* out) {
+  Fd file;
+  if (int rc = open_below(root, rel, Links::Refuse, O_RDONLY | O_NONBLOCK, &file); rc != 0) return rc;
+  return append_open_file(file, out);
+}
+
+int open_file_below(const Fd& root, std::string_view rel, Fd* out) {
+  Fd file;
+  if (int rc = open_below(root, rel, Links::Refuse, O_RDONLY | O_NONBLOCK, &file); rc != 0) return rc;
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  *out = std::move(file);
+  return 0;
+}
+
 void use_step_walk_only(bool on) { g_single_call = !on; }
 
 }  // namespace fs

@@ -12,6 +12,7 @@
 // Safe from any thread; the only shared state is whether the kernel has openat2.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "fs.h"
@@ -35,6 +36,20 @@ enum class Links {
 // the way are created (mode 0777 less the umask), and an entry on the way that is not
 // a folder gives EEXIST; without make it gives ENOTDIR.
 [[nodiscard]] int open_folder_below(const Fd& root, std::string_view rel, bool make, Fd* out);
+
+// Opens the folder `name`, one name of the folder that `parent` reads, links refused,
+// as a reader of its own; a walk of a tree goes down with it and never leaves where it
+// started, even when entries are swapped for links while it runs.
+[[nodiscard]] int open_child_folder(const DirReader& parent, std::string_view name, DirReader* child);
+
+// Appends the whole content of the regular file at rel below the open folder root, the
+// way DirReader::append_file does; no step of rel and not the file itself may be a link.
+[[nodiscard]] int append_file_below(const Fd& root, std::string_view rel, std::string* out);
+
+// Opens the regular file at rel below the open folder root for reading, refused as
+// append_file_below refuses it (a link on the way or in its place, a folder, a special
+// file).
+[[nodiscard]] int open_file_below(const Fd& root, std::string_view rel, Fd* out);
 
 // Makes every later walk go one name at a time, as on kernels without openat2, so that
 // tests can run both ways. Not for the program itself.

@@ -30,13 +30,6 @@ void append_json_string(std::string& out, std::string_view s) {
   out += '"';
 }
 
-std::string json_string(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  append_json_string(out, s);
-  return out;
-}
-
 namespace {
 
 // "0," .. "255," for every byte value, with their lengths, so that each byte costs one

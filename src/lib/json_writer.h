@@ -9,7 +9,5 @@
 // Appends s as a JSON string. s must be valid UTF-8 (see to_valid_utf8).
 void append_json_string(std::string& out, std::string_view s);
 
-std::string json_string(std::string_view s);
-
 // Appends the bytes as a JSON array of numbers 0..255, written straight into the text.
 void append_json_byte_array(std::string& out, std::string_view bytes);

@@ -29,7 +29,7 @@ Status walk(fs::DirReader& dir, std::string& prefix, const WalkedFileVisitor& vi
       case fs::EntryKind::Folder: {
         if (is_ignored_name(entry.name)) break;
         fs::DirReader child;
-        if (int rc = child.open_child(dir, entry.name); rc != 0) {
+        if (int rc = fs::open_child_folder(dir, entry.name, &child); rc != 0) {
           return error_with(kCannotOpenFolder, os_error_text(rc));
         }
         const size_t mark = prefix.size();

@@ -11,7 +11,7 @@
 
 #include "app_context.h"
 #include "command_handler.h"
-#include "server_store.h"
+#include "preview/preview_server_store.h"
 #include "shell.h"
 
 namespace {

@@ -3,23 +3,18 @@
 #include <libsoup/soup.h>
 
 #include <memory>
+#include <string_view>
 
 #include "callback_context.h"
+#include "http_reasons.h"
 #include "scheme_stream.h"
 
 namespace {
 
+// The program's phrase for the status, or none for WebKit to give its own.
 const char* reason_of(guint status) {
-  switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 500: return "Internal Server Error";
-    case 504: return "Gateway Timeout";
-    default: return nullptr;  // WebKit's own reason phrase for the code
-  }
+  const std::string_view phrase = reason_phrase_of(status);
+  return phrase.empty() ? nullptr : phrase.data();
 }
 
 }  // namespace

@@ -22,8 +22,8 @@
 #include "command_handler.h"
 #include "drafts.h"
 #include "platform.h"
+#include "preview/preview_server_store.h"
 #include "preview/preview_url_opener.h"
-#include "server_store.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The media type of each served file, from its extension. The front-end's service
-// worker keeps a copy of the same table; the two must stay equal.
+// The media type of each served file, from its extension. The window serves its own
+// front-end with the same table (tools/embed_assets.cc builds with this header). The
+// front-end's service worker keeps a copy of it; the two must stay equal.
 #pragma once
 
 #include <array>

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "http_reasons.h"
+
 namespace {
 // The most that one turn sends of a file when the reader keeps making room as fast as
 // it is filled (on loopback it reads on another core while the kernel copies): a few
@@ -18,13 +20,8 @@ constexpr std::string_view kTextPlain = "text/plain; charset=utf-8";
 }  // namespace
 
 std::string_view reason_phrase(uint16_t status) {
-  switch (status) {
-    case 200: return "OK";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    default: return "Internal Server Error";
-  }
+  const std::string_view phrase = reason_phrase_of(status);
+  return phrase.empty() ? reason_phrase_of(500) : phrase;
 }
 
 std::string http_response_head(uint16_t status, std::string_view content_type,

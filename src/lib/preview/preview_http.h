@@ -17,7 +17,7 @@
 // and headers, Content-Length included, and no body.
 enum class BodyMode { Send, Omit };
 
-// "OK", "Forbidden", "Not Found", "Method Not Allowed"; every other status is
+// The status's phrase in the program's table (http_reasons.h); a status outside it is
 // "Internal Server Error".
 std::string_view reason_phrase(uint16_t status);
 

@@ -18,11 +18,11 @@
 #include "platform.h"
 #include "preview/preview_limits.h"
 #include "preview/preview_request.h"
+#include "preview/preview_server_store.h"
 #include "preview/preview_socket.h"
 #include "preview/preview_stop.h"
 #include "records.h"
 #include "result.h"
-#include "server_store.h"
 
 inline constexpr std::string_view DEFAULT_FOLDER_NAME = "프로젝트 폴더";
 

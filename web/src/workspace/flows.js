@@ -6,7 +6,7 @@ import { askConfirm } from './asking.js';
 import { forgetRecentProject, rememberFolderProject } from './storage/database.js';
 import { isDesktopApp } from './desktop.js';
 import { offerDrafts } from './project/drafts-offer.js';
-import { openFile, openPreferredFile } from './editor/editor.js';
+import { forgetOpenFile, openFile, openPreferredFile } from './editor/editor.js';
 import { renderFileList } from './project/file-list.js';
 import { createStarterFiles } from './project/files.js';
 import {
@@ -22,11 +22,12 @@ import { invokeNative, pickNativeFolder } from './native.js';
 import { failureOf } from '../native/failure.js';
 import { requestPersistentStorage } from './home/persistence.js';
 import { renderPreview } from './preview/preview.js';
+import { setPreviewSwitch } from './preview/switch.js';
 import { reloadProjectFiles, resetEditingState } from './project/project.js';
 import { lastOpenFolder, takeReopenCause } from './storage/reopen.js';
 import { showView } from './screens.js';
 import { clearProjectFiles, setProjectFiles, state } from './state.js';
-import { projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage/storage.js';
+import { closeProject, projectStorage, useBrowserProject, useFolder, useNativeFolder } from './storage/storage.js';
 import { openStoredBrowserProject, storeNewBrowserProject } from './storage/browser.js';
 import { setSyncBadge } from './sync-badge.js';
 import { setProjectTitle } from './title.js';
@@ -60,9 +61,9 @@ export async function createProjectFolder(parent, name) {
  * @returns {Promise<void>}
  */
 export async function openNewBrowserProject(name, files, originals = null) {
-  useBrowserProject(`browser:${Date.now()}:${name}`);
+  useBrowserProject(`browser:${Date.now()}:${name}`, name);
   setProjectFiles(files, originals);
-  state.openFilePath = null;
+  forgetOpenFile();
   resetEditingState();
   setProjectTitle(name);
   const stored = storeNewBrowserProject();
@@ -82,7 +83,7 @@ export async function createNewProject() {
   const fileNames = Object.keys(files);
   try {
     clearProjectFiles();
-    state.openFilePath = null;
+    forgetOpenFile();
     let locationText;
     let projectFolder = null;
     if (!isDesktopApp() && !state.canPickFolders) {
@@ -91,12 +92,10 @@ export async function createNewProject() {
       return;
     }
     if (isDesktopApp()) {
-      state.browserProjectId = '';
       const created = await invokeNative('create_desktop_project', { projectName: name });
       useNativeFolder(created.path);
       locationText = `바탕화면 > 오벨린 스쿨 프로젝트 > ${created.name}`;
     } else {
-      state.browserProjectId = '';
       const parent = await chooseNewProjectLocation(name);
       if (!parent) return;
       projectFolder = await createProjectFolder(parent, name);
@@ -141,8 +140,7 @@ export async function openExistingProject() {
     await reloadProjectFiles();
     const paths = Object.keys(state.projectFiles);
     if (!(await confirmFolderContents(folderName, paths))) {
-      if (desktop) state.nativeFolderPath = '';
-      else state.projectDirHandle = null;
+      closeProject();
       clearProjectFiles();
       renderFileList();
       return;
@@ -179,7 +177,7 @@ async function showFirstFileAndPreview(openFirst) {
 }
 
 async function openBrowserRecord(record) {
-  useBrowserProject(record.id);
+  useBrowserProject(record.id, record.name);
   let stored;
   try {
     stored = await openStoredBrowserProject(record.id, askConfirm);
@@ -250,11 +248,7 @@ export async function reopenAfterReload() {
   try {
     useNativeFolder(folder);
     resetEditingState();
-    if (cause === 'hang') {
-      state.previewEnabled = false;
-      const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
-      if (toggle) toggle.checked = false;
-    }
+    if (cause === 'hang') setPreviewSwitch(false);
     setProjectTitle(folderDisplayName(folder));
     await reloadProjectFiles();
     showView('workspace');

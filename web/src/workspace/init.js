@@ -45,9 +45,10 @@ import { showStorageReports } from './project/storage-reports.js';
 import { checkPersistentStorage } from './home/persistence.js';
 import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoaderListener, renderPreview, schedulePreviewUpdate, virtualServerHome } from './preview/preview.js';
 import { openPreviewLarge } from './preview/large.js';
+import { setPreviewSwitch } from './preview/switch.js';
 import { applyPreviewPreset, applyPreviewSize, startPreviewResize, watchPreviewScale } from './preview/size.js';
 import { missingFileText, virtualFileListener } from './preview/virtual-files.js';
-import { recentRecordToOpen, renderRecentProjects } from './home/recent.js';
+import { recentRecordToOpen, renderRecentProjects } from './home/home.js';
 import { goHome } from './screens.js';
 import { state } from './state.js';
 import { projectStorage } from './storage/storage.js';
@@ -141,7 +142,7 @@ function attachHandlers() {
 
   const toggle = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
   toggle?.addEventListener('change', () => {
-    state.previewEnabled = toggle.checked;
+    setPreviewSwitch(toggle.checked);
     renderPreview();
   });
   onClick('btn-refresh-preview', () => renderPreview());

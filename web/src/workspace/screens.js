@@ -6,7 +6,7 @@ import { disposeEditorModels, revokeMediaObjectUrl } from './editor/editor.js';
 import { closeMobilePreview, fitPreviewPanelWidth, isCompactLayout, showMobilePanel } from './layout/layout.js';
 import { updateModeBadge } from './project/mode-badge.js';
 import { forgetProject, resetEditingState } from './project/project.js';
-import { renderRecentProjects } from './home/recent.js';
+import { renderRecentProjects } from './home/home.js';
 import { state } from './state.js';
 
 function setViewShown(name, shown) {

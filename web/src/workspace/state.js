@@ -2,6 +2,9 @@
 // Module-level state of the workspace page: one instance per page, shared by
 // every workspace module. Nothing here is stored; what must survive a reload
 // lives in IndexedDB (storage/database.js) or in the project's own storage.
+// Any module reads a field; one module writes it, through operations named
+// for what happened (markEdited, markSaved, useNativeFolder, closeProject,
+// …), and web/tests/unit/state-writers.test.js holds which module that is.
 export const state = {
   // The open project's storage object (storage/storage.js): chosen once when a
   // project opens, by useNativeFolder, useFolder or useBrowserProject, and
@@ -26,29 +29,27 @@ export const state = {
   // the storage refuses the save when the disk no longer holds it. Set by the
   // storages' loads and writes; emptied with the files map.
   fileVersions: /** @type {Record<string, object>} */ (Object.create(null)),
-  // What the desktop program last read of the open folder's files
-  // (storage/native.js), or null: the folder, and by path the file's version,
-  // its value in the files map as read (before any draft) and its original
-  // bytes. A later read of the same folder reads only the files whose size or
-  // time is no longer this version, and takes the others from here. Set by
-  // each read of a desktop project; null when the files map is emptied and
-  // when a folder is opened.
-  diskSnapshot:
-    /** @type {{ folder: string, files: Record<string, import('./storage/native.js').DiskFile> } | null} */ (null),
   // The re-read of the window's return while it runs (project/disk-refresh.js),
   // or null; and whether another was asked for meanwhile, to run after it.
   diskRefreshRunning: /** @type {Promise<void> | null} */ (null),
   diskRefreshAgain: false,
-  // The file shown in the editor area, or null.
+  // The file shown in the editor area, or null (editor/editor.js).
   openFilePath: /** @type {string | null} */ (null),
-  // Absolute path of the project folder in mode nativeFolder, else ''.
+  // Where the open project is, set by the opens and the close of
+  // storage/storage.js and read only by the storage, which answers for it
+  // (its name, its keys): the absolute path of the project folder in mode
+  // nativeFolder, else ''; the directory handle in mode folder, else null;
+  // the id and the name of the `projects` record in mode browserProject,
+  // else ''.
   nativeFolderPath: '',
-  // The project's directory handle in mode folder, else null.
   projectDirHandle: /** @type {FileSystemDirectoryHandle | null} */ (null),
-  // The id of the project's `projects` record in mode browserProject, else ''.
   browserProjectId: '',
-  // The edit toggle, and the dirty flag that markEdited sets while it is on.
+  browserProjectName: '',
+  // The edit toggle (editor/editing.js).
   editingEnabled: false,
+  // The unsaved mark: the open file shows text its storage does not hold yet
+  // (editor/unsaved.js: set by markEdited and a restored draft shown,
+  // cleared by markSaved).
   hasUnsavedChanges: false,
   // Drafts of a desktop project (storage/drafts.js): the open project's texts
   // that differ from their files and that the program keeps a draft of, path
@@ -77,9 +78,11 @@ export const state = {
   persistenceRequested: false,
   // The pending 350 ms autosave of a browser project.
   autosaveTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
-  // Whether the editor panel is shown (flipped by its hide/show button).
+  // Whether the editor panel is shown (flipped by its hide/show button,
+  // layout/layout.js).
   editorVisible: true,
-  // The preview switch: on at page start and again at every project open.
+  // The preview switch: on at page start and again at every project open
+  // (preview/switch.js).
   previewEnabled: true,
   // The page's modals that show, oldest first, each with the control that
   // had the focus when it opened (modal-focus.js); the newest holds it.
@@ -204,7 +207,19 @@ export function clearProjectFiles() {
   state.projectFiles = Object.create(null);
   state.fileVersions = Object.create(null);
   state.fileOriginals = Object.create(null);
-  state.diskSnapshot = null;
+}
+
+// Replaces the files map, the files' versions and their original bytes by
+// what a storage read, as they are (storage/folder.js, storage/native.js).
+/**
+ * @param {import('./storage/decode.js').ProjectFiles} files
+ * @param {Record<string, object>} versions
+ * @param {Record<string, import('./storage/file-bytes.js').OriginalBytes>} originals
+ */
+export function setProjectFilesAsRead(files, versions, originals) {
+  state.projectFiles = files;
+  state.fileVersions = versions;
+  state.fileOriginals = originals;
 }
 
 // Replaces the files map by a copy of `files` (a plain object), in its order,

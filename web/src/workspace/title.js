@@ -1,7 +1,7 @@
 // @ts-check
 // The project's title in the workspace header, and the name the project is
-// known by (the folder's name where there is a folder, else the title).
-import { folderDisplayName } from './paths.js';
+// known by: its storage's (the folder's name, or the browser record's), else
+// the title.
 import { state } from './state.js';
 
 /**
@@ -26,7 +26,5 @@ export function setProjectTitle(name) {
  * @returns {string}
  */
 export function projectDisplayName() {
-  if (state.nativeFolderPath) return folderDisplayName(state.nativeFolderPath);
-  if (state.projectDirHandle) return state.projectDirHandle.name;
-  return projectTitle() || '프로젝트';
+  return state.storage?.displayName() || projectTitle() || '프로젝트';
 }

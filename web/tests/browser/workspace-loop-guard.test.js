@@ -155,6 +155,38 @@ test('after a stop, a different loop of 0.3 s runs on every edit and on the refr
   await p.context().close();
 });
 
+// The limit is each loop's own: a page whose first script holds the page 0.8 s and whose
+// next script's loop takes 0.3 s (both of the clock, however busy the machine) runs to
+// its end, with no stop.
+const LONG_THEN_SHORT = [
+  '<!doctype html>',
+  '<html><head><meta charset="utf-8"></head><body>',
+  '<p id="out">시작</p>',
+  '<script>',
+  'const firstEnd = Date.now() + 800;',
+  'while (Date.now() < firstEnd) {}',
+  '</script>',
+  '<script>',
+  'const end = Date.now() + 300;',
+  'let turns = 0;',
+  'while (Date.now() < end) { turns++; }',
+  "document.getElementById('out').textContent = '둘 다 끝남';",
+  '</script>',
+  '</body></html>',
+].join('\n');
+
+test('a 0.3 s loop after a script of 0.8 s runs to its end', async () => {
+  const p = await openBrowserProject(site, '이어지는 반복', { 'index.html': LONG_THEN_SHORT });
+  await waitForPreviewText(p, '둘 다 끝남');
+  await startEditing(p);
+  for (const shown of ['다시 1', '다시 2']) {
+    await typeInEditor(p, LONG_THEN_SHORT.replace('둘 다 끝남', shown));
+    await waitForPreviewText(p, shown);
+  }
+  assert.deepEqual(await stoppedLoops(p), [], 'never stopped');
+  await p.context().close();
+});
+
 test('a loop that ends late and a 20,000-line logging loop finish with one press at most, and typing after asks nothing', async () => {
   const p = await openBrowserProject(site, '오래 걸리는 반복', { 'index.html': LATE });
   const late = await letFinish(p, '합: ', 0);

@@ -2,7 +2,7 @@
 // addresses its scripts make reach the project's files (and a missing one
 // is named in the pupil's console), its storage outlives its own reload,
 // and every stylesheet and picture form of its markup means what it means
-// served.
+// served, and its frames show the project's pages.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { useSite } from './harness.js';
@@ -203,3 +203,85 @@ test('an opened project\'s page shows in the preview while the code editor is st
   await page.context().close();
 });
 
+
+// Each case is a frame of the page, named, and what that frame shows: its
+// page's text, its picture's width and its script's picture's, as served.
+const FRAME_PAGE = (title) =>
+  `<!doctype html><html><head><title>${title}</title></head><body><p id="t">${title}</p><img id="i" src="images/pic.png">` +
+  '<a id="next" href="third.html">다음</a><script>var s = new Image(); s.id = "s"; s.src = "images/pic.png"; document.body.append(s); console.log("안쪽 " + document.title);</script></body></html>';
+const FRAME_CASES = [
+  { name: 'in the markup', frame: 'f-markup', markup: '<iframe name="f-markup" src="other.html"></iframe>', shows: ['다른 쪽', 2, 2] },
+  { name: 'at a fragment', frame: 'f-hash', markup: '<iframe name="f-hash" src="other.html#t"></iframe>', shows: ['다른 쪽', 2, 2] },
+  { name: 'src set by a script', frame: 'f-script', run: 'var f = document.createElement("iframe"); f.name = "f-script"; f.src = "other.html"; document.body.append(f);', shows: ['다른 쪽', 2, 2] },
+  { name: 'setAttribute', frame: 'f-attribute', run: 'var f = document.createElement("iframe"); f.name = "f-attribute"; f.setAttribute("src", "other.html"); document.body.append(f);', shows: ['다른 쪽', 2, 2] },
+  { name: 'innerHTML', frame: 'f-inner', run: 'var d = document.createElement("div"); d.innerHTML = \'<iframe name="f-inner" src="other.html"></iframe>\'; document.body.append(d);', shows: ['다른 쪽', 2, 2] },
+  { name: 'a page in a folder', frame: 'f-folder', markup: '<iframe name="f-folder" src="pages/deep.html"></iframe>', shows: ['깊은 쪽', 2, 2] },
+  { name: 'a page the project lacks', frame: 'f-missing', markup: '<iframe name="f-missing" src="none.html"></iframe>', shows: ['파일을 찾을 수 없습니다: none.html'] },
+];
+
+const FRAME_READ = '[document.getElementById("t") ? document.getElementById("t").textContent : document.body.innerText.trim(), document.getElementById("i")?.naturalWidth, document.getElementById("s")?.naturalWidth].filter((v) => v !== undefined)';
+
+test('a frame of the page shows the project\'s page, with its pictures and console, however it is given its address', async () => {
+  const page = await openBrowserProject(site, '틀', {
+    'index.html':
+      `<!doctype html>\n<html>\n<head>\n</head>\n<body>\n${FRAME_CASES.filter((entry) => entry.markup).map((entry) => entry.markup).join('\n')}\n` +
+      '<iframe name="f-self" src="index.html"></iframe>\n' +
+      `<script>\n${FRAME_CASES.filter((entry) => entry.run).map((entry) => entry.run).join('\n')}\n` +
+      'window.readBack = document.querySelector("iframe[name=f-markup]").getAttribute("src") + " " + document.querySelector("iframe[name=f-script]").getAttribute("src");\n</script>\n</body>\n</html>\n',
+    'other.html': FRAME_PAGE('다른 쪽'),
+    'third.html': FRAME_PAGE('세 번째 쪽'),
+    'pages/deep.html': FRAME_PAGE('깊은 쪽').replaceAll('images/pic.png', '../images/pic.png'),
+    'images/pic.png': PNG,
+  });
+  const frame = await waitForPreview(page, () => document.readyState === 'complete');
+  const child = (name) => frame.childFrames().find((each) => each.name() === name);
+  for (const { name, frame: frameName, shows } of FRAME_CASES) {
+    const seen = await waitFor(
+      async () => {
+        const inner = child(frameName);
+        const value = inner && (await inner.evaluate(FRAME_READ).catch(() => null));
+        return value && JSON.stringify(value) === JSON.stringify(shows) ? value : null;
+      },
+      () => `${name}: the frame ${frameName} never showed ${JSON.stringify(shows)}`,
+    );
+    assert.deepEqual(seen, shows, name);
+  }
+  assert.equal(await frame.evaluate(() => window.readBack), 'other.html other.html');
+  // A page that frames itself: an empty frame, not the page again and again.
+  assert.equal(await child('f-self').evaluate(() => document.body?.innerHTML ?? ''), '');
+  const logged = await waitFor(
+    async () => (await consoleMessages(page)).filter((text) => text === '안쪽 다른 쪽').length >= 4 && (await consoleMessages(page)),
+    () => 'the frames\' console lines never showed',
+  );
+  assert.ok(logged.some((text) => text === '파일을 찾을 수 없습니다: none.html'), JSON.stringify(logged));
+  // A link in a frame's page shows the linked page in that frame.
+  await child('f-markup').click('#next');
+  await waitFor(
+    async () => {
+      const inner = child('f-markup');
+      return inner && (await inner.evaluate(() => document.getElementById('t')?.textContent).catch(() => null)) === '세 번째 쪽';
+    },
+    () => 'the link in the frame never showed its page there',
+  );
+  assert.equal(await frame.evaluate(() => document.querySelectorAll('iframe').length), FRAME_CASES.length + 1, 'the page itself stays');
+  await page.context().close();
+});
+
+test('a frame of the page shows the project\'s page in the large preview\'s tab too', async () => {
+  const page = await openBrowserProject(site, '큰 틀', {
+    'index.html': '<!doctype html><body><h1>바깥</h1><iframe name="f-large" src="other.html"></iframe></body>',
+    'other.html': FRAME_PAGE('다른 쪽'),
+    'images/pic.png': PNG,
+  });
+  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '바깥');
+  const [tab] = await Promise.all([page.context().waitForEvent('page'), page.click('#btn-open-tab')]);
+  await waitFor(
+    async () => {
+      const inner = tab.frames().find((each) => each.name() === 'f-large');
+      const value = inner && (await inner.evaluate(FRAME_READ).catch(() => null));
+      return value && JSON.stringify(value) === JSON.stringify(['다른 쪽', 2, 2]);
+    },
+    () => `the tab's frame never showed its page (frames: ${JSON.stringify(tab.frames().map((each) => each.url().slice(0, 60)))})`,
+  );
+  await page.context().close();
+});

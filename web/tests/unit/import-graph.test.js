@@ -4,29 +4,15 @@
 // is a function in the wrong module; this walks every relative import of
 // web/src (static, re-exports and dynamic) and fails on the first circle.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-
-const SRC = resolve(dirname(fileURLToPath(import.meta.url)), '../../src');
+import { moduleFiles, SRC, stripComments } from './source-files.js';
 
 // `import x from './a.js'`, `export { y } from './b.js'`, `import './c.js'`
 // and `import('./d.js')`; comments are dropped first so a commented-out import
 // does not count.
 const SPECIFIER = /(?:\bimport|\bexport)\s*(?:[\w*{}\s,$]+?\s*from\s*)?\(?\s*['"](\.{1,2}\/[^'"]+)['"]/g;
-
-function stripComments(source) {
-  return source.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(^|[^:'"`\\])\/\/.*$/gm, '$1');
-}
-
-function moduleFiles(dir) {
-  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
-    const path = join(dir, entry.name);
-    if (entry.isDirectory()) return moduleFiles(path);
-    return entry.name.endsWith('.js') ? [path] : [];
-  });
-}
 
 export function importGraph(files, read = (file) => readFileSync(file, 'utf8')) {
   const graph = new Map();
@@ -230,6 +216,16 @@ test('the part rules on a small workspace', () => {
 test('every folder of the workspace is a part of one layer', () => {
   const folders = readdirSync(WORKSPACE, { withFileTypes: true }).filter((entry) => entry.isDirectory()).map((entry) => entry.name);
   assert.deepEqual(PART_LAYERS.flat().sort(), folders.sort());
+});
+
+// A newcomer reads a part from the file named after it: it opens by naming
+// the part, what the part does and which parts it may use.
+test('every part of the workspace opens with a file of its name that says what the part is', () => {
+  for (const part of PART_LAYERS.flat()) {
+    const file = join(WORKSPACE, part, `${part}.js`);
+    assert.ok(existsSync(file), `${part}/${part}.js`);
+    assert.ok(readFileSync(file, 'utf8').startsWith(`// @ts-check\n// The ${part} part (${part}/): `), `${part}/${part}.js`);
+  }
 });
 
 test('the parts of the workspace import only the layers below them, and the shared helpers no part', () => {

@@ -78,11 +78,14 @@ function assertKeepsLines(original, guarded, file, why) {
     for (const char of after[index]) if (char === line[at]) at++;
     assert.equal(at, line.length, `${why}: line ${index + 1} is kept in order on its own line`);
   });
-  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinG,("(?:[^"\\]|\\.)*"),(\d+),(\d+)\)\|0[;,)]/g)];
-  for (const [, name, line, column] of checks) {
+  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinG,("(?:[^"\\]|\\.)*"),(\d+),(\d+)(?:,(\d+),(\d+))?\)\)&32767[;,)]/g)];
+  for (const [, name, ...places] of checks) {
     assert.equal(JSON.parse(name), file, `${why}: the check names the file`);
-    const text = before[Number(line) - 1]?.slice(Number(column) - 1);
-    assert.match(text ?? '', /^(for|while|do)\b/, `${why}: a check at ${line}:${column} names a loop`);
+    for (let i = 0; i < places.length && places[i] !== undefined; i += 2) {
+      const [line, column] = places.slice(i, i + 2);
+      const text = before[Number(line) - 1]?.slice(Number(column) - 1);
+      assert.match(text ?? '', /^(for|while|do)\b/, `${why}: a check at ${line}:${column} names a loop`);
+    }
   }
   return checks.length;
 }
@@ -216,16 +219,17 @@ test('a loop that never ends is stopped past the limit, naming its own file and 
 
 // Every case above reads the clock at each turn. At the shipped settings a stopped loop
 // round a try that swallows the error must not be let run on: once past the limit every
-// later check of the task throws, also those outside the try, and a check that throws
-// leaves its loop's count run out, so that its next turn checks again.
+// later check of the script's run throws that stop again, also those outside the try,
+// and a check that throws leaves its loop's count run out, so that its next turn checks
+// again. What comes out names the loop that ran past the limit.
 test('a loop round a try that swallows the error is stopped at the default settings too', () => {
   const cases = [
     // why, code, the line of the loop whose stop ends the script
     ['the inner loop in the try', 'let caught = 0;\nwhile (true) { try { for (;;) {} } catch (e) { caught++; } }', 2],
-    ['the inner loop in a function called in the try', 'function spin() { for (;;) {} }\nfor (;;) { try { spin(); } catch (e) {} }', 2],
+    ['the inner loop in a function called in the try', 'function spin() { for (;;) {} }\nfor (;;) { try { spin(); } catch (e) {} }', 1],
     ['a try with an empty catch round a do', 'do { try { while (true) {} } catch {} } while (true);', 1],
     ['fors that count in their updates', 'let caught = 0;\nfor (let i = 0; ; i++) { try { for (let j = 0; ; j++) {} } catch (e) { caught++; } }', 2],
-    ['a short loop after the swallowed stop', 'try { for (;;) {} } catch (e) {}\nfor (let i = 0; i < 3; i++) {}', 2],
+    ['a short loop after the swallowed stop', 'try { for (;;) {} } catch (e) {}\nfor (let i = 0; i < 3; i++) {}', 1],
   ];
   for (const engine of ENGINES) for (const [why, code, line] of cases) {
     const page = pageRealm({ step: 1 });
@@ -251,10 +255,10 @@ test('the turns between two readings of the clock follow how long turns take', (
   assert.ok(slow >= 10000 / 2, `turns of 5 ms each read the clock ${slow} times in 10,000 turns`);
 });
 
-test('the limit counts from the first reading of the task', () => {
+test('the limit counts from the loop\'s first reading', () => {
   const page = pageRealm({ step: 1 });
   assert.throws(() => page.run(guardScript('for (;;) {}', { file: 'a.js', limitMs: 10 })), { name: LOOP_GUARD_ERROR_NAME });
-  assert.equal(page.clock.readings, 11, 'the first reading and ten more, a millisecond apart');
+  assert.equal(page.clock.readings, 12, 'the task\'s first reading, the loop\'s, and ten more, a millisecond apart');
 });
 
 // The count lives in locals of the guarded code: a block round each loop that no
@@ -296,14 +300,61 @@ test('the time is forgotten when a task is over, so many short loops in a long-l
       page.run(shortLoop(`task${task}.js`));
       page.endTask();
     }
-    // Within one task, scripts and modules share the time: the third run in
-    // one task goes past the limit.
-    page.run(shortLoop('a.js'));
-    page.run(shortLoop('b.js'));
-    assert.throws(() => page.run(shortLoop('c.js')), { name: LOOP_GUARD_ERROR_NAME, fileName: 'c.js' }, channel ? 'channel' : 'timers');
+    // Within one task each loop has its own limit, and the task the page's:
+    // twice as long, for a page that never gives control back with loops
+    // that each end in time.
+    for (const file of ['a.js', 'b.js', 'c.js', 'd.js', 'e.js']) page.run(shortLoop(file));
+    assert.throws(() => page.run(shortLoop('f.js')), { name: LOOP_GUARD_ERROR_NAME, fileName: 'f.js' }, channel ? 'channel' : 'timers');
     page.endTask();
-    page.run(shortLoop('d.js'));
+    page.run(shortLoop('g.js'));
   }
+});
+
+// One task, the clock a millisecond a turn: a loop is stopped only once it has run past
+// the limit itself, and the stop says what ran that long: the loop itself, the outermost
+// loop that times the one it stopped in, or the page.
+test('the limit is each loop\'s own, and the page has one of its own', () => {
+  const loop = (ms) => `for (let i = 0; i < ${ms}; i++) {}`;
+  const cases = [
+    // why, scripts run one after another in one task, the stop (file, line, words) or null
+    ['a 0.3 s loop in the script after one of 0.8 s', [loop(800), loop(300)], null],
+    ['the same two loops in one script', [`${loop(800)}\n${loop(300)}`], null],
+    ['a 0.8 s script without loops before a 0.3 s loop', ['MOVE 800', loop(300)], null],
+    ['a 1.2 s loop after a 0.8 s one', [loop(800), loop(1200)], ['s1.js', 1, /^s1\.js 1줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. /]],
+    ['an endless outer loop round a short one', ['let n = 0;\nwhile (n < 1) {\n  for (let j = 0; j < 5; j++) {}\n}'], ['s0.js', 2, /^s0\.js 2줄의 반복문이 1초가 지나도록 끝나지 않아 3줄에서 멈췄습니다\. /]],
+    ['five loops of 0.45 s', [loop(450), loop(450), loop(450), loop(450), loop(450)], ['s4.js', 1, /^s4\.js 1줄의 반복문에서 멈췄습니다\. 페이지가 쉬지 않고 2초가 지나도록 실행되었습니다\. 여러 반복문이나 스크립트가/]],
+  ];
+  for (const engine of ENGINES) for (const [why, scripts, stop] of cases) {
+    const page = pageRealm({ step: 1 });
+    let stopped = null;
+    try {
+      scripts.forEach((code, n) => {
+        if (code.startsWith('MOVE ')) page.clock.now += Number(code.slice(5));
+        else page.run(guardScript(code, { file: `s${n}.js`, maxTurns: 1, engine }));
+      });
+    } catch (error) {
+      stopped = error;
+    }
+    if (!stop) {
+      assert.equal(stopped, null, `${why} (${engine}): runs clean`);
+      continue;
+    }
+    assert.equal(stopped?.name, LOOP_GUARD_ERROR_NAME, `${why} (${engine})`);
+    assert.deepEqual([stopped.fileName, stopped.lineNumber], stop.slice(0, 2), `${why} (${engine})`);
+    assert.match(stopped.message, stop[2], `${why} (${engine})`);
+  }
+});
+
+// A generator's loop goes on in later tasks, after the page had control back: it is
+// timed from each task's start, and stopped only within one task.
+test('a loop that goes on in a later task is timed from that task\'s start', () => {
+  const page = pageRealm({ step: 1 });
+  page.run(guardScript('function* turns() { for (let i = 0; ; i++) yield i; }\nvar it = turns();\nvar take = (n) => { for (let k = 0; k < n; k++) it.next(); };', { file: 'g.js', limitMs: 100, maxTurns: 1 }));
+  for (let task = 0; task < 3; task++) {
+    page.run('take(30)');
+    page.endTask();
+  }
+  assert.throws(() => page.run('take(1000)'), { name: LOOP_GUARD_ERROR_NAME, fileName: 'g.js' }, 'within one task');
 });
 
 // Renders in a row as a pupil makes them, each with the stop it gave (its limit), or
@@ -353,9 +404,46 @@ test('after a stop only that loop, as it stood, gets the short limit, until a re
       assert.equal(stopped?.name, LOOP_GUARD_ERROR_NAME, `${why}: stopped`);
       assert.match(stopped.message, new RegExp(`^${file.replace('.', '\\.')} ${stopped.lineNumber}줄의 반복문이 ${limit / 1000}초가 지나도록`), why);
       assert.equal(stopped.message.includes('앞선 실행에서 이 반복문을 멈췄기 때문에'), limit === LOOP_LIMIT_AFTER_STOP_MS, `${why}: says which limit applied`);
-      assert.ok(page.clock.now >= limit && page.clock.now <= limit + 2, `${why}: stopped at ${page.clock.now} ms`);
+      // The loops before it in the task take a few milliseconds that are not its own.
+      assert.ok(page.clock.now >= limit && page.clock.now <= limit + 6, `${why}: stopped at ${page.clock.now} ms`);
       noteLoopStopped(stopped.fileName, stopped.lineNumber, stopped.columnNumber);
     }
+  } finally {
+    state.loopGuard = kept;
+  }
+});
+
+// Two scripts of one page may hold the same loop: the one that was stopped gets the short
+// limit, and the other, never stopped, its whole limit and the plain words, also when it
+// runs after the first one's stop in the same task.
+test('a loop the same as a stopped one in another script of the page is not the stopped one', () => {
+  const loop = 'while (true) {}';
+  const scriptAt = (line) => ({ file: 'index.html', kind: 'script', line, column: 9, maxTurns: 1 });
+  const runAll = (scripts) => {
+    const page = pageRealm({ step: 1 });
+    return scripts.map(([code, place]) => {
+      try {
+        page.run(guardScript(code, place));
+        return null;
+      } catch (error) {
+        return error;
+      }
+    });
+  };
+  const kept = structuredClone(state.loopGuard);
+  try {
+    beginRenderLoopLimits();
+    const [first] = runAll([[loop, scriptAt(4)]]);
+    assert.match(first.message, /^index\.html 4줄의 반복문이 1초가 지나도록/);
+    noteLoopStopped(first.fileName, first.lineNumber, first.columnNumber);
+    beginRenderLoopLimits();
+    const [again, other] = runAll([
+      [loop, scriptAt(4)],
+      [loop, scriptAt(7)],
+    ]);
+    assert.match(again.message, /^index\.html 4줄의 반복문이 0\.1초가 지나도록.*앞선 실행에서 이 반복문을 멈췄기 때문에/, 'the stopped one');
+    assert.match(other?.message ?? '', /^index\.html 7줄의 반복문이 1초가 지나도록/, 'the other one');
+    assert.ok(!other.message.includes('앞선 실행에서'), other.message);
   } finally {
     state.loopGuard = kept;
   }
@@ -405,7 +493,7 @@ test('a .js file is guarded as a classic script or a module, whichever it is', (
     assert.doesNotThrow(() => parse(guarded, { ecmaVersion: 'latest', sourceType }), why);
   }
   const strict = guardScript('"use strict"; "another directive"\nwhile (false) {}', { file: 'a.js' });
-  assert.match(strict, /^"use strict"; "another directive"\nglobalThis\./, 'the installer goes after the directives');
+  assert.match(strict, /^"use strict"; "another directive"\n\(globalThis\./, 'the installer goes after the directives');
 });
 
 test('a file name that would end an inline script is written so it cannot', () => {

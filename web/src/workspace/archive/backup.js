@@ -7,6 +7,7 @@ import { askConfirm } from '../asking.js';
 import { getBackupRecord, putBackupRecord } from '../storage/database.js';
 import { refreshEditButtons } from '../editor/edit-buttons.js';
 import { disposeEditorModels, openPreferredFile } from '../editor/editor.js';
+import { markSaved } from '../editor/unsaved.js';
 import { saveOpenFile } from '../project/files.js';
 import { isImageFile } from '../kinds.js';
 import { isAllowedWebFile, sortFileNames } from '../names.js';
@@ -179,7 +180,7 @@ export async function restoreBackup() {
   const originals = record.originals || {};
   try {
     disposeEditorModels();
-    state.hasUnsavedChanges = false;
+    markSaved();
     refreshEditButtons();
     await reloadProjectFiles();
     for (const path of paths) await writeRestoredFile(path, files[path], originals[path] ?? null);

@@ -15,7 +15,7 @@ import { buildAiQuestion, entryCopyLine, previewEnvironment } from './text.js';
 import { isDesktopApp } from '../desktop.js';
 import { goToEditorPosition, openFile } from '../editor/editor.js';
 import { saveOpenFile } from '../project/files.js';
-import { isCompactLayout, setEditorToggleLabel, showMobilePanel } from '../layout/layout.js';
+import { isCompactLayout, showEditorPanel, showMobilePanel } from '../layout/layout.js';
 import { runNextRenderUnlimited } from '../loop-guard/limits.js';
 import { renderPreviewNow } from '../preview/preview.js';
 import { state } from '../state.js';
@@ -128,9 +128,7 @@ export async function openErrorLocation(entry) {
   if (isCompactLayout()) {
     showMobilePanel('code', { skipHistory: true });
   } else if (!state.editorVisible) {
-    state.editorVisible = true;
-    document.getElementById('editor-panel')?.classList.remove('collapsed');
-    setEditorToggleLabel(true);
+    showEditorPanel();
   }
   // The editor shows the opened file's model first.
   await nextFrame();

@@ -1,6 +1,8 @@
 // @ts-check
-// The editing switch and the dirty flag: the edit toggle, and markEdited,
-// which the editor calls after a change. The buttons' look is editor/edit-buttons.js.
+// The editing switch (state.editingEnabled, written only here) and the
+// pupil's change: the edit toggle, the end of editing, and markEdited, which
+// the editor calls after a change. The buttons' look is
+// editor/edit-buttons.js, the unsaved mark editor/unsaved.js.
 import { askConfirm } from '../asking.js';
 import { applyEditingLook, refreshEditButtons } from './edit-buttons.js';
 import { openFile, saveOpenFile } from './editor.js';
@@ -8,6 +10,7 @@ import { noteEdited } from '../storage/file-bytes.js';
 import { state } from '../state.js';
 import { projectStorage } from '../storage/storage.js';
 import { setSyncBadge } from '../sync-badge.js';
+import { markUnsaved } from './unsaved.js';
 
 // Called after every change of the open file's text, once the new text is
 // in the files map.
@@ -19,7 +22,7 @@ export function markEdited() {
   // An edited file is written from its text from now on (storage/file-bytes.js).
   const path = state.openFilePath;
   if (path) noteEdited(state.fileOriginals, path);
-  state.hasUnsavedChanges = true;
+  markUnsaved();
   refreshEditButtons();
   setSyncBadge('unsaved');
   projectStorage()?.editMade();
@@ -47,4 +50,12 @@ export async function toggleEditing() {
   if (target) setSyncBadge(state.hasUnsavedChanges ? 'unsaved' : 'saved');
   else setSyncBadge();
   if (state.openFilePath) await openFile(state.openFilePath);
+}
+
+// Editing ends without a question: a project opens or closes, or another
+// tab took the project over.
+export function stopEditing() {
+  state.editingEnabled = false;
+  applyEditingLook(false);
+  refreshEditButtons();
 }

@@ -23,6 +23,7 @@ import { loadMonaco } from './loader.js';
 import { fillMediaViewer, revokeMediaObjectUrl, virtualServerPath } from './media.js';
 import { modelPosition } from './position.js';
 import { editorState } from './state.js';
+import { markUnsaved } from './unsaved.js';
 import { isAudioFile, isImageFile, isMediaFile, isVideoFile } from '../kinds.js';
 import { sortFileNames } from '../names.js';
 import { state } from '../state.js';
@@ -276,7 +277,7 @@ export async function openFile(path) {
   const generation = ++editorState.openGeneration;
   state.openFilePath = path;
   // A restored draft (project/drafts-offer.js) is unsaved text, as a typed change is.
-  if (state.draftTexts.has(path)) state.hasUnsavedChanges = true;
+  if (state.draftTexts.has(path)) markUnsaved();
   showOpenName(path, path);
   workspace.renderFileList();
   if (isMediaFile(path)) {
@@ -301,6 +302,19 @@ export async function openFile(path) {
   }
   workspace.updateAbsolutePathNotice();
   workspace.refreshEditButtons();
+}
+
+// No file is open: the project closed, or a new one opens and has not
+// chosen its first file yet. The editor area keeps what it shows until then.
+// state.openFilePath is written only in this module.
+export function forgetOpenFile() {
+  state.openFilePath = null;
+}
+
+// The open file was renamed: it is the open file under its new name.
+/** @param {string} path */
+export function noteOpenFileRenamed(path) {
+  state.openFilePath = path;
 }
 
 // Opens the preferred path when the project has it, else the first file in

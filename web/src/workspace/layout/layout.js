@@ -16,6 +16,7 @@ import { hasMobilePreviewMark, withMobilePreviewMark, withoutMobilePreviewMark }
 import { previewPanelWidth } from './width.js';
 import { coarsePointer, phoneWidth, wideTablet } from './media-queries.js';
 import { renderPreviewNow } from '../preview/preview.js';
+import { setPreviewSwitch } from '../preview/switch.js';
 import { state } from '../state.js';
 import { uiText } from '../texts.js';
 
@@ -74,6 +75,14 @@ export function setEditorToggleLabel(visible) {
 function showEditorAsChosen() {
   editorPanel()?.classList.toggle('collapsed', !state.editorVisible);
   setEditorToggleLabel(state.editorVisible);
+}
+
+// The editor panel shows again, and stays shown in the wide layout until the
+// pupil hides it: a project opens, or an error's place opens in it.
+// editorVisible is written only here.
+export function showEditorPanel() {
+  state.editorVisible = true;
+  showEditorAsChosen();
 }
 
 /** @returns {boolean} */
@@ -168,11 +177,7 @@ export async function showMobilePanel(panel, { skipHistory = false } = {}) {
   editorPanel()?.classList.toggle('collapsed', chosen !== 'code');
   setEditorToggleLabel(chosen === 'code');
   if (chosen === 'preview') {
-    if (!state.previewEnabled) {
-      state.previewEnabled = true;
-      const toggle = /** @type {HTMLInputElement | null} */ (byId('server-toggle'));
-      if (toggle) toggle.checked = true;
-    }
+    if (!state.previewEnabled) setPreviewSwitch(true);
     await refreshMobilePreview({ skipHistory });
     requestAnimationFrame(() => {
       if (isMobilePreviewOpen()) byId('btn-mobile-preview-close')?.focus({ preventScroll: true });

@@ -27,9 +27,10 @@
 import { state } from '../state.js';
 import { beginRanScripts, ranLoopIdentity } from './ran.js';
 
-// How long a page may keep running loops within one task before the next
-// check throws: longer than a pupil's page needs to draw or count, short
-// enough that the editor is back at once.
+// How long one loop may run within one task before its next check throws:
+// longer than a pupil's page needs to draw or count, short enough that the
+// editor is back at once. A task may run a few times as long with loops that
+// each end in time (loop-guard/runtime.js).
 export const LOOP_TIME_LIMIT_MS = 1000;
 // The limit of a stopped loop in the renders that follow its stop: a render
 // while typing holds the editor no longer than this, which a pupil does not
@@ -41,9 +42,11 @@ export const LOOP_LIMIT_AFTER_STOP_MS = 100;
 export const RUN_UNLIMITED_LABEL = '제한 없이 한 번 실행';
 
 /**
- * What a render allows: `limitMs` (Infinity for no limit), and what the
- * stop's message says after where and how long the loop ran.
- * @typedef {{ limitMs: number, advice: string }} LoopLimits
+ * What a render allows: `limitMs` (Infinity for no limit) for each loop,
+ * what the stop's message says after where and how long the loop ran, and
+ * what a stop of a task that held the page far longer, with no one loop that
+ * long (loop-guard/runtime.js), says after where and how long.
+ * @typedef {{ limitMs: number, advice: string, pageAdvice?: string }} LoopLimits
  */
 
 const CHOICES =
@@ -51,8 +54,12 @@ const CHOICES =
   `오래 걸리는 반복문이라면 콘솔의 ‘${RUN_UNLIMITED_LABEL}’을 눌러 끝까지 실행해 보세요. ` +
   `끝없이 도는 반복문이라면 반복 조건이 언젠가 거짓이 되는지(예: i++처럼 조건의 변수가 바뀌는지) 확인해 보세요.`;
 
+const PAGE_CHOICES =
+  `여러 반복문이나 스크립트가 이어서 오래 걸렸을 수 있습니다. ` +
+  `콘솔의 ‘${RUN_UNLIMITED_LABEL}’을 눌러 끝까지 실행해 보세요.`;
+
 /** @type {Readonly<LoopLimits>} */
-export const DEFAULT_LOOP_LIMITS = Object.freeze({ limitMs: LOOP_TIME_LIMIT_MS, advice: CHOICES });
+export const DEFAULT_LOOP_LIMITS = Object.freeze({ limitMs: LOOP_TIME_LIMIT_MS, advice: CHOICES, pageAdvice: PAGE_CHOICES });
 /** @type {Readonly<LoopLimits>} */
 export const LOOP_LIMITS_AFTER_STOP = Object.freeze({
   limitMs: LOOP_LIMIT_AFTER_STOP_MS,

@@ -40,6 +40,7 @@ import { LOOP_LIMITS_AFTER_STOP, renderLoopLimits, renderShortLoops } from './li
 import { noteRanScript, stoppedLoopIndexes } from './ran.js';
 import {
   LOOP_GRANT_LOCAL,
+  LOOP_GRANT_SPAN,
   LOOP_GUARD_GLOBAL,
   LOOP_MAX_TURNS_PER_READING,
   LOOP_TURNS_LOCAL,
@@ -237,7 +238,9 @@ export function guardScript(source, place) {
     return text;
   }
   const short = place.limitMs === undefined ? shortLoopPlaces(text, ran) : null;
-  const installer = loopGuardInstaller(limitMs, place.advice ?? limits.advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8', short);
+  const advice = place.advice ?? limits.advice;
+  const pageAdvice = place.advice ?? limits.pageAdvice ?? advice;
+  const installer = loopGuardInstaller(limitMs, advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8', short, pageAdvice);
   const inserts = new Int32Array(guarded.inserts.length + 2);
   inserts[0] = guarded.head.length;
   inserts[1] = installer.length;
@@ -247,6 +250,27 @@ export function guardScript(source, place) {
 }
 
 const NOTHING_PUT_IN = new Int32Array(0);
+
+/**
+ * For each loop, the loop whose block of locals holds it (itself for a loop
+ * that no other loop of its function holds): the one that times it.
+ * @param {import('./scan.js').ScannedLoops} loops
+ * @returns {Int32Array}
+ */
+function outermostLoops(loops) {
+  const byStart = Array.from({ length: loops.count }, (_, n) => n).sort((a, b) => loops.start[a] - loops.start[b]);
+  const nests = new Int32Array(loops.count);
+  /** @type {number[]} */
+  const open = [];
+  for (const n of byStart) {
+    while (open.length > 0 && loops.end[open[open.length - 1]] <= loops.start[n]) open.pop();
+    if (loops.blockStart[n] >= 0 || open.length === 0) {
+      nests[n] = n;
+      if (loops.blockStart[n] >= 0) open.push(n);
+    } else nests[n] = open[open.length - 1];
+  }
+  return nests;
+}
 
 /**
  * A script's first line or column as given (1-based), 1 when not given.
@@ -270,7 +294,7 @@ function shortLoopPlaces(text, ran) {
   const scanned = scanLoops(text, ran.kind);
   if (!scanned) return null;
   const { loops } = scanned;
-  const places = stoppedLoopIndexes(text, loops, stopped).map((n) => {
+  const places = stoppedLoopIndexes(text, loops, stopped, ran).map((n) => {
     const line = loops.line[n];
     return `${ran.file}:${ran.line + line}:${line === 0 ? ran.column + loops.column[n] : loops.column[n] + 1}`;
   });
@@ -313,6 +337,7 @@ function guardParsed(text, place, engine) {
     keys[size++] = (at * 4 + CHECK) * LOOP_INDEX_SPAN + n;
   }
   const order = keys.subarray(0, size).sort();
+  const nests = outermostLoops(loops);
   const inserts = new Int32Array(size * 2);
   // The installer goes after the directive prologue ("use strict" must stay
   // first to count) and before everything that runs, a first loop's block
@@ -336,9 +361,12 @@ function guardParsed(text, place, engine) {
     else if (what === BLOCK_START) insertion = `{let ${turns}=0,${grant}=0;`;
     else {
       const line = loops.line[n];
-      const where = `${file},${firstLine + line},${line === 0 ? firstColumn + loops.column[n] : loops.column[n] + 1}`;
-      // `|0`: the engine then knows the count is a small integer on every path.
-      const call = `${turns}=${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where})|0`;
+      const place = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
+      // A nested loop names the loop that times it too.
+      const where = `${file},${place(n)}${nests[n] === n ? '' : `,${place(nests[n])}`}`;
+      // The turns are the low bits of what the check gives (runtime.js); `&`
+      // also lets the engine know the count is a small integer on every path.
+      const call = `${turns}=(${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where}))&${LOOP_GRANT_SPAN - 1}`;
       if (engine === 'v8' && loops.update[n] >= 0) {
         // In its update, which every turn that goes on (a `continue` too) runs.
         insertion = `--${turns}>0||(${call})${loops.emptyUpdate[n] ? '' : ','}`;

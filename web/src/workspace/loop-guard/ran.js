@@ -38,7 +38,8 @@ import { scanLoops } from './scan.js';
 
 /**
  * A loop known by its text: the loop statement as the pupil wrote it, and
- * how many loops of the same text come before it in its script.
+ * how many loops of the same text come before it in its file (in the scripts
+ * before its own too: two scripts of a page may hold the same loop).
  * @typedef {{ file: string, text: string, occurrence: number }} LoopIdentity
  */
 
@@ -200,7 +201,7 @@ function findLoop(file, line, column) {
       const loopColumn = loops.line[n] === 0 ? script.column + loops.column[n] : loops.column[n] + 1;
       if (loopLine !== line || loopColumn !== column) continue;
       const text = script.source.slice(loops.start[n], loops.end[n]);
-      return { file: script.file, text, occurrence: sameTextBefore(script.source, loops, n, text) };
+      return { file: script.file, text, occurrence: sameTextInScriptsBefore(script, text) + sameTextBefore(script.source, loops, n, text) };
     }
   }
   return null;
@@ -222,19 +223,43 @@ function sameTextBefore(source, loops, n, text) {
 }
 
 /**
- * The loops of `scanned` (the loops of `source`) that are among `stopped`,
- * as the indexes of the scan.
+ * How many loops of `text` the scripts of this render before `script` in its
+ * file (by their place) hold.
+ * @param {{ file: string, line: number, column: number }} script
+ * @param {string} text
+ * @returns {number}
+ */
+function sameTextInScriptsBefore(script, text) {
+  let count = 0;
+  for (const other of ran.get(script.file) ?? []) {
+    if (other.render !== render || other.line > script.line || (other.line === script.line && other.column >= script.column)) continue;
+    if (!other.source.includes(text)) continue;
+    const scanned = scanLoops(other.source, other.kind);
+    if (!scanned) continue;
+    const { loops } = scanned;
+    for (let n = 0; n < loops.count; n++) {
+      if (loops.end[n] - loops.start[n] === text.length && other.source.startsWith(text, loops.start[n])) count++;
+    }
+  }
+  return count;
+}
+
+/**
+ * The loops of `scanned` (the loops of `source`, the script of `file` at
+ * `line`, `column` that is being guarded for this render) that are among
+ * `stopped`, as the indexes of the scan.
  * @param {string} source
  * @param {import('./scan.js').ScannedLoops} loops
  * @param {LoopIdentity[]} stopped the identities of this script's file
+ * @param {{ file: string, line: number, column: number }} script
  * @returns {number[]}
  */
-export function stoppedLoopIndexes(source, loops, stopped) {
+export function stoppedLoopIndexes(source, loops, stopped, script) {
   /** @type {number[]} */
   const found = [];
   if (stopped.length === 0) return found;
   /** @type {Map<LoopIdentity, number>} */
-  const seen = new Map();
+  const seen = new Map(stopped.map((identity) => [identity, sameTextInScriptsBefore(script, identity.text)]));
   for (let n = 0; n < loops.count; n++) {
     const length = loops.end[n] - loops.start[n];
     for (const identity of stopped) {

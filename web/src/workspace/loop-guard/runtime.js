@@ -5,11 +5,12 @@
 //
 // The preview frame runs in the editor's own web process in the desktop
 // window, so a loop that never ends holds the editor too: no key, no save.
-// The check stops such a loop by throwing once the page has run past a time
-// limit without getting control back, that is within one task of its event
-// loop. The time starts at the first reading in a task and is forgotten when
-// the task is over, so a page that lives long and runs many short loops is
-// never stopped.
+// The check stops such a loop by throwing once that loop has run past a
+// time limit without the page getting control back, that is within one task
+// of its event loop; and it stops a task that holds the page several times
+// as long, whatever its loops. The time is forgotten when the task is over,
+// so a page that lives long and runs many short loops is never stopped, and
+// a loop that comes after a long one gets its whole limit.
 //
 // It costs next to nothing where loops turn most. A guarded loop counts its
 // turns down in a local variable of its own code, which the engine keeps in
@@ -21,17 +22,21 @@
 
 // How many loop turns the check hands out at most between two readings of
 // the clock: a tight loop's turn takes a nanosecond or less, so even this
-// many keep the readings far apart in time from the limit's.
+// many keep the readings far apart in time from the limit's. Below 2 ** 15:
+// the loop's times share its local (loopGuardRuntime).
 export const LOOP_MAX_TURNS_PER_READING = 16384;
 
 // The global that holds the check: one per page (and per worker), shared by
-// all its scripts and modules, so that the time counts for the whole task.
+// all its scripts and modules, so that the page's limit counts for the
+// whole task.
 export const LOOP_GUARD_GLOBAL = '__ovelinLoopGuard';
 
 // The locals of the guarded code: the turns left before the next check, and
 // how many the last check handed out.
 export const LOOP_TURNS_LOCAL = '__ovelinT';
 export const LOOP_GRANT_LOCAL = '__ovelinG';
+// What the check gives holds the turns below this, the loop's times above.
+export const LOOP_GRANT_SPAN = 32768;
 
 // The name of the error the check throws; the console bridge knows it by
 // this name and takes its place from it. It says what is known: the loop ran
@@ -47,37 +52,63 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // with the loop's project file and line as `fileName`, `lineNumber` and
 // `columnNumber`.
 //
-// The loops that a render gives a shorter limit (loop-guard/limits.js) are
-// told to the check by check.short(limitMs, advice, places), each place
-// being "file:line:column" as the loop's calls name it: such a loop is stopped once the task has run that long, with that
-// advice.
+// The limit is each loop's own: a loop is stopped once it has run that long
+// since it was entered, or since its task began, whichever is later (a
+// generator's loop or one with awaits goes on in a later task, after the
+// page had control back). Loops nested in one function share their count
+// and are timed by the outermost one, which is the loop the stop names; the
+// place it stopped at is said too when it is another line. Each loop's
+// times travel in its own count's local (LOOP_GRANT_LOCAL), so that nothing
+// has to be found again at a check. A page may still never give control
+// back without any one loop running long (many short loops one after
+// another, a recursion of them), so a task is stopped too once it has run
+// PAGE_LIMIT_FACTOR times the limit, saying that of the page, followed by
+// `pageAdvice`.
 //
-// The check is called as check(grant, file, line, column): `grant` is what
-// the caller's last check handed out, or 0 for a loop that just started. It
-// returns the next count: the caller runs that many turns before it calls
-// again. A check that throws hands out nothing, so the
-// caller's count stays run out and its next turn checks again: a loop round
-// a try that swallows the error meets the stop at once, outside the try.
-function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
+// The loops that a render gives a shorter limit (loop-guard/limits.js) are
+// told to the check by check.run(limitMs, advice, places), each place being
+// "file:line:column" of a loop as the stop names it; each guarded script
+// calls check.run() as it starts.
+//
+// The check is called as check(counted, file, line, column[, loopLine,
+// loopColumn]): `counted` is what the caller's last check gave, or 0 for a
+// loop that just started; loopLine, loopColumn are the outermost loop's, for
+// a loop nested in another. It gives the turns to run before the next call
+// in its low bits (below GRANT_SPAN) and the loop's times above them. A
+// check that throws gives nothing, so the caller's count stays run out and
+// its next turn checks again; and every check of the script's run after a
+// stop throws that stop again: a loop round a try that swallows the error,
+// or round a call of a function whose loop was stopped, meets the stop at
+// once.
+function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice, GRANT_SPAN) {
   /* Taken now, before the pupil's scripts can replace them. */
   var clock = typeof performance === 'object' && performance && typeof performance.now === 'function' ? performance : Date;
   var readClock = clock.now;
-  /* Aimed time between two readings, in milliseconds. */
+  var floor = Math.floor;
+  var ceil = Math.ceil;
+  /* Aimed time between two readings of one loop, in milliseconds. */
   var READING_GAP_MS = 1;
   /* A loop that just started gets this many turns first; among loops that
      start, the clock is read at every STARTS_PER_READING-th, so that even
-     short loops started over and over (recursion, a loop in a function
-     called from a loop) meet the limit. */
+     short loops started over and over meet the page's limit. */
   var FIRST_TURNS = 16;
   var STARTS_PER_READING = 64;
+  var PAGE_LIMIT_FACTOR = 2;
+  /* What a loop's count local holds: the turns handed out, below
+     GRANT_SPAN (a power of two); above them, once the loop has read the clock, READ plus
+     its first and its last reading, in ticks of TICK_MS modulo TICK_SPAN.
+     All of it below 2 ** 52, so that the double is exact. */
+  var TICK_MS = 0.125;
+  var TICK_SPAN = 262144;
+  var READ = 68719476736;
+  var pageMs = limitMs * PAGE_LIMIT_FACTOR;
   var started = -1;
-  var lastReading = 0;
   var startsLeft = 0;
-  var stopped = false;
+  var stoppedBy = null;
   var taskOver = function () {
     started = -1;
     startsLeft = 0;
-    stopped = false;
+    stoppedBy = null;
   };
   /* A message on a channel of its own is a task that no page can hold up
      or throttle (a hidden page's timers may wait for a minute), and comes
@@ -96,59 +127,81 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice) {
       later(taskOver, 0);
     };
   }
-  var whole = { seconds: String(limitMs / 1000), advice: advice };
   var shortMs = Infinity;
-  var shortWith = whole;
+  var shortAdvice = advice;
   var shortAt = null;
-  var stoppedWith = whole;
-  var stop = function (file, line, column, limit) {
-    /* Every later check in this task throws too, saying what the first
-       said of the limit. */
-    if (!stopped) stoppedWith = limit;
-    stopped = true;
-    var error = /** @type {any} */ (new Error(
-      file + ' ' + line + '줄의 반복문이 ' + stoppedWith.seconds + '초가 지나도록 끝나지 않아 멈췄습니다. ' + stoppedWith.advice,
-    ));
+  var stop = function (message, file, line, column) {
+    var error = /** @type {any} */ (new Error(message));
     error.name = errorName;
     error.fileName = file;
     error.lineNumber = line;
     error.columnNumber = column;
+    stoppedBy = error;
     throw error;
   };
-  /* The time since the last reading; throws past the limit. */
-  var read = function (file, line, column) {
+  /* Reads the clock for the task; throws past the page's limit. */
+  var readTask = function (file, line, column) {
     var time = readClock.call(clock);
     if (started < 0) {
       started = time;
-      lastReading = time;
       afterTask();
-      return 0;
+    } else if (time - started >= pageMs) {
+      stop(file + ' ' + line + '줄의 반복문에서 멈췄습니다. 페이지가 쉬지 않고 ' + String(pageMs / 1000) + '초가 지나도록 실행되었습니다. ' + pageAdvice, file, line, column);
     }
-    var gap = time - lastReading;
-    lastReading = time;
-    var spent = time - started;
-    if (spent >= limitMs) stop(file, line, column, whole);
-    if (spent >= shortMs && shortAt && shortAt[file + ':' + line + ':' + column] === true) stop(file, line, column, shortWith);
-    return gap;
+    return time;
+  };
+  /* Ticks from `from` to `to`, both modulo TICK_SPAN. */
+  var apart = function (from, to) {
+    var ticks = (to - from) % TICK_SPAN;
+    return ticks < 0 ? ticks + TICK_SPAN : ticks;
   };
   var first = FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns;
-  var check = function (grant, file, line, column) {
-    if (stopped) stop(file, line, column, whole);
+  var check = function (counted, file, line, column, loopLine, loopColumn) {
+    if (stoppedBy) throw stoppedBy;
+    var grant = counted % GRANT_SPAN;
     if (!(grant > 0)) {
       if (--startsLeft < 0) {
         startsLeft = STARTS_PER_READING;
-        read(file, line, column);
+        readTask(file, line, column);
       }
       return first;
     }
-    var gap = read(file, line, column);
-    if (gap < READING_GAP_MS / 2) return grant * 2 < maxTurns ? grant * 2 : maxTurns;
-    if (gap > READING_GAP_MS * 2) return grant > 1 ? grant >> 1 : 1;
-    return grant < maxTurns ? grant : maxTurns;
+    var time = readTask(file, line, column);
+    var now = floor(time / TICK_MS);
+    var stamp = (counted - grant) / GRANT_SPAN - READ;
+    if (stamp < 0) {
+      /* Its first reading: the loop began no later than now. */
+      return grant + GRANT_SPAN * (READ + (ceil(time / TICK_MS) % TICK_SPAN) + TICK_SPAN * (now % TICK_SPAN));
+    }
+    var began = stamp % TICK_SPAN;
+    var last = (stamp - began) / TICK_SPAN;
+    var since = apart(began, now % TICK_SPAN);
+    /* One tick short: the first reading was rounded up, this one down. */
+    if (since === TICK_SPAN - 1) since = 0;
+    /* Never before it began, as the modulo could make it seem. */
+    var from = (now - since) * TICK_MS;
+    var ran = time - (from > started ? from : started);
+    var atLine = loopLine === undefined ? line : loopLine;
+    var atColumn = loopLine === undefined ? column : loopColumn;
+    var limit = ran >= limitMs ? limitMs : ran >= shortMs && shortAt && shortAt[file + ':' + atLine + ':' + atColumn] === true ? shortMs : 0;
+    if (limit) {
+      stop(
+        file + ' ' + atLine + '줄의 반복문이 ' + String(limit / 1000) + '초가 지나도록 끝나지 않아 ' + (atLine !== line ? line + '줄에서 ' : '') + '멈췄습니다. ' + (limit === limitMs ? advice : shortAdvice),
+        file,
+        atLine,
+        atColumn,
+      );
+    }
+    var gap = apart(last, now % TICK_SPAN) * TICK_MS;
+    var next = gap < READING_GAP_MS / 2 ? grant * 2 : gap > READING_GAP_MS * 2 ? grant >> 1 : grant;
+    next = next < 1 ? 1 : next > maxTurns ? maxTurns : next;
+    return next + GRANT_SPAN * (READ + began + TICK_SPAN * (now % TICK_SPAN));
   };
-  check.short = function (ms, text, places) {
+  check.run = function (ms, text, places) {
+    stoppedBy = null;
+    if (!places) return;
     shortMs = ms;
-    shortWith = { seconds: String(ms / 1000), advice: text };
+    shortAdvice = text;
     if (!shortAt) shortAt = Object.create(null);
     for (var i = 0; i < places.length; i++) shortAt[places[i]] = true;
   };
@@ -171,10 +224,12 @@ const OUT_OF_LINE_STATEMENTS = 64;
  *   memory, at two to five times the loop's turn; JavaScriptCore is quicker
  *   with it built in.
  * @param {{ limitMs: number, advice: string, places: string[] } | null} [short]
- *   the loops of this script that get a shorter limit, as check.short takes them
+ *   the loops of this script that get a shorter limit, as check.run takes them
+ * @param {string} [pageAdvice] what a stop at the page's limit says after
+ *   where and how long
  * @returns {string}
  */
-export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false, short = null) {
+export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false, short = null, pageAdvice = advice) {
   // Its comments are for this file's reader; each guarded script carries it.
   const source = loopGuardRuntime
     .toString()
@@ -183,19 +238,21 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
   const global = `globalThis.${LOOP_GUARD_GLOBAL}`;
   const args = [
     Number(limitMs),
-    Math.max(1, Math.trunc(Number(maxTurns))),
+    // The turns share the count's local with the loop's times.
+    Math.min(LOOP_MAX_TURNS_PER_READING, Math.max(1, Math.trunc(Number(maxTurns)))),
     JSON.stringify(LOOP_GUARD_ERROR_NAME),
     scriptString(advice),
+    scriptString(pageAdvice),
+    LOOP_GRANT_SPAN,
   ];
   const check = `(${source})(${args.join(',')})`;
   // Written here and not in loopGuardRuntime, whose text the build may
   // shorten: a branch that never runs makes the check too long to build in.
   const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
-  const outside = `(function(check){var w=function(g,f,l,c){if(g<0){${never}}return check(g,f,l,c)};w.short=check.short;return w})`;
+  const outside = `(function(check){var w=function(g,f,l,c,m,n){if(g<0){${never}}return check(g,f,l,c,m,n)};w.run=check.run;return w})`;
   const made = outOfLine ? `${outside}(${check})` : check;
-  if (!short || short.places.length === 0) return `${global}||(${global}=${made});`;
-  const told = [Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`];
-  return `(${global}||(${global}=${made})).short(${told.join(',')});`;
+  const told = !short || short.places.length === 0 ? [] : [Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`];
+  return `(${global}||(${global}=${made})).run(${told.join(',')});`;
 }
 
 // A JavaScript string that is safe inside an inline script element too: no

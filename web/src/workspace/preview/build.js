@@ -9,7 +9,7 @@
 // is left as written.
 import { contentTypeFor } from '../content-types.js';
 import { isMediaFile } from '../kinds.js';
-import { randomWord } from './loader.js';
+import { loaderAddress, randomWord } from './loader.js';
 import { inlineCssImports, injectPreviewBridges, mapSrcset, resolveProjectPath, rewriteCssUrls, scriptJson } from './paths.js';
 import { builtModuleText, builtPageScripts, fileScriptElement, moduleScriptElement } from './scripts.js';
 import { BuiltModules } from './modules.js';
@@ -108,11 +108,14 @@ function mediaStandIns(paths) {
  * @typedef {{ html: string, prefix: string, media: Blob[], paths: string[] }} BuiltPreview
  */
 
+/** @typedef {{ nonce: string, path: string, hash: string }} BuiltFrame */
+
 // The complete page at `page` (a page of the project in `files`), with
-// `bridges` put in: a text, or one made from each media file's stand-in.
+// `bridges` put in: a text, or one made from each media file's stand-in and
+// the frames given loaders.
 /**
  * @param {ProjectFiles} files
- * @param {string | ((standIns: Map<string, string>) => string)} bridges
+ * @param {string | ((standIns: Map<string, string>, frames: BuiltFrame[]) => string)} bridges
  * @param {string} [page]
  * @param {string} [base] the address the page's references resolve against
  * @returns {BuiltPreview}
@@ -208,6 +211,19 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
   for (const element of doc.querySelectorAll('video[poster]')) {
     element.setAttribute('poster', standIn(element.getAttribute('poster') ?? ''));
   }
+  // A frame that shows a page of the project gets a loader of its own, which
+  // the page's runtime hands the page (preview/runtime-frames.js).
+  /** @type {BuiltFrame[]} */
+  const frames = [];
+  for (const element of doc.querySelectorAll('iframe[src]')) {
+    const reference = element.getAttribute('src') ?? '';
+    const path = resolveProjectPath(reference, page);
+    if (!path || !/\.html?$/i.test(path)) continue;
+    const nonce = randomWord();
+    const hash = /#.*$/.exec(reference.trim())?.[0] ?? '';
+    frames.push({ nonce, path, hash });
+    element.setAttribute('src', loaderAddress(nonce));
+  }
   // A written page resolves against its document's address, the loader's
   // data: one, where nothing relative resolves; a srcdoc page, as the
   // preview's pages were, resolves against the workspace's, and so do the
@@ -217,7 +233,7 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     element.href = base;
     doc.head.prepend(element);
   }
-  const bridgeText = typeof bridges === 'function' ? bridges(names) : bridges;
+  const bridgeText = typeof bridges === 'function' ? bridges(names, frames) : bridges;
   const html = injectPreviewBridges(`${doctypeText(doc)}${doc.documentElement.outerHTML}`, bridgeText);
   return { html, prefix, media, paths };
 }

@@ -13,7 +13,7 @@
 import { LOADER_PAGE, LOADER_READY, randomWord } from './loader.js';
 import { answerRuntimeMessage } from './answers.js';
 import { buildShownPage, missingPage } from './pages.js';
-import { PREVIEW_FILE_REQUEST, PREVIEW_OPEN_PAGE, PREVIEW_STORAGE_WRITE } from './runtime.js';
+import { PREVIEW_FILE_REQUEST, PREVIEW_FRAME_MESSAGE, PREVIEW_FRAME_PAGE, PREVIEW_OPEN_PAGE, PREVIEW_STORAGE_WRITE } from './runtime.js';
 import { state } from '../state.js';
 
 // What the wrapper and its loader, its page's runtime and the workspace say.
@@ -23,6 +23,8 @@ export const LARGE_PREVIEW_TYPES = Object.freeze({
   open: PREVIEW_OPEN_PAGE,
   request: PREVIEW_FILE_REQUEST,
   storage: PREVIEW_STORAGE_WRITE,
+  framePage: PREVIEW_FRAME_PAGE,
+  frameMessage: PREVIEW_FRAME_MESSAGE,
   answer: 'OVELIN_LARGE_PREVIEW_ANSWER',
   shown: 'OVELIN_LARGE_PREVIEW_SHOWN',
 });
@@ -65,11 +67,17 @@ export function answerLargePreviewTab(pageNonce) {
     const data = event.data;
     if (!data || typeof data !== 'object' || !nonce || data.nonce !== nonce) return;
     const id = data.id;
+    const asks = data.type === PREVIEW_FILE_REQUEST || data.type === PREVIEW_FRAME_PAGE || data.type === PREVIEW_FRAME_MESSAGE;
     const port =
-      data.type === PREVIEW_FILE_REQUEST && typeof id === 'number'
+      asks && typeof id === 'number'
         ? { postMessage: (/** @type {unknown} */ answer) => channel.postMessage({ type: LARGE_PREVIEW_TYPES.answer, id, answer }), close() {} }
         : undefined;
-    answerRuntimeMessage(data, port, { files, openPage, keepsStorage: areas !== null && state.previewStorage === areas });
+    answerRuntimeMessage(data, port, {
+      files,
+      openPage,
+      keepsStorage: areas !== null && state.previewStorage === areas,
+      storage: () => (areas?.local ? { local: areas.local, session: areas.session } : null),
+    });
   };
   return name;
 }

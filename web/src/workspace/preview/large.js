@@ -59,12 +59,19 @@ function largePreviewWrapper(types, nonce, channelName, first) {
       return;
     }
     if (!page.nonce || data.nonce !== page.nonce) return;
-    if (data.type === types.request) {
-      var port = event.ports && event.ports[0];
+    var port = event.ports && event.ports[0];
+    if (data.type === types.request || data.type === types.framePage) {
       if (!port) return;
       asked += 1;
       waiting.set(asked, port);
-      channel.postMessage({ type: data.type, nonce: data.nonce, path: data.path, method: data.method, id: asked });
+      channel.postMessage({ type: data.type, nonce: data.nonce, path: data.path, method: data.method, hash: data.hash, frame: data.frame, ancestors: data.ancestors, id: asked });
+    } else if (data.type === types.frameMessage) {
+      /* A frame's own request brings its port; its other messages none. */
+      if (port) {
+        asked += 1;
+        waiting.set(asked, port);
+      }
+      channel.postMessage({ type: data.type, nonce: data.nonce, message: data.message, id: port ? asked : null });
     } else if (data.type === types.open || data.type === types.storage) {
       channel.postMessage(data);
     }

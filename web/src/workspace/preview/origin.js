@@ -27,13 +27,12 @@ export function previewOriginFor(key) {
   return `${PREVIEW_SCHEME}//${HOST_PREFIX}${bytesToHex(sha256(utf8ToBytes(key))).slice(0, HOST_DIGITS)}`;
 }
 
-// What names the open project: its mode and its folder's path or record id.
-// A page opened with no project has a key of its own.
+// What names the open project, as its storage says (its mode and its
+// folder's path or record id). A page opened with no project has a key of
+// its own.
 /** @returns {string} */
 export function openProjectKey() {
-  if (state.nativeFolderPath) return `nativeFolder:${state.nativeFolderPath}`;
-  if (state.browserProjectId) return `browserProject:${state.browserProjectId}`;
-  return state.storageMode;
+  return state.storage ? state.storage.previewKey() : state.storageMode;
 }
 
 /** @returns {string} */

@@ -30,11 +30,12 @@ export function missingPage(path) {
  * @param {{ path: string, hash: string }} shown
  * @param {{ local: Record<string, string>, session: Record<string, string> }} storage
  * @param {string} [nonce] the render's, for a page built again for the same frame
+ * @param {string[]} [ancestors] for a page in a frame of another: the pages that hold it, outermost first
  * @returns {{ nonce: string, build: import('./build.js').BuiltPreview } | null}
  */
-export function buildShownPage(files, shown, storage, nonce = randomWord()) {
+export function buildShownPage(files, shown, storage, nonce = randomWord(), ancestors = []) {
   if (shown.path !== HOME_PAGE.path && !Object.hasOwn(files, shown.path)) return null;
-  const runtime = (/** @type {Map<string, string>} */ standIns) =>
-    previewRuntimeScript({ nonce, page: shown.path, hash: shown.hash, storage, media: Object.fromEntries(standIns), files: Object.keys(files) });
-  return { nonce, build: buildBrowserPreview(files, (standIns) => PREVIEW_BRIDGES + runtime(standIns), shown.path) };
+  const runtime = (/** @type {Map<string, string>} */ standIns, /** @type {import('./build.js').BuiltFrame[]} */ frames) =>
+    previewRuntimeScript({ nonce, page: shown.path, hash: shown.hash, storage, media: Object.fromEntries(standIns), files: Object.keys(files), frames, ancestors });
+  return { nonce, build: buildBrowserPreview(files, (standIns, frames) => PREVIEW_BRIDGES + runtime(standIns, frames), shown.path) };
 }

@@ -297,6 +297,10 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
         openPage: (asked) => renderPreview(LOADER_ANSWER_MS, asked),
         keepsStorage: true,
         onMissingFile,
+        storage: () => {
+          const areas = state.previewStorage;
+          return areas?.local ? { local: areas.local, session: areas.session } : null;
+        },
       });
     }
   };
@@ -337,7 +341,11 @@ function renderVirtual(frame) {
   state.lastBrowserPreviewHtml = '';
   const home = virtualServerHome();
   showIn(frame, onPreviewOrigin() ? PREVIEW_ORIGIN_SANDBOX : SCRIPTS_ONLY_SANDBOX);
-  showInFrame(frame, { src: `${new URL(home, location.href).href}virtual-server/index.html?t=${Date.now()}` });
+  // The page's own address, as served: a query here would be the page's
+  // `location.search`. Each render is a fresh load all the same, since the frame
+  // is put back into the document (frame-document.js) and the virtual server
+  // answers every file with no-store.
+  showInFrame(frame, { src: `${new URL(home, location.href).href}virtual-server/index.html` });
   setAddress('미리보기: index.html');
 }
 

@@ -67,7 +67,8 @@ export function answerPreviewRequest(port, data, files) {
 // Runs in the previewed page, with the runtime's channel: the page gets its
 // source text on one line (preview/runtime.js says what that forbids).
 export function requestsRuntime(runtime) {
-  var REASONS = { 200: 'OK', 400: 'Bad Request', 404: 'Not Found', 500: 'Internal Server Error', 504: 'Gateway Timeout' };
+  /* The window's phrases (src/lib/http_reasons.h), which a unit test holds equal. */
+  var REASONS = { 200: 'OK', 400: 'Bad Request', 403: 'Forbidden', 404: 'Not Found', 405: 'Method Not Allowed', 500: 'Internal Server Error', 504: 'Gateway Timeout' };
   var readable = function (method) {
     return method === 'GET' || method === 'HEAD';
   };

@@ -15,13 +15,14 @@
 // that never loads, so the page sees the error event a served page sees,
 // and the workspace is told the file's name once per page, for the pupil's
 // console. Addresses of other sites and project files that are not media
-// (pages, scripts, data) are left as they were.
+// (pages, scripts, data) are left as they were, but for a frame's page of
+// the project, which gets a loader of its own (preview/runtime-frames.js).
 
 // Runs in the previewed page, with the runtime's channel, the frame's
-// address of each media file (path -> blob: URL, put in by the loader), and
-// the paths of every project file. The page gets its source text on one
-// line (preview/runtime.js says what that forbids).
-export function addressesRuntime(runtime, media, files) {
+// address of each media file (path -> blob: URL, put in by the loader), the
+// paths of every project file, and the frames runtime. The page gets its
+// source text on one line (preview/runtime.js says what that forbids).
+export function addressesRuntime(runtime, media, files, frames) {
   var known = Object.create(null);
   files.forEach(function (path) {
     known[path] = true;
@@ -30,6 +31,9 @@ export function addressesRuntime(runtime, media, files) {
   var pathOf = Object.create(null);
   Object.keys(media).forEach(function (path) {
     pathOf[media[path]] = path;
+  });
+  frames.built.forEach(function (frame) {
+    pathOf[frame.address] = frame.path;
   });
   var ownURL = window.URL;
   var createURL = ownURL.createObjectURL;
@@ -63,6 +67,10 @@ export function addressesRuntime(runtime, media, files) {
   var mapUrl = function (value) {
     var address = frameAddress(value);
     return address === null ? value : address;
+  };
+  var mapFrame = function (value) {
+    var made = frames.address(value);
+    return made === null ? value : made.address;
   };
   /* A srcset: candidates split at commas, each an address (which may hold
      commas of its own, as a data: URL does) and its descriptors. */
@@ -164,7 +172,7 @@ export function addressesRuntime(runtime, media, files) {
 
   /* Which attributes of which elements hold a picture's or sound's address. */
   var ADDRESSES = {
-    src: ['IMG', 'AUDIO', 'VIDEO', 'SOURCE', 'TRACK', 'INPUT', 'EMBED'],
+    src: ['IMG', 'AUDIO', 'VIDEO', 'SOURCE', 'TRACK', 'INPUT', 'EMBED', 'IFRAME'],
     srcset: ['IMG', 'SOURCE'],
     poster: ['VIDEO'],
     href: ['LINK'],
@@ -175,6 +183,7 @@ export function addressesRuntime(runtime, media, files) {
     var tags = ADDRESSES[lower];
     if (!tags || !element || tags.indexOf(element.tagName) < 0) return null;
     if (lower === 'href' && !/(^|\s)(icon|stylesheet)(\s|$)/i.test(String(ownGetAttribute.call(element, 'rel') || ''))) return null;
+    if (element.tagName === 'IFRAME') return mapFrame;
     return lower === 'srcset' ? mapSrcset : mapUrl;
   };
 
@@ -260,7 +269,7 @@ export function addressesRuntime(runtime, media, files) {
       };
     });
   };
-  [window.HTMLImageElement, window.HTMLMediaElement, window.HTMLSourceElement, window.HTMLTrackElement, window.HTMLInputElement, window.HTMLEmbedElement].forEach(function (type) {
+  [window.HTMLImageElement, window.HTMLMediaElement, window.HTMLSourceElement, window.HTMLTrackElement, window.HTMLInputElement, window.HTMLEmbedElement, window.HTMLIFrameElement].forEach(function (type) {
     if (type) reflected(type.prototype, 'src', true);
   });
   [window.HTMLImageElement, window.HTMLSourceElement].forEach(function (type) {
@@ -441,15 +450,18 @@ export function addressesRuntime(runtime, media, files) {
   /* What document.write is given may be part of a tag's markup only, which
      a template would close: there, the addresses of the pictures' and
      sounds' tags are put in as the text stands. */
-  var WRITTEN_TAG = /<(img|audio|video|source|input|embed)\b((?:[^>"']|"[^"]*"|'[^']*')*)(>|$)/gi;
+  var WRITTEN_TAG = /<(img|audio|video|source|input|embed|iframe)\b((?:[^>"']|"[^"]*"|'[^']*')*)(>|$)/gi;
   var WRITTEN_ATTRIBUTE = /(\s)(src|srcset|poster)(\s*=\s*)("[^"&]*"|'[^'&]*'|[^\s"'>&]+)/gi;
   var mapWritten = function (html) {
     if (typeof html !== 'string' || !/(src|srcset|poster)\s*=/i.test(html)) return html;
-    return html.replace(WRITTEN_TAG, function (tag) {
+    return html.replace(WRITTEN_TAG, function (tag, tagName) {
+      var inFrame = tagName.toLowerCase() === 'iframe';
       return tag.replace(WRITTEN_ATTRIBUTE, function (whole, blank, name, equals, quoted) {
         var mark = quoted.charAt(0) === '"' || quoted.charAt(0) === "'" ? quoted.charAt(0) : '';
         var value = mark ? quoted.slice(1, -1) : quoted;
-        var mapped = name.toLowerCase() === 'srcset' ? mapSrcset(value) : mapUrl(value);
+        var lower = name.toLowerCase();
+        if (inFrame && lower !== 'src') return whole;
+        var mapped = inFrame ? mapFrame(value) : lower === 'srcset' ? mapSrcset(value) : mapUrl(value);
         return mapped === value ? whole : blank + name + equals + '"' + mapped + '"';
       });
     });

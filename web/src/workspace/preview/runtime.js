@@ -25,6 +25,8 @@
 // collapses the runtime as done here and fails on either.
 import { linksRuntime } from './links.js';
 import { addressesRuntime } from './runtime-addresses.js';
+import { framesRuntime } from './runtime-frames.js';
+import { LOADER_PAGE, LOADER_READY, loaderAddress } from './loader.js';
 import { PREVIEW_BAD_ADDRESS_TEXT, PREVIEW_REQUEST_TIMEOUT_MS, PREVIEW_TIMED_OUT_TEXT, requestsRuntime } from './requests.js';
 import { PREVIEW_STORAGE_LIMIT, storageRuntime } from './storage-runtime.js';
 import { scriptJson } from './paths.js';
@@ -33,6 +35,13 @@ export const PREVIEW_OPEN_PAGE = 'OVELIN_PREVIEW_OPEN_PAGE';
 export const PREVIEW_FILE_REQUEST = 'OVELIN_PREVIEW_FILE_REQUEST';
 export const PREVIEW_STORAGE_WRITE = 'OVELIN_PREVIEW_STORAGE_WRITE';
 export const PREVIEW_MISSING_FILE = 'OVELIN_PREVIEW_MISSING_FILE';
+export const PREVIEW_FRAME_PAGE = 'OVELIN_PREVIEW_FRAME_PAGE';
+export const PREVIEW_FRAME_MESSAGE = 'OVELIN_PREVIEW_FRAME_MESSAGE';
+
+// A frame's loader address is this one's with the frame's nonce in place of
+// the mark (a word, which the address keeps as it is).
+const FRAME_NONCE_MARK = 'ovelinframenonce';
+const FRAME_LOADER = loaderAddress(FRAME_NONCE_MARK).split(FRAME_NONCE_MARK);
 
 // Runs in the previewed page, first of the runtime: what the three parts
 // share.
@@ -112,7 +121,8 @@ function oneLine(source) {
 
 const RUNTIME_SOURCE = oneLine(
   `function (config) { var runtime = (${runtimeChannel})(config); (${linksRuntime})(runtime); (${requestsRuntime})(runtime); ` +
-    `(${storageRuntime})(runtime, config.storage, config.storageLimit); (${addressesRuntime})(runtime, config.media, config.files); }`,
+    `(${storageRuntime})(runtime, config.storage, config.storageLimit); ` +
+    `var frames = (${framesRuntime})(runtime, config.frames); (${addressesRuntime})(runtime, config.media, config.files, frames); }`,
 );
 
 /**
@@ -128,6 +138,8 @@ const RUNTIME_SOURCE = oneLine(
  * @property {number} [storageLimit]
  * @property {Record<string, string>} [media] each media file's stand-in, which the loader makes the frame's address
  * @property {string[]} [files] the project's paths
+ * @property {{ nonce: string, path: string, hash: string }[]} [frames] the page's frames that the build gave loaders (preview/runtime-frames.js)
+ * @property {string[]} [ancestors] the pages that hold this one in their frames, outermost first
  */
 
 // The runtime's script element for one render.
@@ -135,7 +147,7 @@ const RUNTIME_SOURCE = oneLine(
  * @param {RuntimeConfig} config
  * @returns {string}
  */
-export function previewRuntimeScript({ nonce, page, hash = '', storage, requestTimeoutMs = PREVIEW_REQUEST_TIMEOUT_MS, storageLimit = PREVIEW_STORAGE_LIMIT, media = {}, files = [] }) {
+export function previewRuntimeScript({ nonce, page, hash = '', storage, requestTimeoutMs = PREVIEW_REQUEST_TIMEOUT_MS, storageLimit = PREVIEW_STORAGE_LIMIT, media = {}, files = [], frames = [], ancestors = [] }) {
   const config = {
     nonce,
     page,
@@ -145,7 +157,17 @@ export function previewRuntimeScript({ nonce, page, hash = '', storage, requestT
     storageLimit,
     media,
     files,
-    types: { open: PREVIEW_OPEN_PAGE, request: PREVIEW_FILE_REQUEST, storage: PREVIEW_STORAGE_WRITE, missing: PREVIEW_MISSING_FILE },
+    frames: { built: frames, ancestors, loader: FRAME_LOADER },
+    types: {
+      open: PREVIEW_OPEN_PAGE,
+      request: PREVIEW_FILE_REQUEST,
+      storage: PREVIEW_STORAGE_WRITE,
+      missing: PREVIEW_MISSING_FILE,
+      framePage: PREVIEW_FRAME_PAGE,
+      frameMessage: PREVIEW_FRAME_MESSAGE,
+      loaderReady: LOADER_READY,
+      loaderPage: LOADER_PAGE,
+    },
     texts: { badAddress: PREVIEW_BAD_ADDRESS_TEXT, timedOut: PREVIEW_TIMED_OUT_TEXT },
   };
   // Read as JSON, not as a literal of the script: a literal's "__proto__"

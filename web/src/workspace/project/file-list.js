@@ -42,10 +42,48 @@ function markOpen(item, open) {
   else item.querySelector('.file-open-mark')?.remove();
 }
 
+// What the list shows now: the project's paths in the files map's order, the
+// same sorted, and the item of each. The list is drawn twice at every switch
+// (after the re-read and as the file opens); a project of thousands of files
+// keeps its paths, and sorting them by the Korean collation each time cost
+// more than the rest of the list's work.
+/** @type {{ list: Element, keys: string[], items: Map<string, Element> } | null} */
+let drawn = null;
+
+/**
+ * @param {string[]} a
+ * @param {string[]} b
+ */
+function samePaths(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+// The items still on screen as last drawn, or null when the list was drawn
+// for other paths, or emptied or refilled since.
+/**
+ * @param {Element} list
+ * @param {string[]} keys
+ */
+function itemsShowing(list, keys) {
+  if (!drawn || drawn.list !== list || !samePaths(drawn.keys, keys)) return null;
+  if (list.childElementCount !== drawn.items.size) return null;
+  for (const item of drawn.items.values()) if (item.parentElement !== list) return null;
+  return drawn.items;
+}
+
 export function renderFileList() {
   const list = document.getElementById('file-list');
   if (!list) return;
-  const paths = sortFileNames(Object.keys(state.projectFiles));
+  const keys = Object.keys(state.projectFiles);
+  const showing = itemsShowing(list, keys);
+  if (showing) {
+    for (const [path, item] of showing) markOpen(item, path === state.openFilePath);
+    return;
+  }
+  drawn = null;
+  const paths = sortFileNames(keys);
   if (paths.length === 0) {
     const empty = document.createElement('div');
     empty.className = 'file-list-empty';
@@ -63,12 +101,12 @@ export function renderFileList() {
   // The list is drawn after every re-read and every file opened: when it
   // shows these files already, only the open mark moves, so that a project
   // of thousands of files is not drawn anew at each switch.
-  const items = list.querySelectorAll(':scope > .file-item');
-  if (items.length === paths.length && paths.every((path, i) => /** @type {HTMLElement} */ (items[i]).dataset.path === path)) {
-    for (const item of items) markOpen(item, /** @type {HTMLElement} */ (item).dataset.path === state.openFilePath);
-    return;
-  }
-  list.replaceChildren(...paths.map(fileItem));
+  const shown = /** @type {HTMLElement[]} */ ([...list.querySelectorAll(':scope > .file-item')]);
+  const same = shown.length === paths.length && paths.every((path, i) => shown[i].dataset.path === path);
+  if (same) for (const item of shown) markOpen(item, item.dataset.path === state.openFilePath);
+  const items = same ? shown : paths.map(fileItem);
+  if (!same) list.replaceChildren(...items);
+  drawn = { list, keys, items: new Map(paths.map((path, i) => [path, items[i]])) };
 }
 
 // What a click inside the list pressed: {path} for a file, {starter: true}

@@ -4,7 +4,8 @@
 // reports a failure with its own fixed alert and logs the cause.
 import { askConfirm, askPrompt } from '../asking.js';
 import { refreshEditButtons } from '../editor/edit-buttons.js';
-import { disposeEditorModels, openFile, openPreferredFile } from '../editor/editor.js';
+import { disposeEditorModels, noteOpenFileRenamed, openFile, openPreferredFile } from '../editor/editor.js';
+import { markSaved } from '../editor/unsaved.js';
 import { isMediaFile } from '../kinds.js';
 import { isCompactLayout, showMobilePanel } from '../layout/layout.js';
 import { NAME_TAKEN, isFileChanged, isNameTaken } from '../storage/file-changes.js';
@@ -192,7 +193,7 @@ export async function saveOpenFile() {
   // A browser project's save has settled the flag and the badge already
   // (its report, project/storage-reports.js).
   if (!storage.onDisk) return true;
-  state.hasUnsavedChanges = false;
+  markSaved();
   refreshEditButtons();
   setSyncBadge('saved');
   console.log(`[Manual Save] "${path}" 파일이 디스크에 성공적으로 보관되었습니다.`);
@@ -209,7 +210,7 @@ export async function saveOpenFile() {
 async function loadDiskText(path) {
   // Cleared before the re-read, which would otherwise keep the open file's
   // text; the buttons say "saved" only once the disk's text shows (openFile).
-  state.hasUnsavedChanges = false;
+  markSaved();
   // The pupil gave their text up: its draft must not come back over the disk's.
   projectStorage()?.forgetDrafts([path]);
   await reloadProjectFiles();
@@ -223,7 +224,7 @@ async function loadDiskText(path) {
 // After a rename or a delete: the storage's state is what the pupil sees.
 async function afterFileSetChange(openPath) {
   disposeEditorModels();
-  state.hasUnsavedChanges = false;
+  markSaved();
   refreshEditButtons();
   await reloadProjectFiles();
   if (openPath) await openFile(openPath);
@@ -280,7 +281,7 @@ export async function renameOpenFile() {
     const text = state.projectFiles[oldPath];
     delete state.projectFiles[oldPath];
     state.projectFiles[answer] = text;
-    state.openFilePath = answer;
+    noteOpenFileRenamed(answer);
     await storage.writeRecord();
     await afterFileSetChange(answer);
   } catch (error) {

@@ -11,23 +11,22 @@
 // forgetting it when the home view comes back, and the editing reset that
 // every project open and the home view run. Which storage is open is
 // chosen in storage/storage.js.
-import { applyEditingLook, refreshEditButtons } from '../editor/edit-buttons.js';
-import { forgetEditorModel, openFile } from '../editor/editor.js';
+import { stopEditing } from '../editor/editing.js';
+import { forgetEditorModel, forgetOpenFile, openFile } from '../editor/editor.js';
+import { markSaved } from '../editor/unsaved.js';
 import { renderFileList } from './file-list.js';
-import { applyResponsiveLayout, setEditorToggleLabel } from '../layout/layout.js';
+import { applyResponsiveLayout, showEditorPanel } from '../layout/layout.js';
+import { setPreviewSwitch } from '../preview/switch.js';
 import { clearProjectFiles, state } from '../state.js';
-import { projectStorage } from '../storage/storage.js';
+import { closeProject, projectStorage } from '../storage/storage.js';
 import { setSyncBadge } from '../sync-badge.js';
 
 // Forgets the open project; the storage (and so the mode) stays until the
 // next open chooses its own, but a pending browser autosave is dropped.
 export function forgetProject() {
-  projectStorage()?.close();
-  state.projectDirHandle = null;
-  state.nativeFolderPath = '';
-  state.browserProjectId = '';
+  closeProject();
   clearProjectFiles();
-  state.openFilePath = null;
+  forgetOpenFile();
 }
 
 // Re-reads the open project's files from its storage and redraws the list.
@@ -74,16 +73,10 @@ export async function reloadProjectFiles() {
 }
 
 export function resetEditingState() {
-  state.editingEnabled = false;
-  state.hasUnsavedChanges = false;
-  state.previewEnabled = true;
-  const previewSwitch = /** @type {HTMLInputElement | null} */ (document.getElementById('server-toggle'));
-  if (previewSwitch) previewSwitch.checked = true;
-  applyEditingLook(false);
-  state.editorVisible = true;
-  document.getElementById('editor-panel')?.classList.remove('collapsed');
-  setEditorToggleLabel(true);
-  refreshEditButtons();
+  markSaved();
+  stopEditing();
+  setPreviewSwitch(true);
+  showEditorPanel();
   setSyncBadge();
   applyResponsiveLayout();
 }

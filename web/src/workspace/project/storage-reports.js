@@ -6,10 +6,11 @@
 // when another tab takes the project over. The storage only reports; what
 // the pupil sees of it is decided here.
 import { failureOf } from '../../native/failure.js';
-import { applyEditingLook, refreshEditButtons } from '../editor/edit-buttons.js';
+import { refreshEditButtons } from '../editor/edit-buttons.js';
+import { stopEditing } from '../editor/editing.js';
+import { markSaved } from '../editor/unsaved.js';
 import { onStorageReport } from '../storage/reports.js';
 import { saveFailureCause } from '../storage/save-failure.js';
-import { state } from '../state.js';
 import { setSyncBadge } from '../sync-badge.js';
 
 const TAKEN_OVER =
@@ -37,7 +38,7 @@ export function showStorageReports() {
       setSyncBadge('unsaved');
       return;
     }
-    state.hasUnsavedChanges = false;
+    markSaved();
     refreshEditButtons();
     setSyncBadge('saved');
   });
@@ -50,9 +51,7 @@ export function showStorageReports() {
   });
   onStorageReport('recordReadOnly', () => setSyncBadge('readonly'));
   onStorageReport('takenOver', () => {
-    state.editingEnabled = false;
-    applyEditingLook(false);
-    refreshEditButtons();
+    stopEditing();
     setSyncBadge('readonly');
     window.alert(TAKEN_OVER);
   });

@@ -14,7 +14,6 @@ import { createBrowserRecord, readBrowserRecord, replaceBrowserRecord, updateBro
 import { claimBrowserProject, releaseBrowserProject } from './project-lock.js';
 import { reportStorage } from './reports.js';
 import { setProjectFiles, state } from '../state.js';
-import { projectDisplayName } from '../title.js';
 
 // Each edit restarts this wait, so a burst of typing makes one write of the
 // record rather than one per keystroke.
@@ -61,7 +60,7 @@ async function createRecord(id) {
   const files = Object.create(null);
   for (const [path, value] of Object.entries(state.projectFiles)) files[path] = value;
   const originals = { ...state.fileOriginals };
-  const record = { id, name: projectDisplayName(), kind: /** @type {const} */ ('browser'), files, originals, updatedAt: Date.now() };
+  const record = { id, name: state.browserProjectName, kind: /** @type {const} */ ('browser'), files, originals, updatedAt: Date.now() };
   state.browserChanged = new Set();
   state.browserRemoved = new Set();
   const version = await createBrowserRecord(record);
@@ -95,7 +94,7 @@ async function writeChanges() {
   }
   try {
     const version = await updateBrowserRecord(id, {
-      name: projectDisplayName(),
+      name: state.browserProjectName,
       expectedVersion: state.browserRecordVersion,
       files,
       originals,
@@ -199,7 +198,7 @@ function writeAsLeaving() {
   state.browserRecordVersion = version + 1;
   return replaceBrowserRecord({
     id,
-    name: projectDisplayName(),
+    name: state.browserProjectName,
     kind: 'browser',
     files,
     originals: { ...state.fileOriginals },
@@ -343,7 +342,9 @@ export const browserStorage = Object.freeze({
     noteChanged(path);
     await writeBrowserProjectRecord();
   },
+  displayName: () => state.browserProjectName,
   backupKey: () => state.browserProjectId,
+  previewKey: () => (state.browserProjectId ? `browserProject:${state.browserProjectId}` : 'browserProject'),
   writeRecord: writeBrowserProjectRecord,
   editMade: () => {
     if (state.openFilePath) noteChanged(state.openFilePath);

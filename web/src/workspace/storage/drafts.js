@@ -159,6 +159,12 @@ export function forgetDrafts(folder, paths, options = {}) {
   if (paths.length > 0) scheduleDraftSend(options);
 }
 
+// A project opens: the next read of its folder starts its drafts afresh, so
+// that drafts restored in an earlier opening are offered again.
+export function restartDrafts() {
+  state.draftsFolder = '';
+}
+
 // The files map of a fresh read of folder, with the drafts of that folder
 // still on top: a re-read after a create or a delete does not undo them.
 /**

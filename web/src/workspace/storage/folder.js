@@ -18,7 +18,7 @@ import {
   walkProjectFolder,
   writeFileHandle,
 } from './folder-handles.js';
-import { state } from '../state.js';
+import { setProjectFilesAsRead, state } from '../state.js';
 
 // The existing file of a save, refused when it is no longer the version this
 // page last saw: changed, or gone (a file this page never read is written as
@@ -75,9 +75,7 @@ export const folderStorage = Object.freeze({
       }
       lastWalk = { handle, files: found };
     } finally {
-      state.projectFiles = files;
-      state.fileVersions = versions;
-      state.fileOriginals = originals;
+      setProjectFilesAsRead(files, versions, originals);
     }
   },
   // Overwriting puts the text back where it was also when the file has gone.
@@ -111,7 +109,11 @@ export const folderStorage = Object.freeze({
   async restoreFile(path, text, original = null) {
     state.fileVersions[path] = await writeFileHandle(await createNestedFile(path), textToWrite(text, original));
   },
+  displayName: () => state.projectDirHandle?.name ?? '',
   backupKey: () => `folder:${state.projectDirHandle.name}`,
+  // Folders have no preview origin of their own: the desktop window, which
+  // alone uses the origin, never opens a directory handle.
+  previewKey: () => 'folder',
   writeRecord: async () => {},
   editMade: () => {},
   pageHidden: () => {},

@@ -10,14 +10,15 @@
 // A project is listed whole once, when it opens. Every later read of it (a
 // file switch, the window's return, the re-read after a create) first asks
 // each file's size and time without its bytes, and reads only the files whose
-// size or time differ from what was read (state.diskSnapshot): a large
+// size or time differ from what was read (diskSnapshot below): a large
 // project is not carried into the page again for every switch.
 import { base64Of } from './base64.js';
 import { decodeFileBytes, originalBytesOf } from './decode.js';
 import { dropDraft, forgetDrafts, keepDraft, programDrafts, sendDrafts, textFingerprint, withDrafts } from './drafts.js';
 import { noteEdited, textToWrite } from './file-bytes.js';
 import { invokeNative } from '../native.js';
-import { state } from '../state.js';
+import { folderDisplayName } from '../paths.js';
+import { setProjectFilesAsRead, state } from '../state.js';
 
 /** @returns {string} */
 function folderPath() {
@@ -25,6 +26,19 @@ function folderPath() {
 }
 
 /** @typedef {{ version: { size: number, modified: number, hash?: string }, value: string | Blob, original: import('./file-bytes.js').OriginalBytes | null }} DiskFile */
+
+// Private cache: what the last read of the open folder found, the folder and
+// by path the file's version, its value in the files map as read (before any
+// draft) and its original bytes, or null. A later read of the same folder
+// reads only the files whose size or time is no longer this version, and
+// takes the others from here. Set by each read; forgotten when a folder
+// opens (a project opened again is read whole) and when it closes.
+/** @type {{ folder: string, files: Record<string, DiskFile> } | null} */
+let diskSnapshot = null;
+
+export function forgetDiskSnapshot() {
+  diskSnapshot = null;
+}
 
 // What the disk held of one listed or re-read file.
 /**
@@ -92,8 +106,9 @@ function showDisk(folder, disk, changed) {
     versions[path] = file.version;
     if (file.original) originals[path] = file.original;
   }
+  let shown = files;
   if (changed === null) {
-    state.projectFiles = withDrafts(folder, files);
+    shown = withDrafts(folder, files);
   } else {
     for (const path of changed) {
       const value = disk[path]?.value;
@@ -102,13 +117,11 @@ function showDisk(folder, disk, changed) {
     }
     for (const path of state.savedFingerprints.keys()) if (!(path in disk)) state.savedFingerprints.delete(path);
     for (const [path, text] of state.draftTexts) files[path] = text;
-    state.projectFiles = files;
   }
   // A file that shows a draft's text is an edited one.
   for (const path of state.draftTexts.keys()) noteEdited(originals, path);
-  state.fileOriginals = originals;
-  state.fileVersions = versions;
-  state.diskSnapshot = { folder, files: disk };
+  setProjectFilesAsRead(shown, versions, originals);
+  diskSnapshot = { folder, files: disk };
 }
 
 /**
@@ -123,6 +136,26 @@ async function write(path, content, conditions = {}) {
   state.fileVersions[path] = version;
 }
 
+// The program's localhost server of a desktop folder: the open project's,
+// or one the pupil picked to serve when the open project has none.
+/**
+ * @param {string} folder
+ * @returns {import('./storage.js').LocalhostServer}
+ */
+export function localhostServerOf(folder) {
+  return {
+    // Only the names are needed, so the files are not read.
+    async fileNames() {
+      const entries = await invokeNative('list_project_versions', { folderPath: folder });
+      return new Set(entries.map((entry) => entry.path));
+    },
+    async createEmptyFile(name) {
+      await invokeNative('write_project_file', { folderPath: folder, filePath: name, content: '', createOnly: true });
+    },
+    start: () => invokeNative('start_project_server', { folderPath: folder }),
+  };
+}
+
 /** @type {import('./storage.js').ProjectStorage} */
 export const nativeStorage = Object.freeze({
   mode: 'nativeFolder',
@@ -132,14 +165,14 @@ export const nativeStorage = Object.freeze({
   // the folder they read is still the open one.
   async load() {
     const folder = folderPath();
-    const snapshot = state.diskSnapshot?.folder === folder ? state.diskSnapshot : null;
+    const snapshot = diskSnapshot?.folder === folder ? diskSnapshot : null;
     if (snapshot === null) {
       const disk = await readWhole(folder);
       if (folderPath() === folder) showDisk(folder, disk, null);
       return;
     }
     const { disk, changed } = await readChanged(folder, snapshot.files);
-    if (folderPath() === folder && state.diskSnapshot === snapshot) showDisk(folder, disk, changed);
+    if (folderPath() === folder && diskSnapshot === snapshot) showDisk(folder, disk, changed);
   },
   // A file this page never read (no version) is written as before.
   async writeFile(path, text, { overwrite = false } = {}) {
@@ -167,7 +200,10 @@ export const nativeStorage = Object.freeze({
     await write(path, textToWrite(text, original));
     dropDraft(folderPath(), path, text);
   },
+  displayName: () => (folderPath() ? folderDisplayName(folderPath()) : ''),
   backupKey: () => `native:${folderPath()}`,
+  previewKey: () => (folderPath() ? `nativeFolder:${folderPath()}` : 'nativeFolder'),
+  localhostServer: () => (folderPath() ? localhostServerOf(folderPath()) : null),
   writeRecord: async () => {},
   // Nothing is written without the pupil's save; the program keeps a draft.
   editMade() {
@@ -177,7 +213,7 @@ export const nativeStorage = Object.freeze({
   },
   // Whatever was typed since the last send goes to the program now.
   pageHidden: () => void sendDrafts(),
-  close: () => {},
+  close: forgetDiskSnapshot,
   drafts: () => programDrafts(folderPath()),
   forgetDrafts: (paths) => forgetDrafts(folderPath(), paths),
 });

@@ -19,9 +19,13 @@
 //                   folder of state.projectDirHandle;
 //   browserStorage  (storage/browser.js)  any other browser: the `projects`
 //                   record state.browserProjectId in IndexedDB, which holds
-//                   every file; state.projectFiles is the project itself.
+//                   every file, named state.browserProjectName;
+//                   state.projectFiles is the project itself.
 //
-// Every operation reads the project's location from state at the time of
+// The project's location and name are set only by the opens and the close
+// below, and read only by the storage: the rest of the page asks the storage
+// object (its name, its keys, its server) instead of reading them or testing
+// the mode. Every operation reads the location from state at the time of
 // the call, and every promise rejects with the storage's own error (for the
 // desktop, the native side's message as a plain string; for IndexedDB and
 // the folder, the browser's error). Callers log it and show their own fixed
@@ -81,10 +85,23 @@
 //                         them, and writes the record; rejects when that
 //                         write failed. Desktop and folder: write those
 //                         bytes as they are.
+//   displayName()         the name the project is known by: its folder's
+//                         name, or the browser record's name; '' while the
+//                         storage knows no project.
 //   backupKey()           the key of the project's backup slots: the folder
 //                         path on the desktop, the directory's name for a
 //                         folder (so folders of one name share their slots),
 //                         the record's id for a browser project.
+//   previewKey()          what names the project for its preview origin in
+//                         the desktop window (preview/origin.js): the mode
+//                         with the folder's path or the record's id; the
+//                         mode alone for a folder and while the storage
+//                         knows no project. Older than the backup key and
+//                         spelled otherwise: changing either would lose the
+//                         pupils' backups or their pages' stored data.
+//   localhostServer()     optional: the desktop program's server of the
+//                         project folder on localhost ("브라우저로 열기"), or
+//                         null while there is no folder; the others have none.
 //   writeRecord()         writes the browser project's changed files into
 //                         its record (after a rename, a delete or a restore);
 //                         nothing for the others, whose changes are written
@@ -108,8 +125,9 @@
 // import this module; it imports the three kinds, which sit on the database,
 // the folder handles and the native bridge.
 import { browserStorage } from './browser.js';
+import { restartDrafts } from './drafts.js';
 import { folderStorage } from './folder.js';
-import { nativeStorage } from './native.js';
+import { forgetDiskSnapshot, nativeStorage } from './native.js';
 import { rememberOpenFolder } from './reopen.js';
 import { state } from '../state.js';
 
@@ -126,7 +144,10 @@ import { state } from '../state.js';
  * @property {(oldPath: string, newPath: string) => Promise<void>} renameFile
  * @property {(path: string) => Promise<void>} deleteFile
  * @property {(path: string, text: string, original?: import('./file-bytes.js').OriginalBytes | null) => Promise<void>} restoreFile
+ * @property {() => string} displayName
  * @property {() => string} backupKey
+ * @property {() => string} previewKey
+ * @property {() => LocalhostServer | null} [localhostServer]
  * @property {() => Promise<void>} writeRecord
  * @property {() => void} editMade
  * @property {(leaving: boolean) => void} pageHidden
@@ -134,6 +155,17 @@ import { state } from '../state.js';
  * @property {() => Promise<Array<{ filePath: string, content: string, base: string }>>} drafts
  * @property {(paths: string[]) => void} forgetDrafts
  * @property {() => string} [readOnlyReason]
+ */
+
+/**
+ * A desktop folder as the program serves it on localhost: the names of its
+ * files, the making of an empty one (refused with NAME_TAKEN when the name is
+ * there already), and the start of the server, which opens the default
+ * browser itself.
+ * @typedef {object} LocalhostServer
+ * @property {() => Promise<Set<string>>} fileNames
+ * @property {(name: string) => Promise<void>} createEmptyFile
+ * @property {() => Promise<{ url: string }>} start
  */
 
 // The open project's storage, or null before the first project.
@@ -154,10 +186,11 @@ export function useNativeFolder(path) {
   state.storage = nativeStorage;
   state.nativeFolderPath = path;
   // Drafts restored in an earlier opening are offered afresh by this one.
-  state.draftsFolder = '';
-  state.diskSnapshot = null;
+  restartDrafts();
+  forgetDiskSnapshot();
   state.projectDirHandle = null;
   state.browserProjectId = '';
+  state.browserProjectName = '';
   rememberOpenFolder(path);
 }
 
@@ -167,12 +200,28 @@ export function useFolder(handle) {
   state.projectDirHandle = handle;
   state.nativeFolderPath = '';
   state.browserProjectId = '';
+  state.browserProjectName = '';
 }
 
-/** @param {string} id the `projects` record's id */
-export function useBrowserProject(id) {
+/**
+ * @param {string} id the `projects` record's id
+ * @param {string} name the record's name, which its writes keep
+ */
+export function useBrowserProject(id, name) {
   state.storage = browserStorage;
   state.browserProjectId = id;
+  state.browserProjectName = name;
   state.nativeFolderPath = '';
   state.projectDirHandle = null;
+}
+
+// The project is closed (the home view, a folder the pupil did not accept):
+// the storage lets it go and knows no location any more. The storage itself
+// (and so the mode) stays until the next open chooses its own.
+export function closeProject() {
+  state.storage?.close();
+  state.projectDirHandle = null;
+  state.nativeFolderPath = '';
+  state.browserProjectId = '';
+  state.browserProjectName = '';
 }

@@ -1,8 +1,9 @@
 // @ts-check
 // The home part (home/): what the home view shows besides its buttons, the
-// recent projects (this file and recent-card.js), the device panel and the
-// persistent-storage grant. It may use the layout, the storage and the
-// shared helpers; the flows that its cards start sit above it.
+// recent projects (this file and recent-card.js), the device panel
+// (device-panel.js) and the persistent-storage grant (persistence.js). It
+// may use the layout, the storage and the shared helpers; the flows that its
+// cards start sit above it.
 //
 // The recent-projects list of the home view: every remembered project, newest
 // first. Removing a card forgets the record only; a folder on disk and the
