@@ -99,24 +99,32 @@ function webProcesses(groupMembers, groupOf, programPid) {
   });
 }
 
-// Resident and peak memory (MB) and CPU time (s) of the web processes together.
+// Resident and peak memory (MB) and CPU time (s) of the web processes together, and the
+// CPU time of their main threads.
 function webUse(pids) {
   let rss = 0;
   let peak = 0;
   let cpu = 0;
+  let main = 0;
   const tick = 100; // clock ticks per second on Linux
+  const cpuOf = (stat) => {
+    const fields = readFileSync(stat, 'utf8').split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / tick;
+  };
   for (const pid of pids) {
     try {
+      // The page's own thread; the rest are the editor's workers, the script compiler,
+      // the collector and the drawing.
+      main += cpuOf(`/proc/${pid}/task/${pid}/stat`);
       const status = readFileSync(`/proc/${pid}/status`, 'utf8');
       rss += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] || 0) / 1024;
       peak += Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] || 0) / 1024;
-      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-      cpu += (Number(fields[11]) + Number(fields[12])) / tick;
+      cpu += cpuOf(`/proc/${pid}/stat`);
     } catch {
       // ended while we looked
     }
   }
-  return { rss, peak, cpu };
+  return { rss, peak, cpu, main };
 }
 
 // --- in the page ---------------------------------------------------------------------
@@ -239,6 +247,16 @@ async function main() {
       await new Promise((resolve) => setTimeout(resolve, idleMs));
       const idleRate = (web().cpu - idleFrom.cpu) / idleMs; // s of CPU per ms
 
+      // What of a switch is the check for files changed elsewhere, measured before the
+      // switches: after them, the editor's work on the files they opened (its language
+      // workers, the compiler of the page's script, the drawing) goes on for seconds and
+      // would be counted as the check's.
+      const checksFrom = web();
+      const checks = await inPage(versionListings, { folderPath: folder, count: SWITCHES });
+      const checksTo = web();
+      const checksCpu = ((checksTo.cpu - checksFrom.cpu) * 1000) / SWITCHES;
+      const checksMainCpu = ((checksTo.main - checksFrom.main) * 1000) / SWITCHES;
+
       const before = web();
       const switchesFrom = Date.now();
       const switches = [];
@@ -250,11 +268,6 @@ async function main() {
       }
       const after = web();
       const switchesMs = Date.now() - switchesFrom;
-
-      // What of a switch is the check for files changed elsewhere.
-      const checksFrom = web();
-      const checks = await inPage(versionListings, { folderPath: folder, count: SWITCHES });
-      const checksCpu = ((web().cpu - checksFrom.cpu) * 1000) / SWITCHES;
 
       // Another program rewrites a file, then the pupil opens it.
       const changedPath = texts[1];
@@ -278,7 +291,8 @@ async function main() {
           `; median ${ratio(med, anchor.ms)} of reading every file, ${ratio(med, whole)} of the whole listing (aim ${SWITCH_AIM_MS} ms)`,
       );
       console.log(
-        `  the check alone (every file's size and time), ${SWITCHES} times: median ${ms(median(checks))}, web process CPU ${checksCpu.toFixed(0)} ms each`,
+        `  the check alone (every file's size and time), ${SWITCHES} times: median ${ms(median(checks))}, web process CPU ${checksCpu.toFixed(0)} ms each` +
+          ` (${checksMainCpu.toFixed(0)} ms of it on the page's thread), before the switches`,
       );
       console.log(`  switch to a file changed elsewhere: ${typeof changedSwitch === 'number' ? ms(changedSwitch) : changedSwitch}`);
       console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);
@@ -286,7 +300,7 @@ async function main() {
         `  web process: ${after.rss.toFixed(0)} MB after the switches, ${end.rss.toFixed(0)} MB at the end, peak ${end.peak.toFixed(0)} MB` +
           ` (ceiling ${MEMORY_CEILING_MB} MB); CPU ${((after.cpu - before.cpu) * 1000 / SWITCHES).toFixed(0)} ms per switch,` +
           ` ${(((after.cpu - before.cpu) - idleRate * switchesMs) * 1000 / SWITCHES).toFixed(0)} ms above the idle page's` +
-          ` (${(idleRate * 1e6).toFixed(0)} ms per second)`,
+          ` (${(idleRate * 1e6).toFixed(0)} ms per second), ${((after.main - before.main) * 1000 / SWITCHES).toFixed(0)} ms on the page's thread`,
       );
 
       await click(driver, '#btn-back-home');
