@@ -111,13 +111,16 @@ export const state = {
   previewUpdateTimer: /** @type {ReturnType<typeof setTimeout> | null} */ (null),
   // The loop guard's choice of limits (loop-guard/limits.js): what the render
   // in progress allows (null before the first), the stopped loops it gives
-  // the short limit, the loops stopped since it began, and whether the next
-  // render runs without the limit.
+  // the short limit, the loops stopped since it began, whether the next
+  // render runs without the limit, the render's id and whether its page has
+  // loaded.
   loopGuard: {
     limits: /** @type {Readonly<import('./loop-guard/limits.js').LoopLimits> | null} */ (null),
     shortLoops: /** @type {import('./loop-guard/ran.js').LoopIdentity[]} */ ([]),
     stoppedLoops: /** @type {import('./loop-guard/ran.js').LoopIdentity[]} */ ([]),
     unlimitedNext: false,
+    render: 0,
+    loaded: false,
   },
   // The workspace's own questions (asking.js) that wait for the preview or
   // show; while there is one, renders are held.

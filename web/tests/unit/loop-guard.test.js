@@ -17,6 +17,8 @@ import {
   RUN_UNLIMITED_LABEL,
   beginRenderLoopLimits,
   noteLoopStopped,
+  noteRenderLoaded,
+  renderId,
   runNextRenderUnlimited,
 } from '../../src/workspace/loop-guard/limits.js';
 import { pupilPlace } from '../../src/workspace/loop-guard/ran.js';
@@ -399,6 +401,7 @@ test('after a stop only that loop, as it stood, gets the short limit, until a re
       }
       if (limit === null) {
         assert.equal(stopped, null, `${why}: runs clean`);
+        noteRenderLoaded(renderId());
         continue;
       }
       assert.equal(stopped?.name, LOOP_GUARD_ERROR_NAME, `${why}: stopped`);
@@ -406,7 +409,8 @@ test('after a stop only that loop, as it stood, gets the short limit, until a re
       assert.equal(stopped.message.includes('앞선 실행에서 이 반복문을 멈췄기 때문에'), limit === LOOP_LIMIT_AFTER_STOP_MS, `${why}: says which limit applied`);
       // The loops before it in the task take a few milliseconds that are not its own.
       assert.ok(page.clock.now >= limit && page.clock.now <= limit + 6, `${why}: stopped at ${page.clock.now} ms`);
-      noteLoopStopped(stopped.fileName, stopped.lineNumber, stopped.columnNumber);
+      noteLoopStopped(stopped.render, stopped.fileName, stopped.lineNumber, stopped.columnNumber);
+      noteRenderLoaded(renderId());
     }
   } finally {
     state.loopGuard = kept;
@@ -435,7 +439,7 @@ test('a loop the same as a stopped one in another script of the page is not the 
     beginRenderLoopLimits();
     const [first] = runAll([[loop, scriptAt(4)]]);
     assert.match(first.message, /^index\.html 4줄의 반복문이 1초가 지나도록/);
-    noteLoopStopped(first.fileName, first.lineNumber, first.columnNumber);
+    noteLoopStopped(first.render, first.fileName, first.lineNumber, first.columnNumber);
     beginRenderLoopLimits();
     const [again, other] = runAll([
       [loop, scriptAt(4)],
@@ -444,6 +448,71 @@ test('a loop the same as a stopped one in another script of the page is not the 
     assert.match(again.message, /^index\.html 4줄의 반복문이 0\.1초가 지나도록.*앞선 실행에서 이 반복문을 멈췄기 때문에/, 'the stopped one');
     assert.match(other?.message ?? '', /^index\.html 7줄의 반복문이 1초가 지나도록/, 'the other one');
     assert.ok(!other.message.includes('앞선 실행에서'), other.message);
+  } finally {
+    state.loopGuard = kept;
+  }
+});
+
+// While a pupil types on a busy computer, a render is often replaced before its page has
+// reached the stopped loop, or before that loop's stop has come: that render knows nothing
+// of the loop, and hands its short limit on, so the next one does not run the loop for
+// the whole limit. A stop that comes from the page of an earlier render is dropped: its
+// place names a loop of that page, which may be another loop in the render in progress.
+// Each case: the renders after the first stop, each with what its page reported, and
+// the limit the last render's loop at line 2 gets (null: it runs clean).
+test('a render replaced before its page reported hands the stopped loop on, and a late stop is dropped', () => {
+  const endless = 'let i = 0;\nwhile (i < 10) {}';
+  const slow = 'let s = 0;\nfor (let i = 0; i < 300; i++) { s++; }';
+  const cases = [
+    // why, [code, what its page reports: 'none', 'loaded', 'stopped', 'late' (its stop comes in the next render)]..., the last render's limit
+    ['replaced before its page ran', [[endless, 'none']], endless, LOOP_LIMIT_AFTER_STOP_MS],
+    ['replaced twice before its page ran', [[endless, 'none'], [endless, 'none']], endless, LOOP_LIMIT_AFTER_STOP_MS],
+    ['its stop came after the next render began', [[endless, 'late']], endless, LOOP_LIMIT_AFTER_STOP_MS],
+    ['its page loaded and was stopped', [[endless, 'stopped']], endless, LOOP_LIMIT_AFTER_STOP_MS],
+    ['its page loaded clean', [[`${endless.replace('10', '0')}`, 'loaded']], endless, LOOP_TIME_LIMIT_MS],
+    ['a late stop of the endless loop matched against the slow loop in its place', [[endless, 'late'], [slow, 'loaded']], slow, null],
+  ];
+  const kept = structuredClone(state.loopGuard);
+  // The late stop comes once the render in progress has guarded its script.
+  let late = null;
+  const run = (code) => {
+    const guarded = guardScript(code, { file: 'index.html', kind: 'script', line: 1, column: 9, maxTurns: 1 });
+    if (late) noteLoopStopped(late.render, late.fileName, late.lineNumber, late.columnNumber);
+    late = null;
+    try {
+      pageRealm({ step: 1 }).run(guarded);
+      return null;
+    } catch (error) {
+      return error;
+    }
+  };
+  try {
+    for (const [why, renders, last, limit] of cases) {
+      state.loopGuard = structuredClone(kept);
+      beginRenderLoopLimits();
+      const first = run(endless);
+      noteLoopStopped(first.render, first.fileName, first.lineNumber, first.columnNumber);
+      noteRenderLoaded(first.render);
+      for (const [code, report] of renders) {
+        beginRenderLoopLimits();
+        if (report === 'none') continue;
+        const stopped = run(code);
+        if (report === 'late') {
+          late = stopped;
+          continue;
+        }
+        if (stopped) noteLoopStopped(stopped.render, stopped.fileName, stopped.lineNumber, stopped.columnNumber);
+        noteRenderLoaded(renderId());
+      }
+      beginRenderLoopLimits();
+      const stopped = run(last);
+      if (limit === null) {
+        assert.equal(stopped, null, `${why}: runs clean`);
+        continue;
+      }
+      assert.match(stopped?.message ?? '', new RegExp(`^index\\.html 2줄의 반복문이 ${limit / 1000}초가 지나도록`), why);
+      assert.equal(stopped.render, renderId(), `${why}: the stop names its render`);
+    }
   } finally {
     state.loopGuard = kept;
   }
@@ -617,7 +686,7 @@ test('the console bridge posts a stopped loop as a runtime error with the loop\'
     const message = sent.find((m) => m.type !== 'IFRAME_CONSOLE_LOG');
     assert.deepEqual(
       { ...message, message: undefined },
-      { type: 'IFRAME_RUNTIME_ERROR', message: undefined, fileName: file, source: file, lineno: line, colno: column, loopStopped: true },
+      { type: 'IFRAME_RUNTIME_ERROR', message: undefined, fileName: file, source: file, lineno: line, colno: column, loopStopped: true, render: renderId() },
       why,
     );
     assert.match(message.message, new RegExp(`^${LOOP_GUARD_ERROR_NAME}: ${file.replace('.', '\\.')} ${line}줄의 반복문이`), why);

@@ -9,7 +9,7 @@ import { pupilStack } from './stack.js';
 import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
 import { endOfText, unparsedColumn } from '../preview/syntax-place.js';
-import { noteLoopStopped } from '../loop-guard/limits.js';
+import { isRenderInProgress, noteLoopStopped, noteRenderLoaded, renderId } from '../loop-guard/limits.js';
 import { pupilPlace } from '../loop-guard/ran.js';
 import { state } from '../state.js';
 
@@ -66,13 +66,16 @@ function takeOne(data) {
       // page built in memory (preview/bridges.js), and so does a script the
       // build named after its file (preview/scripts.js).
       const loopStopped = !module && data.loopStopped === true;
+      // A late stop of an earlier render's page: its place is not in the
+      // files the preview now runs, and that page is gone.
+      if (loopStopped && !isRenderInProgress(data.render)) return null;
       const linesMatchFiles = Boolean(module) || loopStopped || previewKeepsFileLines() || isBuiltScriptName(data.source);
       const fileName = module || data.fileName;
       const source = module || data.source;
       let place = locateError(fileName, source, data.lineno, data.colno, state.projectFiles, linesMatchFiles);
       if (loopStopped) {
         // The renders after a stopped loop give it a shorter limit (loop-guard/limits.js).
-        noteLoopStopped(text(data.fileName), place.lineNumber, place.columnNumber);
+        noteLoopStopped(data.render, text(data.fileName), place.lineNumber, place.columnNumber);
       } else if (place.filePath && place.columnNumber) {
         // The engine counts columns in the guarded text.
         place.columnNumber = pupilPlace(place.filePath, place.lineNumber, place.columnNumber).column;
@@ -89,6 +92,12 @@ function takeOne(data) {
       }
       return addConsoleEntry('error', message, { errorType, ...place, loopStopped });
     }
+    case 'IFRAME_PAGE_LOADED':
+      // A page without a guarded loop names no render: it is the frame's
+      // newest, the only one heard (consoleMessageListener), and has no loop
+      // to hand on.
+      noteRenderLoaded(data.render === undefined ? renderId() : data.render);
+      return null;
     case 'IFRAME_PROMISE_ERROR':
       return addConsoleEntry('error', shown(data.message), { errorType: '비동기 오류' });
     default:

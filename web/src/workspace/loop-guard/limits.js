@@ -16,10 +16,21 @@
 // loop, and only it, gets a much shorter limit while it stays as the pupil
 // wrote it (known by its text, loop-guard/ran.js, so typing elsewhere in the
 // file keeps it); any other loop, and the same loop once edited, gets the
-// whole limit, and a render that runs without a stop forgets them all. A
-// render without the limit is the pupil's choice for that one run; the
+// whole limit, and a render whose page loaded without a stop forgets them
+// all. A render without the limit is the pupil's choice for that one run; the
 // renders after it give the stopped loop the short limit again, so typing
 // does not wait for a long loop each time.
+//
+// A render that is replaced before its page has loaded says nothing of its
+// loops: while typing on a busy computer the next render often begins
+// before the page of the one before has reached its loop, or before that
+// loop's stop has come. Such a render hands its short loops on to the next,
+// which would otherwise run the stopped loop for the whole limit, holding
+// the desktop window's editor for a second at every pause in typing.
+//
+// Each render has an id (`render`) that its guarded scripts carry, and the
+// page's reports of a stop and of its load name it: a report from the page of
+// an earlier render is dropped, since its places are not the new render's.
 //
 // What a render allows is set when it starts (beginRenderLoopLimits) and is
 // what every script guarded for it gets, also the files the desktop window
@@ -78,6 +89,7 @@ const STOPPED_LOOPS_KEPT = 64;
 export function beginRenderLoopLimits() {
   const guard = state.loopGuard;
   beginRanScripts();
+  guard.render += 1;
   if (guard.unlimitedNext) {
     // Says nothing of how long the stopped loops take: the renders after it
     // give them the short limit still.
@@ -86,11 +98,55 @@ export function beginRenderLoopLimits() {
     guard.limits = NO_LOOP_LIMIT;
   } else {
     // Taken now: a stop in this render notes its loop again.
-    guard.shortLoops = guard.stoppedLoops;
+    guard.shortLoops = sameLoopsOnce([...guard.stoppedLoops, ...(guard.loaded ? [] : guard.shortLoops)]).slice(0, STOPPED_LOOPS_KEPT);
     guard.stoppedLoops = [];
     guard.limits = DEFAULT_LOOP_LIMITS;
   }
+  guard.loaded = false;
   return guard.limits;
+}
+
+/**
+ * @param {import('./ran.js').LoopIdentity} a
+ * @param {import('./ran.js').LoopIdentity} b
+ * @returns {boolean}
+ */
+function sameLoop(a, b) {
+  return a.file === b.file && a.text === b.text && a.occurrence === b.occurrence;
+}
+
+/**
+ * @param {import('./ran.js').LoopIdentity[]} loops
+ * @returns {import('./ran.js').LoopIdentity[]}
+ */
+function sameLoopsOnce(loops) {
+  return loops.filter((loop, index) => loops.findIndex((other) => sameLoop(other, loop)) === index);
+}
+
+// The id of the render in progress, which the scripts guarded for it carry.
+/** @returns {number} */
+export function renderId() {
+  return state.loopGuard.render;
+}
+
+// Whether a report of the previewed page that names `render` is of the
+// render in progress.
+/**
+ * @param {unknown} render
+ * @returns {boolean}
+ */
+export function isRenderInProgress(render) {
+  return render === state.loopGuard.render;
+}
+
+// The page of the render in progress has loaded: its scripts have run, so a
+// loop of it that was not stopped has run clean.
+/**
+ * @param {unknown} render the id the page's guarded scripts carry
+ * @returns {void}
+ */
+export function noteRenderLoaded(render) {
+  if (isRenderInProgress(render)) state.loopGuard.loaded = true;
 }
 
 // What the render in progress allows; the default before the first render.
@@ -108,21 +164,21 @@ export function renderShortLoops(file) {
   return state.loopGuard.shortLoops.filter((loop) => loop.file === file);
 }
 
-// The previewed page said the loop whose check names `line`, `column` of
-// `file` was stopped.
+// The previewed page of `render` said the loop whose check names `line`,
+// `column` of `file` was stopped; a report of an earlier render is dropped.
 /**
+ * @param {unknown} render
  * @param {string} file
  * @param {number} line
  * @param {number} column
  * @returns {void}
  */
-export function noteLoopStopped(file, line, column) {
+export function noteLoopStopped(render, file, line, column) {
   const guard = state.loopGuard;
+  if (!isRenderInProgress(render)) return;
   const identity = ranLoopIdentity(file, line, column);
   if (!identity || guard.stoppedLoops.length >= STOPPED_LOOPS_KEPT) return;
-  const same = (/** @type {import('./ran.js').LoopIdentity} */ loop) =>
-    loop.file === identity.file && loop.text === identity.text && loop.occurrence === identity.occurrence;
-  if (!guard.stoppedLoops.some(same)) guard.stoppedLoops.push(identity);
+  if (!guard.stoppedLoops.some((loop) => sameLoop(loop, identity))) guard.stoppedLoops.push(identity);
 }
 
 // The next render runs the page's loops as written.

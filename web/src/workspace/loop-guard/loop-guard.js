@@ -36,7 +36,7 @@
 // parsed instead, so a wrong guess never breaks a script. So is one without loops, and every
 // script of a render that runs without the limit.
 import { parse } from 'acorn';
-import { LOOP_LIMITS_AFTER_STOP, renderLoopLimits, renderShortLoops } from './limits.js';
+import { LOOP_LIMITS_AFTER_STOP, renderId, renderLoopLimits, renderShortLoops } from './limits.js';
 import { noteRanScript, stoppedLoopIndexes } from './ran.js';
 import {
   LOOP_GRANT_LOCAL,
@@ -240,7 +240,7 @@ export function guardScript(source, place) {
   const short = place.limitMs === undefined ? shortLoopPlaces(text, ran) : null;
   const advice = place.advice ?? limits.advice;
   const pageAdvice = place.advice ?? limits.pageAdvice ?? advice;
-  const installer = loopGuardInstaller(limitMs, advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8', short, pageAdvice);
+  const installer = loopGuardInstaller(limitMs, advice, place.maxTurns ?? LOOP_MAX_TURNS_PER_READING, engine === 'v8', short, pageAdvice, renderId());
   const inserts = new Int32Array(guarded.inserts.length + 2);
   inserts[0] = guarded.head.length;
   inserts[1] = installer.length;

@@ -66,9 +66,11 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // `pageAdvice`.
 //
 // The loops that a render gives a shorter limit (loop-guard/limits.js) are
-// told to the check by check.run(limitMs, advice, places), each place being
-// "file:line:column" of a loop as the stop names it; each guarded script
-// calls check.run() as it starts.
+// told to the check by check.run(render, limitMs, advice, places), each place
+// being "file:line:column" of a loop as the stop names it; each guarded
+// script calls check.run(render) as it starts, `render` being the id of the
+// render it was guarded for, which the check keeps as `check.render` and
+// puts in its error as `render`.
 //
 // The check is called as check(counted, file, line, column[, loopLine,
 // loopColumn]): `counted` is what the caller's last check gave, or 0 for a
@@ -136,6 +138,7 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice, GRAN
     error.fileName = file;
     error.lineNumber = line;
     error.columnNumber = column;
+    error.render = check.render;
     stoppedBy = error;
     throw error;
   };
@@ -197,7 +200,9 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice, GRAN
     next = next < 1 ? 1 : next > maxTurns ? maxTurns : next;
     return next + GRANT_SPAN * (READ + began + TICK_SPAN * (now % TICK_SPAN));
   };
-  check.run = function (ms, text, places) {
+  check.render = 0;
+  check.run = function (render, ms, text, places) {
+    check.render = render;
     stoppedBy = null;
     if (!places) return;
     shortMs = ms;
@@ -227,9 +232,10 @@ const OUT_OF_LINE_STATEMENTS = 64;
  *   the loops of this script that get a shorter limit, as check.run takes them
  * @param {string} [pageAdvice] what a stop at the page's limit says after
  *   where and how long
+ * @param {number} [render] the id of the render the script is guarded for
  * @returns {string}
  */
-export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false, short = null, pageAdvice = advice) {
+export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PER_READING, outOfLine = false, short = null, pageAdvice = advice, render = 0) {
   // Its comments are for this file's reader; each guarded script carries it.
   const source = loopGuardRuntime
     .toString()
@@ -249,9 +255,10 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
   // Written here and not in loopGuardRuntime, whose text the build may
   // shorten: a branch that never runs makes the check too long to build in.
   const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
-  const outside = `(function(check){var w=function(g,f,l,c,m,n){if(g<0){${never}}return check(g,f,l,c,m,n)};w.run=check.run;return w})`;
+  const outside = `(function(check){var w=function(g,f,l,c,m,n){if(g<0){${never}}return check(g,f,l,c,m,n)};w.run=function(r,s,t,p){check.run(r,s,t,p);w.render=r};return w})`;
   const made = outOfLine ? `${outside}(${check})` : check;
-  const told = !short || short.places.length === 0 ? [] : [Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`];
+  const told = /** @type {(number | string)[]} */ ([Math.trunc(Number(render)) || 0]);
+  if (short && short.places.length) told.push(Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`);
   return `(${global}||(${global}=${made})).run(${told.join(',')});`;
 }
 

@@ -4,7 +4,7 @@
 // workspace page) and the hot-CSS bridge (an edited stylesheet is applied
 // without a reload). Each is one line, so the previewed page keeps the line
 // numbers of the project file and an error's line points into it.
-import { LOOP_GUARD_ERROR_NAME } from '../loop-guard/runtime.js';
+import { LOOP_GUARD_ERROR_NAME, LOOP_GUARD_GLOBAL } from '../loop-guard/runtime.js';
 
 // Runs in the previewed page, as one function expression called at once: it
 // leaves no globals behind. The page gets its source text on one line, so
@@ -32,8 +32,13 @@ import { LOOP_GUARD_ERROR_NAME } from '../loop-guard/runtime.js';
 // `loopStopped` set: that place holds however the preview put the page
 // together, where the engine's line would be the built page's. Its error is
 // known by `loopErrorName`, whether it is uncaught or rejects a promise (a
-// loop in an async function).
-function consoleBridge(loopErrorName) {
+// loop in an async function). The report, and the IFRAME_PAGE_LOADED message
+// posted at the page's load event, carry the id of the render the page's
+// guarded scripts were made for (`render`, kept by the check that is the
+// global `loopGuardGlobal`; none in a page without a guarded loop), so that
+// the workspace can tell a late report of an earlier page from its newest's
+// (loop-guard/limits.js).
+function consoleBridge(loopErrorName, loopGuardGlobal) {
   /* A few kilobytes of text: a batch several times larger took the
      workspace far longer per line to receive, and stalled it again. */
   var BATCH_MESSAGES = 200;
@@ -132,8 +137,19 @@ function consoleBridge(loopErrorName) {
       fileName: file,
       source: file,
       loopStopped: true,
+      render: error.render,
     });
   };
+  window.addEventListener('load', function () {
+    var render;
+    try {
+      var check = /** @type {any} */ (window)[loopGuardGlobal];
+      render = typeof check === 'function' && typeof check.render === 'number' ? check.render : undefined;
+    } catch (failure) {
+      /* a global of the page's own making that will not be read */
+    }
+    post({ type: 'IFRAME_PAGE_LOADED', render: render });
+  });
   /* A script of a page built in memory that does not parse is reported
      with the address of the document that holds it (or of its data:
      address), where the file's name is wanted; and one that the loader's
@@ -249,6 +265,6 @@ function oneLine(source) {
   return source.replace(/\s*\n\s*/g, ' ');
 }
 
-export const CONSOLE_BRIDGE_SCRIPT = `<script id="ovelin-console-bridge">(${oneLine(consoleBridge.toString())})(${JSON.stringify(LOOP_GUARD_ERROR_NAME)});</script>`;
+export const CONSOLE_BRIDGE_SCRIPT = `<script id="ovelin-console-bridge">(${oneLine(consoleBridge.toString())})(${JSON.stringify(LOOP_GUARD_ERROR_NAME)},${JSON.stringify(LOOP_GUARD_GLOBAL)});</script>`;
 export const HOT_CSS_BRIDGE_SCRIPT = `<script id="ovelin-hot-css-bridge">(${oneLine(hotCssBridge.toString())})();</script>`;
 export const PREVIEW_BRIDGES = CONSOLE_BRIDGE_SCRIPT + HOT_CSS_BRIDGE_SCRIPT;
