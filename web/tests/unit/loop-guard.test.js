@@ -649,6 +649,10 @@ test('the preview guards pages and scripts by their kind and hands every other f
 });
 
 test('the console bridge posts a stopped loop as a runtime error with the loop\'s own place', async () => {
+  const kept = structuredClone(state.loopGuard);
+  // Not the first render, so that its id is not what a missing one reads as.
+  beginRenderLoopLimits();
+  beginRenderLoopLimits();
   const limits = { limitMs: 50, maxTurns: 1 };
   const html = '<!doctype html>\n<body>\n<script>\nlet i = 0;\n  while (i < 10) { console.log(i); }\n</script>';
   const cases = [
@@ -690,7 +694,12 @@ test('the console bridge posts a stopped loop as a runtime error with the loop\'
       why,
     );
     assert.match(message.message, new RegExp(`^${LOOP_GUARD_ERROR_NAME}: ${file.replace('.', '\\.')} ${line}줄의 반복문이`), why);
+    // Its load names the render its guarded scripts were made for.
+    listeners.load();
+    listeners.pagehide();
+    assert.deepEqual({ ...posted.at(-1) }, { type: 'IFRAME_PAGE_LOADED', render: renderId() }, `${why}: the load`);
   }
+  state.loopGuard = kept;
 });
 
 // The engine counts an error's column in the guarded text, where a line that holds a
