@@ -38,7 +38,10 @@
 // editor for); and with an endless loop in it that the loop guard has stopped once
 // (each render while typing runs it until the short limit stops it again). In the
 // window the frame runs in the editor's own process, so the loop holds the editor; the
-// window's figure is also given as a ratio to the browser edition's.
+// window's figure is also given as a ratio to the browser edition's. Below it, how many
+// renders were stopped while typing after the stop, and how many of them only at the
+// whole limit: a render that is not given the short limit holds the window's editor for
+// a second.
 // Added load (BENCH_BUSY, default "0,<cores>"): each figure in the list is a round of all
 // targets with that many busy processes started beside them (a loop each, ended by its id
 // after the round), on top of whatever else the machine runs; the load average is
@@ -214,6 +217,12 @@ function newestStopSeconds() {
   const stops = [...document.querySelectorAll('#console-logs .log-item.error')].filter((item) => item.querySelector('.log-level').textContent === 'LoopTimeLimitError');
   const found = /([\d.]+)초가 지나도록/.exec(stops.at(-1)?.querySelector('.log-message').textContent ?? '');
   return found ? Number(found[1]) : null;
+}
+
+// How long each stopped loop after the first `from` ran, as its message says.
+function stopSecondsSince(from) {
+  const stops = [...document.querySelectorAll('#console-logs .log-item.error')].filter((item) => item.querySelector('.log-level').textContent === 'LoopTimeLimitError');
+  return stops.slice(from).map((item) => Number(/([\d.]+)초가 지나도록/.exec(item.querySelector('.log-message').textContent)?.[1] ?? NaN));
 }
 
 // The number of stopped loops in the console.
@@ -394,8 +403,11 @@ async function benchTypingAfterStop(target, tab) {
     if (Date.now() > deadline) throw new Error('the loop was never stopped');
     await sleep(100);
   }
+  const stopsTyped = await tab.run(stopsShown);
   const stopped = await typingRounds(tab);
   const seconds = await tab.run(newestStopSeconds);
+  const typedStops = await tab.run(stopSecondsSince, stopsTyped);
+  const atWhole = typedStops.filter((s) => s * 1000 !== LOOP_LIMIT_AFTER_STOP_MS).length;
   await tab.run(replaceText, page);
   results[`${target} stop`] = median(stopped);
   results[`${target} ends`] = median(ends);
@@ -404,6 +416,8 @@ async function benchTypingAfterStop(target, tab) {
   console.log(`  ${''.padEnd(14)}   a loop that ends after ${LOOP_LIMIT_AFTER_STOP_MS / 1000} s             ${gapsText(ends)}`);
   console.log(`  ${''.padEnd(14)}   after a stop (stopped after ${seconds} s each)  ${gapsText(stopped)}` +
     `, ${ratio(median(stopped), median(ends)).trim()}x the loop that ends`);
+  console.log(`  ${''.padEnd(14)}   renders stopped while typing after the stop: ${typedStops.length}, ` +
+    `${atWhole} of them not at ${LOOP_LIMIT_AFTER_STOP_MS / 1000} s (each held the window's editor for the whole limit)`);
 }
 
 // --- the desktop window ---------------------------------------------------------------
