@@ -350,6 +350,23 @@ function guardParsed(text, place, engine) {
   const head = text.slice(0, first);
   let tail = '';
   let from = first;
+  // The texts put in, but for each loop's place, made once. Built afresh at
+  // each loop from a template's parts, each was a tree of a dozen joined
+  // strings that lived as long as the guarded text, and every collection of
+  // the young objects copied them all again: for a module of 8 MB, the
+  // better part of a second.
+  const blockStart = `{let ${turns}=0,${grant}=0;`;
+  const callHead = `${turns}=(${grant}=${LOOP_GUARD_GLOBAL}(${grant},${file},`;
+  const callTail = `))&${LOOP_GRANT_SPAN - 1}`;
+  // In a `for`'s update, which every turn that goes on (a `continue` too) runs.
+  const updateHead = `--${turns}>0||(${callHead}`;
+  const blockBodyHead = `if(--${turns}<1)${callHead}`;
+  const blockBodyTail = `${callTail};`;
+  // A body without braces runs after an `if` whose test is never true, so
+  // that it keeps its end (and an `else` after it its `if`).
+  const bareBodyHead = `if(--${turns}<1&&(${callHead}`;
+  const bareBodyTail = `${callTail},0));else `;
+  const placeOf = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
   for (let i = 0; i < size; i++) {
     const key = order[i];
     const n = key % LOOP_INDEX_SPAN;
@@ -358,25 +375,15 @@ function guardParsed(text, place, engine) {
     const at = (slot - what) / 4;
     let insertion;
     if (what === BLOCK_END) insertion = '}';
-    else if (what === BLOCK_START) insertion = `{let ${turns}=0,${grant}=0;`;
+    else if (what === BLOCK_START) insertion = blockStart;
     else {
-      const line = loops.line[n];
-      const place = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
-      // A nested loop names the loop that times it too.
-      const where = `${file},${place(n)}${nests[n] === n ? '' : `,${place(nests[n])}`}`;
-      // The turns are the low bits of what the check gives (runtime.js); `&`
-      // also lets the engine know the count is a small integer on every path.
-      const call = `${turns}=(${grant}=${LOOP_GUARD_GLOBAL}(${grant},${where}))&${LOOP_GRANT_SPAN - 1}`;
-      if (engine === 'v8' && loops.update[n] >= 0) {
-        // In its update, which every turn that goes on (a `continue` too) runs.
-        insertion = `--${turns}>0||(${call})${loops.emptyUpdate[n] ? '' : ','}`;
-      } else if (loops.bodyBlock[n]) {
-        insertion = `if(--${turns}<1)${call};`;
-      } else {
-        // The body runs after an `if` whose test is never true, so that it
-        // keeps its end (and an `else` after it its `if`).
-        insertion = `if(--${turns}<1&&(${call},0));else `;
-      }
+      // A nested loop names the loop that times it too. The turns are the
+      // low bits of what the check gives (runtime.js); `&` also lets the
+      // engine know the count is a small integer on every path.
+      const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])}`;
+      if (engine === 'v8' && loops.update[n] >= 0) insertion = `${updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
+      else if (loops.bodyBlock[n]) insertion = `${blockBodyHead}${where}${blockBodyTail}`;
+      else insertion = `${bareBodyHead}${where}${bareBodyTail}`;
     }
     tail += text.slice(from, at) + insertion;
     inserts[i * 2] = at;
