@@ -4,8 +4,10 @@
 
 // Runs before the page's scripts. window.__picks is the queue of answers of
 // the directory picker: { path } of a directory below the private root
-// (created when missing), { path, caseInsensitive: true }, or nothing, which
-// answers like a pupil's cancel. window.__disk reads and writes that root.
+// (created when missing), { path, caseInsensitive: true }, { dropped: true }
+// for the folder of the computer last dropped on the page (dropFolder), or
+// nothing, which answers like a pupil's cancel. window.__disk reads and writes
+// that root.
 export function folderAccess() {
   const root = () => navigator.storage.getDirectory();
   async function dirAt(path, create = true) {
@@ -112,6 +114,7 @@ export function folderAccess() {
     window.__pickerOptions.push(options);
     const next = window.__picks.shift();
     if (!next) throw new DOMException('The user aborted a request.', 'AbortError');
+    if (next.dropped) return window.__dropped;
     const dir = await dirAt(next.path);
     return next.caseInsensitive ? ignoringCase(dir) : dir;
   };
@@ -162,6 +165,30 @@ export const disk = {
   remove: (page, path) => page.evaluate((p) => window.__disk.remove(p), path),
   move: (page, path, name) => page.evaluate(([p, n]) => window.__disk.move(p, n), [path, name]),
 };
+
+// Drops the folder `path` of this computer on the page, as a pupil drags one
+// from the file manager; the next { dropped: true } pick answers with it.
+// The browser gives a folder's handle (with leave to read it) to a drop, and to
+// nothing else a test can drive.
+export async function dropFolder(page, path) {
+  await page.evaluate(() => {
+    const take = (event) => {
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      if (event.type !== 'drop') return;
+      window.__dropped = event.dataTransfer.items[0].getAsFileSystemHandle();
+      window.removeEventListener('dragover', take, true);
+      window.removeEventListener('drop', take, true);
+    };
+    window.addEventListener('dragover', take, true);
+    window.addEventListener('drop', take, true);
+  });
+  const session = await page.context().newCDPSession(page);
+  const data = { items: [], files: [path], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await session.send('Input.dispatchDragEvent', { type, x: 10, y: 10, data });
+  await page.waitForFunction(() => window.__dropped);
+  await session.detach();
+}
 
 export function pick(page, path, extra = {}) {
   return page.evaluate((answer) => window.__picks.push(answer), { path, ...extra });

@@ -6,8 +6,11 @@
 // directory picker (folder-access.js), which the browser observes as it would the
 // pupil's disk.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
-import { disk, folderAccess, openExisting } from './folder-access.js';
+import { disk, dropFolder, folderAccess, openExisting, pick } from './folder-access.js';
 import { useSite } from './harness.js';
 import {
   editorText,
@@ -30,6 +33,10 @@ async function openCounted(name, files, prepare = null) {
   const page = await openWorkspace(site, { init: folderAccess, prepare });
   for (const [path, text] of Object.entries(files)) await disk.write(page, `${name}/${path}`, text);
   await openExisting(page, name);
+  return countAsks(page);
+}
+
+async function countAsks(page) {
   await page.click('#folder-check-confirm');
   await waitForEditor(page);
   await page.evaluate(() => {
@@ -174,4 +181,36 @@ test('the page\'s own saves, creates, renames and deletes are seen by the next l
   await openFileFromList(page, 'a.js');
   assert.deepEqual(sorted(await fileListPaths(page)), ['a.js', 'about.html', 'index.html', 'style.css']);
   assert.deepEqual(page.errors, []);
+});
+
+// The real thing: a folder of this computer, observed by the browser, which this
+// test (another program) changes through the operating system.
+test('a folder of the computer changed by another program shows the change at the next switch, asked about alone', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'ovelin-observed-'));
+  try {
+    const files = { 'index.html': PAGE, 'style.css': 'p { color: rgb(0, 0, 255); }', 'a.js': '// a', 'b.js': '// b' };
+    for (const [path, text] of Object.entries(files)) writeFileSync(join(root, path), text);
+    const page = await openWorkspace(site, { init: folderAccess });
+    await dropFolder(page, root);
+    await pick(page, '', { dropped: true });
+    await page.click('#web-start');
+    await page.click('#modal-confirm');
+    await page.waitForSelector('.folder-check-modal');
+    await countAsks(page);
+    await observing(page);
+    await openFileFromList(page, 'a.js');
+
+    writeFileSync(join(root, 'style.css'), 'p { color: rgb(255, 0, 0); }');
+    writeFileSync(join(root, 'e.js'), '// e');
+    // The pupil comes back after the browser has reported both (within milliseconds).
+    await page.waitForFunction(() => ['style.css', 'e.js'].every((path) => window.__observations[0].heard.includes(path)), null, { timeout: 30_000 });
+    const asked = await askedDuring(page, () => openFileFromList(page, 'b.js'));
+    assert.ok(asked.every((name) => ['b.js', 'e.js', 'style.css'].includes(name)), `asked ${asked}`);
+    assert.deepEqual(sorted(await fileListPaths(page)), ['a.js', 'b.js', 'e.js', 'index.html', 'style.css']);
+    await page.click('#btn-refresh-preview');
+    await waitForPreview(page, colourOfPage, 'rgb(255, 0, 0)');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    rmSync(root, { recursive: true, force: true });
+  }
 });
