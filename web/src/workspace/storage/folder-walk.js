@@ -70,6 +70,33 @@ export async function walkProjectFolder(found, known, dir = state.projectDirHand
   }
 }
 
+// Whether the paths can be looked up one by one: not when one of them names,
+// in other letters' case only, another of them or a file or folder that the
+// last read found. On a disk that ignores case (Windows, macOS) both names
+// would answer to one file, and only the folder's own listing says which
+// name it has now.
+/**
+ * @param {Map<string, KnownFolderFile>} known
+ * @param {Iterable<string>} paths
+ * @returns {boolean}
+ */
+export function lookedUpOneByOne(known, paths) {
+  /** @type {Map<string, string>} */
+  const byCase = new Map();
+  const differs = (/** @type {string} */ path) => {
+    const lower = path.toLowerCase();
+    const seen = byCase.get(lower);
+    if (seen === undefined) byCase.set(lower, path);
+    return seen !== undefined && seen !== path;
+  };
+  for (const path of known.keys()) {
+    const segments = path.split('/');
+    for (let i = 1; i <= segments.length; i++) differs(segments.slice(0, i).join('/'));
+  }
+  for (const path of paths) if (differs(path)) return false;
+  return true;
+}
+
 // Brings `found`, which holds the project as `known` (the last read), up to
 // date at the paths that may have changed since: each is looked up again; a
 // file is read when its size or time moved, a folder is walked whole, and a

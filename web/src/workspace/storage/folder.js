@@ -1,11 +1,13 @@
 // @ts-check
 // A project folder reached through a directory handle (mode folder): each
-// file is read and written on its own through the handles of storage/folder-handles.js,
-// and the project is read by storage/folder-walk.js. Each
-// read and write keeps the file's version (state.fileVersions: size and
-// time), and a save first checks that the file is still that version. Each
-// read keeps the bytes that a file's text would not give back
-// (state.fileOriginals), and every write writes what storage/file-bytes.js says.
+// file is read and written on its own through the handles of
+// storage/folder-handles.js, and the project is read by storage/folder-walk.js,
+// wholly, or at the paths the browser's folder observer reported changed
+// (storage/folder-watch.js). Each read and write keeps the file's version
+// (state.fileVersions: size and time), and a save first checks that the file
+// is still that version. Each read keeps the bytes that a file's text would
+// not give back (state.fileOriginals), and every write writes what
+// storage/file-bytes.js says.
 import { failureOf } from '../../native/failure.js';
 import { textToWrite } from './file-bytes.js';
 import { FILE_CHANGED_ON_DISK, NAME_TAKEN } from './file-changes.js';
@@ -18,7 +20,7 @@ import {
   renameFolderFile,
   writeFileHandle,
 } from './folder-handles.js';
-import { recheckProjectPaths, walkProjectFolder } from './folder-walk.js';
+import { lookedUpOneByOne, recheckProjectPaths, walkProjectFolder } from './folder-walk.js';
 import { changedHere, checkEverythingNext, stopWatchingFolder, takeFolderChanges } from './folder-watch.js';
 import { setProjectFilesAsRead, state } from '../state.js';
 
@@ -61,18 +63,20 @@ let reading = Promise.resolve();
 // Reads the project again: only the paths that the folder's observer reported
 // (storage/folder-watch.js) and `opening`, the file the pupil is about to see,
 // whatever the observer says; every file of the folder when the observer
-// cannot say. Either way only the files whose size or time moved since the
-// last read are read.
+// cannot say, or a path it gave differs from another only in letters' case.
+// Either way only the files whose size or time moved since the last read are
+// read.
 /** @param {string} opening */
 async function readFolder(opening) {
   const handle = state.projectDirHandle;
   const changes = takeFolderChanges(handle);
   const known = lastRead?.handle === handle ? lastRead.files : null;
+  if (changes && opening) changes.add(opening);
+  const oneByOne = Boolean(changes && known && lookedUpOneByOne(known, changes));
   /** @type {Map<string, import('./folder-walk.js').KnownFolderFile>} */
-  const found = new Map(changes && known ? known : []);
+  const found = new Map(oneByOne ? known : []);
   try {
-    if (changes && known) {
-      if (opening) changes.add(opening);
+    if (changes && known && oneByOne) {
       await recheckProjectPaths(found, known, changes);
     } else {
       await walkProjectFolder(found, known ?? new Map());

@@ -1,8 +1,9 @@
 // @ts-check
 // The storage part (storage/): where a project's files are read and written
 // in each of its three kinds, the page's database, the bytes kept as they
-// came, the refusals of a changed file, the one-writer lock of browser
-// projects, the desktop's drafts and the reopen after a reload. It is the
+// came, the refusals of a changed file, what the browser reports changed in
+// a folder, the one-writer lock of browser projects, the desktop's drafts and
+// the reopen after a reload. It is the
 // bottom of the page: it uses the native bridge and the shared helpers and
 // no other part. What the pupil should see of its work it reports
 // (reports.js: a write begun, ended or failed, a take-over by another tab);
