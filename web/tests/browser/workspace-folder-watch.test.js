@@ -6,7 +6,7 @@
 // directory picker (folder-access.js), which the browser observes as it would the
 // pupil's disk.
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -200,10 +200,13 @@ test('a folder of the computer changed by another program shows the change at th
     await observing(page);
     await openFileFromList(page, 'a.js');
 
+    // Saved as some editors do: the old file kept aside under a name that ends in
+    // "~" (which the browser refuses to look up), the new one written in its place.
+    renameSync(join(root, 'style.css'), join(root, 'style.css~'));
     writeFileSync(join(root, 'style.css'), 'p { color: rgb(255, 0, 0); }');
     writeFileSync(join(root, 'e.js'), '// e');
-    // The pupil comes back after the browser has reported both (within milliseconds).
-    await page.waitForFunction(() => ['style.css', 'e.js'].every((path) => window.__observations[0].heard.includes(path)), null, { timeout: 30_000 });
+    // The pupil comes back after the browser has reported them (within milliseconds).
+    await page.waitForFunction(() => ['style.css~', 'style.css', 'e.js'].every((path) => window.__observations[0].heard.includes(path)), null, { timeout: 30_000 });
     const asked = await askedDuring(page, () => openFileFromList(page, 'b.js'));
     assert.ok(asked.every((name) => ['b.js', 'e.js', 'style.css'].includes(name)), `asked ${asked}`);
     assert.deepEqual(sorted(await fileListPaths(page)), ['a.js', 'b.js', 'e.js', 'index.html', 'style.css']);

@@ -146,9 +146,35 @@ async function entryAt(path) {
   let dir = state.projectDirHandle;
   try {
     for (const segment of segments) dir = await dir.getDirectoryHandle(segment);
+    return await findEntry(dir, name);
   } catch (error) {
     if (['notFound', 'typeMismatch'].includes(failureOf(error).kind)) return null;
+    // A name the browser refuses to look up (one ending in "~", as an editor's
+    // backup beside the file it saves) is still listed by its folder.
+    if (error instanceof TypeError) return listedEntryAt(path);
     throw error;
   }
-  return findEntry(dir, name);
+}
+
+// The entry at the path, found in each folder's listing by its exact name.
+/**
+ * @param {string} path
+ * @returns {Promise<FileSystemHandle | null>}
+ */
+async function listedEntryAt(path) {
+  /** @type {FileSystemHandle} */
+  let entry = state.projectDirHandle;
+  for (const segment of path.split('/')) {
+    if (entry.kind !== 'directory') return null;
+    let next = null;
+    for await (const child of /** @type {any} */ (entry).values()) {
+      if (child.name === segment) {
+        next = child;
+        break;
+      }
+    }
+    if (!next) return null;
+    entry = next;
+  }
+  return entry;
 }
