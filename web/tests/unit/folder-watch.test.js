@@ -2,7 +2,7 @@
 // observer (faked here: its observations and its records are the test's).
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
-import { changedHere, checkEverythingNext, stopWatchingFolder, takeFolderChanges } from '../../src/workspace/storage/folder-watch.js';
+import { changedHere, checkEverythingNext, MOST_REPORTED_PATHS, stopWatchingFolder, takeFolderChanges } from '../../src/workspace/storage/folder-watch.js';
 
 // Each observer made, with the callback the page gave it; observe() resolves
 // or rejects when the test says.
@@ -60,6 +60,9 @@ test('the reports since the last look, and nothing twice', async () => {
   changedHere('saved.js');
   assert.deepEqual(looks(), ['a.js', 'b.js', 'lib/new.js', 'old', 'saved.js', 'style.css']);
   assert.deepEqual(looks(), []);
+  // Nothing in an ignored folder is the project's.
+  observer.report(['modified', 'node_modules/x/index.js'], ['moved', 'app.js', '.goutputstream-1']);
+  assert.deepEqual(looks(), ['app.js']);
   // Reported while a check that took the changes runs: the next look's.
   const running = takeFolderChanges(folder);
   observer.report(['modified', 'late.css']);
@@ -74,6 +77,9 @@ test('every file is checked where the reports cannot be trusted', async () => {
     ['the folder itself was reported', (observer) => observer.report(['disappeared', '']), false],
     ['a kind of record this page does not know', (observer) => observer.report(['renamed', 'a.js']), false],
     ['the observation ended', (observer) => observer.report(['errored', '']), true],
+    ['more paths than looking each up is worth', (observer) => {
+      observer.report(...Array.from({ length: MOST_REPORTED_PATHS + 1 }, (_, i) => ['appeared', `out/${i}.js`]));
+    }, false],
     ['a check that took the changes failed', () => {
       takeFolderChanges(folder);
       checkEverythingNext();

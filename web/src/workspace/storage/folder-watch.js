@@ -18,6 +18,7 @@
 // first look at a folder starts observing it), changedHere for its own
 // writes, checkEverythingNext when a check failed, and stopWatchingFolder when
 // the folder closes.
+import { isIgnoredPath } from '../names.js';
 
 /**
  * The parts of the browser's observer used here (the type library has none).
@@ -36,6 +37,12 @@
  * @property {boolean} everything whether the next look must check every file
  * @property {Set<string>} paths the paths reported since the last look
  */
+
+// Beyond this many paths reported between two looks (a program that rewrites
+// a whole folder, say), the look asks about every file instead: the walk asks
+// once per file, looking up one path costs up to three asks, and the paths
+// need not be kept.
+export const MOST_REPORTED_PATHS = 1000;
 
 // Private cache: the observation of the open project's folder, or null while
 // no folder was looked at since the last close.
@@ -86,11 +93,19 @@ export function stopWatchingFolder() {
  */
 function noteChanges(current, records) {
   if (watch !== current) return;
+  // What is not the project's (in an ignored folder, as node_modules) is not kept.
+  const note = (/** @type {string} */ path) => {
+    if (!current.everything && !isIgnoredPath(path)) current.paths.add(path);
+  };
   for (const record of records) {
     const path = record.relativePathComponents.join('/');
     if (['appeared', 'disappeared', 'modified', 'moved'].includes(record.type) && path !== '') {
-      current.paths.add(path);
-      if (record.relativePathMovedFrom) current.paths.add(record.relativePathMovedFrom.join('/'));
+      note(path);
+      if (record.relativePathMovedFrom) note(record.relativePathMovedFrom.join('/'));
+      if (current.paths.size > MOST_REPORTED_PATHS) {
+        current.everything = true;
+        current.paths = new Set();
+      }
       continue;
     }
     // "unknown" (changes may have been lost), "errored" (the observation
@@ -110,10 +125,11 @@ function noteChanges(current, records) {
 // first after its observation ended, sets up a new one (at most one per
 // look, however often the browser ends it).
 /**
- * @param {FileSystemDirectoryHandle} handle
+ * @param {FileSystemDirectoryHandle | null} handle
  * @returns {Set<string> | null}
  */
 export function takeFolderChanges(handle) {
+  if (!handle) return null;
   if (!watch || watch.handle !== handle || watch.stage === 'ended') {
     startWatching(handle);
     return null;
