@@ -8,7 +8,13 @@
 // showing its text), a switch to a file rewritten just before, and the window's return
 // with the open file rewritten; beside them, in the same run and the same page, reading
 // every file of the folder once (the anchor: what a walk that reads everything costs).
-// The renderer processes' CPU time over the switches comes from the browser itself.
+// The renderer processes' CPU time over the switches comes from the browser itself, and
+// the page's asks for a file's size and time (getFile) are counted.
+//
+// Each project is measured twice: with the browser's folder observer, which tells the
+// page what changed (the switches start once it runs, after the one look that asks
+// about every file), and without it, as in browsers that have none, where every look
+// asks about every file.
 import { cpus, loadavg } from 'node:os';
 
 // What the page runs, as in the window's bench: the file's press (or the window's
@@ -110,6 +116,105 @@ async function rendererCpu(browserSession) {
   return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
 }
 
+async function benchProject({ browser, browserSession, server, megabytes, count, observed, switches, switchAimMs, switchTimeoutMs, idleSettleMs, folderAccess }) {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+  await context.route('**/*', (route) =>
+    route.request().url().startsWith(`${server.origin}/`) ? route.continue() : route.abort('blockedbyclient'));
+  const page = await context.newPage();
+  page.on('dialog', (dialog) => dialog.accept().catch(() => {}));
+  if (!observed) await page.addInitScript(() => { delete window.FileSystemObserver; });
+  await page.addInitScript(folderAccess);
+  await page.goto(`${server.origin}/index.html`);
+  await page.waitForFunction(() => document.body.dataset.workspaceReady === 'true', null, { timeout: switchTimeoutMs });
+  const folder = `bench-${megabytes}mb/site`;
+  const texts = await page.evaluate(writeFolder, { folder, megabytes, count });
+  const anchor = await page.evaluate(readFolder, folder);
+  const headOf = (path) => `/* ${path} */\n`.slice(0, 40);
+
+  await page.evaluate((path) => window.__picks.push({ path }), folder);
+  const openedAt = Date.now();
+  await page.click('#web-start');
+  await page.click('#modal-confirm');
+  await page.click('#folder-check-confirm', { timeout: switchTimeoutMs });
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html'
+    && Boolean(window.monaco?.editor.getEditors()[0]?.getModel()), null, { timeout: switchTimeoutMs });
+  const openMs = Date.now() - openedAt;
+  // Every ask for a file's size and time, counted.
+  await page.evaluate(() => {
+    window.__asks = 0;
+    const getFile = FileSystemFileHandle.prototype.getFile;
+    FileSystemFileHandle.prototype.getFile = function counted() {
+      window.__asks++;
+      return getFile.call(this);
+    };
+  });
+  // Once the observer runs, the first look asks about every file; the later ones only
+  // about what it reported.
+  let firstLook = '';
+  if (observed) {
+    await page.waitForFunction(() => window.__observations.length > 0, null, { timeout: switchTimeoutMs });
+    const started = Date.now();
+    await page.evaluate(() => {
+      window.dispatchEvent(new Event('focus'));
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction((files) => window.__asks >= files, texts.length, { timeout: switchTimeoutMs });
+    firstLook = `${await page.evaluate(() => window.__asks)} asks, within ${ms(Date.now() - started)}`;
+  }
+
+  // The renderers' CPU while nothing happens, once the opening's work is done, as the
+  // window's bench measures it.
+  await page.evaluate(() => window.monaco.editor.getEditors()[0].focus());
+  await new Promise((resolve) => setTimeout(resolve, idleSettleMs));
+  const idleFrom = await rendererCpu(browserSession);
+  const idleMs = 4000;
+  await new Promise((resolve) => setTimeout(resolve, idleMs));
+  const idleRate = ((await rendererCpu(browserSession)) - idleFrom) / idleMs; // s of CPU per ms
+
+  const cpuBefore = await rendererCpu(browserSession);
+  const asksBefore = await page.evaluate(() => window.__asks);
+  const switchesFrom = Date.now();
+  const times = [];
+  for (let i = 0; i < switches; i++) {
+    const path = texts[Math.floor(((i + 0.5) * texts.length) / switches)];
+    const took = await page.evaluate(timeUntilShown, { path, head: headOf(path), timeoutMs: switchTimeoutMs });
+    if (typeof took !== 'number') throw new Error(`${path}: ${took}`);
+    times.push(took);
+  }
+  const cpuAfter = await rendererCpu(browserSession);
+  const switchesMs = Date.now() - switchesFrom;
+  const asks = ((await page.evaluate(() => window.__asks)) - asksBefore) / switches;
+
+  const changedPath = texts[1];
+  const changedText = `/* changed elsewhere ${Date.now()} */\n`;
+  await page.evaluate(rewrite, { folder, path: changedPath, text: changedText });
+  const changedSwitch = await page.evaluate(timeUntilShown, { path: changedPath, head: changedText.slice(0, 30), timeoutMs: switchTimeoutMs });
+  const returnText = `/* changed while away ${Date.now()} */\n`;
+  await page.evaluate(rewrite, { folder, path: changedPath, text: returnText });
+  const returned = await page.evaluate(timeUntilShown, { path: '', head: returnText.slice(0, 30), timeoutMs: switchTimeoutMs });
+
+  const med = median(times);
+  console.log(
+    `\n${megabytes} MB / ${count} files (${(anchor.bytes / 1e6).toFixed(1)} MB in the folder), ` +
+      `${observed ? 'with the folder observer' : 'without the observer (as in browsers that have none)'}, load ${load()}`,
+  );
+  console.log(`  anchor: every file of the folder read once in the page ${ms(anchor.ms)}`);
+  console.log(`  open, the one whole read: ${ms(openMs)} from the folder check's "이 폴더 열기" to index.html in the editor`);
+  if (firstLook) console.log(`  the first look once the observer runs, which asks about every file: ${firstLook}`);
+  console.log(
+    `  switch, ${switches} times: median ${ms(med)}, min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))}` +
+      `; median ${ratio(med, anchor.ms)} of reading every file (aim ${switchAimMs} ms); ${asks.toFixed(1)} asks for a file's size and time per switch`,
+  );
+  console.log(`  switch to a file changed elsewhere: ${typeof changedSwitch === 'number' ? ms(changedSwitch) : changedSwitch}`);
+  console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);
+  console.log(
+    `  renderer processes: CPU ${(((cpuAfter - cpuBefore) * 1000) / switches).toFixed(0)} ms per switch,` +
+      ` ${((((cpuAfter - cpuBefore) - idleRate * switchesMs) * 1000) / switches).toFixed(0)} ms above the idle page's` +
+      ` (${(idleRate * 1e6).toFixed(0)} ms per second)`,
+  );
+  await context.close();
+}
+
 export async function benchBrowserFolder({ projects, switches, switchAimMs, switchTimeoutMs, idleSettleMs }) {
   const { folderAccess } = await import('../web/tests/browser/folder-access.js');
   const { DIST, launchChromium } = await import('../web/tests/browser/harness.js');
@@ -121,73 +226,9 @@ export async function benchBrowserFolder({ projects, switches, switchAimMs, swit
   try {
     const browserSession = await browser.newBrowserCDPSession();
     for (const [megabytes, count] of projects) {
-      const context = await browser.newContext({ viewport: { width: 1200, height: 900 } });
-      await context.route('**/*', (route) =>
-        route.request().url().startsWith(`${server.origin}/`) ? route.continue() : route.abort('blockedbyclient'));
-      const page = await context.newPage();
-      page.on('dialog', (dialog) => dialog.accept().catch(() => {}));
-      await page.addInitScript(folderAccess);
-      await page.goto(`${server.origin}/index.html`);
-      await page.waitForFunction(() => document.body.dataset.workspaceReady === 'true', null, { timeout: switchTimeoutMs });
-      const folder = `bench-${megabytes}mb/site`;
-      const texts = await page.evaluate(writeFolder, { folder, megabytes, count });
-      const anchor = await page.evaluate(readFolder, folder);
-      const headOf = (path) => `/* ${path} */\n`.slice(0, 40);
-
-      await page.evaluate((path) => window.__picks.push({ path }), folder);
-      const openedAt = Date.now();
-      await page.click('#web-start');
-      await page.click('#modal-confirm');
-      await page.click('#folder-check-confirm', { timeout: switchTimeoutMs });
-      await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'index.html'
-        && Boolean(window.monaco?.editor.getEditors()[0]?.getModel()), null, { timeout: switchTimeoutMs });
-      const openMs = Date.now() - openedAt;
-
-      // The renderers' CPU while nothing happens, once the opening's work is done, as the
-      // window's bench measures it.
-      await page.evaluate(() => window.monaco.editor.getEditors()[0].focus());
-      await new Promise((resolve) => setTimeout(resolve, idleSettleMs));
-      const idleFrom = await rendererCpu(browserSession);
-      const idleMs = 4000;
-      await new Promise((resolve) => setTimeout(resolve, idleMs));
-      const idleRate = ((await rendererCpu(browserSession)) - idleFrom) / idleMs; // s of CPU per ms
-
-      const cpuBefore = await rendererCpu(browserSession);
-      const switchesFrom = Date.now();
-      const times = [];
-      for (let i = 0; i < switches; i++) {
-        const path = texts[Math.floor(((i + 0.5) * texts.length) / switches)];
-        const took = await page.evaluate(timeUntilShown, { path, head: headOf(path), timeoutMs: switchTimeoutMs });
-        if (typeof took !== 'number') throw new Error(`${path}: ${took}`);
-        times.push(took);
+      for (const observed of [true, false]) {
+        await benchProject({ browser, browserSession, server, megabytes, count, observed, switches, switchAimMs, switchTimeoutMs, idleSettleMs, folderAccess });
       }
-      const cpuAfter = await rendererCpu(browserSession);
-      const switchesMs = Date.now() - switchesFrom;
-
-      const changedPath = texts[1];
-      const changedText = `/* changed elsewhere ${Date.now()} */\n`;
-      await page.evaluate(rewrite, { folder, path: changedPath, text: changedText });
-      const changedSwitch = await page.evaluate(timeUntilShown, { path: changedPath, head: changedText.slice(0, 30), timeoutMs: switchTimeoutMs });
-      const returnText = `/* changed while away ${Date.now()} */\n`;
-      await page.evaluate(rewrite, { folder, path: changedPath, text: returnText });
-      const returned = await page.evaluate(timeUntilShown, { path: '', head: returnText.slice(0, 30), timeoutMs: switchTimeoutMs });
-
-      const med = median(times);
-      console.log(`\n${megabytes} MB / ${count} files (${(anchor.bytes / 1e6).toFixed(1)} MB in the folder), load ${load()}`);
-      console.log(`  anchor: every file of the folder read once in the page ${ms(anchor.ms)}`);
-      console.log(`  open, the one whole read: ${ms(openMs)} from the folder check's "이 폴더 열기" to index.html in the editor`);
-      console.log(
-        `  switch, ${switches} times: median ${ms(med)}, min ${ms(Math.min(...times))}, max ${ms(Math.max(...times))}` +
-          `; median ${ratio(med, anchor.ms)} of reading every file (aim ${switchAimMs} ms)`,
-      );
-      console.log(`  switch to a file changed elsewhere: ${typeof changedSwitch === 'number' ? ms(changedSwitch) : changedSwitch}`);
-      console.log(`  return to the window, open file changed elsewhere: ${typeof returned === 'number' ? ms(returned) : returned}`);
-      console.log(
-        `  renderer processes: CPU ${(((cpuAfter - cpuBefore) * 1000) / switches).toFixed(0)} ms per switch,` +
-          ` ${((((cpuAfter - cpuBefore) - idleRate * switchesMs) * 1000) / switches).toFixed(0)} ms above the idle page's` +
-          ` (${(idleRate * 1e6).toFixed(0)} ms per second)`,
-      );
-      await context.close();
     }
     console.log(`\nload ${load()} at the end`);
   } finally {

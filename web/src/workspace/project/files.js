@@ -349,7 +349,7 @@ export async function chooseFile(path) {
   // was read: it opens as the disk holds it now.
   if (projectStorage()?.onDisk) {
     try {
-      await reloadProjectFiles();
+      await reloadProjectFiles(path);
     } catch (error) {
       console.error('파일 목록 새로 읽기 실패:', error);
     }

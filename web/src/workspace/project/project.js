@@ -30,9 +30,11 @@ export function forgetProject() {
 }
 
 // Re-reads the open project's files from its storage and redraws the list.
-// Nothing happens while the storage does not know where the project is.
-// Errors reach the caller.
-export async function reloadProjectFiles() {
+// `opening` is the file the pupil is about to see: the open one, unless a
+// switch is under way. Nothing happens while the storage does not know where
+// the project is. Errors reach the caller.
+/** @param {string | null} [opening] */
+export async function reloadProjectFiles(opening = state.openFilePath) {
   const storage = projectStorage();
   if (!storage?.isOpen()) return;
   // A re-read can come while the open file holds edits that are not saved yet
@@ -45,7 +47,7 @@ export async function reloadProjectFiles() {
   const before = state.projectFiles;
   const beforeVersions = state.fileVersions;
   const beforeOriginals = state.fileOriginals;
-  await storage.load();
+  await storage.load({ opening: opening ?? '' });
   // Taken once the load is done: the pupil may have typed while it ran, into
   // the map it replaced. Kept also when another program removed the file: its
   // save then asks.

@@ -1,32 +1,11 @@
 // @ts-check
 // A project folder reached through the File System Access API (mode folder):
-// reading and writing files through their handles, nested paths below the
-// project's directory handle, and the walk that reads the whole project.
+// reading and writing files through their handles, and nested paths below
+// the project's directory handle. The reads of the project are
+// storage/folder-walk.js's.
 import { failureOf } from '../../native/failure.js';
-import { decodeFileBytes, originalBytesOf } from './decode.js';
-import { isMediaFile } from '../kinds.js';
-import { isAllowedWebFile, isIgnoredName, isIgnoredPath } from '../names.js';
 import { reportStorage } from './reports.js';
 import { state } from '../state.js';
-
-// A media file comes back as the File itself (a Blob typed by the browser);
-// any other as its text (storage/decode.js: no leading byte-order mark, U+FFFD for
-// what is not UTF-8). The bytes that the text would not give back go into
-// `originals` (storage/file-bytes.js), so that nothing writes the file changed until
-// the pupil edits it.
-/**
- * @param {string} path
- * @param {File} file
- * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
- * @returns {Promise<string | Blob>}
- */
-async function valueOfFile(path, file, originals) {
-  if (isMediaFile(path)) return file;
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  const original = originalBytesOf(path, bytes);
-  if (original) originals[path] = original;
-  return decodeFileBytes(path, bytes);
-}
 
 // A file's version as a folder gives it: the size and time of the handle's
 // file. A change made elsewhere moves the time on; the browser offers no
@@ -178,55 +157,4 @@ export async function renameFolderFile(oldName, newName) {
   await dir.removeEntry(oldName);
   await writeFileHandle(await dir.getFileHandle(newName, { create: true }), bytes);
   await dir.removeEntry(keepName);
-}
-
-// Reads the whole project below state.projectDirHandle into `files` (path to
-// text or Blob), `versions` (path to the file's version) and `originals`
-// (path to the bytes that a text file's text would not give back), in the
-// order the browser yields entries, reading one file at a time. Ignored folders are not
-// entered; ignored paths and other file types are skipped. The first failure
-// ends the walk; what was read before it stays in the maps. A file that
-// `known` holds at the size and time it has now is taken from there unread:
-// asking a file's size and time costs the browser no read of its bytes.
-/** @typedef {{ version: FolderFileVersion, value: string | Blob, original: import('./file-bytes.js').OriginalBytes | null }} KnownFolderFile */
-/**
- * @param {Record<string, string | Blob>} files
- * @param {Record<string, object>} versions
- * @param {Record<string, import('./file-bytes.js').OriginalBytes>} originals
- * @param {Map<string, KnownFolderFile>} [known] what earlier reads found
- * @returns {Promise<void>}
- */
-export async function walkProjectFolder(files, versions, originals, known = new Map()) {
-  async function walk(dir, prefix) {
-    /** @type {[string, FileSystemHandle][]} */
-    const entries = [];
-    for await (const entry of dir.values()) entries.push([prefix ? `${prefix}/${entry.name}` : entry.name, entry]);
-    // A folder's files are all asked for at once: each answer is a trip to the
-    // browser's own process, and one after another they cost a large folder
-    // far more than its changed files' reads.
-    const asked = entries.map(([path, entry]) =>
-      entry.kind === 'file' && !isIgnoredPath(path) && isAllowedWebFile(path)
-        ? /** @type {FileSystemFileHandle} */ (entry).getFile()
-        : null,
-    );
-    // Settled here, not left to reject unheard where an earlier entry ends the walk.
-    for (const answer of asked) answer?.catch(() => {});
-    for (const [i, [path, entry]] of entries.entries()) {
-      if (entry.kind === 'directory') {
-        if (!isIgnoredName(entry.name)) await walk(entry, path);
-      } else if (asked[i]) {
-        const file = await asked[i];
-        const version = folderFileVersion(file);
-        const was = known.get(path);
-        if (was && was.version.size === version.size && was.version.modified === version.modified) {
-          files[path] = was.value;
-          if (was.original) originals[path] = was.original;
-        } else {
-          files[path] = await valueOfFile(path, file, originals);
-        }
-        versions[path] = version;
-      }
-    }
-  }
-  await walk(state.projectDirHandle, '');
 }

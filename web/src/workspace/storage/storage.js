@@ -1,8 +1,9 @@
 // @ts-check
 // The storage part (storage/): where a project's files are read and written
 // in each of its three kinds, the page's database, the bytes kept as they
-// came, the refusals of a changed file, the one-writer lock of browser
-// projects, the desktop's drafts and the reopen after a reload. It is the
+// came, the refusals of a changed file, what the browser reports changed in
+// a folder, the one-writer lock of browser projects, the desktop's drafts and
+// the reopen after a reload. It is the
 // bottom of the page: it uses the native bridge and the shared helpers and
 // no other part. What the pupil should see of its work it reports
 // (reports.js: a write begun, ended or failed, a take-over by another tab);
@@ -39,17 +40,23 @@
 //                         browser record.
 //   isOpen()              whether the storage knows where the project is: a
 //                         path, a handle; a browser project always is.
-//   load()                resolves once state.projectFiles holds the
-//                         project's files as stored. Browser: the record
+//   load({ opening })     resolves once state.projectFiles holds the
+//                         project's files as stored; `opening` names the
+//                         file the pupil is about to see (by default none).
+//                         Browser: the record
 //                         as stored now (this tab's unwritten changes are
 //                         dropped; nothing before the record is first
 //                         stored). Desktop: replaced by the listing, and left
 //                         as it was when the listing is refused; after the
 //                         first listing of the folder only the files whose
 //                         size or time changed are read again. Folder:
-//                         replaced by the walk's files once the walk ends;
+//                         replaced by the read's files once the read ends;
 //                         after a failed read it holds what was read before
-//                         it. Both set state.fileVersions with the files.
+//                         it; where the browser observes the folder, only
+//                         the paths it reported changed and `opening` are
+//                         asked again (storage/folder-watch.js), else every
+//                         file's size and time. Both set state.fileVersions
+//                         with the files.
 //   writeFile(path, text, { overwrite })
 //                         replaces the whole content of an existing file
 //                         (the manual save). Browser: writes the files this
@@ -137,7 +144,7 @@ import { state } from '../state.js';
  * @property {'nativeFolder' | 'folder' | 'browserProject'} mode
  * @property {boolean} onDisk
  * @property {() => boolean} isOpen
- * @property {() => Promise<void>} load
+ * @property {(options?: { opening?: string }) => Promise<void>} load
  * @property {(path: string, text: string, options?: { overwrite?: boolean }) => Promise<void>} writeFile
  * @property {(name: string, text: string) => Promise<void>} createFile
  * @property {(name: string, exceptPath?: string) => Promise<boolean>} answersTo
