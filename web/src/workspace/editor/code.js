@@ -3,6 +3,10 @@
 // creation with the save shortcut. Everything here needs the global `monaco`
 // that editor/loader.js provides, except modelLanguage.
 
+// Beside the look and behaviour, one option for the cost of drawing: without it the
+// editor asks for layers of their own for its lines and its line numbers, which a
+// machine drawing in software (no graphics driver, or a remote session) fills
+// again, whole, at every file opened (editor.css says the rest).
 function editorOptions() {
   return {
     value: '',
@@ -16,6 +20,7 @@ function editorOptions() {
     folding: true,
     tabSize: 2,
     scrollbar: { verticalScrollbarSize: 10, horizontalScrollbarSize: 10 },
+    disableLayerHinting: true,
   };
 }
 
