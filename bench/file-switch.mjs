@@ -7,6 +7,11 @@
 //    folder check (the one whole listing, and the driver's press of "이 폴더 열기");
 //  - switch: a press on another file of the list to the editor showing that file's
 //    text, BENCH_SWITCHES times (12), each to a file not shown before;
+//  - switch left to finish: the same, BENCH_SWITCHES times more, each followed by a wait
+//    until the web process is as quiet as the idle page, so that its CPU is all the work
+//    the switch brings (the editor goes on colouring and checking an opened file, and
+//    drawing it, after it shows), by thread: the page's own, the script compiler's, the
+//    editor's language workers', the drawing's and the rest;
 //  - switch after a change: the same, to a file that another program rewrote just before;
 //  - return: the window's return (its focus and visibility events, as WebKit sends them)
 //    to the editor showing the open file as another program rewrote it.
@@ -41,6 +46,11 @@ const MEMORY_CEILING_MB = 1500;
 const IDLE_SETTLE_MS = 6000;
 // How long one switch may take before the run gives up.
 const SWITCH_TIMEOUT_MS = 120000;
+// A switch left to finish is over once the web process has spent no more than the idle
+// page's CPU, and this much besides, in each of two windows of this length running.
+const QUIET_WINDOW_MS = 300;
+const QUIET_MARGIN_S = 0.015;
+const QUIET_LIMIT_MS = 20000;
 
 // --- the project ---------------------------------------------------------------------
 
@@ -99,32 +109,53 @@ function webProcesses(groupMembers, groupOf, programPid) {
   });
 }
 
+// What each thread of the web process is, by the name the engine gives it: the page's
+// own thread, the script compiler's threads, the editor's language workers, the drawing
+// (the software GL's rasterising threads, the engine's painting and compositing
+// threads), and the rest (the collector, the message queues).
+function threadGroup(pid, tid, name) {
+  if (tid === pid) return 'page';
+  if (name.startsWith('JITWorker')) return 'compiler';
+  if (name.startsWith('WebCore: Worker')) return 'workers';
+  if (/^llvmpipe|^Skia|Compositor/.test(name)) return 'drawing';
+  return 'other';
+}
+const THREAD_GROUPS = ['page', 'compiler', 'workers', 'drawing', 'other'];
+
 // Resident and peak memory (MB) and CPU time (s) of the web processes together, and the
-// CPU time of their main threads.
+// CPU time of their threads by group (threadGroup).
 function webUse(pids) {
   let rss = 0;
   let peak = 0;
   let cpu = 0;
-  let main = 0;
+  const groups = Object.fromEntries(THREAD_GROUPS.map((group) => [group, 0]));
   const tick = 100; // clock ticks per second on Linux
   const cpuOf = (stat) => {
-    const fields = readFileSync(stat, 'utf8').split(') ')[1].split(' ');
+    const fields = stat.slice(stat.lastIndexOf(') ') + 2).split(' ');
     return (Number(fields[11]) + Number(fields[12])) / tick;
   };
   for (const pid of pids) {
     try {
-      // The page's own thread; the rest are the editor's workers, the script compiler,
-      // the collector and the drawing.
-      main += cpuOf(`/proc/${pid}/task/${pid}/stat`);
       const status = readFileSync(`/proc/${pid}/status`, 'utf8');
       rss += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] || 0) / 1024;
       peak += Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] || 0) / 1024;
-      cpu += cpuOf(`/proc/${pid}/stat`);
+      cpu += cpuOf(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        try {
+          const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+          const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+          groups[threadGroup(String(pid), tid, name)] += cpuOf(stat);
+        } catch {
+          // the thread ended while we looked
+        }
+      }
     } catch {
       // ended while we looked
     }
   }
-  return { rss, peak, cpu, main };
+  // A thread that ends between two looks takes its time out of its group: the groups
+  // are read for their shares only, the whole from the process's own figure.
+  return { rss, peak, cpu, main: groups.page, groups };
 }
 
 // --- in the page ---------------------------------------------------------------------
@@ -269,6 +300,32 @@ async function main() {
       const after = web();
       const switchesMs = Date.now() - switchesFrom;
 
+      // The same, each switch left to finish before the next (to files not shown before):
+      // the editor's work on an opened file (its colouring, its language workers, the
+      // drawing) goes on after the file shows, and back to back a switch cuts the last
+      // one's short. From the press until the web process is as quiet as the idle page.
+      const finished = [];
+      const groupsFinished = Object.fromEntries(THREAD_GROUPS.map((group) => [group, 0]));
+      for (let i = 0; i < SWITCHES; i++) {
+        const path = texts[Math.floor(((i + 0.25) * texts.length) / SWITCHES)];
+        const from = web();
+        const fromAt = Date.now();
+        const took = await inPage(timeUntilShown, { path, head: headOf(path), timeoutMs: SWITCH_TIMEOUT_MS });
+        if (typeof took !== 'number') throw new Error(`${path}: ${took}`);
+        let quietWindows = 0;
+        let last = web();
+        while (quietWindows < 2 && Date.now() - fromAt < QUIET_LIMIT_MS) {
+          await new Promise((resolve) => setTimeout(resolve, QUIET_WINDOW_MS));
+          const now = web();
+          const spent = now.cpu - last.cpu;
+          quietWindows = spent <= idleRate * QUIET_WINDOW_MS + QUIET_MARGIN_S ? quietWindows + 1 : 0;
+          last = now;
+        }
+        const quietMs = Date.now() - fromAt;
+        finished.push({ path, took, quietMs, cpu: (last.cpu - from.cpu - idleRate * quietMs) * 1000, page: (last.main - from.main) * 1000 });
+        for (const group of THREAD_GROUPS) groupsFinished[group] += ((last.groups[group] - from.groups[group]) * 1000) / SWITCHES;
+      }
+
       // Another program rewrites a file, then the pupil opens it.
       const changedPath = texts[1];
       const changedText = `/* changed elsewhere ${Date.now()} */\n${files[changedPath].slice(40)}`;
@@ -302,6 +359,20 @@ async function main() {
           ` ${(((after.cpu - before.cpu) - idleRate * switchesMs) * 1000 / SWITCHES).toFixed(0)} ms above the idle page's` +
           ` (${(idleRate * 1e6).toFixed(0)} ms per second), ${((after.main - before.main) * 1000 / SWITCHES).toFixed(0)} ms on the page's thread`,
       );
+      const finishedMedian = median(finished.map((one) => one.cpu));
+      console.log(
+        `  switch left to finish, ${SWITCHES} times: shown in median ${ms(median(finished.map((one) => one.took)))},` +
+          ` quiet after median ${ms(median(finished.map((one) => one.quietMs)))}; web process CPU above the idle page's:` +
+          ` median ${ms(finishedMedian)}, max ${ms(Math.max(...finished.map((one) => one.cpu)))}` +
+          ` (${ms(median(finished.map((one) => one.page)))} of it on the page's thread; aim ${SWITCH_AIM_MS} ms)`,
+      );
+      console.log(
+        `    by thread, mean per switch with the idle page's share: ` +
+          THREAD_GROUPS.map((group) => `${group} ${ms(groupsFinished[group])}`).join(', '),
+      );
+      for (const one of finished) {
+        console.log(`    ${one.path}: shown ${ms(one.took)}, quiet ${ms(one.quietMs)}, CPU ${ms(one.cpu)} (page ${ms(one.page)})`);
+      }
 
       await click(driver, '#btn-back-home');
       await waitForPage(driver, "!document.getElementById('home-view').classList.contains('hidden')", 'the home view');

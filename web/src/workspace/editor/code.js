@@ -3,6 +3,14 @@
 // creation with the save shortcut. Everything here needs the global `monaco`
 // that editor/loader.js provides, except modelLanguage.
 
+// Beside the look and behaviour, two options for what opening a file costs:
+// - without disableLayerHinting the editor asks for layers of their own for its
+//   lines and its line numbers, which a machine drawing in software (no graphics
+//   driver, or a remote session) fills again, whole, at every file opened
+//   (editor.css says the rest);
+// - inlay hints show nothing here (the script language's hints are all off by
+//   default), yet asking for them makes the script worker build its type checker
+//   over every open script at each script opened: a second of CPU for a 50 KB file.
 function editorOptions() {
   return {
     value: '',
@@ -16,6 +24,8 @@ function editorOptions() {
     folding: true,
     tabSize: 2,
     scrollbar: { verticalScrollbarSize: 10, horizontalScrollbarSize: 10 },
+    disableLayerHinting: true,
+    inlayHints: { enabled: 'off' },
   };
 }
 
