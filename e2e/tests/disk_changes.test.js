@@ -2,13 +2,15 @@
 // it open: a save over a file changed on disk asks first (cancel, keep the
 // pupil's text, load the disk's), a create over a file made on disk refuses
 // and shows that file, and a file opened from the list shows what the disk
-// holds now. Every step is checked on disk.
+// holds now, as does the preview after a switch or a return that found changes.
+// Every step is checked on disk.
 import assert from 'node:assert/strict';
 import { readFileSync, unlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { answerPageDialog, click as clickIn, waitForPage as waitForPageIn } from '../harness/page.js';
+import { answerPageDialog, click as clickIn, previewSays, waitForPage as waitForPageIn } from '../harness/page.js';
+import { waitUntil } from '../harness/processes.js';
 import { useApp } from '../harness/run.js';
 
 const ctx = useApp();
@@ -161,4 +163,20 @@ test('a return to the window finds a change of the open file and of the list', a
   await waitForPage("document.querySelector('#file-list [data-path=\"later.html\"]')", 'the new file in the list');
   assert.equal(await saveLabel(), '저장');
   assert.equal(onDisk('index.html'), '<p>other v2</p>+');
+});
+
+// The text of the page that the preview frame shows, once it has loaded.
+const previewText = () => previewSays(ctx.driver, "document.readyState === 'complete' ? document.body.innerText.trim() : null");
+
+test('the preview shows an index.html rewritten by another program after a return or a switch', async () => {
+  const cases = [
+    ['a return to the window', 'seen after the return', () => script("window.dispatchEvent(new Event('focus'))")],
+    ['a switch to another file', 'seen after a switch', () => click('#file-list .file-item[data-path="style.css"]')],
+  ];
+  for (const [what, text, comeBack] of cases) {
+    writeOutside('index.html', `<p>${text}</p>`);
+    await comeBack();
+    await waitUntil(async () => (await previewText()) === text, 30000, 150, `${what}: the preview to show the rewritten index.html`);
+  }
+  assert.equal(await activeTab(), 'style.css');
 });

@@ -217,3 +217,81 @@ test('a folder of the computer changed by another program shows the change at th
     rmSync(root, { recursive: true, force: true });
   }
 });
+
+// Counts the preview's renders from here on: each puts the frame back into the page
+// (frame-document.js). A frame whose loader does not answer in time is put back once
+// more by the page itself, which says so; those are counted apart.
+async function countRenders(page) {
+  await page.evaluate(() => {
+    window.__renders = 0;
+    window.__retries = 0;
+    const frame = document.getElementById('preview-frame');
+    new MutationObserver((records) => {
+      for (const record of records) if ([...record.addedNodes].includes(frame)) window.__renders += 1;
+    }).observe(document.body, { childList: true, subtree: true });
+    const warn = console.warn;
+    console.warn = (...args) => {
+      if (String(args[0]).includes('응답하지 않아 다시 띄웁니다')) window.__retries += 1;
+      warn.apply(console, args);
+    };
+  });
+}
+
+// The renders since the last call, the page's own retries left out.
+async function rendersTaken(page) {
+  return page.evaluate(() => {
+    const renders = window.__renders - window.__retries;
+    window.__renders = 0;
+    window.__retries = 0;
+    return renders;
+  });
+}
+
+// The window's return: WebKit and Chromium send the focus and the visibility change
+// together.
+const returnToWindow = (page) => page.evaluate(() => {
+  window.dispatchEvent(new Event('focus'));
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+
+const pageShows = ([colour, text]) => {
+  const p = document.getElementById('p');
+  return Boolean(p) && getComputedStyle(p).color === colour && p.textContent === text;
+};
+
+test('the preview renders once when a switch or the window\'s return reads changes, and not when it reads none', async () => {
+  const files = { 'index.html': PAGE, 'style.css': 'p { color: rgb(0, 0, 255); }', 'a.js': '// a', 'b.js': '// b' };
+  const page = await openCounted('renders', files);
+  await observing(page);
+  await openFileFromList(page, 'a.js');
+  await waitForPreview(page, pageShows, ['rgb(0, 0, 255)', 'page']);
+  await countRenders(page);
+
+  // Each step: what another program does (nothing, for the first), how the pupil
+  // comes back, and what the preview then shows. A step that reads nothing new
+  // renders nothing: its render would have come before the next step's, which
+  // waits on the page the next step shows.
+  const steps = [
+    ['a switch that reads nothing new', async () => {}, () => openFileFromList(page, 'b.js'), null],
+    ['a return that reads nothing new', async () => {}, () => returnToWindow(page), null],
+    ['a return after two files were rewritten', async () => {
+      await disk.write(page, 'renders/style.css', 'p { color: rgb(255, 0, 0); }');
+      await disk.write(page, 'renders/index.html', PAGE.replace('>page<', '>returned<'));
+    }, () => returnToWindow(page), ['rgb(255, 0, 0)', 'returned']],
+    ['a switch after a stylesheet was rewritten', () => disk.write(page, 'renders/style.css', 'p { color: rgb(0, 128, 0); }'),
+      () => openFileFromList(page, 'a.js'), ['rgb(0, 128, 0)', 'returned']],
+  ];
+  let quiet = 0;
+  for (const [what, change, comeBack, shown] of steps) {
+    await change();
+    await comeBack();
+    if (!shown) {
+      quiet += 1;
+      continue;
+    }
+    await waitForPreview(page, pageShows, shown);
+    assert.equal(await rendersTaken(page), 1, `${what}, after ${quiet} that read nothing new`);
+    quiet = 0;
+  }
+  assert.deepEqual(page.errors, []);
+});

@@ -425,6 +425,21 @@ export function schedulePreviewUpdate(delayMs = PREVIEW_UPDATE_DELAY_MS) {
   }, delayMs);
 }
 
+// A re-read found files that another program changed (the file switch, the
+// window's return): one render, also for several re-reads close together,
+// and in place of an edit's pending update, which it shows as well. Not the
+// stylesheet push of an edit: what changed on disk may be any file.
+/** @returns {void} */
+export function schedulePreviewRender() {
+  if (!state.previewEnabled) return;
+  if (!isDesktopApp()) state.lastBrowserPreviewHtml = '';
+  cancelPreviewUpdate();
+  state.previewUpdateTimer = setTimeout(() => {
+    state.previewUpdateTimer = null;
+    renderPreview();
+  }, 0);
+}
+
 // The full-screen preview's refresh renders at once, past a pending update.
 /** @returns {Promise<void>} */
 export function renderPreviewNow() {

@@ -11,7 +11,7 @@ import { isCompactLayout, showMobilePanel } from '../layout/layout.js';
 import { NAME_TAKEN, isFileChanged, isNameTaken } from '../storage/file-changes.js';
 import { askFileChanged, askStarterFiles } from '../modals.js';
 import { checkFileName } from '../names.js';
-import { renderPreview } from '../preview/preview.js';
+import { renderPreview, schedulePreviewRender } from '../preview/preview.js';
 import { saveAlertText, saveFailureCause } from '../storage/save-failure.js';
 import { reloadProjectFiles } from './project.js';
 import { state } from '../state.js';
@@ -346,10 +346,11 @@ export async function chooseFile(path) {
   if (path === state.openFilePath) return;
   if (!(await mayLeaveOpenFile(path))) return;
   // Another program may have changed or removed the file since the project
-  // was read: it opens as the disk holds it now.
+  // was read: it opens as the disk holds it now, and the preview shows the
+  // project as read (rendered only when the read changed something).
   if (projectStorage()?.onDisk) {
     try {
-      await reloadProjectFiles(path);
+      if (await reloadProjectFiles(path)) schedulePreviewRender();
     } catch (error) {
       console.error('파일 목록 새로 읽기 실패:', error);
     }

@@ -32,11 +32,17 @@ export function forgetProject() {
 // Re-reads the open project's files from its storage and redraws the list.
 // `opening` is the file the pupil is about to see: the open one, unless a
 // switch is under way. Nothing happens while the storage does not know where
-// the project is. Errors reach the caller.
-/** @param {string | null} [opening] */
+// the project is. Errors reach the caller. Resolves whether the files map now
+// holds other contents than before (a file made, removed or given other
+// text or bytes), so that a re-read that found nothing new costs the
+// preview nothing.
+/**
+ * @param {string | null} [opening]
+ * @returns {Promise<boolean>}
+ */
 export async function reloadProjectFiles(opening = state.openFilePath) {
   const storage = projectStorage();
-  if (!storage?.isOpen()) return;
+  if (!storage?.isOpen()) return false;
   // A re-read can come while the open file holds edits that are not saved yet
   // (the index.html that "브라우저로 열기" creates beside it): they live only in
   // memory, so they must survive the re-read, and so must the version they
@@ -67,11 +73,27 @@ export async function reloadProjectFiles(opening = state.openFilePath) {
     if (keep && path === open) continue;
     if (before[path] !== state.projectFiles[path]) forgetEditorModel(path);
   }
+  const changed = filesDiffer(before, state.projectFiles);
   renderFileList();
   // The open file shows what the disk holds now.
   if (open && !keep && open === state.openFilePath && open in state.projectFiles && before[open] !== state.projectFiles[open]) {
     await openFile(open);
   }
+  return changed;
+}
+
+// Whether two files maps differ in their paths or in any file's value. A read
+// hands a file whose size and time did not move back as the value it had (the
+// same Blob for a media file), so only what the disk changed counts.
+/**
+ * @param {Record<string, string | Blob>} before
+ * @param {Record<string, string | Blob>} after
+ * @returns {boolean}
+ */
+function filesDiffer(before, after) {
+  const paths = Object.keys(after);
+  if (paths.length !== Object.keys(before).length) return true;
+  return paths.some((path) => !(path in before) || before[path] !== after[path]);
 }
 
 export function resetEditingState() {
