@@ -11,6 +11,11 @@
 // - inlay hints show nothing here (the script language's hints are all off by
 //   default), yet asking for them makes the script worker build its type checker
 //   over every open script at each script opened: a second of CPU for a 50 KB file.
+// Pixels between the editor's left edge and its line numbers: the column
+// is only as wide as the longest number, so from three digits on they would
+// touch the edge. editor.css moves them by as much.
+const LINE_NUMBER_INSET = 8;
+
 function editorOptions() {
   return {
     value: '',
@@ -21,6 +26,9 @@ function editorOptions() {
     automaticLayout: true,
     wordWrap: 'on',
     lineNumbersMinChars: 3,
+    // The line numbers stand off the editor's left edge (editor.css); the
+    // code keeps its usual distance from them.
+    lineDecorationsWidth: 10 + LINE_NUMBER_INSET,
     folding: true,
     tabSize: 2,
     scrollbar: { verticalScrollbarSize: 10, horizontalScrollbarSize: 10 },
