@@ -3,6 +3,11 @@
 // creation with the save shortcut. Everything here needs the global `monaco`
 // that editor/loader.js provides, except modelLanguage.
 
+// Pixels between the editor's left edge and its line numbers: the column
+// is only as wide as the longest number, so from three digits on they would
+// touch the edge. editor.css moves them by as much.
+const LINE_NUMBER_INSET = 8;
+
 // Beside the look and behaviour, two options for what opening a file costs:
 // - without disableLayerHinting the editor asks for layers of their own for its
 //   lines and its line numbers, which a machine drawing in software (no graphics
@@ -11,11 +16,6 @@
 // - inlay hints show nothing here (the script language's hints are all off by
 //   default), yet asking for them makes the script worker build its type checker
 //   over every open script at each script opened: a second of CPU for a 50 KB file.
-// Pixels between the editor's left edge and its line numbers: the column
-// is only as wide as the longest number, so from three digits on they would
-// touch the edge. editor.css moves them by as much.
-const LINE_NUMBER_INSET = 8;
-
 function editorOptions() {
   return {
     value: '',
