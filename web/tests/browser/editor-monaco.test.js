@@ -148,6 +148,30 @@ test('go-to-position clamps to the file and the models go on dispose', async () 
   assert.equal(result.after, false, 'no current model after dispose');
 });
 
+test('line numbers of every width stand off the editor\'s left edge and keep their distance from the code', async () => {
+  const long = Array.from({ length: 1200 }, (_, i) => `<p>${i + 1}</p>`).join('\n');
+  const { page } = await openEditorFixture(site, { 'short.html': 'a\nb', 'long.html': long });
+  for (const [path, line] of [['short.html', 2], ['long.html', 999], ['long.html', 1200]]) {
+    await page.evaluate((p) => window.fixture.editor.openFile(p), path);
+    await waitForCodeEditor(page);
+    await page.evaluate((l) => window.monaco.editor.getEditors()[0].revealLine(l), line);
+    // Where the number's glyphs are drawn, from the editor's left edge, and
+    // where the code begins.
+    const drawn = await page.waitForFunction((l) => {
+      const number = [...document.querySelectorAll('.margin-view-overlays .line-numbers')].find((n) => n.textContent === String(l));
+      if (!number) return null;
+      const edge = document.querySelector('#monaco-editor-container .monaco-editor').getBoundingClientRect().left;
+      const range = document.createRange();
+      range.selectNodeContents(number);
+      const glyphs = range.getBoundingClientRect();
+      return { left: glyphs.left - edge, right: glyphs.right - edge, code: window.monaco.editor.getEditors()[0].getLayoutInfo().contentLeft };
+    }, line);
+    const { left, right, code } = await drawn.jsonValue();
+    assert.ok(left >= 6, `line ${line}: ${left} px from the edge`);
+    assert.ok(code - right >= 20, `line ${line}: ${code - right} px before the code`);
+  }
+});
+
 // The editor's CtrlCmd modifier is Cmd on Apple keyboards and Ctrl elsewhere.
 const MAC = 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Safari/537.36';
 for (const [keyboard, userAgent, saves, ignored] of [

@@ -528,8 +528,8 @@ test('an autosave that the browser undoes for lack of space says so once, by its
   await cdp.send('Storage.overrideQuotaForOrigin', { origin });
 });
 
-test('the recent list removes a browser record only after asking', async () => {
-  const page = await openWorkspace(site, { noFolderAccess: true });
+test('the recent list removes a browser record only after asking; its dates are Korean in an English browser', async () => {
+  const page = await openWorkspace(site, { noFolderAccess: true, options: { locale: 'en-US' } });
   assert.equal(
     await page.textContent('#recent-list'),
     '최근에 연 프로젝트가 아직 없어요. 위에서 새 프로젝트를 만들거나 기존 프로젝트 폴더를 열어 보세요.',
@@ -549,6 +549,12 @@ test('the recent list removes a browser record only after asking', async () => {
     ['우리 반 소개', 'rgb(219, 39, 119)'],
     [`Alpha & Beta's`, 'rgb(2, 132, 199)'],
   ]);
+  const days = (await storedRecords(page)).reverse().map((r) => new Date(r.updatedAt).toLocaleDateString('ko-KR', { dateStyle: 'short' }));
+  assert.deepEqual(
+    await page.$$eval('#recent-list .recent-card-meta', (all) => all.map((meta) => meta.textContent)),
+    days.map((day) => `브라우저 저장 프로젝트 · 최종 작업: ${day}`),
+  );
+  assert.match(days[0], /^\d{2}\. \d{1,2}\. \d{1,2}\.$/);
   const remove = await page.$('#recent-list .recent-card:first-child .recent-remove');
   assert.deepEqual([await remove.textContent(), await remove.getAttribute('title')], [
     '브라우저에서 지우기',

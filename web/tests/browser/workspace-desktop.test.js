@@ -119,6 +119,11 @@ test('the home view and the new-project wizard take their desktop texts', async 
     '데스크톱 앱은 바탕화면의 오벨린 스쿨 프로젝트 폴더 안에 새 프로젝트 폴더를 자동으로 만듭니다.',
   );
   assert.equal(await page.isVisible('#mobile-web-status'), false);
+  // Desktop projects are folders, never remembered by the page: no "recent" list.
+  assert.deepEqual(await page.$$eval('#recent-title, #recent-list', (all) => all.map((e) => e.textContent)), [
+    '프로젝트 폴더',
+    '데스크톱 앱의 프로젝트는 컴퓨터의 폴더에 저장되어 이 목록에 나오지 않아요. 새로 만든 프로젝트는 바탕화면 > 오벨린 스쿨 프로젝트 폴더 안에 있으니, 위에서 [프로젝트 폴더 선택]을 눌러 이어서 작업하세요.',
+  ]);
   assert.equal(await page.$eval('#btn-open-browser', (b) => b.classList.contains('hidden')), false);
   assert.equal(await page.$eval('#btn-open-tab', (b) => b.classList.contains('hidden')), true);
   await page.click('#btn-new-project');

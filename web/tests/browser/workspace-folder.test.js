@@ -518,3 +518,83 @@ test('a file switch reads only the files changed since the last read', async () 
   assert.deepEqual(await readsOf(() => openFileFromList(page, 'd.txt')), []);
   assert.deepEqual(await fileListPaths(page), ['index.html', 'a.js', 'c.css', 'd.txt', 'e.js']);
 });
+
+// A folder that the browser gives for reading only, as it gives a folder dropped
+// on the page or one whose leave has lapsed: until the leave to write is granted,
+// every write waits on the browser's question, which nobody answers here (as
+// headless Chromium does). requestPermission answers from window.__leave.answer
+// and notes whether it was asked straight from the pupil's press.
+function readOnlyFolder() {
+  // The preview's frames get the script too, without the file system.
+  if (typeof FileSystemHandle === 'undefined') return;
+  const leave = (window.__leave = { state: 'granted', answer: 'denied', asked: [] });
+  FileSystemHandle.prototype.queryPermission = async () => leave.state;
+  FileSystemHandle.prototype.requestPermission = async ({ mode } = {}) => {
+    leave.asked.push({ mode, fromPress: navigator.userActivation.isActive });
+    if (leave.answer === 'throws') throw new DOMException('User activation is required to request permissions.', 'SecurityError');
+    leave.state = leave.answer;
+    return leave.state;
+  };
+  const untilGranted = (proto, name, writes = () => true) => {
+    const original = proto[name];
+    proto[name] = function gated(...args) {
+      return leave.state === 'granted' || !writes(...args) ? original.apply(this, args) : new Promise(() => {});
+    };
+  };
+  untilGranted(FileSystemFileHandle.prototype, 'createWritable');
+  untilGranted(FileSystemDirectoryHandle.prototype, 'removeEntry');
+  untilGranted(FileSystemDirectoryHandle.prototype, 'getFileHandle', (name, options) => Boolean(options?.create));
+}
+
+test('a folder readable only asks for the leave to write from the press, and a refusal is said', async () => {
+  const page = await openWorkspace(site, { init: folderAccess, prepare: (p) => p.addInitScript(readOnlyFolder) });
+  await disk.write(page, 'dropped/index.html', '<p>page</p>');
+  await disk.write(page, 'dropped/a.js', '// a');
+  await openExisting(page, 'dropped');
+  await page.click('#folder-check-confirm');
+  await waitForEditor(page);
+  await page.click('#btn-save-backup');
+  await page.waitForFunction(() => document.getElementById('backup-status').textContent.includes('백업 완료'));
+  await openFileFromList(page, 'a.js');
+  await startEditing(page);
+  await typeInEditor(page, '// edited');
+  await page.evaluate(() => { window.__leave.state = 'prompt'; });
+
+  const refused = 'alert: 컴퓨터의 프로젝트 파일을 읽고 저장하려면 폴더 접근 권한을 허용해야 합니다.';
+  // The button, the answers a going operation would get, and the browser's answer.
+  const cases = [
+    ['#btn-new-file', ['b.js'], 'denied'],
+    ['#btn-add-style-file', [], 'denied'],
+    ['#btn-rename-file', [true, 'c.js'], 'denied'],
+    ['#btn-delete-file', [true], 'denied'],
+    ['#btn-save-file', [], 'denied'],
+    ['#btn-restore-backup', [true, true], 'denied'],
+    ['#btn-rename-file', [true, 'c.js'], 'throws'],
+  ];
+  for (const [button, answers, answer] of cases) {
+    await page.evaluate((given) => { window.__leave.answer = given; }, answer);
+    page.answers.splice(0, Infinity, ...answers);
+    const mark = page.dialogs.length;
+    const asked = await page.evaluate(() => window.__leave.asked.length);
+    await page.click(button);
+    await waitForDialogs(page, mark + 1);
+    assert.deepEqual(dialogsSince(page, mark), [refused], `${button}, ${answer}`);
+    assert.deepEqual(await page.evaluate((from) => window.__leave.asked.slice(from), asked), [{ mode: 'readwrite', fromPress: true }], button);
+  }
+  assert.deepEqual(await disk.list(page, 'dropped'), ['a.js', 'index.html']);
+  assert.equal(await disk.text(page, 'dropped/a.js'), '// a');
+  assert.equal(await page.textContent('#sync-status'), '변경 사항 저장 필요');
+
+  // Granted once, the operations go on, and the leave is not asked for again.
+  page.answers.splice(0, Infinity);
+  await page.evaluate(() => { window.__leave.answer = 'granted'; });
+  await page.click('#btn-save-file');
+  await page.waitForFunction(() => document.getElementById('btn-save-file').textContent === '저장');
+  page.answers.push('c.js');
+  await page.click('#btn-rename-file');
+  await page.waitForFunction(() => document.getElementById('active-tab-name').textContent === 'c.js');
+  assert.deepEqual(await disk.list(page, 'dropped'), ['c.js', 'index.html']);
+  assert.equal(await disk.text(page, 'dropped/c.js'), '// edited');
+  assert.equal(await page.evaluate(() => window.__leave.asked.length), cases.length + 1);
+  assert.deepEqual(page.errors, []);
+});

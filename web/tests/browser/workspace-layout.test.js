@@ -57,6 +57,11 @@ function measure() {
     headerColumns: getComputedStyle(document.querySelector('.workspace-header')).gridTemplateColumns.split(' ').length,
     navScrolls: getComputedStyle(document.querySelector('.workspace-nav')).overflowX,
     actionColumns: actions.display === 'grid' ? actions.gridTemplateColumns.split(' ').length : 0,
+    // The editor bar: the rows its shown buttons sit on, and the file name's box.
+    barRows: new Set([...document.querySelectorAll('.editor-actions > *')].filter((b) => box(`#${b.id}`)).map((b) => box(`#${b.id}`).top)).size,
+    bar: box('.editor-bar'),
+    fileName: box('#active-tab-name'),
+    fileNameCut: (({ scrollWidth, clientWidth }) => scrollWidth > clientWidth)(document.getElementById('active-tab-name')),
     pageScroll: [document.documentElement.scrollWidth - innerWidth, document.documentElement.scrollHeight - innerHeight],
   };
 }
@@ -71,6 +76,10 @@ function expectLayout({ width, height }, m) {
   const where = `${width} x ${height}`;
   assert.deepEqual(m.pageScroll, [0, 0], `${where}: the page itself never scrolls`);
   const consoleHeight = height <= 760 ? 180 : 220;
+  if (width > 600) {
+    assert.equal(m.barRows, 1, `${where}: the editor's buttons on one row`);
+    assert.ok(m.fileName.width >= 30 && m.fileName.right <= m.bar.right, `${where}: the file name keeps a few letters within the bar`);
+  }
   if (width <= 720) {
     assert.ok(m.nav, `${where}: the compact navigation shows`);
     assert.equal(m.sidebar, null, `${where}: the sidebar takes no space`);
@@ -116,6 +125,16 @@ const SIZES = [1200, 1000, 900, 700, 560, 400].flatMap((width) => [700, 600].map
 
 test('the layout at each window size with a mouse', async () => {
   const page = await openProject({ viewport: { width: 1200, height: 900 } }, '우리 반 친구들과 함께 만드는 아주 긴 이름의 웹페이지 과제');
+  // A long file name, with editing on and an edit made: every button of the
+  // editor bar shows.
+  const longName = 'our-class-homework-about-my-favourite-animals.html';
+  page.answers.push(longName);
+  await page.click('#btn-new-file');
+  await page.waitForFunction((name) => document.getElementById('active-tab-name').textContent === name, longName);
+  await startEditing(page);
+  await typeInEditor(page, '<p>x</p>');
+  assert.equal(await page.getAttribute('#active-tab-name', 'title'), longName);
+  assert.ok((await page.evaluate(measure)).fileNameCut, 'the long name is cut');
   expectLayout({ width: 1200, height: 900 }, await page.evaluate(measure));
   for (const size of SIZES) {
     await page.setViewportSize(size);

@@ -8,7 +8,7 @@ import { getBackupRecord, putBackupRecord } from '../storage/database.js';
 import { refreshEditButtons } from '../editor/edit-buttons.js';
 import { disposeEditorModels, openPreferredFile } from '../editor/editor.js';
 import { markSaved } from '../editor/unsaved.js';
-import { saveOpenFile } from '../project/files.js';
+import { saveOpenFile, writeAllowed } from '../project/files.js';
 import { isImageFile } from '../kinds.js';
 import { isAllowedWebFile, sortFileNames } from '../names.js';
 import { renderPreview } from '../preview/preview.js';
@@ -174,6 +174,9 @@ export async function restoreBackup() {
     window.alert(`슬롯 ${slot} 백업에 복원할 파일이 없습니다.`);
     return;
   }
+  // Before the questions: the browser asks for a folder's leave to write
+  // only close to the pupil's press.
+  if (!(await writeAllowed())) return;
   if (state.hasUnsavedChanges && !(await askConfirm(RESTORE_DROPS_EDITS))) return;
   if (!(await askConfirm(restoreQuestion(slot, record, paths)))) return;
   const openBefore = state.openFilePath;

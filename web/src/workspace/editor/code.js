@@ -3,6 +3,11 @@
 // creation with the save shortcut. Everything here needs the global `monaco`
 // that editor/loader.js provides, except modelLanguage.
 
+// Pixels between the editor's left edge and its line numbers: the column
+// is only as wide as the longest number, so from three digits on they would
+// touch the edge. editor.css moves them by as much.
+const LINE_NUMBER_INSET = 8;
+
 // Beside the look and behaviour, two options for what opening a file costs:
 // - without disableLayerHinting the editor asks for layers of their own for its
 //   lines and its line numbers, which a machine drawing in software (no graphics
@@ -21,6 +26,9 @@ function editorOptions() {
     automaticLayout: true,
     wordWrap: 'on',
     lineNumbersMinChars: 3,
+    // The line numbers stand off the editor's left edge (editor.css); the
+    // code keeps its usual distance from them.
+    lineDecorationsWidth: 10 + LINE_NUMBER_INSET,
     folding: true,
     tabSize: 2,
     scrollbar: { verticalScrollbarSize: 10, horizontalScrollbarSize: 10 },

@@ -11,11 +11,19 @@
 // the page script wires to the cards' open buttons through
 // recentRecordToOpen, so the list sits below the flows.
 import { askConfirm } from '../asking.js';
+import { isDesktopApp } from '../desktop.js';
 import { forgetRecentProject, listRecentProjects } from '../storage/database.js';
 import { recentCardHtml } from './recent-card.js';
 
 const EMPTY_TEXT =
   '최근에 연 프로젝트가 아직 없어요. 위에서 새 프로젝트를 만들거나 기존 프로젝트 폴더를 열어 보세요.';
+
+// The desktop app remembers no project here: its projects are folders on
+// disk, opened again through the folder picker. A "recent" list that stays
+// empty however many projects were opened would say what is not so.
+const DESKTOP_TITLE = '프로젝트 폴더';
+const DESKTOP_EMPTY_TEXT =
+  '데스크톱 앱의 프로젝트는 컴퓨터의 폴더에 저장되어 이 목록에 나오지 않아요. 새로 만든 프로젝트는 바탕화면 > 오벨린 스쿨 프로젝트 폴더 안에 있으니, 위에서 [프로젝트 폴더 선택]을 눌러 이어서 작업하세요.';
 
 function removeQuestion(record) {
   if (record.kind === 'browser') {
@@ -36,13 +44,16 @@ export async function renderRecentProjects() {
   const list = document.getElementById('recent-list');
   if (!list) return;
   const generation = ++drawGeneration;
+  const desktop = isDesktopApp();
+  const title = document.getElementById('recent-title');
+  if (desktop && title) title.textContent = DESKTOP_TITLE;
   list.replaceChildren();
   const records = await listRecentProjects();
   if (generation !== drawGeneration) return;
   if (records.length === 0) {
     const empty = document.createElement('p');
     empty.className = 'recent-empty';
-    empty.textContent = EMPTY_TEXT;
+    empty.textContent = desktop ? DESKTOP_EMPTY_TEXT : EMPTY_TEXT;
     list.replaceChildren(empty);
     return;
   }

@@ -23,13 +23,23 @@ export function recentKindText(record) {
   return record.kind === 'browser' ? '브라우저 저장 프로젝트' : '컴퓨터 폴더';
 }
 
+// The day of the last work, in Korean as the rest of the page is, whatever
+// the browser's own language, and in the same short form as the backup times.
+/**
+ * @param {number} time milliseconds since the epoch
+ * @returns {string}
+ */
+export function recentDateText(time) {
+  return new Date(time).toLocaleDateString('ko-KR', { dateStyle: 'short' });
+}
+
 // The markup of the card's content; the name is escaped in text and tooltip.
 /**
  * @param {import('../storage/database.js').ProjectRecord} record
  * @param {(time: number) => string} [formatDate]
  * @returns {string}
  */
-export function recentCardHtml(record, formatDate = (time) => new Date(time).toLocaleDateString()) {
+export function recentCardHtml(record, formatDate = recentDateText) {
   const name = escapeHtml(record.name ?? '');
   const browser = record.kind === 'browser';
   const removeLabel = browser ? '브라우저에서 지우기' : '목록에서 지우기';

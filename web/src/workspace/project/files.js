@@ -19,6 +19,20 @@ import { hasOpenProject, projectStorage } from '../storage/storage.js';
 import { setSyncBadge } from '../sync-badge.js';
 
 const NO_PROJECT_CREATE = '현재 프로젝트에서는 파일을 만들 수 없습니다. 프로젝트를 새로 만들거나 폴더를 다시 열어 주세요.';
+const WRITE_LEAVE_REFUSED = '컴퓨터의 프로젝트 파일을 읽고 저장하려면 폴더 접근 권한을 허용해야 합니다.';
+
+// Whether the open project's files may be changed now: a folder the browser
+// gave for reading only asks for the leave to write (storage/folder-handles.js),
+// which the browser asks only straight from the pupil's press, so each
+// operation asks this before its own questions. Refused, the pupil is told
+// why nothing happens.
+/** @returns {Promise<boolean>} */
+export async function writeAllowed() {
+  const storage = projectStorage();
+  if (!storage?.mayWrite || (await storage.mayWrite())) return true;
+  window.alert(WRITE_LEAVE_REFUSED);
+  return false;
+}
 
 // Writes one new top-level file into the open project's storage.
 /**
@@ -48,6 +62,7 @@ export async function createStarterFiles(files) {
       return false;
     }
   }
+  if (!(await writeAllowed())) return false;
   // The file that opens afterwards: index.html when the map has it, else its first name.
   const opening = names.includes('index.html') ? 'index.html' : names[0];
   if (!(await mayLeaveOpenFile(opening))) return false;
@@ -101,6 +116,7 @@ export async function createNamedFile(name) {
     if (await mayLeaveOpenFile(name)) await openFile(name);
     return;
   }
+  if (!(await writeAllowed())) return;
   try {
     if (await projectStorage().answersTo(name)) {
       await refusedCreate(name, false);
@@ -150,6 +166,7 @@ export async function promptNewFile() {
     window.alert('현재 프로젝트에서는 새 파일을 만들 수 없습니다.');
     return;
   }
+  if (!(await writeAllowed())) return;
   const answer = await askPrompt('새로 만들 파일 이름을 적어 주세요. (예: about.html 또는 memo.txt)');
   if (answer) await createNamedFile(answer);
 }
@@ -159,6 +176,7 @@ export async function promptNewFile() {
 export async function saveOpenFile() {
   const path = state.openFilePath;
   if (!path || isMediaFile(path) || !state.editingEnabled) return false;
+  if (!(await writeAllowed())) return false;
   setSyncBadge('saving');
   const storage = projectStorage();
   try {
@@ -251,6 +269,7 @@ export async function renameOpenFile() {
     window.alert('이미지·소리·영상·글꼴 파일 이름 바꾸기는 아직 지원하지 않습니다. 코드 파일부터 바꿀 수 있어요.');
     return;
   }
+  if (!(await writeAllowed())) return;
   if (state.hasUnsavedChanges) {
     if (!(await askConfirm('저장되지 않은 변경 사항이 있습니다. 먼저 저장한 뒤 이름을 바꿀까요?'))) return;
     await saveOpenFile();
@@ -305,6 +324,7 @@ export async function deleteOpenFile() {
     window.alert('먼저 삭제할 파일을 선택해 주세요.');
     return;
   }
+  if (!(await writeAllowed())) return;
   let question = `"${path}" 파일을 삭제할까요?\n\n삭제하면 되돌리기 어렵습니다.`;
   if (path === 'index.html') question += '\n\nindex.html을 삭제하면 웹페이지가 바로 열리지 않을 수 있습니다.';
   if (!(await askConfirm(question))) return;

@@ -48,6 +48,28 @@ export async function writeFileHandle(handle, content) {
   }
 }
 
+// Whether the page may write into the project folder, asking the browser
+// for that leave when it would ask the pupil (a folder dropped on the page is
+// given for reading only, and a leave granted earlier may have lapsed). A
+// write without the leave neither fails nor ends: it waits on a question the
+// browser shows only from a click or a key press. So callers ask this first,
+// straight from the pupil's press, before any question of their own. A
+// browser that cannot ask (no press any more, no such function) counts as a
+// refusal.
+/** @returns {Promise<boolean>} */
+export async function folderWritable() {
+  const handle = /** @type {any} */ (state.projectDirHandle);
+  if (typeof handle?.queryPermission !== 'function') return true;
+  const descriptor = { mode: 'readwrite' };
+  try {
+    if ((await handle.queryPermission(descriptor)) === 'granted') return true;
+    return (await handle.requestPermission(descriptor)) === 'granted';
+  } catch (error) {
+    console.warn('폴더 쓰기 권한 요청 실패:', error);
+    return false;
+  }
+}
+
 function segmentsOf(path) {
   return String(path).split('/').filter((segment) => segment !== '' && segment !== '.');
 }

@@ -15,6 +15,7 @@ import {
   createNestedFile,
   folderEntryAnswers,
   folderFileVersion,
+  folderWritable,
   getNestedFile,
   removeNestedEntry,
   renameFolderFile,
@@ -136,6 +137,7 @@ export const folderStorage = Object.freeze({
     delete state.fileOriginals[name];
   },
   answersTo: folderEntryAnswers,
+  mayWrite: folderWritable,
   // The renamed file keeps its bytes on disk, and so here.
   async renameFile(oldPath, newPath) {
     try {

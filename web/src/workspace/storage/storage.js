@@ -79,6 +79,11 @@
 //                         at exceptPath already answers to `name` (only a
 //                         folder on a disk that ignores letter case can say
 //                         so; the others resolve false).
+//   mayWrite()            optional: resolves true when the files may be
+//                         written, after asking the browser for that leave
+//                         where it would ask the pupil (a folder readable
+//                         only); asked first, from the pupil's press. The
+//                         others may always write (or refuse in the write).
 //   renameFile(oldPath, newPath), deleteFile(path)
 //                         change the storage only; the caller then changes
 //                         the files map and calls writeRecord(). Browser:
@@ -148,6 +153,7 @@ import { state } from '../state.js';
  * @property {(path: string, text: string, options?: { overwrite?: boolean }) => Promise<void>} writeFile
  * @property {(name: string, text: string) => Promise<void>} createFile
  * @property {(name: string, exceptPath?: string) => Promise<boolean>} answersTo
+ * @property {() => Promise<boolean>} [mayWrite]
  * @property {(oldPath: string, newPath: string) => Promise<void>} renameFile
  * @property {(path: string) => Promise<void>} deleteFile
  * @property {(path: string, text: string, original?: import('./file-bytes.js').OriginalBytes | null) => Promise<void>} restoreFile
