@@ -12,6 +12,8 @@
 //    the switch brings (the editor goes on colouring and checking an opened file, and
 //    drawing it, after it shows), by thread: the page's own, the script compiler's, the
 //    editor's language workers', the drawing's and the rest;
+//  - the floor, as the anchor of those: switches back to the small index.html, whose
+//    model is kept and has nothing left to colour or check, each left to finish;
 //  - switch after a change: the same, to a file that another program rewrote just before;
 //  - return: the window's return (its focus and visibility events, as WebKit sends them)
 //    to the editor showing the open file as another program rewrote it.
@@ -51,6 +53,8 @@ const SWITCH_TIMEOUT_MS = 120000;
 const QUIET_WINDOW_MS = 300;
 const QUIET_MARGIN_S = 0.015;
 const QUIET_LIMIT_MS = 20000;
+// How many switches back to a file already open measure the floor of a switch.
+const FLOOR_SWITCHES = 6;
 
 // --- the project ---------------------------------------------------------------------
 
@@ -304,13 +308,10 @@ async function main() {
       // the editor's work on an opened file (its colouring, its language workers, the
       // drawing) goes on after the file shows, and back to back a switch cuts the last
       // one's short. From the press until the web process is as quiet as the idle page.
-      const finished = [];
-      const groupsFinished = Object.fromEntries(THREAD_GROUPS.map((group) => [group, 0]));
-      for (let i = 0; i < SWITCHES; i++) {
-        const path = texts[Math.floor(((i + 0.25) * texts.length) / SWITCHES)];
+      const finishedSwitch = async (path, head) => {
         const from = web();
         const fromAt = Date.now();
-        const took = await inPage(timeUntilShown, { path, head: headOf(path), timeoutMs: SWITCH_TIMEOUT_MS });
+        const took = await inPage(timeUntilShown, { path, head, timeoutMs: SWITCH_TIMEOUT_MS });
         if (typeof took !== 'number') throw new Error(`${path}: ${took}`);
         let quietWindows = 0;
         let last = web();
@@ -322,8 +323,27 @@ async function main() {
           last = now;
         }
         const quietMs = Date.now() - fromAt;
-        finished.push({ path, took, quietMs, cpu: (last.cpu - from.cpu - idleRate * quietMs) * 1000, page: (last.main - from.main) * 1000 });
-        for (const group of THREAD_GROUPS) groupsFinished[group] += ((last.groups[group] - from.groups[group]) * 1000) / SWITCHES;
+        const groups = Object.fromEntries(THREAD_GROUPS.map((group) => [group, (last.groups[group] - from.groups[group]) * 1000]));
+        return { path, took, quietMs, cpu: (last.cpu - from.cpu - idleRate * quietMs) * 1000, page: (last.main - from.main) * 1000, groups };
+      };
+      const finished = [];
+      const groupsFinished = Object.fromEntries(THREAD_GROUPS.map((group) => [group, 0]));
+      for (let i = 0; i < SWITCHES; i++) {
+        const path = texts[Math.floor(((i + 0.25) * texts.length) / SWITCHES)];
+        const one = await finishedSwitch(path, headOf(path));
+        finished.push(one);
+        for (const group of THREAD_GROUPS) groupsFinished[group] += one.groups[group] / SWITCHES;
+      }
+
+      // The floor of a switch, the anchor of the figures above: back to a file already
+      // open (its model kept, nothing left to colour or check), the small index.html,
+      // each time from one of the larger files shown above. What is left is the page's
+      // own part of a switch and the window's drawing of another text.
+      const floor = [];
+      for (let i = 0; i < FLOOR_SWITCHES; i++) {
+        const away = finished[i % finished.length].path;
+        await finishedSwitch(away, headOf(away));
+        floor.push(await finishedSwitch('index.html', files['index.html'].slice(0, 40)));
       }
 
       // Another program rewrites a file, then the pupil opens it.
@@ -369,6 +389,22 @@ async function main() {
       console.log(
         `    by thread, mean per switch with the idle page's share: ` +
           THREAD_GROUPS.map((group) => `${group} ${ms(groupsFinished[group])}`).join(', '),
+      );
+      const floorMedian = median(floor.map((one) => one.cpu));
+      console.log(
+        `  anchor, back to the small index.html already open, ${FLOOR_SWITCHES} times: web process CPU above the idle page's median ${ms(floorMedian)}` +
+          ` (by thread: ${THREAD_GROUPS.map((group) => `${group} ${ms(median(floor.map((one) => one.groups[group])))}`).join(', ')});` +
+          ` a switch left to finish is ${ratio(finishedMedian, floorMedian)} of it`,
+      );
+      const kinds = [...new Set(finished.map((one) => one.path.slice(one.path.lastIndexOf('.') + 1)))];
+      console.log(
+        `    by kind, median CPU: ` +
+          kinds
+            .map((kind) => {
+              const cpu = median(finished.filter((one) => one.path.endsWith(`.${kind}`)).map((one) => one.cpu));
+              return `${kind} ${ms(cpu)} (${ratio(cpu, floorMedian)})`;
+            })
+            .join(', '),
       );
       for (const one of finished) {
         console.log(`    ${one.path}: shown ${ms(one.took)}, quiet ${ms(one.quietMs)}, CPU ${ms(one.cpu)} (page ${ms(one.page)})`);
