@@ -344,11 +344,14 @@ function guardParsed(text, place, engine) {
   // too: in front of every insertion at that offset.
   const first = scanned.firstStatement;
   // The text before the installer's place, and the text after it with what
-  // goes in: every loop stands after the directives. The engine joins
-  // strings added one to another once they are read, in one copy, which is
-  // quicker than joining an array of the pieces.
+  // goes in: every loop stands after the directives. The pieces are joined
+  // at once, in one copy of the right length: added one to another they
+  // were a tree of a joined string for each piece, which lived until it
+  // was read and was then copied again, for a module of 8 MB a tenth of
+  // the time of the guard.
   const head = text.slice(0, first);
-  let tail = '';
+  const pieces = new Array(size * 2 + 1);
+  let piece = 0;
   let from = first;
   // The texts put in, but for each loop's place, made once. Built afresh at
   // each loop from a template's parts, each was a tree of a dozen joined
@@ -385,15 +388,14 @@ function guardParsed(text, place, engine) {
       else if (loops.bodyBlock[n]) insertion = `${blockBodyHead}${where}${blockBodyTail}`;
       else insertion = `${bareBodyHead}${where}${bareBodyTail}`;
     }
-    tail += text.slice(from, at) + insertion;
+    pieces[piece++] = text.slice(from, at);
+    pieces[piece++] = insertion;
     inserts[i * 2] = at;
     inserts[i * 2 + 1] = insertion.length;
     from = at;
   }
-  tail += text.slice(from);
+  pieces[piece++] = text.slice(from);
+  const tail = pieces.join('');
   if (scanned.guessed && !runs(head + tail, kind)) return null;
-  // Read once, it is joined into one flat string: kept as thousands of
-  // pieces, it made every collection of the young objects copy them.
-  tail.charCodeAt(0);
   return { head, tail, inserts };
 }

@@ -60,7 +60,10 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
       closes.push(match[i]);
       continue;
     }
-    if (kinds[i] !== NAME || (i > 0 && kinds[i - 1] === DOT)) continue;
+    // Only `import` and `export` matter: a name of another length is not
+    // read out of the text, which for a module of megabytes made a million
+    // short strings for the collector.
+    if (kinds[i] !== NAME || ends[i] - starts[i] !== 6 || (i > 0 && kinds[i - 1] === DOT)) continue;
     const name = word(i);
     if (name === 'import' && kinds[i + 1] === DOT) {
       replace(i, i + 1, '({})');
