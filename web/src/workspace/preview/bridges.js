@@ -143,6 +143,8 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
     return stack.indexOf(head) === 0 ? stack : head + lineBreak + stack;
   };
   var format = function (value) {
+    /* Most calls log text: it is its own text. */
+    if (typeof value === 'string') return value;
     try {
       if (value instanceof Error) return errorText(value);
       if (value !== null && typeof value === 'object') return JSON.stringify(value);
@@ -153,10 +155,14 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
   };
   var forward = function (method, type) {
     var own = console[method];
+    /* Without a copy of the arguments, nor one for a single value: in the
+       desktop window the page's own call costs little, and they made a
+       call of the preview's twice as dear. */
     console[method] = function () {
-      var args = Array.prototype.slice.call(arguments);
-      own.apply(console, args);
-      post({ type: type, data: args.map(format).join(' ') });
+      own.apply(console, arguments);
+      var data = arguments.length === 1 ? format(arguments[0]) : '';
+      for (var i = 0; arguments.length !== 1 && i < arguments.length; i++) data += (i > 0 ? ' ' : '') + format(arguments[i]);
+      post({ type: type, data: data });
     };
   };
   forward('log', 'IFRAME_CONSOLE_LOG');
