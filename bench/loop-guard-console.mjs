@@ -10,7 +10,8 @@
 //   - preview: the page as the preview runs it, the console bridge in front and the
 //     loop guarded with the default limit (1 s).
 // The runs take turns, BENCH_RUNS (15) of each; medians, the ratio to the plain page,
-// and how many runs the guard stopped.
+// how many runs the guard stopped, and how many messages the page posted to its parent
+// before the burst's end was heard (a post is a task of the workspace's own).
 //
 // Three rounds (BENCH_CLIENTS, default "none,devtools,window"):
 //   - none: Chromium started with no DevTools client at all (no debugging port or
@@ -87,12 +88,14 @@ names.forEach(function (name) { figures[name] = []; });
 for (var r = 0; r < ${RUNS}; r++) names.forEach(function (name) { order.push(name); });
 var frame = null;
 var current = null;
+var posts = 0;
 addEventListener('message', function (event) {
   var data = event.data;
   if (!data || event.source !== (frame && frame.contentWindow)) return;
   if (data.type === 'IFRAME_CONSOLE_BATCH') JSON.parse(data.messagesJson);
+  if (data.type !== 'bench-burst') posts++;
   if (data.type !== 'bench-burst') return;
-  figures[current].push({ ms: data.ms, ended: data.ended });
+  figures[current].push({ ms: data.ms, ended: data.ended, posts: posts });
   next();
 });
 function next() {
@@ -104,6 +107,7 @@ function next() {
   current = order.shift();
   frame = document.createElement('iframe');
   frame.sandbox = 'allow-scripts';
+  posts = 0;
   frame.srcdoc = pages[current];
   document.body.appendChild(frame);
 }
@@ -215,7 +219,8 @@ function report(figures) {
     const stopped = runs.filter((f) => !f.ended).length;
     console.log(
       `  ${name.padEnd(8)} median ${ms.toFixed(0).padStart(5)} ms  ${(LINES / ms).toFixed(1).padStart(5)} k lines/s  ` +
-        `${(ms / plain).toFixed(2)} x the plain page  stopped by the guard ${stopped}/${runs.length}`,
+        `${(ms / plain).toFixed(2)} x the plain page  stopped by the guard ${stopped}/${runs.length}  ` +
+        `messages posted ${median(runs.map((f) => f.posts))}`,
     );
   }
 }
