@@ -53,7 +53,9 @@ import { LOOP_GUARD_ERROR_NAME, LOOP_GUARD_GLOBAL } from '../loop-guard/runtime.
 function consoleBridge(loopErrorName, loopGuardGlobal) {
   var BATCH_MS = 100;
   /* One more than the console keeps (CONSOLE_ENTRY_LIMIT): a page's load,
-     which makes no entry, may be among them. */
+     which makes no entry, may be among them. A batch of up to twice as
+     many short lines (some 100 KB of text) held the workspace no longer
+     than the many batches of 200 it replaces did. */
   var BATCH_KEEPS = 1001;
   /* Taken before the pupil's scripts run, which may replace them. */
   var later = window.setTimeout;
