@@ -162,8 +162,9 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
        call of the preview's twice as dear. */
     console[method] = function () {
       own.apply(console, arguments);
-      var data = arguments.length === 1 ? format(arguments[0]) : '';
-      for (var i = 0; arguments.length !== 1 && i < arguments.length; i++) data += (i > 0 ? ' ' : '') + format(arguments[i]);
+      var data = '';
+      if (arguments.length === 1) data = format(arguments[0]);
+      else for (var i = 0; i < arguments.length; i++) data += (i > 0 ? ' ' : '') + format(arguments[i]);
       post({ type: type, data: data });
     };
   };
