@@ -10,6 +10,10 @@
 //  - how many entries the list holds at the end.
 // With 20,000 lines it says whether the aim is met: the workspace goes on
 // answering, a 1 ms timer firing within FLOOD_TIMER_AIM_MS all along.
+// Then a page that logs for BENCH_LOOP_MS (900: within the loop guard's limit) in one
+// task, as a loop of a pupil's runs till the guard stops it: how many lines, how many
+// messages the frame posted for them (a post is a task of the workspace's own), the
+// longest wait of the 1 ms timer and the time from the first post to the last line shown.
 // For 5,000 and 20,000 lines (override: BENCH_LINES=5000,20000), BENCH_RUNS runs each
 // (default 3); each run refreshes the preview after clearing the console. BENCH_DIST
 // names another build to measure (e.g. an earlier one, for a comparison).
@@ -27,10 +31,54 @@ const RUNS = Number(process.env.BENCH_RUNS || 3);
 const FLOOD_TIMER_AIM_MS = 200;
 const AIM_LINES = 20000;
 
+// Made without a loop statement: under DevTools, on a busy machine, 20,000 lines take
+// longer than the loop guard lets a loop run, and the guard is not what this measures.
 const floodPage = (lines) =>
   '<!doctype html><html><head><meta charset="utf-8"></head><body><script>\n' +
-  `for (let i = 0; i < ${lines}; i++) console.log('line ' + i);\n` +
+  `Array.from({ length: ${lines} }, (_, i) => console.log('line ' + i));\n` +
   '</script></body></html>';
+
+const LOOP_MS = Number(process.env.BENCH_LOOP_MS || 900);
+const timedPage = () =>
+  '<!doctype html><html><head><meta charset="utf-8"></head><body><script>\n' +
+  `setTimeout(function () { var end = performance.now() + ${LOOP_MS}; var n = 0; ` +
+  "while (performance.now() < end) console.log('line ' + n++); console.log('done ' + n); }, 30);\n" +
+  '</script></body></html>';
+
+// In the workspace: the messages of the preview frame, a 1 ms timer's longest lateness
+// from the first of them, until the line "done N" ends the list.
+function watchTimed() {
+  return new Promise((resolve) => {
+    const logs = document.getElementById('console-logs');
+    let posts = 0;
+    let first = 0;
+    let worst = 0;
+    let expected = performance.now() + 1;
+    let running = true;
+    const heard = (event) => {
+      if (event.source !== document.getElementById('preview-frame')?.contentWindow) return;
+      posts++;
+      if (!first) first = performance.now();
+    };
+    addEventListener('message', heard);
+    const tick = () => {
+      const now = performance.now();
+      if (first) worst = Math.max(worst, now - expected);
+      expected = now + 1;
+      if (running) setTimeout(tick, 1);
+    };
+    setTimeout(tick, 1);
+    const observer = new MutationObserver(() => {
+      const text = logs.lastElementChild?.querySelector('.log-message')?.textContent || '';
+      if (!text.startsWith('done ')) return;
+      running = false;
+      observer.disconnect();
+      removeEventListener('message', heard);
+      resolve({ lines: Number(text.slice(5)), posts, ms: performance.now() - first, worstTimerMs: worst });
+    });
+    observer.observe(logs, { childList: true });
+  });
+}
 
 // In the workspace: a 1 ms timer that notes its longest lateness, the time from the
 // list's first entry to the entry `last` at the list's end, and to the list holding
@@ -133,6 +181,20 @@ try {
       console.log(`aim (a 1 ms timer fires within ${FLOOD_TIMER_AIM_MS} ms during ${AIM_LINES} lines, median of ${RUNS} runs): ${wait <= FLOOD_TIMER_AIM_MS ? 'met' : 'missed'} (${wait.toFixed(1)} ms)`);
     }
   }
+  const timed = [];
+  for (let run = 0; run < RUNS; run++) {
+    await page.click('#btn-clear-console');
+    const result = page.evaluate(watchTimed);
+    if (run === 0) await typeInEditor(page, timedPage());
+    else await page.click('#btn-refresh-preview');
+    timed.push(await result);
+  }
+  const m = (key) => median(timed.map((r) => r[key]));
+  console.log(
+    `logging for ${LOOP_MS} ms in one task: ${m('lines').toFixed(0)} lines, ${m('posts').toFixed(0)} messages posted ` +
+      `(${((m('posts') * 100) / LOOP_MS).toFixed(1)} per 100 ms of the loop), last line shown ${m('ms').toFixed(0)} ms after the first post, ` +
+      `longest 1 ms timer wait ${m('worstTimerMs').toFixed(1)} ms (medians of ${RUNS}); load average ${loadavg()[0].toFixed(1)}`,
+  );
 } finally {
   await browser.close();
   await server.close();

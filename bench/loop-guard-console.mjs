@@ -5,12 +5,15 @@
 //   - plain: the page as written (the anchor);
 //   - wrapper: console.log replaced by a function that only calls the original, which
 //     is what any wrapping of it costs;
+//   - guarded: the loop guarded alone, without the console bridge: what the guard's
+//     share of the preview's cost is;
 //   - preview: the page as the preview runs it, the console bridge in front and the
 //     loop guarded with the default limit (1 s).
 // The runs take turns, BENCH_RUNS (15) of each; medians, the ratio to the plain page,
-// and how many runs the guard stopped.
+// how many runs the guard stopped, and how many messages the page posted to its parent
+// before the burst's end was heard (a post is a task of the workspace's own).
 //
-// Two rounds (BENCH_CLIENTS, default "none,devtools"):
+// Three rounds (BENCH_CLIENTS, default "none,devtools,window"):
 //   - none: Chromium started with no DevTools client at all (no debugging port or
 //     pipe); the page posts its figures to this script's loopback server. This is how
 //     a pupil's browser runs the preview.
@@ -18,6 +21,8 @@
 //     frame and has each console call sent to it, as the browser tests run, and as a
 //     pupil's browser does with its developer tools open: every page slows, and a
 //     5,000-line burst can take longer than the guard's limit.
+//   - window: the same frames in the desktop window's workspace page (build first:
+//     scripts/build; e2e/ needs its packages: cd e2e && npm ci).
 // The machine's load is printed with each round.
 //   node bench/loop-guard-console.mjs
 //   BENCH_LINES=20000 BENCH_CLIENTS=none node bench/loop-guard-console.mjs
@@ -32,7 +37,7 @@ import { CHROMIUM, launchChromium } from '../web/tests/browser/harness.js';
 
 const LINES = Number(process.env.BENCH_LINES || 5000);
 const RUNS = Number(process.env.BENCH_RUNS || 15);
-const CLIENTS = (process.env.BENCH_CLIENTS || 'none,devtools').split(',');
+const CLIENTS = (process.env.BENCH_CLIENTS || 'none,devtools,window').split(',');
 // How long one round may take before it is given up.
 const ROUND_TIMEOUT_MS = 300000;
 
@@ -56,6 +61,9 @@ const PAGES = {
     '<!doctype html><html><head><script>(function () { var own = console.log; ' +
     'console.log = function () { own.apply(console, arguments); }; })();</script></head>' +
     `<body><script>${burst}</script></body></html>`,
+  guarded:
+    '<!doctype html><html><head></head><body><script>' +
+    `${guardScript(burst, { file: 'index.html', kind: 'script', line: 1, column: 1 })}</script></body></html>`,
   preview:
     `<!doctype html><html><head>${PREVIEW_BRIDGES}</head><body><script>` +
     `${guardScript(burst, { file: 'index.html', kind: 'script', line: 1, column: 1 })}</script></body></html>`,
@@ -65,8 +73,13 @@ const PAGES = {
 // bridge's batches as the workspace does (it reads their text back), and posts the
 // figures to `/figures`.
 function parentPage() {
+  return `<!doctype html><html><body><script>${parentScript("fetch('/figures', { method: 'POST', body: JSON.stringify(figures) })")}</script></body></html>`;
+}
+
+// The parent's script; `deliver` is the statement that hands `figures` on.
+function parentScript(deliver) {
   const pages = JSON.stringify(PAGES).replace(/</g, '\\u003c');
-  return `<!doctype html><html><body><script>
+  return `
 var pages = ${pages};
 var names = Object.keys(pages);
 var figures = {};
@@ -75,28 +88,31 @@ names.forEach(function (name) { figures[name] = []; });
 for (var r = 0; r < ${RUNS}; r++) names.forEach(function (name) { order.push(name); });
 var frame = null;
 var current = null;
+var posts = 0;
 addEventListener('message', function (event) {
   var data = event.data;
   if (!data || event.source !== (frame && frame.contentWindow)) return;
   if (data.type === 'IFRAME_CONSOLE_BATCH') JSON.parse(data.messagesJson);
+  if (data.type !== 'bench-burst') posts++;
   if (data.type !== 'bench-burst') return;
-  figures[current].push({ ms: data.ms, ended: data.ended });
+  figures[current].push({ ms: data.ms, ended: data.ended, posts: posts });
   next();
 });
 function next() {
   if (frame) frame.remove();
   if (order.length === 0) {
-    fetch('/figures', { method: 'POST', body: JSON.stringify(figures) });
+    ${deliver};
     return;
   }
   current = order.shift();
   frame = document.createElement('iframe');
   frame.sandbox = 'allow-scripts';
+  posts = 0;
   frame.srcdoc = pages[current];
   document.body.appendChild(frame);
 }
 setTimeout(next, 200);
-</script></body></html>`;
+`;
 }
 
 // Serves the parent page; gives its address and the figures once they are posted.
@@ -148,7 +164,8 @@ async function roundWithoutClient() {
   try {
     return await withDeadline(served.figures, 'the round without a client');
   } finally {
-    browser.kill('SIGKILL');
+    const exited = new Promise((resolve) => browser.once('exit', resolve));
+    if (browser.kill('SIGKILL')) await exited;
     served.close();
     rmSync(profile, { recursive: true, force: true });
   }
@@ -167,6 +184,28 @@ async function roundWithDevtools() {
   }
 }
 
+// The desktop window, as a pupil runs it: the frames go into the workspace page itself
+// (the preview frame shares its web process there), driven by WebDriver, which is no
+// inspector: console calls go to no client. Build first (scripts/build).
+async function roundInWindow() {
+  const { startDisplay } = await import('../e2e/harness/display.js');
+  const { makeHome } = await import('../e2e/harness/home.js');
+  const { startApp } = await import('../e2e/harness/app.js');
+  const { endAllStarted, waitUntil } = await import('../e2e/harness/processes.js');
+  const { waitForPage } = await import('../e2e/harness/page.js');
+  const display = await startDisplay();
+  try {
+    const { driver } = await startApp({ display: display.display, home: makeHome() });
+    await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
+    await driver.executeScript(`(function () { ${parentScript('window.__benchFigures = JSON.stringify(figures)')} })();`);
+    const figures = await waitUntil(() => driver.executeScript('return window.__benchFigures || null;'), ROUND_TIMEOUT_MS, 500, 'the round in the window');
+    return JSON.parse(figures);
+  } finally {
+    await endAllStarted();
+    display.stop?.();
+  }
+}
+
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
@@ -180,14 +219,21 @@ function report(figures) {
     const stopped = runs.filter((f) => !f.ended).length;
     console.log(
       `  ${name.padEnd(8)} median ${ms.toFixed(0).padStart(5)} ms  ${(LINES / ms).toFixed(1).padStart(5)} k lines/s  ` +
-        `${(ms / plain).toFixed(2)} x the plain page  stopped by the guard ${stopped}/${runs.length}`,
+        `${(ms / plain).toFixed(2)} x the plain page  stopped by the guard ${stopped}/${runs.length}  ` +
+        `messages posted ${median(runs.map((f) => f.posts))}`,
     );
   }
 }
 
-console.log(`${LINES} console.log calls in one timer task, in a sandboxed frame of headless Chromium; ${RUNS} runs each (load ${load()})`);
+console.log(`${LINES} console.log calls in one timer task, in a sandboxed frame; ${RUNS} runs each (load ${load()})`);
+const ROUNDS = {
+  none: ['no DevTools client', roundWithoutClient],
+  devtools: ["under a DevTools client, Playwright's", roundWithDevtools],
+  window: ['in the desktop window, no inspector attached', roundInWindow],
+};
 for (const client of CLIENTS) {
-  console.log(client === 'none' ? `no DevTools client (load ${load()}):` : `under a DevTools client, Playwright's (load ${load()}):`);
-  report(client === 'none' ? await roundWithoutClient() : await roundWithDevtools());
+  const [what, round] = ROUNDS[client];
+  console.log(`${what} (load ${load()}):`);
+  report(await round());
 }
 console.log(`load at the end ${load()}`);

@@ -353,6 +353,8 @@ test('a page that floods the console: the list fills a bounded few elements a fr
   assert.equal(entries[0].message, 'line 19000');
   assert.equal(entries.at(-1).id - entries[0].id, 999, 'one run of kept entries, none missing');
   assert.deepEqual(await counter(page), ['오류 2000', true]);
+  // Counted with the lines the bridge left out of its batches, and whatever the page made before.
+  assert.match(await page.$eval('#console-logs > [data-console-left-out]', (line) => line.textContent), /^이전 항목 19,0\d\d개는 목록에서 생략했습니다\.$/);
   assert.ok(
     await page.$eval('#console-logs', (list) => list.scrollTop + list.clientHeight >= list.scrollHeight - 1),
     'the list is scrolled to its end',

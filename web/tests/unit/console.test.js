@@ -293,13 +293,15 @@ test('the calls of one task after its first go together, in their order, with th
   const error = page.listeners.error.listener;
   error({ message: 'Uncaught TypeError: t', filename: 'http://h/virtual-server/a.js', lineno: 3, colno: 7 });
   page.run('console.warn("after the error");');
-  // Within the task: the first at once, then a batch whenever one is full.
-  assert.deepEqual(
-    page.posted.map(({ message }) => (message.type === 'IFRAME_CONSOLE_BATCH' ? JSON.parse(message.messagesJson).length : message.type)),
-    ['IFRAME_CONSOLE_LOG', 200, 200],
-  );
+  // Within the task: the first at once, the rest once it is over, however
+  // many there are while the clock stands.
+  assert.deepEqual(page.posted.map(({ message }) => message.type), ['IFRAME_CONSOLE_LOG']);
   page.endTask();
-  assert.equal(page.posted.length, 4, 'the rest when the task is over');
+  assert.equal(page.posted.length, 2, 'the rest when the task is over');
+  assert.deepEqual(
+    { ...page.posted[1].message, messagesJson: undefined },
+    { type: 'IFRAME_CONSOLE_BATCH', messagesJson: undefined, leftOut: 0, leftOutErrors: 0 },
+  );
   const sent = page.sent();
   assert.deepEqual(
     sent.slice(0, 450).map((m) => m.data),
@@ -317,11 +319,11 @@ test('the calls of one task after its first go together, in their order, with th
   // The next task's first call goes at once again; a lone gathered call
   // goes as itself, not as a batch of one.
   page.run('console.log("next"); console.log("next 2");');
-  assert.deepEqual(page.posted.slice(4).map(({ message }) => ({ ...message })), [{ type: 'IFRAME_CONSOLE_LOG', data: 'next' }]);
+  assert.deepEqual(page.posted.slice(2).map(({ message }) => ({ ...message })), [{ type: 'IFRAME_CONSOLE_LOG', data: 'next' }]);
   page.endTask();
-  assert.deepEqual(page.posted.slice(5).map(({ message }) => ({ ...message })), [{ type: 'IFRAME_CONSOLE_LOG', data: 'next 2' }]);
+  assert.deepEqual(page.posted.slice(3).map(({ message }) => ({ ...message })), [{ type: 'IFRAME_CONSOLE_LOG', data: 'next 2' }]);
   page.endTask();
-  assert.equal(page.posted.length, 6, 'nothing more once nothing is gathered');
+  assert.equal(page.posted.length, 4, 'nothing more once nothing is gathered');
 });
 
 test('a long task that logs slowly sends what it gathered every so often, and a page being left sends the rest', () => {
@@ -336,6 +338,54 @@ test('a long task that logs slowly sends what it gathered every so often, and a 
   page.run('console.log("d");');
   page.listeners.pagehide.listener({});
   assert.deepEqual(page.sent().map((m) => m.data), ['start', 'a', 'b', 'c', 'd']);
+});
+
+// A task that logs without end (a loop run without the guard's limit) posts
+// one batch per BATCH_MS of the page's clock, whatever the rate: each post
+// is a task the workspace must take before its own timers and input. The
+// page's clock moves on by `stepMs` with each call.
+test('a task that logs without end posts a batch per 100 ms of its clock, its lines in order, none the console keeps left out', () => {
+  const KEPT = 1000;
+  const cases = [
+    // why, lines, the clock's step per line in ms
+    ['a thousand lines a second', 3000, 1],
+    ['ten thousand lines a second: each batch under what the console keeps', 10000, 0.1],
+    ['a hundred thousand lines a second', 60000, 0.01],
+  ];
+  for (const [why, lines, stepMs] of cases) {
+    const page = bridgedPage();
+    page.context.step = () => {
+      page.clock.now += stepMs;
+    };
+    page.context.loaded = () => page.listeners.load.listener();
+    // Every seventh line an error, and the page's load in the middle.
+    page.run(`for (let i = 0; i < ${lines}; i++) { if (i === ${lines / 2}) loaded(); step(); if (i % 7 === 6) console.error("bad " + i); else console.log("line " + i); }`);
+    const elapsed = page.clock.now;
+    const during = page.posted.length;
+    page.endTask();
+    // The first line at once, then at most one batch per 100 ms of the task.
+    assert.ok(during <= 1 + Math.floor(elapsed / 100), `${why}: ${during} posts in ${elapsed} ms`);
+    const batches = page.posted.slice(1).map(({ message }) => message);
+    assert.ok(batches.every((b) => b.type === 'IFRAME_CONSOLE_BATCH'), why);
+    const sent = page.sent().filter((m) => m.type !== 'IFRAME_PAGE_LOADED');
+    assert.equal(page.sent().length - sent.length, 1, `${why}: the load sent`);
+    const numbers = sent.map((m) => Number(/\d+$/.exec(m.data)[0]));
+    assert.ok(numbers.every((n, i) => i === 0 || n > numbers[i - 1]), `${why}: in order`);
+    const leftOut = batches.reduce((sum, b) => sum + (b.leftOut ?? 0), 0);
+    assert.equal(sent.length + leftOut, lines, `${why}: every line sent or counted`);
+    const arrived = new Set(numbers);
+    const leftOutErrors = Array.from({ length: lines }, (_, i) => i).filter((i) => !arrived.has(i) && i % 7 === 6).length;
+    assert.equal(batches.reduce((sum, b) => sum + (b.leftOutErrors ?? 0), 0), leftOutErrors, `${why}: the errors left out counted`);
+    // What each batch leaves out is older than the newest the console keeps of it.
+    for (const batch of batches) {
+      const held = JSON.parse(batch.messagesJson);
+      if (!batch.leftOut) continue;
+      assert.ok(held.length > KEPT, `${why}: a batch that leaves some out still holds the newest ${KEPT}`);
+      // The newest error it left out is kept, in its place, for the AI question.
+      assert.ok(held.slice(0, 2).some((m) => m.type === 'IFRAME_CONSOLE_ERROR'), `${why}: the newest error left out kept`);
+    }
+    assert.deepEqual(numbers.slice(-KEPT), Array.from({ length: KEPT }, (_, i) => lines - KEPT + i), `${why}: the newest lines all sent`);
+  }
 });
 
 test('an error kind is the first whole word ending in Error, never the bare word', () => {

@@ -127,6 +127,18 @@ export function addConsoleEntry(type, message, extra = {}) {
   return entry;
 }
 
+// Lines the console bridge left out of a batch, as the newest kept entries
+// would have pushed them out (preview/bridges.js): they take up ids, so that
+// the list's line on what it left out counts them, and their errors are
+// counted. `count` and `errors` are whole numbers, errors no more than count.
+export function leaveOutConsoleEntries(count, errors) {
+  state.nextConsoleEntryId += count;
+  if (errors > 0) {
+    state.consoleErrorCount += errors;
+    updateConsoleErrorCount();
+  }
+}
+
 export function updateConsoleErrorCount() {
   const count = state.consoleErrorCount;
   const counter = document.getElementById('console-error-count');

@@ -3,7 +3,7 @@
 // entries. Only the preview frame's own window is heard: a page opened with
 // "미리보기 크게 보기", a frame inside the pupil's page or any other window
 // cannot write into the panel. Whatever the message holds is taken as text.
-import { addConsoleEntry } from './console.js';
+import { addConsoleEntry, leaveOutConsoleEntries } from './console.js';
 import { detectErrorType, locateError } from './locate.js';
 import { pupilStack } from './stack.js';
 import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
@@ -34,11 +34,19 @@ function batchMessages(data) {
   }
 }
 
+// A count a batch gives, or 0 for one that is not a whole number above 0.
+function batchCount(value) {
+  return Number.isSafeInteger(value) && value > 0 ? value : 0;
+}
+
 // One bridge message (its data): the entry it made, or null for other
 // types. A batch's messages are taken in their order (a batch inside it is
-// not one the bridge sends, and is ignored); it gives the last entry made.
+// not one the bridge sends, and is ignored), after the lines it left out,
+// which were older than its newest; it gives the last entry made.
 export function takeConsoleMessage(data) {
   if (data.type !== 'IFRAME_CONSOLE_BATCH') return takeOne(data);
+  const leftOut = batchCount(data.leftOut);
+  if (leftOut > 0) leaveOutConsoleEntries(leftOut, Math.min(leftOut, batchCount(data.leftOutErrors)));
   let last = null;
   for (const message of batchMessages(data)) {
     if (message && typeof message === 'object') last = takeOne(message) ?? last;

@@ -23,9 +23,21 @@ import { LOOP_GUARD_ERROR_NAME, LOOP_GUARD_GLOBAL } from '../loop-guard/runtime.
 // as one IFRAME_CONSOLE_BATCH message. Its `messagesJson` is the JSON text
 // of the same messages, in order, as they would have gone one by one: the
 // workspace reads one text back far quicker than it takes in hundreds of
-// posted objects. A batch goes when the task is over, when it holds
-// BATCH_MESSAGES messages or has gathered for BATCH_MS, and when the page
-// is left.
+// posted objects. A batch goes when the task is over, when it has gathered
+// for BATCH_MS, and when the page is left; never on how many it holds, as
+// a batch per few hundred lines still made hundreds of tasks a second of a
+// loop that ran for long (and in the desktop window the frame shares the
+// workspace's thread, so they all waited till the loop was over).
+//
+// The console keeps only its newest entries (console/console.js), so a batch
+// holds at most the newest BATCH_KEEPS of what it gathered, which is no
+// fewer than the console keeps: the lines a batch leaves out are ones the
+// console would have let go anyway. They are left out as the console does
+// it: the batch says how many (`leftOut`), and how many of them were errors
+// (`leftOutErrors`), for the console's line on what it left out and for its
+// error counter; and it keeps the newest error among them, in its place, for
+// the AI question, and every message that does more than make an entry (a
+// page's load, a stopped loop).
 //
 // A loop that the loop guard stopped (loop-guard/runtime.js) is posted as a
 // runtime error with the loop's own place, its project file and line, and
@@ -39,10 +51,12 @@ import { LOOP_GUARD_ERROR_NAME, LOOP_GUARD_GLOBAL } from '../loop-guard/runtime.
 // the workspace can tell a late report of an earlier page from its newest's
 // (loop-guard/limits.js).
 function consoleBridge(loopErrorName, loopGuardGlobal) {
-  /* A few kilobytes of text: a batch several times larger took the
-     workspace far longer per line to receive, and stalled it again. */
-  var BATCH_MESSAGES = 200;
   var BATCH_MS = 100;
+  /* One more than the console keeps (CONSOLE_ENTRY_LIMIT): a page's load,
+     which makes no entry, may be among them. A batch of up to twice as
+     many short lines (some 100 KB of text) held the workspace no longer
+     than the many batches of 200 it replaces did. */
+  var BATCH_KEEPS = 1001;
   /* Taken before the pupil's scripts run, which may replace them. */
   var later = window.setTimeout;
   var toJson = JSON.stringify;
@@ -56,12 +70,41 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
   };
   var gathered = null;
   var gatheredSince = 0;
+  var leftOut = 0;
+  var leftOutErrors = 0;
   var taskPosted = false;
+  var isError = function (message) {
+    return message.type === 'IFRAME_CONSOLE_ERROR' || message.type === 'IFRAME_RUNTIME_ERROR' || message.type === 'IFRAME_PROMISE_ERROR';
+  };
+  /* A message the console does more with than show it. */
+  var mustGo = function (message) {
+    return message.type === 'IFRAME_PAGE_LOADED' || message.loopStopped === true;
+  };
+  /* Leaves out all but the newest BATCH_KEEPS gathered, once twice as many
+     are there: each message costs the same however long the loop runs. */
+  var leaveOutOldest = function () {
+    var old = gathered.slice(0, gathered.length - BATCH_KEEPS);
+    var kept = [];
+    var newestError = -1;
+    for (var i = old.length - 1; i >= 0 && newestError < 0; i--) if (isError(old[i]) && !mustGo(old[i])) newestError = i;
+    for (var j = 0; j < old.length; j++) {
+      if (mustGo(old[j]) || j === newestError) {
+        kept.push(old[j]);
+      } else {
+        leftOut++;
+        if (isError(old[j])) leftOutErrors++;
+      }
+    }
+    gathered = kept.concat(gathered.slice(old.length));
+  };
   var sendGathered = function () {
     if (!gathered) return;
     var messages = gathered;
+    var batch = { type: 'IFRAME_CONSOLE_BATCH', messagesJson: toJson(messages), leftOut: leftOut, leftOutErrors: leftOutErrors };
     gathered = null;
-    send(messages.length === 1 ? messages[0] : { type: 'IFRAME_CONSOLE_BATCH', messagesJson: toJson(messages) });
+    leftOut = 0;
+    leftOutErrors = 0;
+    send(messages.length === 1 && batch.leftOut === 0 ? messages[0] : batch);
   };
   var taskOver = function () {
     taskPosted = false;
@@ -80,7 +123,8 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
       gatheredSince = now();
     }
     gathered.push(message);
-    if (gathered.length >= BATCH_MESSAGES || now() - gatheredSince >= BATCH_MS) sendGathered();
+    if (gathered.length >= 2 * BATCH_KEEPS) leaveOutOldest();
+    if (now() - gatheredSince >= BATCH_MS) sendGathered();
   };
   window.addEventListener('pagehide', sendGathered);
   /* A value that will not become text (a cyclic object, a getter or a
@@ -101,6 +145,8 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
     return stack.indexOf(head) === 0 ? stack : head + lineBreak + stack;
   };
   var format = function (value) {
+    /* Most calls log text: it is its own text. */
+    if (typeof value === 'string') return value;
     try {
       if (value instanceof Error) return errorText(value);
       if (value !== null && typeof value === 'object') return JSON.stringify(value);
@@ -111,10 +157,15 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
   };
   var forward = function (method, type) {
     var own = console[method];
+    /* Without a copy of the arguments, nor one for a single value: in the
+       desktop window the page's own call costs little, and they made a
+       call of the preview's twice as dear. */
     console[method] = function () {
-      var args = Array.prototype.slice.call(arguments);
-      own.apply(console, args);
-      post({ type: type, data: args.map(format).join(' ') });
+      own.apply(console, arguments);
+      var data = '';
+      if (arguments.length === 1) data = format(arguments[0]);
+      else for (var i = 0; i < arguments.length; i++) data += (i > 0 ? ' ' : '') + format(arguments[i]);
+      post({ type: type, data: data });
     };
   };
   forward('log', 'IFRAME_CONSOLE_LOG');
