@@ -26,8 +26,9 @@
 // what of it is above the idle page's, and the CPU of the check that every switch makes
 // for files changed elsewhere (the listing of every file's size and time) alone.
 //
-// Then the same in the browser edition's folder mode (bench/file-switch-browser.mjs);
-// BENCH_EDITIONS chooses ("desktop,browser-folder" by default).
+// Then the same in the browser edition's folder mode, beside the browser's own storage as
+// its anchor (bench/file-switch-browser.mjs, which says its own settings); BENCH_EDITIONS
+// chooses ("desktop,browser-folder" by default).
 //
 //   bench/file-switch                  (builds first)
 //   BENCH_PROJECTS=100/2000 BENCH_SWITCHES=20 node bench/file-switch.mjs
