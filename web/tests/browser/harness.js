@@ -7,10 +7,10 @@
 //   test('...', async () => {
 //     const page = await site.newPage();    // fresh context: empty storage
 //     await page.goto(site.url('guide.html'));
-//   });
+//   });                                     // the test's contexts close after it
 // Build first (scripts/web-build); the harness refuses to run without a build.
 import { existsSync } from 'node:fs';
-import { after, before } from 'node:test';
+import { after, afterEach, before, beforeEach } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serveDirectory } from './server.js';
@@ -45,7 +45,31 @@ export async function launchChromium(extraFlags = []) {
   return chromium.launch({ executablePath: CHROMIUM, headless: true, args: [...CHROMIUM_FLAGS, ...extraFlags] });
 }
 
+// How long closing one test's contexts may take before the file goes on without
+// waiting for it (a page stuck in a script can hold its context's close).
+const CLOSE_WAIT_MS = 20_000;
+
+async function closeContexts(contexts) {
+  let timer;
+  const late = new Promise((resolve) => {
+    timer = setTimeout(resolve, CLOSE_WAIT_MS);
+  });
+  const closed = Promise.all([...contexts].map((context) => context.close().catch(() => {})));
+  try {
+    await Promise.race([closed, late]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 export function useSite() {
+  // The contexts opened by the running test (and by each of its subtests, one list
+  // each, newest last); a context opened outside any test lives until the file ends.
+  // A page a test leaves open would otherwise go on running its timers, workers and
+  // preview frames, and holding their memory, through every later test of the file,
+  // which on a machine of two cores slows those tests and the files beside them.
+  const running = [];
+  const fileContexts = new Set();
   const site = {
     browser: null,
     server: null,
@@ -56,6 +80,7 @@ export function useSite() {
     // Requests to any other origin are aborted; `page.blocked` lists them.
     async newPage(options = {}) {
       const context = await site.browser.newContext({ viewport: { width: 1200, height: 900 }, ...options });
+      (running.at(-1) ?? fileContexts).add(context);
       const blocked = [];
       await context.route('**/*', (route) => {
         const url = route.request().url();
@@ -77,7 +102,15 @@ export function useSite() {
     site.server = await serveDirectory(DIST);
     site.browser = await launchChromium();
   });
+  beforeEach(() => {
+    running.push(new Set());
+  });
+  afterEach(async () => {
+    const contexts = running.pop();
+    if (contexts) await closeContexts(contexts);
+  });
   after(async () => {
+    await closeContexts(fileContexts);
     await site.browser?.close();
     await site.server?.close();
   });
