@@ -51,26 +51,33 @@ export function decodePng(bytes) {
   const raw = inflateSync(Buffer.concat(data));
   const stride = width * channels;
   const rows = Buffer.alloc(stride * height);
+  const none = Buffer.alloc(stride);
+  // One filter per row, so the loop over its bytes is chosen once: a screenshot
+  // has over a million pixels, and the test decodes two for each picture.
   for (let y = 0; y < height; y += 1) {
     const filter = raw[y * (stride + 1)];
     const source = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     const row = rows.subarray(y * stride, (y + 1) * stride);
-    const above = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
+    const above = y > 0 ? rows.subarray((y - 1) * stride, y * stride) : none;
+    assert.ok(filter <= 4, `PNG row filter ${filter}`);
     for (let x = 0; x < stride; x += 1) {
       const left = x >= channels ? row[x - channels] : 0;
-      const upLeft = x >= channels ? above[x - channels] : 0;
-      const predicted = [0, left, above[x], (left + above[x]) >> 1, paeth(left, above[x], upLeft)][filter];
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = above[x];
+      else if (filter === 3) predicted = (left + above[x]) >> 1;
+      else if (filter === 4) predicted = paeth(left, above[x], x >= channels ? above[x - channels] : 0);
       row[x] = (source[x] + predicted) & 0xff;
     }
   }
   const rgba = Buffer.alloc(width * height * 4);
-  for (let pixel = 0; pixel < width * height; pixel += 1) {
-    const from = rows.subarray(pixel * channels, (pixel + 1) * channels);
-    const grey = channels < 3;
-    rgba[pixel * 4] = from[0];
-    rgba[pixel * 4 + 1] = grey ? from[0] : from[1];
-    rgba[pixel * 4 + 2] = grey ? from[0] : from[2];
-    rgba[pixel * 4 + 3] = channels === 2 || channels === 4 ? from[channels - 1] : 255;
+  const grey = channels < 3;
+  const alpha = channels === 2 || channels === 4;
+  for (let pixel = 0, from = 0, to = 0; pixel < width * height; pixel += 1, from += channels, to += 4) {
+    rgba[to] = rows[from];
+    rgba[to + 1] = grey ? rows[from] : rows[from + 1];
+    rgba[to + 2] = grey ? rows[from] : rows[from + 2];
+    rgba[to + 3] = alpha ? rows[from + channels - 1] : 255;
   }
   return { width, height, rgba };
 }
