@@ -136,14 +136,24 @@ export function showInEditor(path, text, onChange = null) {
   const monaco = globalThis.monaco;
   if (!editor || !monaco) return;
   let model = editorState.models.get(path);
-  if (model) {
+  if (model && editorState.reloadedModels.delete(model)) {
+    // setValue also drops the model's edit history.
+    editorState.replacingText = true;
+    try {
+      model.setValue(text);
+    } finally {
+      editorState.replacingText = false;
+    }
+  } else if (model) {
     // Runs the model's change subscription, as an edit would.
     if (model.getValue() !== text) model.setValue(text);
   } else {
     model = monaco.editor.createModel(text, modelLanguage(path), monaco.Uri.file(path));
     if (onChange) {
       const created = model;
-      created.onDidChangeContent(() => onChange(created.getValue()));
+      created.onDidChangeContent(() => {
+        if (!editorState.replacingText) onChange(created.getValue());
+      });
     }
     editorState.models.set(path, model);
   }
@@ -158,11 +168,15 @@ export function disposeEditorModels() {
   editorState.textChangeHandler = null;
   for (const model of editorState.models.values()) model.dispose();
   editorState.models.clear();
+  editorState.reloadedModels.clear();
   editorState.currentModel = null;
 }
 
-// Forgets one file's model (its text changed on disk): the next open shows
-// the files map's text in a fresh model, with no edit counted.
+// Forgets one file's text (it changed on disk): the next open shows the
+// files map's text with no edit history, and no edit counted. The model
+// itself stays: the code editor's suggestions for it may still be on their
+// way back from its worker, and one that arrived after a dispose threw from
+// inside the editor.
 /** @param {string} path */
 export function forgetEditorModel(path) {
   const model = editorState.models.get(path);
@@ -171,8 +185,7 @@ export function forgetEditorModel(path) {
     editorState.codeEditor?.setModel(null);
     editorState.currentModel = null;
   }
-  model.dispose();
-  editorState.models.delete(path);
+  editorState.reloadedModels.add(model);
 }
 
 function historyStep(step) {

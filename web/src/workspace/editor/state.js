@@ -9,6 +9,12 @@ export const editorState = {
   models: new Map(),
   // The model the code editor shows, or null.
   currentModel: null,
+  // Models whose file changed on disk: the next show gives each the files
+  // map's text with no edit history and no edit counted.
+  reloadedModels: new Set(),
+  // Set while such a model takes its new text, so that its change
+  // subscription does not count it as the pupil's edit.
+  replacingText: false,
   // The plain text area, or null. Once it exists it is the editor for the
   // rest of the page's life and no code editor is created.
   textArea: null,
