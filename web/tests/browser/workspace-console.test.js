@@ -417,7 +417,8 @@ async function leftOutOrigin(page) {
 // workspace must go on answering, so that the pupil can switch editing on
 // and type the fix. The panel keeps what it had, its count right.
 test('a logging loop run without the time limit leaves the workspace answering: editing on, the fix typed and shown', async () => {
-  const looping = '<!doctype html><html><body><p>처음</p><script>let i = 0, n = 0; while (i < 10) { console.log("줄 " + n++); }</script></body></html>';
+  // Longish lines: each one a pupil's page might log, many a second.
+  const looping = '<!doctype html><html><body><p>처음</p><script>const tail = " 가나다라".repeat(50); let i = 0, n = 0; while (i < 10) { console.log("줄 " + n++, { tail }); }</script></body></html>';
   const page = await openBrowserProject(site, '끝없는 출력', { 'index.html': looping });
   try {
     const frameLines = [];
@@ -432,7 +433,7 @@ test('a logging loop run without the time limit leaves the workspace answering: 
     // and at most the editor's notice.
     const entries = await consoleEntries(page);
     const first = entries[0];
-    const base = first.id - Number(/^줄 (\d+)$/.exec(first.message)[1]);
+    const base = first.id - Number(/^줄 (\d+) /.exec(first.message)[1]);
     const before = await leftOutOrigin(page);
     assert.ok(before.origin === base || before.origin === base - 1, `${before.line} for a list starting at ${first.message}`);
     assert.match(entries.at(-1).message, /^LoopTimeLimitError: /);
@@ -454,7 +455,7 @@ test('a logging loop run without the time limit leaves the workspace answering: 
     const after = await leftOutOrigin(page);
     assert.equal(after.origin, before.origin, after.line);
     assert.ok(after.count >= before.count, after.line);
-    assert.match((await consoleEntries(page)).at(-1).message, /^(LoopTimeLimitError: |줄 \d+$)/);
+    assert.match((await consoleEntries(page)).at(-1).message, /^(LoopTimeLimitError: |줄 \d+ )/);
   } finally {
     // The loop's process ends with the page's.
     await page.context().close();

@@ -155,29 +155,26 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
       return '[내용을 글자로 바꿀 수 없는 객체]';
     }
   };
-  /* The page's own console gets at most OWN_KEEPS calls per BATCH_MS, and
-     OWN_FLOOD_KEEPS once the page goes on asking for more, until a stretch
-     of BATCH_MS asks for no more than that. Each call there is a message to
-     the browser's own process (and to DevTools when open), which in
-     Chromium also routes the workspace's input and frames: a loop run
-     without the time limit that logged without end starved the workspace
-     for seconds at a time, so the pupil could hardly press a button to stop
-     it. A page's ordinary logging stays within it, and the panel still gets
-     every line. */
-  var OWN_KEEPS = 1000;
-  var OWN_FLOOD_KEEPS = 100;
-  var ownSince = -Infinity;
-  var ownCalls = 0;
-  var ownLimit = OWN_KEEPS;
+  /* The page's own console gets up to OWN_BURST calls at once, and then
+     OWN_PER_SECOND a second while the page goes on logging (its share fills
+     up again at that pace). Each call there is a message to the browser's
+     own process, and to DevTools when open, which in Chromium also routes
+     the workspace's input and frames: a loop run without the time limit that
+     logged without end starved the workspace for seconds at a time, so the
+     pupil could hardly press a button to stop it. A page's ordinary logging
+     stays within it, and the panel still gets every line. */
+  var OWN_BURST = 1000;
+  var OWN_PER_SECOND = 100;
+  var ownShare = OWN_BURST;
+  var ownSince = now();
   var ownMayLog = function () {
     var time = now();
-    if (time - ownSince >= BATCH_MS) {
-      var flooding = ownCalls > ownLimit && time - ownSince < 2 * BATCH_MS;
-      ownLimit = flooding ? OWN_FLOOD_KEEPS : OWN_KEEPS;
-      ownSince = time;
-      ownCalls = 0;
-    }
-    return ++ownCalls <= ownLimit;
+    ownShare += ((time - ownSince) * OWN_PER_SECOND) / 1000;
+    if (ownShare > OWN_BURST) ownShare = OWN_BURST;
+    ownSince = time;
+    if (ownShare < 1) return false;
+    ownShare -= 1;
+    return true;
   };
   var forward = function (method, type) {
     var own = console[method];
