@@ -162,7 +162,7 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
      the workspace's input and frames: a loop run without the time limit that
      logged without end starved the workspace for seconds at a time, so the
      pupil could hardly press a button to stop it. A page's ordinary logging
-     stays within it, and the panel still gets every line. */
+     stays within it, and what the panel is sent does not change. */
   var OWN_BURST = 1000;
   var OWN_PER_SECOND = 100;
   var ownShare = OWN_BURST;
