@@ -1,7 +1,8 @@
 // The console panel in Chromium, fed by the previewed page's own console
 // bridge: what a browser project's page logs and throws, copying an error
 // as an AI question and the whole console, clearing, a page that floods the
-// console, and messages from windows other than the preview frame. Then the
+// console (also one that logs without end, run without the loop guard's
+// limit), and messages from windows other than the preview frame. Then the
 // desktop window's way (the frame served file by file, here by a route that
 // asks the page the way the shell's virtual server does): a place in a file,
 // and "코드 위치 열기" putting the caret on it.
@@ -9,7 +10,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { CONSOLE_ELEMENTS_PER_FRAME } from '../../src/workspace/console/list.js';
 import { useSite } from './harness.js';
-import { caretPlace, createProject, gotoWorkspace, openBrowserProject, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor } from './workspace-support.js';
+import { caretPlace, createProject, gotoWorkspace, openBrowserProject, openWorkspace, startEditing, typeInEditor, waitForDialogs, waitForEditor, waitForPreviewText } from './workspace-support.js';
 
 const site = useSite();
 
@@ -398,6 +399,67 @@ test('errors pushed out of the list by later logs still count and still go to th
   await page.waitForFunction(() => document.getElementById('console-error-count').textContent === '오류 0');
   assert.equal(await page.$('#console-logs [data-console-left-out]'), null);
   assert.equal(await page.$eval('#btn-copy-error-for-ai', (button) => button.disabled), true);
+});
+
+// What the panel's line on left-out entries says, and the id of the entry
+// made first since the panel was last emptied that the line implies (the
+// list's first entry's id less the count).
+async function leftOutOrigin(page) {
+  return page.$eval('#console-logs', (list) => {
+    const line = list.querySelector(':scope > [data-console-left-out]')?.textContent ?? '';
+    const count = Number((/^이전 항목 ([\d,]+)개는 목록에서 생략했습니다\.$/.exec(line)?.[1] ?? 'NaN').replaceAll(',', ''));
+    return { line, count, origin: Number(list.querySelector('.log-item').dataset.consoleEntryId) - count };
+  });
+}
+
+// A loop the guard stopped, run again without the limit, that logs without
+// end: the frame goes on logging for as long as the pupil lets it, and the
+// workspace must go on answering, so that the pupil can switch editing on
+// and type the fix. The panel keeps what it had, its count right.
+test('a logging loop run without the time limit leaves the workspace answering: editing on, the fix typed and shown', async () => {
+  // Longish lines: each one a pupil's page might log, many a second.
+  const looping = '<!doctype html><html><body><p>처음</p><script>const tail = " 가나다라".repeat(50); let i = 0, n = 0; while (i < 10) { console.log("줄 " + n++, { tail }); }</script></body></html>';
+  const page = await openBrowserProject(site, '끝없는 출력', { 'index.html': looping });
+  try {
+    const frameLines = [];
+    page.on('console', (message) => {
+      if (message.text().startsWith('줄 ')) frameLines.push(Date.now());
+    });
+    const stop = page.locator('[data-console-run-unlimited]').first();
+    await stop.waitFor({ timeout: 60_000 });
+    await page.waitForFunction(() => document.querySelectorAll('#console-logs .log-item').length === 1000, null, { timeout: 60_000 });
+    // The kept lines are the loop's newest: "줄 n" is the page's n-th entry,
+    // so the count says how many entries came before it, the page's lines
+    // and at most the editor's notice.
+    const entries = await consoleEntries(page);
+    const first = entries[0];
+    const base = first.id - Number(/^줄 (\d+) /.exec(first.message)[1]);
+    const before = await leftOutOrigin(page);
+    assert.ok(before.origin === base || before.origin === base - 1, `${before.line} for a list starting at ${first.message}`);
+    assert.match(entries.at(-1).message, /^LoopTimeLimitError: /);
+
+    const pressed = Date.now();
+    await stop.click();
+    // Logging without end: its lines reach the frame's own console.
+    const deadline = Date.now() + 60_000;
+    while (!frameLines.some((time) => time > pressed)) {
+      if (Date.now() > deadline) throw new Error('the loop run without the limit never logged');
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    await page.click('#btn-toggle-edit');
+    await page.waitForFunction(() => document.getElementById('btn-toggle-edit').getAttribute('aria-pressed') === 'true');
+    await typeInEditor(page, '<!doctype html><html><body><p>고침</p></body></html>');
+    await waitForPreviewText(page, '고침', 60_000);
+    // The list still ends with the newest it was given, and its count is
+    // still that of the entries made before its first.
+    const after = await leftOutOrigin(page);
+    assert.equal(after.origin, before.origin, after.line);
+    assert.ok(after.count >= before.count, after.line);
+    assert.match((await consoleEntries(page)).at(-1).message, /^(LoopTimeLimitError: |줄 \d+ )/);
+  } finally {
+    // The loop's process ends with the page's.
+    await page.context().close();
+  }
 });
 
 test('the newest entry, several lines tall, shows whole at the end of a list scrolled there', async () => {

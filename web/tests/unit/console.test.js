@@ -388,6 +388,39 @@ test('a task that logs without end posts a batch per 100 ms of its clock, its li
   }
 });
 
+// Each call of the page's own console is a message to the browser's process,
+// which routes the workspace's input too: a loop logging without end must not
+// flood it, while a page's ordinary logging all reaches it. The page's clock
+// moves on by `stepMs` with each call, in `bursts` of `lines` each, `gapMs`
+// apart.
+test("the page's own console gets every call of ordinary logging, and a bounded few a second of a flood", () => {
+  const cases = [
+    // why, bursts, lines, stepMs, gapMs, own calls expected
+    ['a page that logs a little now and then', 5, 20, 1, 500, 100],
+    ['a thousand lines at once, and again ten seconds later', 2, 1000, 0, 10_000, 2000],
+    ['a burst beyond the share, alone', 1, 1500, 0, 0, 1000],
+    ['a thousand lines at once, and again a second later', 2, 1000, 0, 1000, 1100],
+    ['a loop that logs without end for three seconds: a thousand, then a hundred a second', 1, 300_000, 0.01, 0, 1300],
+  ];
+  for (const [why, bursts, lines, stepMs, gapMs, expected] of cases) {
+    const page = bridgedPage();
+    page.context.step = () => {
+      page.clock.now += stepMs;
+    };
+    for (let burst = 0; burst < bursts; burst++) {
+      page.run(`for (let i = 0; i < ${lines}; i++) { step(); console.log("line", i); }`);
+      page.endTask();
+      page.clock.now += gapMs;
+    }
+    // Within one call of the clock's rounding.
+    assert.ok(Math.abs(page.ownCalls.length - expected) <= 1, `${why}: ${page.ownCalls.length} calls`);
+    assert.deepEqual(page.ownCalls[0], ['log', 'line', 0], why);
+    // The panel still gets every line, sent or counted.
+    const leftOut = page.posted.reduce((sum, { message }) => sum + (message.leftOut ?? 0), 0);
+    assert.equal(page.sent().length + leftOut, bursts * lines, why);
+  }
+});
+
 test('an error kind is the first whole word ending in Error, never the bare word', () => {
   const cases = [
     ['Error', 'JavaScript 오류'],

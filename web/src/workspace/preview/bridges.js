@@ -155,13 +155,34 @@ function consoleBridge(loopErrorName, loopGuardGlobal) {
       return '[내용을 글자로 바꿀 수 없는 객체]';
     }
   };
+  /* The page's own console gets up to OWN_BURST calls at once, and then
+     OWN_PER_SECOND a second while the page goes on logging (its share fills
+     up again at that pace). Each call there is a message to the browser's
+     own process, and to DevTools when open, which in Chromium also routes
+     the workspace's input and frames: a loop run without the time limit that
+     logged without end starved the workspace for seconds at a time, so the
+     pupil could hardly press a button to stop it. A page's ordinary logging
+     stays within it, and what the panel is sent does not change. */
+  var OWN_BURST = 1000;
+  var OWN_PER_SECOND = 100;
+  var ownShare = OWN_BURST;
+  var ownSince = now();
+  var ownMayLog = function () {
+    var time = now();
+    ownShare += ((time - ownSince) * OWN_PER_SECOND) / 1000;
+    if (ownShare > OWN_BURST) ownShare = OWN_BURST;
+    ownSince = time;
+    if (ownShare < 1) return false;
+    ownShare -= 1;
+    return true;
+  };
   var forward = function (method, type) {
     var own = console[method];
     /* Without a copy of the arguments, nor one for a single value: in the
        desktop window the page's own call costs little, and they made a
        call of the preview's twice as dear. */
     console[method] = function () {
-      own.apply(console, arguments);
+      if (ownMayLog()) own.apply(console, arguments);
       var data = '';
       if (arguments.length === 1) data = format(arguments[0]);
       else for (var i = 0; i < arguments.length; i++) data += (i > 0 ? ' ' : '') + format(arguments[i]);
