@@ -144,22 +144,13 @@ for (let c = 0; c < 128; c++) {
  * @typedef {{ count: number, kind: Uint8Array, keyword: Uint8Array, start: Int32Array, end: Int32Array, newline: Uint8Array, match: Int32Array, guessed?: boolean }} Tokens
  */
 
-// The keywords by their first letter and length, for a lookup that makes
-// no string and compares a name with one or two keywords at most: every
-// name of a script is looked up.
-const KEYWORD_SIZES = 11;
-/** @type {string[][]} */
-const KEYWORDS_BY_FIRST = Array.from({ length: 26 * KEYWORD_SIZES }, () => []);
-/** @type {number[][]} */
-const KEYWORD_IDS_BY_FIRST = Array.from({ length: 26 * KEYWORD_SIZES }, () => []);
-for (const [word, id] of KEYWORDS) {
-  const slot = (word.charCodeAt(0) - 97) * KEYWORD_SIZES + word.length;
-  KEYWORDS_BY_FIRST[slot].push(word);
-  KEYWORD_IDS_BY_FIRST[slot].push(id);
-}
+// The keywords by their first letter, for a lookup that makes no string.
+/** @type {[string, number][][]} */
+const KEYWORDS_BY_FIRST = Array.from({ length: 26 }, () => []);
+for (const [word, id] of KEYWORDS) KEYWORDS_BY_FIRST[word.charCodeAt(0) - 97].push([word, id]);
 
 /**
- * The keyword of the name at `start` (`size` long, 2 to 10), or 0.
+ * The keyword of the name at `start` (`size` long), or 0.
  * @param {string} text
  * @param {number} start
  * @param {number} size
@@ -168,10 +159,8 @@ for (const [word, id] of KEYWORDS) {
 function keywordAt(text, start, size) {
   const first = text.charCodeAt(start) - 97;
   if (first < 0 || first >= 26) return 0;
-  const slot = first * KEYWORD_SIZES + size;
-  const words = KEYWORDS_BY_FIRST[slot];
-  for (let i = 0; i < words.length; i++) {
-    if (text.startsWith(words[i], start)) return KEYWORD_IDS_BY_FIRST[slot][i];
+  for (const [word, id] of KEYWORDS_BY_FIRST[first]) {
+    if (word.length === size && text.startsWith(word, start)) return id;
   }
   return 0;
 }
