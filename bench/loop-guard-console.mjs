@@ -13,7 +13,10 @@
 //   - before: with BENCH_BEFORE=<git revision>, the same with that revision's console
 //     bridge, so that a change of the bridge is measured against its earlier self in
 //     the same run.
-// The runs take turns, BENCH_RUNS (15) of each; medians, the ratio to the plain page,
+// The runs take turns, BENCH_RUNS (15) of each, and BENCH_WINDOW_RUNS (60) in the
+// desktop window, where a run takes milliseconds and fifteen of them left a ratio
+// that moved by a third from one run of this script to the next; medians, the ratio
+// to the plain page,
 // how many runs the guard stopped, and how many messages the page posted to its parent
 // before the burst's end was heard (a post is a task of the workspace's own). The
 // desktop window's clock counts whole milliseconds, and 5,000 lines take it some
@@ -47,6 +50,7 @@ import { CHROMIUM, launchChromium } from '../web/tests/browser/harness.js';
 const SIZES = (process.env.BENCH_LINES || '5000').split(',').map(Number);
 const BEFORE = process.env.BENCH_BEFORE || '';
 const RUNS = Number(process.env.BENCH_RUNS || 15);
+const WINDOW_RUNS = Number(process.env.BENCH_WINDOW_RUNS || 60);
 const CLIENTS = (process.env.BENCH_CLIENTS || 'none,devtools,window').split(',');
 // How long one round may take before it is given up.
 const ROUND_TIMEOUT_MS = 300000;
@@ -100,9 +104,9 @@ function parentPage(pages) {
   return `<!doctype html><html><body><script>${parentScript(pages, "fetch('/figures', { method: 'POST', body: JSON.stringify(figures) })")}</script></body></html>`;
 }
 
-// The parent's script for `pages` (pagesOf); `deliver` is the statement that hands
-// `figures` on.
-function parentScript(pages, deliver) {
+// The parent's script for `pages` (pagesOf), `runs` of each; `deliver` is the
+// statement that hands `figures` on.
+function parentScript(pages, deliver, runs = RUNS) {
   const text = JSON.stringify(pages).replace(/</g, '\\u003c');
   return `
 var pages = ${text};
@@ -110,7 +114,7 @@ var names = Object.keys(pages);
 var figures = {};
 var order = [];
 names.forEach(function (name) { figures[name] = []; });
-for (var r = 0; r < ${RUNS}; r++) names.forEach(function (name) { order.push(name); });
+for (var r = 0; r < ${runs}; r++) names.forEach(function (name) { order.push(name); });
 var frame = null;
 var current = null;
 var posts = 0;
@@ -222,7 +226,7 @@ async function roundInWindow(pages) {
   try {
     const { driver } = await startApp({ display: display.display, home: makeHome() });
     await waitForPage(driver, "document.body.dataset.workspaceReady === 'true'", 'the workspace page to start');
-    await driver.executeScript(`(function () { ${parentScript(pages, 'window.__benchFigures = JSON.stringify(figures)')} })();`);
+    await driver.executeScript(`(function () { ${parentScript(pages, 'window.__benchFigures = JSON.stringify(figures)', WINDOW_RUNS)} })();`);
     const figures = await waitUntil(() => driver.executeScript('return window.__benchFigures || null;'), ROUND_TIMEOUT_MS, 500, 'the round in the window');
     return JSON.parse(figures);
   } finally {
@@ -262,7 +266,7 @@ const ROUNDS = {
 if (BEFORE) console.log(`before: the console bridge of ${BEFORE}`);
 for (const lines of SIZES) {
   const pages = pagesOf(lines);
-  console.log(`${lines} console.log calls in one timer task, in a sandboxed frame; ${RUNS} runs each (load ${load()})`);
+  console.log(`${lines} console.log calls in one timer task, in a sandboxed frame (load ${load()})`);
   for (const client of CLIENTS) {
     const [what, round] = ROUNDS[client];
     console.log(`${what} (load ${load()}):`);
