@@ -188,15 +188,23 @@ async function roundWithoutClient(pages) {
     CHROMIUM,
     ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
       '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`, served.address],
-    { stdio: 'ignore' },
+    // A group of its own, so that its helper processes end with it.
+    { stdio: 'ignore', detached: true },
   );
   try {
     return await withDeadline(served.figures, 'the round without a client');
   } finally {
-    const exited = new Promise((resolve) => browser.once('exit', resolve));
-    if (browser.kill('SIGKILL')) await exited;
+    const running = browser.exitCode === null && browser.signalCode === null;
+    const exited = running ? new Promise((resolve) => browser.once('exit', resolve)) : null;
+    try {
+      process.kill(-browser.pid, 'SIGKILL');
+    } catch {
+      // the group is gone
+    }
+    await exited;
     served.close();
-    rmSync(profile, { recursive: true, force: true });
+    // Its helper processes may still be writing there for a moment after their end.
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   }
 }
 
