@@ -14,6 +14,9 @@
 //    editor's language workers', the drawing's and the rest;
 //  - the floor, as the anchor of those: switches back to the small index.html, whose
 //    model is kept and has nothing left to colour or check, each left to finish;
+//  - one frame, as the anchor of the drawing: a 2 px mark of the bench's own that
+//    changes its colour, left to finish. The desktop window's engine draws each frame
+//    in which anything changed whole, so that the floor reads as a count of frames;
 //  - switch after a change: the same, to a file that another program rewrote just before;
 //  - return: the window's return (its focus and visibility events, as WebKit sends them)
 //    to the editor showing the open file as another program rewrote it.
@@ -54,8 +57,10 @@ const SWITCH_TIMEOUT_MS = 120000;
 const QUIET_WINDOW_MS = 300;
 const QUIET_MARGIN_S = 0.015;
 const QUIET_LIMIT_MS = 20000;
-// How many switches back to a file already open measure the floor of a switch.
+// How many switches back to a file already open measure the floor of a switch, and how
+// many changes of a 2 px mark the cost of one frame.
 const FLOOR_SWITCHES = 6;
+const FRAME_CHANGES = 6;
 
 // --- the project ---------------------------------------------------------------------
 
@@ -195,6 +200,20 @@ function timeUntilShown({ path, head, timeoutMs }, done) {
   requestAnimationFrame(check);
 }
 
+// Changes the colour of a 2 px mark of the bench's own at the page's top left corner,
+// and resolves once the frame that shows it has begun.
+function markFrame(count, done) {
+  let mark = document.getElementById('bench-frame-mark');
+  if (!mark) {
+    mark = document.createElement('div');
+    mark.id = 'bench-frame-mark';
+    mark.style.cssText = 'position: fixed; left: 0; top: 0; width: 2px; height: 2px; z-index: 2147483647; pointer-events: none';
+    document.body.append(mark);
+  }
+  mark.style.background = count % 2 ? '#000000' : '#ffffff';
+  requestAnimationFrame(() => done(0));
+}
+
 // The page's whole listing of the folder, decoded as the storage decodes it.
 async function wholeListing(folderPath, done) {
   const manifest = await (await fetch('/asset-manifest.json')).json();
@@ -309,10 +328,10 @@ async function main() {
       // the editor's work on an opened file (its colouring, its language workers, the
       // drawing) goes on after the file shows, and back to back a switch cuts the last
       // one's short. From the press until the web process is as quiet as the idle page.
-      const finishedSwitch = async (path, head) => {
+      const leftToFinish = async (path, act) => {
         const from = web();
         const fromAt = Date.now();
-        const took = await inPage(timeUntilShown, { path, head, timeoutMs: SWITCH_TIMEOUT_MS });
+        const took = await act();
         if (typeof took !== 'number') throw new Error(`${path}: ${took}`);
         let quietWindows = 0;
         let last = web();
@@ -327,6 +346,7 @@ async function main() {
         const groups = Object.fromEntries(THREAD_GROUPS.map((group) => [group, (last.groups[group] - from.groups[group]) * 1000]));
         return { path, took, quietMs, cpu: (last.cpu - from.cpu - idleRate * quietMs) * 1000, page: (last.main - from.main) * 1000, groups };
       };
+      const finishedSwitch = (path, head) => leftToFinish(path, () => inPage(timeUntilShown, { path, head, timeoutMs: SWITCH_TIMEOUT_MS }));
       const finished = [];
       const groupsFinished = Object.fromEntries(THREAD_GROUPS.map((group) => [group, 0]));
       for (let i = 0; i < SWITCHES; i++) {
@@ -346,6 +366,11 @@ async function main() {
         await finishedSwitch(away, headOf(away));
         floor.push(await finishedSwitch('index.html', files['index.html'].slice(0, 40)));
       }
+
+      // One frame with nothing in it but a 2 px change, the anchor of the drawing: what is
+      // left of the floor besides a count of these is the page's own part of a switch.
+      const frames = [];
+      for (let i = 0; i < FRAME_CHANGES; i++) frames.push(await leftToFinish('the mark', () => inPage(markFrame, i)));
 
       // Another program rewrites a file, then the pupil opens it.
       const changedPath = texts[1];
@@ -396,6 +421,12 @@ async function main() {
         `  anchor, back to the small index.html already open, ${FLOOR_SWITCHES} times: web process CPU above the idle page's median ${ms(floorMedian)}` +
           ` (by thread: ${THREAD_GROUPS.map((group) => `${group} ${ms(median(floor.map((one) => one.groups[group])))}`).join(', ')});` +
           ` a switch left to finish is ${ratio(finishedMedian, floorMedian)} of it`,
+      );
+      const frameMedian = median(frames.map((one) => one.cpu));
+      console.log(
+        `  anchor of the drawing, one frame with a 2 px change, ${FRAME_CHANGES} times: web process CPU above the idle page's median ${ms(frameMedian)}` +
+          ` (by thread: ${THREAD_GROUPS.map((group) => `${group} ${ms(median(frames.map((one) => one.groups[group])))}`).join(', ')});` +
+          ` the floor is ${ratio(floorMedian, frameMedian)} of it`,
       );
       const kinds = [...new Set(finished.map((one) => one.path.slice(one.path.lastIndexOf('.') + 1)))];
       console.log(

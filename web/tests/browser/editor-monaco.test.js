@@ -116,6 +116,43 @@ test('editing off is read-only; editing on stores each edit, saves on Ctrl+S, un
   assert.deepEqual(page.errors, []);
 });
 
+// The bracket at the cursor is marked as the file shows, not in a later frame of its own:
+// checked in the same task as the open, before any timer of the editor's can run.
+test('a file opened shows the mark of the bracket at its cursor at once, new or kept', async () => {
+  const { page } = await openFixture();
+  await page.evaluate(() => window.fixture.editor.openFile('style.css'));
+  await waitForCodeEditor(page);
+  const marked = await page.evaluate(async () => {
+    const { editor } = window.fixture;
+    const marks = () =>
+      window.monaco.editor
+        .getEditors()[0]
+        .getModel()
+        .getAllDecorations()
+        .filter((decoration) => decoration.options.className === 'bracket-match')
+        .map(({ range }) => [range.startLineNumber, range.startColumn]);
+    const shown = {};
+    const opened = new Set(['style.css']);
+    for (const path of ['index.html', 'style.css', 'index.html']) {
+      await editor.openFile(path);
+      shown[`${path} ${opened.has(path) ? 'kept' : 'new'}`] = marks();
+      opened.add(path);
+    }
+    return shown;
+  });
+  assert.deepEqual(marked, {
+    'index.html new': [
+      [1, 1],
+      [1, 15],
+    ],
+    'style.css kept': [],
+    'index.html kept': [
+      [1, 1],
+      [1, 15],
+    ],
+  });
+});
+
 test('go-to-position clamps to the file and the models go on dispose', async () => {
   const { page } = await openFixture();
   const before = await page.evaluate(() => {

@@ -160,6 +160,21 @@ export function showInEditor(path, text, onChange = null) {
   editorState.currentModel = model;
   editor.setModel(model);
   editor.focus();
+  markBracketsNow(editor);
+}
+
+// The code editor marks the bracket at the cursor 50 ms after a file is shown, and so
+// draws the file a second time, in a frame of its own. The desktop window draws each
+// frame whole: where it draws in software that frame cost as much as the file's own
+// (about 45 ms of CPU each), half of what showing a file already open costs. Marked
+// now, the mark comes in the file's first frame. The editor's bracket matching has no
+// call for this; an editor without these members keeps its own 50 ms.
+/** @param {any} editor */
+function markBracketsNow(editor) {
+  const brackets = editor.getContribution('editor.contrib.bracketMatchingController');
+  if (typeof brackets?._updateBrackets !== 'function' || typeof brackets._updateBracketsSoon?.cancel !== 'function') return;
+  brackets._updateBracketsSoon.cancel();
+  brackets._updateBrackets();
 }
 
 // Forgets every file: after going home, a rename, a delete and a restore.
