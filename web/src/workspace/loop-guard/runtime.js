@@ -77,10 +77,12 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // for a loop that just started; loopLine, loopColumn are the outermost
 // loop's, for a loop nested in another. It gives the loop's record, whose
 // `turns` (LOOP_GRANT_TURNS) are the turns to run before the next call. The
-// times are kept in the record and not in a number the loop carries: a
-// local that held a large double which changed at every check made
-// JavaScriptCore's tight loops up to twice as slow, and one that holds an
-// object the loop never reads costs nothing. A loop that just started gets
+// times are kept in the record and not in a number the loop carries, so
+// that each of the loop's two locals holds one kind of value: a small
+// integer, and an object the loop only hands back. A number that held them
+// was first a small integer and then a large double, which made a stand-in
+// of the check two to four times as slow in JavaScriptCore's tight loops
+// as one that gives small integers only. A loop that just started gets
 // one record shared by all, so that short loops started over and over make
 // nothing; a loop gets a record of its own at its second check, and keeps
 // it. A check that throws gives nothing, so the caller's count stays run
