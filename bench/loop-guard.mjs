@@ -26,9 +26,10 @@
 //     their base sizes, guarded with a limit they never reach.
 //     A turn of a tight loop takes one cycle of the processor, or two when the engine
 //     happens to put the loop's few instructions across a boundary of the processor's
-//     64-byte fetch lines, which depends on the code before the loop: so one text,
-//     built the same way each time, was twice as fast as another with a count more or
-//     less. Each loop is therefore measured in BENCH_PLACES (4) places: with no, one, two
+//     64-byte fetch lines, which depends on the code before the loop: in the window a
+//     counting loop took twice the time of the same loop with one statement more in
+//     front of it, as written, counted down or guarded alike, and each text built so
+//     every time. Each loop is therefore measured in BENCH_PLACES (4) places: with no, one, two
 //     and three statements in front of it, the same in every kind. The figures are the
 //     geometric means over the places of each place's medians, and the ratio to the
 //     count-down is printed for each place too.
