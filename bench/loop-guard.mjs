@@ -198,7 +198,10 @@ const LOOPS = {
   for (let i = 0; i < ${50000000 * SCALE}; i++) {/*TURN*/ n++; }
   return n;
 }`,
-  // The sum leaves the small integers: the engine keeps it as a double.
+  // The sum leaves the small integers: V8 keeps it as a double, JavaScriptCore as an
+  // integer of 52 bits, which at BENCH_SCALE 4 it outgrows in the last sixth of the
+  // turns: the window's engine leaves its fastest code for the rest of the run (an
+  // overflow exit), so this row spreads more there than the others.
   'summing into a double': `function run() {/*START*/
   let sum = 0;
   for (let i = 0; i < ${20000000 * SCALE}; i++) {/*TURN*/ sum += i; }
