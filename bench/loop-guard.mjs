@@ -22,8 +22,17 @@
 //     that reads the clock must), and guarded
 //     as the preview guards it for that engine (V8's way for node and chromium,
 //     the other engines' way for the window). Each run is a task of its own, the four kinds taking turns; the
-//     figures are medians of BENCH_RUNS (15) runs; the loops are BENCH_SCALE (4) times
+//     figures are medians of BENCH_RUNS (9) runs; the loops are BENCH_SCALE (4) times
 //     their base sizes, guarded with a limit they never reach.
+//     A turn of a tight loop takes one cycle of the processor, or two when the engine
+//     happens to put the loop's few instructions across a boundary of the processor's
+//     64-byte fetch lines, which depends on the code before the loop: in the window a
+//     counting loop took twice the time of the same loop with one statement more in
+//     front of it, as written, counted down or guarded alike, and each text built so
+//     every time. Each loop is therefore measured in BENCH_PLACES (4) places: with no, one, two
+//     and three statements in front of it, the same in every kind. The figures are the
+//     geometric means over the places of each place's medians, and the ratio to the
+//     count-down is printed for each place too.
 //  3. guarding a module, as a render guards a module script of the project, beside the
 //     engine's own parse of the same module (a vm.SourceTextModule made of it, which
 //     parses and compiles it without linking or running it), at BENCH_MODULE_KB
@@ -42,7 +51,8 @@ import { guardScript } from '../web/src/workspace/loop-guard/loop-guard.js';
 
 const SCRIPT_KB = Number(process.env.BENCH_SCRIPT_KB || 2048);
 const PARSE_RUNS = Number(process.env.BENCH_PARSE_RUNS || 5);
-const RUNS = Number(process.env.BENCH_RUNS || 15);
+const RUNS = Number(process.env.BENCH_RUNS || 9);
+const PLACES = Number(process.env.BENCH_PLACES || 4);
 const TARGETS = (process.env.BENCH_TARGETS || 'node,chromium,desktop').split(',');
 // How many times longer the loops run than their base sizes: the window's clock counts
 // whole milliseconds, so its runs must be long enough to tell apart.
@@ -188,7 +198,10 @@ const LOOPS = {
   for (let i = 0; i < ${50000000 * SCALE}; i++) {/*TURN*/ n++; }
   return n;
 }`,
-  // The sum leaves the small integers: the engine keeps it as a double.
+  // The sum leaves the small integers: V8 keeps it as a double, JavaScriptCore as an
+  // integer of 52 bits, which at BENCH_SCALE 4 it outgrows in the last sixth of the
+  // turns: the window's engine leaves its fastest code for the rest of the run (an
+  // overflow exit), so this row spreads more there than the others.
   'summing into a double': `function run() {/*START*/
   let sum = 0;
   for (let i = 0; i < ${20000000 * SCALE}; i++) {/*TURN*/ sum += i; }
@@ -219,8 +232,10 @@ const LOOPS = {
 }`,
 };
 
-// The three texts of one loop, guarded for `engine` as the page that runs it would.
-function kinds(source, engine) {
+// The texts of one loop, guarded for `engine` as the page that runs it would, with
+// `place` statements in front of the loop that move it in the compiled code.
+function kinds(loop, engine, place) {
+  const source = loop.replace('function run() {', `function run() {${' globalThis.__benchPlace = 0;'.repeat(place)}`);
   const plain = source.replaceAll('/*START*/', '').replaceAll('/*TURN*/', '');
   const local = source
     .replaceAll('/*START*/', ' let countDown = 1024;')
@@ -235,7 +250,7 @@ function kinds(source, engine) {
   return { plain, local, called, guarded };
 }
 
-// Runs in the engine: makes every function (KINDS: name -> kind -> source) once.
+// Runs in the engine: makes every function (KINDS: name -> kind@place -> source) once.
 const MAKE = `globalThis.__benchCheck = globalThis.__benchCheck || function () {};
 globalThis.__benchCall = globalThis.__benchCall || new Function('g', 'if (g < 0) {' + 'g = g + 1 | 0;'.repeat(64) + '} return g;');
 globalThis.__benchRun = globalThis.__benchRun || Object.fromEntries(Object.entries(KINDS).map(([name, texts]) =>
@@ -243,24 +258,41 @@ globalThis.__benchRun = globalThis.__benchRun || Object.fromEntries(Object.entri
 // Runs in the engine: one run of NAME as KIND, timed there.
 const RUN_ONE = `${MAKE}\nconst start = performance.now();\nconst result = globalThis.__benchRun[NAME][KIND]();\nreturn [performance.now() - start, result];`;
 
+const KIND_NAMES = ['plain', 'local', 'called', 'guarded'];
+const PLACED = Array.from({ length: PLACES }, (_, place) => KIND_NAMES.map((kind) => `${kind}@${place}`)).flat();
+
+function geometricMean(values) {
+  return Math.exp(values.reduce((sum, value) => sum + Math.log(value), 0) / values.length);
+}
+
 // Takes turns: `runOne(all, name, kind)` gives [ms, result] for one run in a task of its own.
 async function benchLoops(target, engine, runOne) {
-  const all = Object.fromEntries(Object.entries(LOOPS).map(([name, source]) => [name, kinds(source, engine)]));
+  const all = Object.fromEntries(
+    Object.entries(LOOPS).map(([name, source]) => {
+      const texts = {};
+      for (let place = 0; place < PLACES; place++) for (const [kind, text] of Object.entries(kinds(source, engine, place))) texts[`${kind}@${place}`] = text;
+      return [name, texts];
+    }),
+  );
   for (const name of Object.keys(LOOPS)) {
-    const times = { plain: [], local: [], called: [], guarded: [] };
+    const times = Object.fromEntries(PLACED.map((kind) => [kind, []]));
     let result = null;
     for (let run = -1; run < RUNS; run++) {
-      for (const kind of Object.keys(times)) {
+      for (const kind of PLACED) {
         const [ms, got] = await runOne(all, name, kind);
         if (result !== null && got !== result) throw new Error(`${target} ${name} ${kind} gave ${got}, not ${result}`);
         result = got;
         if (run >= 0) times[kind].push(ms);
       }
     }
-    const [p, l, c, g] = [median(times.plain), median(times.local), median(times.called), median(times.guarded)];
+    const places = Array.from({ length: PLACES }, (_, place) => Object.fromEntries(KIND_NAMES.map((kind) => [kind, median(times[`${kind}@${place}`])])));
+    // Each place's ratios, and their geometric mean; the time as written is the mean's.
+    const ratio = (of, to) => geometricMean(places.map((at) => at[of] / at[to]));
+    const p = geometricMean(places.map((at) => at.plain));
+    const byPlace = places.map((at) => (at.guarded / at.local).toFixed(2)).join(' ');
     console.log(
-      `${target}: ${name}: ${p.toFixed(1)} ms as written; local count-down ${(l / p).toFixed(2)} x, guarded ${(g / p).toFixed(2)} x ` +
-        `(${(g / l).toFixed(2)} x the count-down, ${(g / c).toFixed(2)} x the count-down with a call not built in; load ${load()})`,
+      `${target}: ${name}: ${p.toFixed(1)} ms as written; local count-down ${ratio('local', 'plain').toFixed(2)} x, guarded ${ratio('guarded', 'plain').toFixed(2)} x ` +
+        `(${ratio('guarded', 'local').toFixed(2)} x the count-down, by place ${byPlace}; ${ratio('guarded', 'called').toFixed(2)} x the count-down with a call not built in; load ${load()})`,
     );
   }
 }
@@ -309,7 +341,7 @@ async function benchDesktop() {
   }
 }
 
-console.log(`loop guard costs (load ${load()}; ${RUNS} runs a loop)`);
+console.log(`loop guard costs (load ${load()}; ${RUNS} runs a loop in each of ${PLACES} places)`);
 benchGuarding();
 benchModules();
 const benches = { node: benchNode, chromium: benchChromium, desktop: benchDesktop };

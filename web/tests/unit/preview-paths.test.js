@@ -147,8 +147,8 @@ test('the page answers one virtual-file request from the files of the moment', a
   assert.deepEqual(virtualFileReply(files, 'index.html', () => { throw new Error('broken'); }), { status: 500, error: 'broken' });
   // What runs is answered with loop guards, a page's bridges still in front.
   const looping = { 'index.html': '<script>while (false) {}</script>', 'js/app.js': 'for (;;) break;', 'notes.txt': 'for (;;) break;' };
-  assert.match(virtualFileReply(looping, 'index.html', inject).data, /^\[bridges\]<script>\(globalThis\.__ovelinLoopGuard.*__ovelinLoopGuard\(__ovelinG,"index\.html",1,9\)\)&32767;\}\}<\/script>$/);
-  assert.match(virtualFileReply(looping, 'js/app.js', inject).data, /__ovelinLoopGuard\(__ovelinG,"js\/app\.js",1,1\)\)&32767(?:;break;\}|\)\) break;)\}$/);
+  assert.match(virtualFileReply(looping, 'index.html', inject).data, /^\[bridges\]<script>\(globalThis\.__ovelinLoopGuard.*__ovelinLoopGuard\(__ovelinG,"index\.html",1,9\)\)\.turns\|0;\}\}<\/script>$/);
+  assert.match(virtualFileReply(looping, 'js/app.js', inject).data, /__ovelinLoopGuard\(__ovelinG,"js\/app\.js",1,1\)\)\.turns\|0(?:;break;\}|\)\) break;)\}$/);
   assert.equal(virtualFileReply(looping, 'notes.txt', inject).data, 'for (;;) break;');
 
   const replies = [];

@@ -40,7 +40,7 @@ import { LOOP_LIMITS_AFTER_STOP, renderId, renderLoopLimits, renderShortLoops } 
 import { noteRanScript, stoppedLoopIndexes } from './ran.js';
 import {
   LOOP_GRANT_LOCAL,
-  LOOP_GRANT_SPAN,
+  LOOP_GRANT_TURNS,
   LOOP_GUARD_GLOBAL,
   LOOP_MAX_TURNS_PER_READING,
   LOOP_TURNS_LOCAL,
@@ -358,16 +358,21 @@ function guardParsed(text, place, engine) {
   // strings that lived as long as the guarded text, and every collection of
   // the young objects copied them all again: for a module of 8 MB, the
   // better part of a second.
-  const blockStart = `{let ${turns}=0,${grant}=0;`;
+  const blockStart = `{let ${turns}=0,${grant};`;
   const callHead = `${turns}=(${grant}=${LOOP_GUARD_GLOBAL}(${grant},${file},`;
-  const callTail = `))&${LOOP_GRANT_SPAN - 1}`;
+  const callTail = `)).${LOOP_GRANT_TURNS}|0`;
   // In a `for`'s update, which every turn that goes on (a `continue` too) runs.
   const updateHead = `--${turns}>0||(${callHead}`;
-  const blockBodyHead = `if(--${turns}<1)${callHead}`;
+  // A count that goes down by `|0` is one the engine never checks for an
+  // overflow: JavaScriptCore then builds the turn's count as it builds a
+  // hand-written count-down, in two instructions and a branch; from `--` it
+  // made an overflow check, its exit and two copies of the count.
+  const countDown = `(${turns}=${turns}-1|0)<1`;
+  const blockBodyHead = `if(${countDown})${callHead}`;
   const blockBodyTail = `${callTail};`;
   // A body without braces runs after an `if` whose test is never true, so
   // that it keeps its end (and an `else` after it its `if`).
-  const bareBodyHead = `if(--${turns}<1&&(${callHead}`;
+  const bareBodyHead = `if(${countDown}&&(${callHead}`;
   const bareBodyTail = `${callTail},0));else `;
   const placeOf = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
   for (let i = 0; i < size; i++) {
@@ -380,9 +385,9 @@ function guardParsed(text, place, engine) {
     if (what === BLOCK_END) insertion = '}';
     else if (what === BLOCK_START) insertion = blockStart;
     else {
-      // A nested loop names the loop that times it too. The turns are the
-      // low bits of what the check gives (runtime.js); `&` also lets the
-      // engine know the count is a small integer on every path.
+      // A nested loop names the loop that times it too. The turns are in
+      // the record the check gives (runtime.js); `|0` lets the engine know
+      // the count is a small integer on every path.
       const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])}`;
       if (engine === 'v8' && loops.update[n] >= 0) insertion = `${updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
       else if (loops.bodyBlock[n]) insertion = `${blockBodyHead}${where}${blockBodyTail}`;

@@ -22,8 +22,7 @@
 
 // How many loop turns the check hands out at most between two readings of
 // the clock: a tight loop's turn takes a nanosecond or less, so even this
-// many keep the readings far apart in time from the limit's. Below 2 ** 15:
-// the loop's times share its local (loopGuardRuntime).
+// many keep the readings far apart in time from the limit's.
 export const LOOP_MAX_TURNS_PER_READING = 16384;
 
 // The global that holds the check: one per page (and per worker), shared by
@@ -32,11 +31,11 @@ export const LOOP_MAX_TURNS_PER_READING = 16384;
 export const LOOP_GUARD_GLOBAL = '__ovelinLoopGuard';
 
 // The locals of the guarded code: the turns left before the next check, and
-// how many the last check handed out.
+// what the last check gave, the loop's own record (loopGuardRuntime).
 export const LOOP_TURNS_LOCAL = '__ovelinT';
 export const LOOP_GRANT_LOCAL = '__ovelinG';
-// What the check gives holds the turns below this, the loop's times above.
-export const LOOP_GRANT_SPAN = 32768;
+// The record's property that holds the turns it hands out.
+export const LOOP_GRANT_TURNS = 'turns';
 
 // The name of the error the check throws; the console bridge knows it by
 // this name and takes its place from it. It says what is known: the loop ran
@@ -58,8 +57,9 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // page had control back). Loops nested in one function share their count
 // and are timed by the outermost one, which is the loop the stop names; the
 // place it stopped at is said too when it is another line. Each loop's
-// times travel in its own count's local (LOOP_GRANT_LOCAL), so that nothing
-// has to be found again at a check. A page may still never give control
+// times travel in its own record, which its count's second local
+// (LOOP_GRANT_LOCAL) holds, so that nothing has to be found again at a
+// check. A page may still never give control
 // back without any one loop running long (many short loops one after
 // another, a recursion of them), so a task is stopped too once it has run
 // PAGE_LIMIT_FACTOR times the limit, saying that of the page, followed by
@@ -72,22 +72,28 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // render it was guarded for, which the check keeps as `check.render` and
 // puts in its error as `render`.
 //
-// The check is called as check(counted, file, line, column[, loopLine,
-// loopColumn]): `counted` is what the caller's last check gave, or 0 for a
-// loop that just started; loopLine, loopColumn are the outermost loop's, for
-// a loop nested in another. It gives the turns to run before the next call
-// in its low bits (below GRANT_SPAN) and the loop's times above them. A
-// check that throws gives nothing, so the caller's count stays run out and
-// its next turn checks again; and every check of the script's run after a
-// stop throws that stop again: a loop round a try that swallows the error,
-// or round a call of a function whose loop was stopped, meets the stop at
-// once.
-function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice, GRANT_SPAN) {
+// The check is called as check(record, file, line, column[, loopLine,
+// loopColumn]): `record` is what the caller's last check gave, or undefined
+// for a loop that just started; loopLine, loopColumn are the outermost
+// loop's, for a loop nested in another. It gives the loop's record, whose
+// `turns` (LOOP_GRANT_TURNS) are the turns to run before the next call. The
+// times are kept in the record and not in a number the loop carries, so
+// that each of the loop's two locals holds one kind of value: a small
+// integer, and an object the loop only hands back. A number that held them
+// was first a small integer and then a large double, which made a stand-in
+// of the check two to four times as slow in JavaScriptCore's tight loops
+// as one that gives small integers only. A loop that just started gets
+// one record shared by all, so that short loops started over and over make
+// nothing; a loop gets a record of its own at its second check, and keeps
+// it. A check that throws gives nothing, so the caller's count stays run
+// out and its next turn checks again; and every check of the script's run
+// after a stop throws that stop again: a loop round a try that swallows the
+// error, or round a call of a function whose loop was stopped, meets the
+// stop at once.
+function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice) {
   /* Taken now, before the pupil's scripts can replace them. */
   var clock = typeof performance === 'object' && performance && typeof performance.now === 'function' ? performance : Date;
   var readClock = clock.now;
-  var floor = Math.floor;
-  var ceil = Math.ceil;
   /* Aimed time between two readings of one loop, in milliseconds. */
   var READING_GAP_MS = 1;
   /* A loop that just started gets this many turns first; among loops that
@@ -96,13 +102,6 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice, GRAN
   var FIRST_TURNS = 16;
   var STARTS_PER_READING = 64;
   var PAGE_LIMIT_FACTOR = 2;
-  /* What a loop's count local holds: the turns handed out, below
-     GRANT_SPAN (a power of two); above them, once the loop has read the clock, READ plus
-     its first and its last reading, in ticks of TICK_MS modulo TICK_SPAN.
-     All of it below 2 ** 52, so that the double is exact. */
-  var TICK_MS = 0.125;
-  var TICK_SPAN = 262144;
-  var READ = 68719476736;
   var pageMs = limitMs * PAGE_LIMIT_FACTOR;
   var started = -1;
   var startsLeft = 0;
@@ -153,37 +152,30 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice, GRAN
     }
     return time;
   };
-  /* Ticks from `from` to `to`, both modulo TICK_SPAN. */
-  var apart = function (from, to) {
-    var ticks = (to - from) % TICK_SPAN;
-    return ticks < 0 ? ticks + TICK_SPAN : ticks;
+  /* A loop's record: the turns handed out, and its first and its last
+     reading of the clock (-1 before the first). Every record is made
+     here, so that all have one shape and the loops' reads of `turns` find
+     it at once. */
+  var record = function (turns, began, last) {
+    return { turns: turns, began: began, last: last };
   };
-  var first = FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns;
+  var starting = record(FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns, -1, -1);
   var check = function (counted, file, line, column, loopLine, loopColumn) {
     if (stoppedBy) throw stoppedBy;
-    var grant = counted % GRANT_SPAN;
-    if (!(grant > 0)) {
+    if (counted === undefined) {
       if (--startsLeft < 0) {
         startsLeft = STARTS_PER_READING;
         readTask(file, line, column);
       }
-      return first;
+      return starting;
     }
     var time = readTask(file, line, column);
-    var now = floor(time / TICK_MS);
-    var stamp = (counted - grant) / GRANT_SPAN - READ;
-    if (stamp < 0) {
-      /* Its first reading: the loop began no later than now. */
-      return grant + GRANT_SPAN * (READ + (ceil(time / TICK_MS) % TICK_SPAN) + TICK_SPAN * (now % TICK_SPAN));
-    }
-    var began = stamp % TICK_SPAN;
-    var last = (stamp - began) / TICK_SPAN;
-    var since = apart(began, now % TICK_SPAN);
-    /* One tick short: the first reading was rounded up, this one down. */
-    if (since === TICK_SPAN - 1) since = 0;
-    /* Never before it began, as the modulo could make it seem. */
-    var from = (now - since) * TICK_MS;
-    var ran = time - (from > started ? from : started);
+    /* Its first reading: the loop began no later than now. The shared
+       record is never changed. */
+    if (counted === starting) return record(counted.turns, time, time);
+    var began = counted.began;
+    /* Never before the task began: its time is what the page held. */
+    var ran = time - (began > started ? began : started);
     var atLine = loopLine === undefined ? line : loopLine;
     var atColumn = loopLine === undefined ? column : loopColumn;
     var limit = ran >= limitMs ? limitMs : ran >= shortMs && shortAt && shortAt[file + ':' + atLine + ':' + atColumn] === true ? shortMs : 0;
@@ -195,10 +187,12 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice, GRAN
         atColumn,
       );
     }
-    var gap = apart(last, now % TICK_SPAN) * TICK_MS;
+    var grant = counted.turns;
+    var gap = time - counted.last;
     var next = gap < READING_GAP_MS / 2 ? grant * 2 : gap > READING_GAP_MS * 2 ? grant >> 1 : grant;
-    next = next < 1 ? 1 : next > maxTurns ? maxTurns : next;
-    return next + GRANT_SPAN * (READ + began + TICK_SPAN * (now % TICK_SPAN));
+    counted.turns = next < 1 ? 1 : next > maxTurns ? maxTurns : next;
+    counted.last = time;
+    return counted;
   };
   check.render = 0;
   check.run = function (render, ms, text, places) {
@@ -244,18 +238,17 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
   const global = `globalThis.${LOOP_GUARD_GLOBAL}`;
   const args = [
     Number(limitMs),
-    // The turns share the count's local with the loop's times.
+    // A small integer, which the engines keep as one in the loop's count.
     Math.min(LOOP_MAX_TURNS_PER_READING, Math.max(1, Math.trunc(Number(maxTurns)))),
     JSON.stringify(LOOP_GUARD_ERROR_NAME),
     scriptString(advice),
     scriptString(pageAdvice),
-    LOOP_GRANT_SPAN,
   ];
   const check = `(${source})(${args.join(',')})`;
   // Written here and not in loopGuardRuntime, whose text the build may
   // shorten: a branch that never runs makes the check too long to build in.
   const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
-  const outside = `(function(check){var w=function(g,f,l,c,m,n){if(g<0){${never}}return check(g,f,l,c,m,n)};w.run=function(r,s,t,p){check.run(r,s,t,p);w.render=r};return w})`;
+  const outside = `(function(check){var w=function(g,f,l,c,m,n){if(g===null){${never}}return check(g,f,l,c,m,n)};w.run=function(r,s,t,p){check.run(r,s,t,p);w.render=r};return w})`;
   const made = outOfLine ? `${outside}(${check})` : check;
   const told = /** @type {(number | string)[]} */ ([Math.trunc(Number(render)) || 0]);
   if (short && short.places.length) told.push(Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`);
