@@ -39,6 +39,7 @@ import { parse } from 'acorn';
 import { LOOP_LIMITS_AFTER_STOP, renderId, renderLoopLimits, renderShortLoops } from './limits.js';
 import { noteRanScript, stoppedLoopIndexes } from './ran.js';
 import {
+  LOOP_ENTRIES_LOCAL,
   LOOP_GRANT_LOCAL,
   LOOP_GRANT_TURNS,
   LOOP_GUARD_GLOBAL,
@@ -253,23 +254,34 @@ const NOTHING_PUT_IN = new Int32Array(0);
 
 /**
  * For each loop, the loop whose block of locals holds it (itself for a loop
- * that no other loop of its function holds): the one that times it.
+ * that no other loop of its function holds): the one that times it; and
+ * whether it holds a loop of its block (1), whose turns the check counts.
  * @param {import('./scan.js').ScannedLoops} loops
- * @returns {Int32Array}
+ * @returns {{ nests: Int32Array, holds: Uint8Array }}
  */
 function outermostLoops(loops) {
   const byStart = Array.from({ length: loops.count }, (_, n) => n).sort((a, b) => loops.start[a] - loops.start[b]);
   const nests = new Int32Array(loops.count);
+  const holds = new Uint8Array(loops.count);
   /** @type {number[]} */
   const open = [];
+  /** @type {number[]} */
+  const around = [];
   for (const n of byStart) {
     while (open.length > 0 && loops.end[open[open.length - 1]] <= loops.start[n]) open.pop();
+    while (around.length > 0 && loops.end[around[around.length - 1]] <= loops.start[n]) around.pop();
     if (loops.blockStart[n] >= 0 || open.length === 0) {
       nests[n] = n;
       if (loops.blockStart[n] >= 0) open.push(n);
-    } else nests[n] = open[open.length - 1];
+    } else {
+      nests[n] = open[open.length - 1];
+      // The innermost loop round a nested one is of its function: a loop
+      // in a function that no loop of the function holds has a block.
+      holds[around[around.length - 1]] = 1;
+    }
+    around.push(n);
   }
-  return nests;
+  return { nests, holds };
 }
 
 /**
@@ -322,6 +334,7 @@ function guardParsed(text, place, engine) {
   const file = scriptString(place.file);
   const turns = LOOP_TURNS_LOCAL;
   const grant = LOOP_GRANT_LOCAL;
+  const entries = LOOP_ENTRIES_LOCAL;
   const { loops } = scanned;
   // What goes in, as numbers that sort in the order it goes in: by offset,
   // and at one offset a block's end first (it ends a body or a block that
@@ -337,7 +350,7 @@ function guardParsed(text, place, engine) {
     keys[size++] = (at * 4 + CHECK) * LOOP_INDEX_SPAN + n;
   }
   const order = keys.subarray(0, size).sort();
-  const nests = outermostLoops(loops);
+  const { nests, holds } = outermostLoops(loops);
   const inserts = new Int32Array(size * 2);
   // The installer goes after the directive prologue ("use strict" must stay
   // first to count) and before everything that runs, a first loop's block
@@ -359,6 +372,7 @@ function guardParsed(text, place, engine) {
   // the young objects copied them all again: for a module of 8 MB, the
   // better part of a second.
   const blockStart = `{let ${turns}=0,${grant};`;
+  const nestStart = `{let ${turns}=0,${grant},${entries}=0;`;
   const callHead = `${turns}=(${grant}=${LOOP_GUARD_GLOBAL}(${grant},${file},`;
   const callTail = `)).${LOOP_GRANT_TURNS}|0`;
   // In a `for`'s update, which every turn that goes on (a `continue` too) runs.
@@ -374,6 +388,13 @@ function guardParsed(text, place, engine) {
   // that it keeps its end (and an `else` after it its `if`).
   const bareBodyHead = `if(${countDown}&&(${callHead}`;
   const bareBodyTail = `${callTail},0));else `;
+  // A loop that holds others counts its turns, for the check to know whether
+  // one of them may have been entered again; the innermost, where most turns
+  // go, do not.
+  const turned = `${entries}=${entries}+1|0`;
+  const nestUpdateHead = `${turned},${updateHead}`;
+  const nestBlockBodyHead = `${turned};${blockBodyHead}`;
+  const nestBareBodyHead = `if(${turned},${countDown}&&(${callHead}`;
   const placeOf = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
   for (let i = 0; i < size; i++) {
     const key = order[i];
@@ -383,15 +404,16 @@ function guardParsed(text, place, engine) {
     const at = (slot - what) / 4;
     let insertion;
     if (what === BLOCK_END) insertion = '}';
-    else if (what === BLOCK_START) insertion = blockStart;
+    else if (what === BLOCK_START) insertion = holds[n] ? nestStart : blockStart;
     else {
-      // A nested loop names the loop that times it too. The turns are in
-      // the record the check gives (runtime.js); `|0` lets the engine know
-      // the count is a small integer on every path.
-      const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])}`;
-      if (engine === 'v8' && loops.update[n] >= 0) insertion = `${updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
-      else if (loops.bodyBlock[n]) insertion = `${blockBodyHead}${where}${blockBodyTail}`;
-      else insertion = `${bareBodyHead}${where}${bareBodyTail}`;
+      // A nested loop names the loop that times it too, and hands over the
+      // turns of the loops that hold others. The turns are in the record the
+      // check gives (runtime.js); `|0` lets the engine know the count is a
+      // small integer on every path.
+      const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])},${entries}`;
+      if (engine === 'v8' && loops.update[n] >= 0) insertion = `${holds[n] ? nestUpdateHead : updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
+      else if (loops.bodyBlock[n]) insertion = `${holds[n] ? nestBlockBodyHead : blockBodyHead}${where}${blockBodyTail}`;
+      else insertion = `${holds[n] ? nestBareBodyHead : bareBodyHead}${where}${bareBodyTail}`;
     }
     pieces[piece++] = text.slice(from, at);
     pieces[piece++] = insertion;

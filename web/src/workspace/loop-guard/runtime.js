@@ -31,9 +31,12 @@ export const LOOP_MAX_TURNS_PER_READING = 16384;
 export const LOOP_GUARD_GLOBAL = '__ovelinLoopGuard';
 
 // The locals of the guarded code: the turns left before the next check, and
-// what the last check gave, the loop's own record (loopGuardRuntime).
+// what the last check gave, the loop's own record (loopGuardRuntime); and,
+// where loops are nested, the turns of the loops that hold others, by which
+// the check knows whether a nested loop may have been entered again.
 export const LOOP_TURNS_LOCAL = '__ovelinT';
 export const LOOP_GRANT_LOCAL = '__ovelinG';
+export const LOOP_ENTRIES_LOCAL = '__ovelinE';
 // The record's property that holds the turns it hands out.
 export const LOOP_GRANT_TURNS = 'turns';
 
@@ -55,8 +58,15 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // since it was entered, or since its task began, whichever is later (a
 // generator's loop or one with awaits goes on in a later task, after the
 // page had control back). Loops nested in one function share their count
-// and are timed by the outermost one, which is the loop the stop names; the
-// place it stopped at is said too when it is another line. Each loop's
+// and are timed by the outermost one. The stop names the outermost, and the
+// place it stopped at too when it is another line, unless the loop it
+// stopped in has itself turned that long: an endless inner loop in the
+// outer loop's first turn is the one to mend, not the outer loop, which
+// never got to its second. The check tells them apart by the turns of the
+// loops that hold others (the count's third local, LOOP_ENTRIES_LOCAL): a
+// nested loop is entered again only after one of them turned, so while
+// that number and the loop that calls stay the same from one check to the
+// next, that loop has turned all along. Each loop's
 // times travel in its own record, which its count's second local
 // (LOOP_GRANT_LOCAL) holds, so that nothing has to be found again at a
 // check. A page may still never give control
@@ -73,9 +83,10 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // puts in its error as `render`.
 //
 // The check is called as check(record, file, line, column[, loopLine,
-// loopColumn]): `record` is what the caller's last check gave, or undefined
-// for a loop that just started; loopLine, loopColumn are the outermost
-// loop's, for a loop nested in another. It gives the loop's record, whose
+// loopColumn, entries]): `record` is what the caller's last check gave, or
+// undefined for a loop that just started; loopLine, loopColumn are the
+// outermost loop's, for a loop nested in another, and entries the turns so
+// far of its nest's loops that hold others. It gives the loop's record, whose
 // `turns` (LOOP_GRANT_TURNS) are the turns to run before the next call. The
 // times are kept in the record and not in a number the loop carries, so
 // that each of the loop's two locals holds one kind of value: a small
@@ -153,14 +164,16 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice) {
     return time;
   };
   /* A loop's record: the turns handed out, and its first and its last
-     reading of the clock (-1 before the first). Every record is made
-     here, so that all have one shape and the loops' reads of `turns` find
-     it at once. */
-  var record = function (turns, began, last) {
-    return { turns: turns, began: began, last: last };
+     reading of the clock (-1 before the first); and the loop of its nest
+     that called the last check (its line and column), the entries it was
+     given, and the first reading since which both are the same. Every
+     record is made here, so that all have one shape and the loops' reads
+     of `turns` find it at once. */
+  var record = function (turns, began, last, entries, line, column) {
+    return { turns: turns, began: began, last: last, entries: entries, since: last, line: line, column: column };
   };
-  var starting = record(FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns, -1, -1);
-  var check = function (counted, file, line, column, loopLine, loopColumn) {
+  var starting = record(FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns, -1, -1, 0, 0, 0);
+  var check = function (counted, file, line, column, loopLine, loopColumn, entries) {
     if (stoppedBy) throw stoppedBy;
     if (counted === undefined) {
       if (--startsLeft < 0) {
@@ -172,14 +185,34 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice) {
     var time = readTask(file, line, column);
     /* Its first reading: the loop began no later than now. The shared
        record is never changed. */
-    if (counted === starting) return record(counted.turns, time, time);
+    entries = entries | 0;
+    if (counted === starting) return record(counted.turns, time, time, entries, line, column);
     var began = counted.began;
     /* Never before the task began: its time is what the page held. */
     var ran = time - (began > started ? began : started);
-    var atLine = loopLine === undefined ? line : loopLine;
-    var atColumn = loopLine === undefined ? column : loopColumn;
-    var limit = ran >= limitMs ? limitMs : ran >= shortMs && shortAt && shortAt[file + ':' + atLine + ':' + atColumn] === true ? shortMs : 0;
+    if (entries !== counted.entries || line !== counted.line || column !== counted.column) {
+      counted.entries = entries;
+      counted.line = line;
+      counted.column = column;
+      counted.since = time;
+    }
+    var nested = loopLine !== undefined;
+    var since = counted.since;
+    /* How long the calling loop has surely turned, for a nested one. */
+    var alone = nested ? time - (since > started ? since : started) : -1;
+    var limit = 0;
+    var own = false;
+    if (ran >= limitMs) {
+      limit = limitMs;
+      own = alone >= limitMs;
+    } else if (ran >= shortMs && shortAt) {
+      /* The short limit is the loop's that the stop named before. */
+      own = alone >= shortMs && shortAt[file + ':' + line + ':' + column] === true;
+      if (own || shortAt[file + ':' + (nested ? loopLine : line) + ':' + (nested ? loopColumn : column)] === true) limit = shortMs;
+    }
     if (limit) {
+      var atLine = nested && !own ? loopLine : line;
+      var atColumn = nested && !own ? loopColumn : column;
       stop(
         file + ' ' + atLine + '줄의 반복문이 ' + String(limit / 1000) + '초가 지나도록 끝나지 않아 ' + (atLine !== line ? line + '줄에서 ' : '') + '멈췄습니다. ' + (limit === limitMs ? advice : shortAdvice),
         file,
@@ -248,7 +281,7 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
   // Written here and not in loopGuardRuntime, whose text the build may
   // shorten: a branch that never runs makes the check too long to build in.
   const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
-  const outside = `(function(check){var w=function(g,f,l,c,m,n){if(g===null){${never}}return check(g,f,l,c,m,n)};w.run=function(r,s,t,p){check.run(r,s,t,p);w.render=r};return w})`;
+  const outside = `(function(check){var w=function(g,f,l,c,m,n,e){if(g===null){${never}}return check(g,f,l,c,m,n,e)};w.run=function(r,s,t,p){check.run(r,s,t,p);w.render=r};return w})`;
   const made = outOfLine ? `${outside}(${check})` : check;
   const told = /** @type {(number | string)[]} */ ([Math.trunc(Number(render)) || 0]);
   if (short && short.places.length) told.push(Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`);
