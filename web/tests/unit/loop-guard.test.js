@@ -80,7 +80,7 @@ function assertKeepsLines(original, guarded, file, why) {
     for (const char of after[index]) if (char === line[at]) at++;
     assert.equal(at, line.length, `${why}: line ${index + 1} is kept in order on its own line`);
   });
-  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinG,("(?:[^"\\]|\\.)*"),(\d+),(\d+)(?:,(\d+),(\d+),__ovelinE)?\)\)\.turns\|0[;,)]/g)];
+  const checks = [...guarded.matchAll(/__ovelinLoopGuard\(__ovelinG,("(?:[^"\\]|\\.)*"),(\d+),(\d+)(?:,(\d+),(\d+))?\)\)\.turns\|0[;,)]/g)];
   for (const [, name, ...places] of checks) {
     assert.equal(JSON.parse(name), file, `${why}: the check names the file`);
     for (let i = 0; i < places.length && places[i] !== undefined; i += 2) {
@@ -268,7 +268,7 @@ test('the limit counts from the loop\'s first reading', () => {
 // each get their own block, so the locals never clash, and a loop inside a function
 // inside a loop gets its own.
 test('each outermost loop of a function or of the top level gets its own count, and the scripts of a page never clash', () => {
-  const blocks = (code) => (guardScript(code, { file: 'a.js' }).match(/\{let __ovelinT=0,__ovelinG(?:,__ovelinE=0)?;/g) || []).length;
+  const blocks = (code) => (guardScript(code, { file: 'a.js' }).match(/\{let __ovelinT=0,__ovelinG;/g) || []).length;
   const cases = [
     // why, code, blocks
     ['nested loops share one', 'for (let i = 0; i < 2; i++) for (let j = 0; j < 2; j++) while (false) {}', 1],

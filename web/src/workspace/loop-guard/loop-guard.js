@@ -39,8 +39,8 @@ import { parse } from 'acorn';
 import { LOOP_LIMITS_AFTER_STOP, renderId, renderLoopLimits, renderShortLoops } from './limits.js';
 import { noteRanScript, stoppedLoopIndexes } from './ran.js';
 import {
-  LOOP_ENTRIES_LOCAL,
   LOOP_GRANT_LOCAL,
+  LOOP_GRANT_TURNED,
   LOOP_GRANT_TURNS,
   LOOP_GUARD_GLOBAL,
   LOOP_MAX_TURNS_PER_READING,
@@ -255,7 +255,7 @@ const NOTHING_PUT_IN = new Int32Array(0);
 /**
  * For each loop, the loop whose block of locals holds it (itself for a loop
  * that no other loop of its function holds): the one that times it; and
- * whether it holds a loop of its block (1), whose turns the check counts.
+ * whether it holds a loop of its block (1), whose turns the check is told.
  * @param {import('./scan.js').ScannedLoops} loops
  * @returns {{ nests: Int32Array, holds: Uint8Array }}
  */
@@ -334,7 +334,6 @@ function guardParsed(text, place, engine) {
   const file = scriptString(place.file);
   const turns = LOOP_TURNS_LOCAL;
   const grant = LOOP_GRANT_LOCAL;
-  const entries = LOOP_ENTRIES_LOCAL;
   const { loops } = scanned;
   // What goes in, as numbers that sort in the order it goes in: by offset,
   // and at one offset a block's end first (it ends a body or a block that
@@ -372,7 +371,6 @@ function guardParsed(text, place, engine) {
   // the young objects copied them all again: for a module of 8 MB, the
   // better part of a second.
   const blockStart = `{let ${turns}=0,${grant};`;
-  const nestStart = `{let ${turns}=0,${grant},${entries}=0;`;
   const callHead = `${turns}=(${grant}=${LOOP_GUARD_GLOBAL}(${grant},${file},`;
   const callTail = `)).${LOOP_GRANT_TURNS}|0`;
   // In a `for`'s update, which every turn that goes on (a `continue` too) runs.
@@ -388,10 +386,10 @@ function guardParsed(text, place, engine) {
   // that it keeps its end (and an `else` after it its `if`).
   const bareBodyHead = `if(${countDown}&&(${callHead}`;
   const bareBodyTail = `${callTail},0));else `;
-  // A loop that holds others counts its turns, for the check to know whether
-  // one of them may have been entered again; the innermost, where most turns
-  // go, do not.
-  const turned = `${entries}=${entries}+1|0`;
+  // A loop that holds others marks the record at each turn, for the check to
+  // know whether one of them may have been entered again; the innermost,
+  // where most turns go, do not. Undefined before the loop's first check.
+  const turned = `${grant}&&(${grant}.${LOOP_GRANT_TURNED}=1)`;
   const nestUpdateHead = `${turned},${updateHead}`;
   const nestBlockBodyHead = `${turned};${blockBodyHead}`;
   const nestBareBodyHead = `if(${turned},${countDown}&&(${callHead}`;
@@ -404,13 +402,12 @@ function guardParsed(text, place, engine) {
     const at = (slot - what) / 4;
     let insertion;
     if (what === BLOCK_END) insertion = '}';
-    else if (what === BLOCK_START) insertion = holds[n] ? nestStart : blockStart;
+    else if (what === BLOCK_START) insertion = blockStart;
     else {
-      // A nested loop names the loop that times it too, and hands over the
-      // turns of the loops that hold others. The turns are in the record the
-      // check gives (runtime.js); `|0` lets the engine know the count is a
-      // small integer on every path.
-      const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])},${entries}`;
+      // A nested loop names the loop that times it too. The turns are in
+      // the record the check gives (runtime.js); `|0` lets the engine know
+      // the count is a small integer on every path.
+      const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])}`;
       if (engine === 'v8' && loops.update[n] >= 0) insertion = `${holds[n] ? nestUpdateHead : updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
       else if (loops.bodyBlock[n]) insertion = `${holds[n] ? nestBlockBodyHead : blockBodyHead}${where}${blockBodyTail}`;
       else insertion = `${holds[n] ? nestBareBodyHead : bareBodyHead}${where}${bareBodyTail}`;

@@ -31,14 +31,13 @@ export const LOOP_MAX_TURNS_PER_READING = 16384;
 export const LOOP_GUARD_GLOBAL = '__ovelinLoopGuard';
 
 // The locals of the guarded code: the turns left before the next check, and
-// what the last check gave, the loop's own record (loopGuardRuntime); and,
-// where loops are nested, the turns of the loops that hold others, by which
-// the check knows whether a nested loop may have been entered again.
+// what the last check gave, the loop's own record (loopGuardRuntime).
 export const LOOP_TURNS_LOCAL = '__ovelinT';
 export const LOOP_GRANT_LOCAL = '__ovelinG';
-export const LOOP_ENTRIES_LOCAL = '__ovelinE';
-// The record's property that holds the turns it hands out.
+// The record's property that holds the turns it hands out, and the one that
+// a loop holding others sets to 1 at each of its turns.
 export const LOOP_GRANT_TURNS = 'turns';
+export const LOOP_GRANT_TURNED = 'turned';
 
 // The name of the error the check throws; the console bridge knows it by
 // this name and takes its place from it. It says what is known: the loop ran
@@ -63,10 +62,13 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // stopped in has itself turned that long: an endless inner loop in the
 // outer loop's first turn is the one to mend, not the outer loop, which
 // never got to its second. The check tells them apart by the turns of the
-// loops that hold others (the count's third local, LOOP_ENTRIES_LOCAL): a
-// nested loop is entered again only after one of them turned, so while
-// that number and the loop that calls stay the same from one check to the
-// next, that loop has turned all along. Each loop's
+// loops that hold others, each of which marks the record (LOOP_GRANT_TURNED):
+// a nested loop is entered again only after one of them turned, so while
+// no mark comes and the same loop calls from one check to the next, that
+// loop has turned all along. The mark is set in the loops that hold others
+// and not counted in a local of the nest: a local handed to the check from
+// the inner loops kept one more value alive in them, which made V8's nested
+// tight loops a third slower. Each loop's
 // times travel in its own record, which its count's second local
 // (LOOP_GRANT_LOCAL) holds, so that nothing has to be found again at a
 // check. A page may still never give control
@@ -83,10 +85,9 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // puts in its error as `render`.
 //
 // The check is called as check(record, file, line, column[, loopLine,
-// loopColumn, entries]): `record` is what the caller's last check gave, or
-// undefined for a loop that just started; loopLine, loopColumn are the
-// outermost loop's, for a loop nested in another, and entries the turns so
-// far of its nest's loops that hold others. It gives the loop's record, whose
+// loopColumn]): `record` is what the caller's last check gave, or undefined
+// for a loop that just started; loopLine, loopColumn are the outermost
+// loop's, for a loop nested in another. It gives the loop's record, whose
 // `turns` (LOOP_GRANT_TURNS) are the turns to run before the next call. The
 // times are kept in the record and not in a number the loop carries, so
 // that each of the loop's two locals holds one kind of value: a small
@@ -165,15 +166,16 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice) {
   };
   /* A loop's record: the turns handed out, and its first and its last
      reading of the clock (-1 before the first); and the loop of its nest
-     that called the last check (its line and column), the entries it was
-     given, and the first reading since which both are the same. Every
-     record is made here, so that all have one shape and the loops' reads
-     of `turns` find it at once. */
-  var record = function (turns, began, last, entries, line, column) {
-    return { turns: turns, began: began, last: last, entries: entries, since: last, line: line, column: column };
+     that called the last check (its line and column), the first reading
+     since which the same loop calls with no turn of a loop that holds
+     others in between, and the mark of such a turn. Every record is made
+     here, so that all have one shape and the loops' reads of `turns` find
+     it at once. */
+  var record = function (turns, began, last, line, column) {
+    return { turns: turns, began: began, last: last, since: last, line: line, column: column, turned: 0 };
   };
-  var starting = record(FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns, -1, -1, 0, 0, 0);
-  var check = function (counted, file, line, column, loopLine, loopColumn, entries) {
+  var starting = record(FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns, -1, -1, 0, 0);
+  var check = function (counted, file, line, column, loopLine, loopColumn) {
     if (stoppedBy) throw stoppedBy;
     if (counted === undefined) {
       if (--startsLeft < 0) {
@@ -184,14 +186,13 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice) {
     }
     var time = readTask(file, line, column);
     /* Its first reading: the loop began no later than now. The shared
-       record is never changed. */
-    entries = entries | 0;
-    if (counted === starting) return record(counted.turns, time, time, entries, line, column);
+       record is never changed but for its mark, which is never read. */
+    if (counted === starting) return record(counted.turns, time, time, line, column);
     var began = counted.began;
     /* Never before the task began: its time is what the page held. */
     var ran = time - (began > started ? began : started);
-    if (entries !== counted.entries || line !== counted.line || column !== counted.column) {
-      counted.entries = entries;
+    if (counted.turned === 1 || line !== counted.line || column !== counted.column) {
+      counted.turned = 0;
       counted.line = line;
       counted.column = column;
       counted.since = time;
@@ -281,7 +282,7 @@ export function loopGuardInstaller(limitMs, advice, maxTurns = LOOP_MAX_TURNS_PE
   // Written here and not in loopGuardRuntime, whose text the build may
   // shorten: a branch that never runs makes the check too long to build in.
   const never = 'g=g+1|0;'.repeat(OUT_OF_LINE_STATEMENTS);
-  const outside = `(function(check){var w=function(g,f,l,c,m,n,e){if(g===null){${never}}return check(g,f,l,c,m,n,e)};w.run=function(r,s,t,p){check.run(r,s,t,p);w.render=r};return w})`;
+  const outside = `(function(check){var w=function(g,f,l,c,m,n){if(g===null){${never}}return check(g,f,l,c,m,n)};w.run=function(r,s,t,p){check.run(r,s,t,p);w.render=r};return w})`;
   const made = outOfLine ? `${outside}(${check})` : check;
   const told = /** @type {(number | string)[]} */ ([Math.trunc(Number(render)) || 0]);
   if (short && short.places.length) told.push(Number(short.limitMs), scriptString(short.advice), `[${short.places.map(scriptString).join(',')}]`);
