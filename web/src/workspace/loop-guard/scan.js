@@ -657,41 +657,64 @@ function loopArrays(size, old) {
 export function scanLoops(text, kind) {
   const tokens = tokenize(text, kind !== 'module');
   if (!tokens) return null;
-  const { count, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match } = tokens;
-  let loops = loopArrays(64);
-  // Loops open in the function being walked; a function body starts at 0.
-  let loopDepth = 0;
-  let nesting = 0;
-  let failed = false;
-  let guessed = Boolean(tokens.guessed);
-  // Whether the last expression statement walked ended at a line break.
-  let endedAtLineBreak = false;
-  let lineAt = 0;
-  let line = 0;
-  let lineStartOffset = 0;
-
+  const { count, kind: kinds, start: starts, newline: newlines } = tokens;
+  const walk = new LoopWalk(text, tokens);
   let p = 0;
   // The directive prologue: strings that stand alone as statements.
-  while (p < count && kinds[p] === STR && (p + 1 >= count || kinds[p + 1] === SEMI || kinds[p + 1] === RBRACE || (newlines[p + 1] && breaksAfterOperand(p + 1)))) {
+  while (p < count && kinds[p] === STR && (p + 1 >= count || kinds[p + 1] === SEMI || kinds[p + 1] === RBRACE || (newlines[p + 1] && walk.breaksAfterOperand(p + 1)))) {
     p++;
     if (p < count && kinds[p] === SEMI) p++;
   }
   const firstStatement = p < count ? starts[p] : text.length;
-  statements(p, count);
-  if (failed) return null;
-  return { loops, firstStatement, guessed, tokens };
+  walk.statements(p, count);
+  if (walk.failed) return null;
+  return { loops: walk.loops, firstStatement, guessed: walk.guessed, tokens };
+}
+
+// The walk over one script's tokens. Its steps are methods, made once: as
+// functions made anew inside each scan, every scan after the first met
+// optimized code that expected the last scan's functions, threw it away and
+// ran slowly until it was made again, for a module of megabytes the better
+// part of the scan.
+class LoopWalk {
+  /**
+   * @param {string} text
+   * @param {Tokens} tokens
+   */
+  constructor(text, tokens) {
+    this.text = text;
+    this.count = tokens.count;
+    this.kinds = tokens.kind;
+    this.keywords = tokens.keyword;
+    this.starts = tokens.start;
+    this.ends = tokens.end;
+    this.newlines = tokens.newline;
+    this.match = tokens.match;
+    this.loops = loopArrays(64);
+    // Loops open in the function being walked; a function body starts at 0.
+    this.loopDepth = 0;
+    this.nesting = 0;
+    this.failed = false;
+    this.guessed = Boolean(tokens.guessed);
+    // Whether the last expression statement walked ended at a line break.
+    this.endedAtLineBreak = false;
+    // The line of the last loop met, and where that line starts.
+    this.lineAt = 0;
+    this.line = 0;
+    this.lineStartOffset = 0;
+  }
 
   /**
    * @param {number} from
    * @param {number} to the index of the token that ends the list (a block's
    *   `}`), or count
    */
-  function statements(from, to) {
+  statements(from, to) {
     let q = from;
-    while (q < to && !failed) {
-      const next = statement(q, to, -1);
+    while (q < to && !this.failed) {
+      const next = this.statement(q, to, -1);
       if (next <= q) {
-        failed = true;
+        this.failed = true;
         return;
       }
       q = next;
@@ -705,14 +728,14 @@ export function scanLoops(text, kind) {
    * @param {number} labelStart where this statement's labels start, or -1
    * @returns {number}
    */
-  function statement(q, to, labelStart) {
+  statement(q, to, labelStart) {
     if (q >= to) return to;
-    if (++nesting > MAX_DEPTH) {
-      failed = true;
+    if (++this.nesting > MAX_DEPTH) {
+      this.failed = true;
       return to;
     }
-    const result = statementAt(q, to, labelStart);
-    nesting--;
+    const result = this.statementAt(q, to, labelStart);
+    this.nesting--;
     return result;
   }
 
@@ -722,83 +745,83 @@ export function scanLoops(text, kind) {
    * @param {number} labelStart
    * @returns {number}
    */
-  function statementAt(q, to, labelStart) {
-    const k = kinds[q];
+  statementAt(q, to, labelStart) {
+    const k = this.kinds[q];
     if (k === LBRACE) {
-      statements(q + 1, match[q]);
-      return match[q] + 1;
+      this.statements(q + 1, this.match[q]);
+      return this.match[q] + 1;
     }
     if (k === SEMI) return q + 1;
-    if (k !== NAME) return expressionStatement(q, to);
-    const w = keywords[q];
+    if (k !== NAME) return this.expressionStatement(q, to);
+    const w = this.keywords[q];
     switch (w) {
       case K_FOR:
       case K_WHILE:
       case K_DO:
-        return loop(q, to, labelStart);
+        return this.loop(q, to, labelStart);
       case K_IF: {
-        if (kinds[q + 1] !== LPAREN) return expressionStatement(q, to);
-        group(q + 2, match[q + 1]);
-        let after = statement(match[q + 1] + 1, to, -1);
-        if (after < to && kinds[after] === NAME && keywords[after] === K_ELSE) after = statement(after + 1, to, -1);
+        if (this.kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
+        this.group(q + 2, this.match[q + 1]);
+        let after = this.statement(this.match[q + 1] + 1, to, -1);
+        if (after < to && this.kinds[after] === NAME && this.keywords[after] === K_ELSE) after = this.statement(after + 1, to, -1);
         return after;
       }
       case K_WITH:
       case K_SWITCH: {
-        if (kinds[q + 1] !== LPAREN) return expressionStatement(q, to);
-        group(q + 2, match[q + 1]);
-        const body = match[q + 1] + 1;
-        if (w === K_WITH) return statement(body, to, -1);
-        if (kinds[body] !== LBRACE) return expressionStatement(body, to);
-        cases(body + 1, match[body]);
-        return match[body] + 1;
+        if (this.kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
+        this.group(q + 2, this.match[q + 1]);
+        const body = this.match[q + 1] + 1;
+        if (w === K_WITH) return this.statement(body, to, -1);
+        if (this.kinds[body] !== LBRACE) return this.expressionStatement(body, to);
+        this.cases(body + 1, this.match[body]);
+        return this.match[body] + 1;
       }
       case K_TRY: {
         let after = q + 1;
-        if (kinds[after] !== LBRACE) return expressionStatement(q, to);
-        statements(after + 1, match[after]);
-        after = match[after] + 1;
-        if (after < to && keywords[after] === K_CATCH && kinds[after] === NAME) {
+        if (this.kinds[after] !== LBRACE) return this.expressionStatement(q, to);
+        this.statements(after + 1, this.match[after]);
+        after = this.match[after] + 1;
+        if (after < to && this.keywords[after] === K_CATCH && this.kinds[after] === NAME) {
           after++;
-          if (kinds[after] === LPAREN) {
-            group(after + 1, match[after]);
-            after = match[after] + 1;
+          if (this.kinds[after] === LPAREN) {
+            this.group(after + 1, this.match[after]);
+            after = this.match[after] + 1;
           }
-          if (kinds[after] !== LBRACE) return expressionStatement(after, to);
-          statements(after + 1, match[after]);
-          after = match[after] + 1;
+          if (this.kinds[after] !== LBRACE) return this.expressionStatement(after, to);
+          this.statements(after + 1, this.match[after]);
+          after = this.match[after] + 1;
         }
-        if (after < to && keywords[after] === K_FINALLY && kinds[after] === NAME) {
+        if (after < to && this.keywords[after] === K_FINALLY && this.kinds[after] === NAME) {
           after++;
-          if (kinds[after] !== LBRACE) return expressionStatement(after, to);
-          statements(after + 1, match[after]);
-          after = match[after] + 1;
+          if (this.kinds[after] !== LBRACE) return this.expressionStatement(after, to);
+          this.statements(after + 1, this.match[after]);
+          after = this.match[after] + 1;
         }
         return after;
       }
       case K_FUNCTION:
-        return declaration(q, to);
+        return this.declaration(q, to);
       case K_ASYNC:
-        if (q + 1 < to && keywords[q + 1] === K_FUNCTION && kinds[q + 1] === NAME && !newlines[q + 1]) return declaration(q + 1, to);
+        if (q + 1 < to && this.keywords[q + 1] === K_FUNCTION && this.kinds[q + 1] === NAME && !this.newlines[q + 1]) return this.declaration(q + 1, to);
         break;
       case K_CLASS:
-        return declaration(q, to);
+        return this.declaration(q, to);
       case K_EXPORT: {
         let after = q + 1;
-        if (after < to && keywords[after] === K_DEFAULT && kinds[after] === NAME) after++;
-        const v = keywords[after];
-        if (kinds[after] === NAME && (v === K_FUNCTION || v === K_CLASS || (v === K_ASYNC && keywords[after + 1] === K_FUNCTION))) {
-          return statement(after, to, -1);
+        if (after < to && this.keywords[after] === K_DEFAULT && this.kinds[after] === NAME) after++;
+        const v = this.keywords[after];
+        if (this.kinds[after] === NAME && (v === K_FUNCTION || v === K_CLASS || (v === K_ASYNC && this.keywords[after + 1] === K_FUNCTION))) {
+          return this.statement(after, to, -1);
         }
-        return expressionStatement(after, to);
+        return this.expressionStatement(after, to);
       }
       default:
     }
     // A label: the statement after it is the labelled one.
-    if (q + 1 < to && kinds[q + 1] === COLON && (w === 0 || w === K_ASYNC || w === K_STATIC || w === K_AWAIT)) {
-      return statement(q + 2, to, labelStart >= 0 ? labelStart : starts[q]);
+    if (q + 1 < to && this.kinds[q + 1] === COLON && (w === 0 || w === K_ASYNC || w === K_STATIC || w === K_AWAIT)) {
+      return this.statement(q + 2, to, labelStart >= 0 ? labelStart : this.starts[q]);
     }
-    return expressionStatement(q, to);
+    return this.expressionStatement(q, to);
   }
 
   // A switch's body: its case and default clauses, and their statements.
@@ -806,34 +829,34 @@ export function scanLoops(text, kind) {
    * @param {number} from
    * @param {number} to
    */
-  function cases(from, to) {
+  cases(from, to) {
     let q = from;
-    while (q < to && !failed) {
-      if (kinds[q] === NAME && keywords[q] === K_CASE) {
+    while (q < to && !this.failed) {
+      if (this.kinds[q] === NAME && this.keywords[q] === K_CASE) {
         // The test runs up to the `:` that is not a conditional's.
         let open = 0;
         q++;
         while (q < to) {
-          const k = kinds[q];
+          const k = this.kinds[q];
           if (k === QUESTION) open++;
           else if (k === COLON) {
             if (open === 0) break;
             open--;
           } else if (opensRun(k)) {
-            q = across(q);
+            q = this.across(q);
           }
           q++;
         }
         q++;
         continue;
       }
-      if (kinds[q] === NAME && keywords[q] === K_DEFAULT && kinds[q + 1] === COLON) {
+      if (this.kinds[q] === NAME && this.keywords[q] === K_DEFAULT && this.kinds[q + 1] === COLON) {
         q += 2;
         continue;
       }
-      const next = statement(q, to, -1);
+      const next = this.statement(q, to, -1);
       if (next <= q) {
-        failed = true;
+        this.failed = true;
         return;
       }
       q = next;
@@ -846,16 +869,16 @@ export function scanLoops(text, kind) {
    * @param {number} to
    * @returns {number}
    */
-  function declaration(q, to) {
+  declaration(q, to) {
     let r = q + 1;
     while (r < to) {
-      const k = kinds[r];
+      const k = this.kinds[r];
       if (k === LBRACE) {
-        brace(r);
-        return match[r] + 1;
+        this.brace(r);
+        return this.match[r] + 1;
       }
       if (opensRun(k)) {
-        r = across(r) + 1;
+        r = this.across(r) + 1;
         continue;
       }
       if (k === SEMI || k === RBRACE) return r;
@@ -871,77 +894,77 @@ export function scanLoops(text, kind) {
    * @param {number} labelStart
    * @returns {number}
    */
-  function loop(q, to, labelStart) {
-    const w = keywords[q];
-    if (loops.count === loops.start.length) loops = loopArrays(loops.count * 2, loops);
-    const n = loops.count++;
-    const at = starts[q];
+  loop(q, to, labelStart) {
+    const w = this.keywords[q];
+    if (this.loops.count === this.loops.start.length) this.loops = loopArrays(this.loops.count * 2, this.loops);
+    const n = this.loops.count++;
+    const at = this.starts[q];
     // Its line and column; loops are met in the order of their places.
-    if (at < lineAt) {
-      line = 0;
-      lineStartOffset = 0;
-      lineAt = 0;
+    if (at < this.lineAt) {
+      this.line = 0;
+      this.lineStartOffset = 0;
+      this.lineAt = 0;
     }
-    for (let i = text.indexOf('\n', lineAt); i !== -1 && i < at; i = text.indexOf('\n', i + 1)) {
-      line++;
-      lineStartOffset = i + 1;
+    for (let i = this.text.indexOf('\n', this.lineAt); i !== -1 && i < at; i = this.text.indexOf('\n', i + 1)) {
+      this.line++;
+      this.lineStartOffset = i + 1;
     }
-    lineAt = at;
-    loops.start[n] = at;
-    loops.line[n] = line;
-    loops.column[n] = at - lineStartOffset;
-    loops.update[n] = -1;
-    loops.emptyUpdate[n] = 0;
-    loops.blockStart[n] = loopDepth === 0 ? (labelStart >= 0 ? labelStart : at) : -1;
-    loopDepth++;
+    this.lineAt = at;
+    this.loops.start[n] = at;
+    this.loops.line[n] = this.line;
+    this.loops.column[n] = at - this.lineStartOffset;
+    this.loops.update[n] = -1;
+    this.loops.emptyUpdate[n] = 0;
+    this.loops.blockStart[n] = this.loopDepth === 0 ? (labelStart >= 0 ? labelStart : at) : -1;
+    this.loopDepth++;
     let after;
     if (w === K_DO) {
       const body = q + 1;
-      loops.bodyStart[n] = starts[body];
-      loops.bodyBlock[n] = kinds[body] === LBRACE ? 1 : 0;
-      const bodyAfter = statement(body, to, -1);
-      loopDepth--;
-      if (kinds[bodyAfter] !== NAME || keywords[bodyAfter] !== K_WHILE || kinds[bodyAfter + 1] !== LPAREN) {
-        failed = true;
+      this.loops.bodyStart[n] = this.starts[body];
+      this.loops.bodyBlock[n] = this.kinds[body] === LBRACE ? 1 : 0;
+      const bodyAfter = this.statement(body, to, -1);
+      this.loopDepth--;
+      if (this.kinds[bodyAfter] !== NAME || this.keywords[bodyAfter] !== K_WHILE || this.kinds[bodyAfter + 1] !== LPAREN) {
+        this.failed = true;
         return to;
       }
-      group(bodyAfter + 2, match[bodyAfter + 1]);
-      after = match[bodyAfter + 1] + 1;
-      if (after < to && kinds[after] === SEMI) after++;
+      this.group(bodyAfter + 2, this.match[bodyAfter + 1]);
+      after = this.match[bodyAfter + 1] + 1;
+      if (after < to && this.kinds[after] === SEMI) after++;
     } else {
       let head = q + 1;
-      if (w === K_FOR && kinds[head] === NAME && keywords[head] === K_AWAIT) head++;
-      if (kinds[head] !== LPAREN) {
-        failed = true;
+      if (w === K_FOR && this.kinds[head] === NAME && this.keywords[head] === K_AWAIT) head++;
+      if (this.kinds[head] !== LPAREN) {
+        this.failed = true;
         return to;
       }
-      const close = match[head];
+      const close = this.match[head];
       // The head: its two `;` tell a counting for from for-in and for-of.
       let semicolons = 0;
       let r = head + 1;
       while (r < close) {
-        const k = kinds[r];
+        const k = this.kinds[r];
         if (k === SEMI) {
           if (++semicolons === 2 && w === K_FOR) {
-            loops.update[n] = ends[r];
-            loops.emptyUpdate[n] = r + 1 === close ? 1 : 0;
+            this.loops.update[n] = this.ends[r];
+            this.loops.emptyUpdate[n] = r + 1 === close ? 1 : 0;
           }
         } else if (opensRun(k)) {
-          r = across(r);
+          r = this.across(r);
         }
         r++;
       }
-      if (semicolons !== 0 && semicolons !== 2) loops.update[n] = -1;
+      if (semicolons !== 0 && semicolons !== 2) this.loops.update[n] = -1;
       const body = close + 1;
-      const block = kinds[body] === LBRACE;
-      loops.bodyStart[n] = body < count ? starts[body] : text.length;
-      loops.bodyBlock[n] = block ? 1 : 0;
-      endedAtLineBreak = false;
-      after = statement(body, to, -1);
-      if (!block && endedAtLineBreak) guessed = true;
-      loopDepth--;
+      const block = this.kinds[body] === LBRACE;
+      this.loops.bodyStart[n] = body < this.count ? this.starts[body] : this.text.length;
+      this.loops.bodyBlock[n] = block ? 1 : 0;
+      this.endedAtLineBreak = false;
+      after = this.statement(body, to, -1);
+      if (!block && this.endedAtLineBreak) this.guessed = true;
+      this.loopDepth--;
     }
-    loops.end[n] = ends[after - 1];
+    this.loops.end[n] = this.ends[after - 1];
     return after;
   }
 
@@ -949,33 +972,33 @@ export function scanLoops(text, kind) {
   // template's head), into the function bodies inside it; gives the index of
   // the token that closes it.
   /** @param {number} q */
-  function across(q) {
-    if (kinds[q] === LBRACE) brace(q);
-    else group(q + 1, match[q]);
-    return match[q];
+  across(q) {
+    if (this.kinds[q] === LBRACE) this.brace(q);
+    else this.group(q + 1, this.match[q]);
+    return this.match[q];
   }
 
   // A `{` met inside an expression: a function's body or a class's static
   // block holds statements with loops of their own; an object or a class
   // body holds expressions.
   /** @param {number} q */
-  function brace(q) {
-    const before = q > 0 ? kinds[q - 1] : 0;
-    if (before === RPAREN || before === ARROW || (before === NAME && keywords[q - 1] === K_STATIC)) {
-      functionBody(q);
+  brace(q) {
+    const before = q > 0 ? this.kinds[q - 1] : 0;
+    if (before === RPAREN || before === ARROW || (before === NAME && this.keywords[q - 1] === K_STATIC)) {
+      this.functionBody(q);
     } else {
-      group(q + 1, match[q]);
+      this.group(q + 1, this.match[q]);
     }
   }
 
   /** @param {number} q at the body's `{` */
-  function functionBody(q) {
-    const outer = loopDepth;
-    loopDepth = 0;
-    if (++nesting > MAX_DEPTH) failed = true;
-    else statements(q + 1, match[q]);
-    nesting--;
-    loopDepth = outer;
+  functionBody(q) {
+    const outer = this.loopDepth;
+    this.loopDepth = 0;
+    if (++this.nesting > MAX_DEPTH) this.failed = true;
+    else this.statements(q + 1, this.match[q]);
+    this.nesting--;
+    this.loopDepth = outer;
   }
 
   // The tokens of a bracketed expression, from `from` to the closing token
@@ -984,16 +1007,16 @@ export function scanLoops(text, kind) {
    * @param {number} from
    * @param {number} to
    */
-  function group(from, to) {
-    if (++nesting > MAX_DEPTH) {
-      failed = true;
-      nesting--;
+  group(from, to) {
+    if (++this.nesting > MAX_DEPTH) {
+      this.failed = true;
+      this.nesting--;
       return;
     }
     for (let q = from; q < to; q++) {
-      if (opensRun(kinds[q])) q = across(q);
+      if (opensRun(this.kinds[q])) q = this.across(q);
     }
-    nesting--;
+    this.nesting--;
   }
 
   /**
@@ -1005,7 +1028,7 @@ export function scanLoops(text, kind) {
    * @param {number} to
    * @returns {number}
    */
-  function expressionStatement(q, to) {
+  expressionStatement(q, to) {
     let r = q;
     // Whether the last token ends an operand, and whether it was a postfix
     // or an arrow function's body, after which a call or member cannot come.
@@ -1013,10 +1036,10 @@ export function scanLoops(text, kind) {
     let closed = false;
     let restricted = false;
     while (r < to) {
-      const k = kinds[r];
-      if (r > q && newlines[r]) {
-        if (restricted || (ended && (closed ? !continuesClosed(r) : breaksAfterOperand(r)))) {
-          endedAtLineBreak = true;
+      const k = this.kinds[r];
+      if (r > q && this.newlines[r]) {
+        if (restricted || (ended && (closed ? !this.continuesClosed(r) : this.breaksAfterOperand(r)))) {
+          this.endedAtLineBreak = true;
           return r;
         }
       }
@@ -1025,21 +1048,21 @@ export function scanLoops(text, kind) {
       restricted = false;
       closed = false;
       if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
-        group(r + 1, match[r]);
-        r = match[r] + 1;
+        this.group(r + 1, this.match[r]);
+        r = this.match[r] + 1;
         ended = true;
         continue;
       }
       if (k === LBRACE) {
-        const arrowBody = r > 0 && kinds[r - 1] === ARROW;
-        brace(r);
-        r = match[r] + 1;
+        const arrowBody = r > 0 && this.kinds[r - 1] === ARROW;
+        this.brace(r);
+        r = this.match[r] + 1;
         ended = true;
         closed = arrowBody;
         continue;
       }
       if (k === NAME) {
-        const w = keywords[r];
+        const w = this.keywords[r];
         if (w === K_RETURN || w === K_BREAK || w === K_CONTINUE) {
           restricted = true;
           ended = false;
@@ -1048,14 +1071,14 @@ export function scanLoops(text, kind) {
         }
       } else if (k === INCDEC) {
         // Postfix when it follows an operand on its line.
-        if (ended && !newlines[r]) closed = true;
+        if (ended && !this.newlines[r]) closed = true;
         else ended = false;
       } else {
         ended = k === NUM || k === STR || k === REGEX || k === TPL || k === PRIVATE;
       }
       r++;
     }
-    endedAtLineBreak = true;
+    this.endedAtLineBreak = true;
     return r;
   }
 
@@ -1063,19 +1086,19 @@ export function scanLoops(text, kind) {
   // which ended with an operand: only an operator, a call, a member, a
   // template or a `,` `?` `:` goes on with it.
   /** @param {number} r */
-  function breaksAfterOperand(r) {
-    const k = kinds[r];
+  breaksAfterOperand(r) {
+    const k = this.kinds[r];
     if (k === LPAREN || k === LBRACKET || k === TPL || k === TPL_HEAD || k === DOT || k === OPERATOR || k === COMMA || k === QUESTION || k === COLON || k === ARROW) return false;
-    if (k === NAME && keywords[r] === K_IN) return false;
+    if (k === NAME && this.keywords[r] === K_IN) return false;
     return true;
   }
 
   // After a postfix `++` or an arrow function's body only an operator, `,`,
   // `?` or `:` goes on.
   /** @param {number} r */
-  function continuesClosed(r) {
-    const k = kinds[r];
+  continuesClosed(r) {
+    const k = this.kinds[r];
     if (k === OPERATOR || k === COMMA || k === QUESTION || k === COLON) return true;
-    return k === NAME && keywords[r] === K_IN;
+    return k === NAME && this.keywords[r] === K_IN;
   }
 }
