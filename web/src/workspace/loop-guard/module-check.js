@@ -30,9 +30,36 @@ const { NAME, STR, LPAREN, LBRACKET, LBRACE, TPL_HEAD, SEMI, DOT, OPERATOR } = T
 export function moduleAsScript(text, tokens = tokenize(text, false)) {
   if (!tokens) return null;
   const { count, kind: kinds, start: starts, end: ends, match } = tokens;
+  // Whether token `i` is the name `word` (six letters: import, export), not a member's.
+  const isName = (/** @type {number} */ i, /** @type {string} */ word) =>
+    kinds[i] === NAME && ends[i] - starts[i] === word.length && text.startsWith(word, starts[i]) && (i === 0 || kinds[i - 1] !== DOT);
   const word = (/** @type {number} */ i) => (kinds[i] === NAME ? text.slice(starts[i], ends[i]) : '');
+  // `import.meta` may stand anywhere, imports and exports only at the top
+  // level. The top level is walked by stepping over every bracketed run at
+  // once (most of a module is inside functions' bodies), and import.meta is
+  // looked for where the text holds "import": a walk over every token, for a
+  // module of megabytes, took a fifth of the time of the engine's own parse.
+  /** @type {number[]} */
+  const metas = [];
+  for (let at = text.indexOf('import'); at >= 0; at = text.indexOf('import', at + 6)) {
+    const i = tokenAt(starts, count, at);
+    if (i >= 0 && i + 1 < count && kinds[i + 1] === DOT && isName(i, 'import')) metas.push(i);
+  }
+  let nextMeta = 0;
   let out = '';
   let from = 0;
+  let fromToken = 0;
+  // Every import.meta before token `before` that is not in text already
+  // replaced, in its order.
+  const metasBefore = (/** @type {number} */ before) => {
+    for (; nextMeta < metas.length && metas[nextMeta] < before; nextMeta++) {
+      const i = metas[nextMeta];
+      if (i < fromToken) continue;
+      out += `${text.slice(from, starts[i])}({})`;
+      from = ends[i];
+      fromToken = i + 1;
+    }
+  };
   /**
    * The text of tokens `first` up to (not with) `next` becomes `by`.
    * @param {number} first
@@ -40,8 +67,10 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
    * @param {string} by
    */
   const replace = (first, next, by) => {
+    metasBefore(first);
     out += `${text.slice(from, starts[first])}${by}`;
     from = next < count ? starts[next] : text.length;
+    fromToken = next;
   };
   // After the specifier of an import or a re-export: its attributes and `;`.
   const afterSpecifier = (/** @type {number} */ i) => {
@@ -49,36 +78,21 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
     if ((word(next) === 'with' || word(next) === 'assert') && kinds[next + 1] === LBRACE) next = match[next + 1] + 1;
     return kinds[next] === SEMI ? next + 1 : next;
   };
-  const opens = (/** @type {number} */ i) => kinds[i] === LPAREN || kinds[i] === LBRACKET || kinds[i] === LBRACE || kinds[i] === TPL_HEAD;
-  // The closing tokens of the brackets open at `i`: only the top level holds
-  // imports and exports, import.meta may stand anywhere.
-  /** @type {number[]} */
-  const closes = [];
   for (let i = 0; i < count; i++) {
-    while (closes.length > 0 && closes[closes.length - 1] <= i) closes.pop();
-    if (opens(i)) {
-      closes.push(match[i]);
+    const k = kinds[i];
+    if (k === LPAREN || k === LBRACKET || k === LBRACE || k === TPL_HEAD) {
+      i = match[i];
       continue;
     }
-    // Only `import` and `export` matter: a name of another length is not
-    // read out of the text, which for a module of megabytes made a million
-    // short strings for the collector.
-    if (kinds[i] !== NAME || ends[i] - starts[i] !== 6 || (i > 0 && kinds[i - 1] === DOT)) continue;
-    const name = word(i);
-    if (name === 'import' && kinds[i + 1] === DOT) {
-      replace(i, i + 1, '({})');
-      continue;
-    }
-    if (closes.length > 0) continue;
-    if (name === 'import') {
-      if (kinds[i + 1] === LPAREN) continue;
+    if (isName(i, 'import')) {
+      if (kinds[i + 1] === LPAREN || kinds[i + 1] === DOT) continue;
       let s = i + 1;
       while (s < count && kinds[s] !== STR) s = kinds[s] === LBRACE ? match[s] + 1 : s + 1;
       if (s >= count) return null;
       const next = afterSpecifier(s);
       replace(i, next, ' ');
       i = next - 1;
-    } else if (name === 'export') {
+    } else if (isName(i, 'export')) {
       const what = word(i + 1);
       if (what === 'default') {
         replace(i, i + 2, 'return ');
@@ -97,7 +111,27 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
       }
     }
   }
+  metasBefore(count);
   return out + text.slice(from);
+}
+
+/**
+ * The index of the token that starts at offset `at`, or -1.
+ * @param {Int32Array} starts the tokens' starts, in their order
+ * @param {number} count
+ * @param {number} at
+ * @returns {number}
+ */
+function tokenAt(starts, count, at) {
+  let low = 0;
+  let high = count - 1;
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    if (starts[middle] < at) low = middle + 1;
+    else if (starts[middle] > at) high = middle - 1;
+    else return middle;
+  }
+  return -1;
 }
 
 /**
