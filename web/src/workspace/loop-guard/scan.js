@@ -280,33 +280,76 @@ function grown(old, size) {
  *   does not close
  */
 export function tokenize(text, htmlComments) {
-  const length = text.length;
   // Code has about one token in three or four characters; room for one in
   // two, grown when more come. The arrays are kept for the next script: a
   // library's are megabytes, and made anew for every script they kept the
   // collector busy for longer than the scan took.
-  let capacity = Math.max(kept.kind.length, (length >> 1) + 16);
+  const capacity = Math.max(kept.kind.length, (text.length >> 1) + 16);
   if (capacity > kept.kind.length) kept = newArrays(capacity);
+  const reading = {
+    state: new Int32Array(READING_FIELDS),
+    // Open brackets, by token index; a template's substitutions, by its head.
+    open: new Int32Array(MAX_DEPTH + 1),
+    // For an open parenthesis: whether a `/` after its close starts a
+    // pattern (the head of if, while, for, with). For an open brace: whether
+    // it opened in an operand's place (an object, so `/` after it divides).
+    patternAfter: new Uint8Array(MAX_DEPTH + 1),
+    operandBrace: new Uint8Array(MAX_DEPTH + 1),
+  };
+  const { state } = reading;
+  state[AT] = text.charCodeAt(0) === 35 && text.charCodeAt(1) === 33 ? lineEnd(text, 2) : 0;
+  state[LINE_START] = 1;
+  while (state[AT] < text.length) {
+    if (!readTokens(text, htmlComments, Math.min(text.length, state[AT] + READ_AT_ONCE), reading)) return null;
+  }
+  if (state[DEPTH] !== 0) return null;
+  return { ...kept, count: state[COUNT], guessed: state[GUESSED] === 1 };
+}
+
+// The tokens are read a stretch of the text at a time, by a function that
+// is called again and again: once the engine has made its optimized form,
+// the next stretch runs it, and so does the next script's scan. Read in one
+// loop, the whole of a large script waited for the engine to replace the
+// loop as it ran, and every scan after it started over in the slow form.
+const READ_AT_ONCE = 1 << 14;
+
+// Where the reading stands between two stretches (readTokens' `state`).
+const AT = 0;
+const COUNT = 1;
+const DEPTH = 2;
+const NEWLINE = 3;
+const ENDS_OPERAND = 4;
+const LAST_KIND = 5;
+const LAST_KEYWORD = 6;
+const LINE_START = 7;
+const GUESSED = 8;
+const READING_FIELDS = 9;
+
+/**
+ * Reads the tokens from where `reading` stands up to the first that starts
+ * at or after `stop`, into `kept` (grown when more come).
+ * @param {string} text
+ * @param {boolean} htmlComments
+ * @param {number} stop
+ * @param {{ state: Int32Array, open: Int32Array, patternAfter: Uint8Array, operandBrace: Uint8Array }} reading
+ * @returns {boolean} false where a string, comment, template or bracket
+ *   does not close
+ */
+function readTokens(text, htmlComments, stop, reading) {
+  const length = text.length;
+  let capacity = kept.kind.length;
   let { kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match } = kept;
-  // Open brackets, by token index; a template's substitutions, by its head.
-  const open = new Int32Array(MAX_DEPTH + 1);
-  // For an open parenthesis: whether a `/` after its close starts a pattern
-  // (the head of if, while, for, with). For an open brace: whether it opened
-  // in an operand's place (an object, so `/` after it divides).
-  const patternAfter = new Uint8Array(MAX_DEPTH + 1);
-  const operandBrace = new Uint8Array(MAX_DEPTH + 1);
-  let depth = 0;
-  let newline = 0;
+  const { state, open, patternAfter, operandBrace } = reading;
+  let at = state[AT];
+  let count = state[COUNT];
+  let depth = state[DEPTH];
+  let newline = state[NEWLINE];
   // Whether the last token ends an operand: a `/` after it divides.
-  let endsOperand = false;
-  let lastKind = 0;
-  let lastKeyword = 0;
-  let guessed = false;
-  let count = 0;
-  let at = 0;
-  if (text.charCodeAt(0) === 35 && text.charCodeAt(1) === 33) at = lineEnd(text, 2);
-  let lineStart = true;
-  while (at < length) {
+  let endsOperand = state[ENDS_OPERAND] === 1;
+  let lastKind = state[LAST_KIND];
+  let lastKeyword = state[LAST_KEYWORD];
+  let lineStart = state[LINE_START] === 1;
+  while (at < stop) {
     let c = text.charCodeAt(at);
     const type = c < 128 ? CLASSES[c] : C_NAME;
     if (type === C_SPACE) {
@@ -331,6 +374,7 @@ export function tokenize(text, htmlComments) {
       ends = grown(ends, capacity);
       newlines = grown(newlines, capacity);
       match = grown(match, capacity);
+      kept = { count: 0, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match };
     }
     const start = at;
     let kind = 0;
@@ -366,24 +410,24 @@ export function tokenize(text, htmlComments) {
     } else if (c === 34 || c === 39) {
       at++;
       for (;;) {
-        if (at >= length) return null;
+        if (at >= length) return false;
         const d = text.charCodeAt(at);
         if (d === c) break;
         if (d === 92) {
           // A line continuation may be "\r\n".
           if (text.charCodeAt(at + 1) === 13 && text.charCodeAt(at + 2) === 10) at++;
           at++;
-        } else if (d === 10 || d === 13) return null;
+        } else if (d === 10 || d === 13) return false;
         at++;
       }
       at++;
       kind = STR;
     } else if (c === 96) {
       at = templatePieceEnd(text, at + 1);
-      if (at < 0) return null;
+      if (at < 0) return false;
       if (text.charCodeAt(at - 1) === 96) kind = TPL;
       else {
-        if (depth >= MAX_DEPTH) return null;
+        if (depth >= MAX_DEPTH) return false;
         open[depth++] = count;
         kind = TPL_HEAD;
       }
@@ -395,7 +439,7 @@ export function tokenize(text, htmlComments) {
       }
       if (next === 42) {
         const close = text.indexOf('*/', at + 2);
-        if (close < 0) return null;
+        if (close < 0) return false;
         for (let i = at + 2; i < close; i++) {
           const d = text.charCodeAt(i);
           if (d === 10 || d === 13 || d === 0x2028 || d === 0x2029) {
@@ -407,7 +451,7 @@ export function tokenize(text, htmlComments) {
         at = close + 2;
         continue;
       }
-      if (lastKind === RBRACE || lastKeyword === K_YIELD) guessed = true;
+      if (lastKind === RBRACE || lastKeyword === K_YIELD) state[GUESSED] = 1;
       if (endsOperand) {
         at += next === 61 ? 2 : 1;
         kind = OPERATOR;
@@ -416,9 +460,9 @@ export function tokenize(text, htmlComments) {
         at++;
         let inClass = false;
         for (;;) {
-          if (at >= length) return null;
+          if (at >= length) return false;
           const d = text.charCodeAt(at);
-          if (d === 10 || d === 13) return null;
+          if (d === 10 || d === 13) return false;
           if (d === 92) at++;
           else if (d === 91) inClass = true;
           else if (d === 93) inClass = false;
@@ -443,18 +487,18 @@ export function tokenize(text, htmlComments) {
       at++;
       switch (c) {
         case 40: // (
-          if (depth >= MAX_DEPTH) return null;
+          if (depth >= MAX_DEPTH) return false;
           patternAfter[depth] = lastKeyword === K_IF || lastKeyword === K_WHILE || lastKeyword === K_FOR || lastKeyword === K_WITH ? 1 : 0;
           open[depth++] = count;
           kind = LPAREN;
           break;
         case 91: // [
-          if (depth >= MAX_DEPTH) return null;
+          if (depth >= MAX_DEPTH) return false;
           open[depth++] = count;
           kind = LBRACKET;
           break;
         case 123: // {
-          if (depth >= MAX_DEPTH) return null;
+          if (depth >= MAX_DEPTH) return false;
           operandBrace[depth] = !endsOperand && count > 0 && braceTakesOperand(lastKind, lastKeyword) ? 1 : 0;
           open[depth++] = count;
           kind = LBRACE;
@@ -462,16 +506,16 @@ export function tokenize(text, htmlComments) {
         case 41: // )
         case 93: // ]
         case 125: { // }
-          if (depth === 0) return null;
+          if (depth === 0) return false;
           const opener = open[--depth];
           const openKind = kinds[opener];
           if (openKind === TPL_HEAD) {
-            if (c !== 125) return null;
+            if (c !== 125) return false;
             // The substitution ends and the template goes on. Its head
             // matches its last piece, so that a walk steps over all its
             // substitutions at once.
             at = templatePieceEnd(text, at);
-            if (at < 0) return null;
+            if (at < 0) return false;
             match[opener] = count;
             if (text.charCodeAt(at - 1) === 96) kind = TPL;
             else {
@@ -480,7 +524,7 @@ export function tokenize(text, htmlComments) {
             }
             break;
           }
-          if ((c === 41 && openKind !== LPAREN) || (c === 93 && openKind !== LBRACKET) || (c === 125 && openKind !== LBRACE)) return null;
+          if ((c === 41 && openKind !== LPAREN) || (c === 93 && openKind !== LBRACKET) || (c === 125 && openKind !== LBRACE)) return false;
           match[opener] = count;
           match[count] = opener;
           kind = c === 41 ? RPAREN : c === 93 ? RBRACKET : RBRACE;
@@ -599,9 +643,15 @@ export function tokenize(text, htmlComments) {
     lastKeyword = keyword;
     count++;
   }
-  kept = { count: 0, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match };
-  if (depth !== 0) return null;
-  return { ...kept, count, guessed };
+  state[AT] = at;
+  state[COUNT] = count;
+  state[DEPTH] = depth;
+  state[NEWLINE] = newline;
+  state[ENDS_OPERAND] = endsOperand ? 1 : 0;
+  state[LAST_KIND] = lastKind;
+  state[LAST_KEYWORD] = lastKeyword;
+  state[LINE_START] = lineStart ? 1 : 0;
+  return true;
 }
 
 /**
