@@ -144,10 +144,18 @@ for (let c = 0; c < 128; c++) {
  * @typedef {{ count: number, kind: Uint8Array, keyword: Uint8Array, start: Int32Array, end: Int32Array, newline: Uint8Array, match: Int32Array, guessed?: boolean }} Tokens
  */
 
-// The keywords by their first letter, for a lookup that makes no string.
-/** @type {[string, number][][]} */
+// The keywords by their first letter, for a lookup that makes no string:
+// for each letter its keywords and their ids one after the other, and the
+// sizes they come in as bits, so that most names are known to be none at
+// once. Before the engine has optimized the scan, it runs this lookup for
+// every name of the script.
+/** @type {(string | number)[][]} */
 const KEYWORDS_BY_FIRST = Array.from({ length: 26 }, () => []);
-for (const [word, id] of KEYWORDS) KEYWORDS_BY_FIRST[word.charCodeAt(0) - 97].push([word, id]);
+const KEYWORD_SIZES = new Uint16Array(26);
+for (const [word, id] of KEYWORDS) {
+  KEYWORDS_BY_FIRST[word.charCodeAt(0) - 97].push(word, id);
+  KEYWORD_SIZES[word.charCodeAt(0) - 97] |= 1 << word.length;
+}
 
 /**
  * The keyword of the name at `start` (`size` long), or 0.
@@ -158,9 +166,11 @@ for (const [word, id] of KEYWORDS) KEYWORDS_BY_FIRST[word.charCodeAt(0) - 97].pu
  */
 function keywordAt(text, start, size) {
   const first = text.charCodeAt(start) - 97;
-  if (first < 0 || first >= 26) return 0;
-  for (const [word, id] of KEYWORDS_BY_FIRST[first]) {
-    if (word.length === size && text.startsWith(word, start)) return id;
+  if (first < 0 || first >= 26 || (KEYWORD_SIZES[first] & (1 << size)) === 0) return 0;
+  const words = KEYWORDS_BY_FIRST[first];
+  for (let i = 0; i < words.length; i += 2) {
+    const word = /** @type {string} */ (words[i]);
+    if (word.length === size && text.startsWith(word, start)) return /** @type {number} */ (words[i + 1]);
   }
   return 0;
 }
@@ -353,7 +363,9 @@ function readTokens(text, htmlComments, stop, reading) {
     let c = text.charCodeAt(at);
     const type = c < 128 ? CLASSES[c] : C_NAME;
     if (type === C_SPACE) {
+      // Runs of spaces (a line's indent) at once.
       at++;
+      while (at < length && text.charCodeAt(at) === 32) at++;
       continue;
     }
     if (type === C_NEWLINE || c === 0x2028 || c === 0x2029) {
