@@ -808,71 +808,72 @@ class LoopWalk {
    * @returns {number}
    */
   statementAt(q, to, labelStart) {
-    const k = this.kinds[q];
+    const { kinds, keywords, starts, newlines, match } = this;
+    const k = kinds[q];
     if (k === LBRACE) {
-      this.statements(q + 1, this.match[q]);
-      return this.match[q] + 1;
+      this.statements(q + 1, match[q]);
+      return match[q] + 1;
     }
     if (k === SEMI) return q + 1;
     if (k !== NAME) return this.expressionStatement(q, to);
-    const w = this.keywords[q];
+    const w = keywords[q];
     switch (w) {
       case K_FOR:
       case K_WHILE:
       case K_DO:
         return this.loop(q, to, labelStart);
       case K_IF: {
-        if (this.kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
-        this.group(q + 2, this.match[q + 1]);
-        let after = this.statement(this.match[q + 1] + 1, to, -1);
-        if (after < to && this.kinds[after] === NAME && this.keywords[after] === K_ELSE) after = this.statement(after + 1, to, -1);
+        if (kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
+        this.group(q + 2, match[q + 1]);
+        let after = this.statement(match[q + 1] + 1, to, -1);
+        if (after < to && kinds[after] === NAME && keywords[after] === K_ELSE) after = this.statement(after + 1, to, -1);
         return after;
       }
       case K_WITH:
       case K_SWITCH: {
-        if (this.kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
-        this.group(q + 2, this.match[q + 1]);
-        const body = this.match[q + 1] + 1;
+        if (kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
+        this.group(q + 2, match[q + 1]);
+        const body = match[q + 1] + 1;
         if (w === K_WITH) return this.statement(body, to, -1);
-        if (this.kinds[body] !== LBRACE) return this.expressionStatement(body, to);
-        this.cases(body + 1, this.match[body]);
-        return this.match[body] + 1;
+        if (kinds[body] !== LBRACE) return this.expressionStatement(body, to);
+        this.cases(body + 1, match[body]);
+        return match[body] + 1;
       }
       case K_TRY: {
         let after = q + 1;
-        if (this.kinds[after] !== LBRACE) return this.expressionStatement(q, to);
-        this.statements(after + 1, this.match[after]);
-        after = this.match[after] + 1;
-        if (after < to && this.keywords[after] === K_CATCH && this.kinds[after] === NAME) {
+        if (kinds[after] !== LBRACE) return this.expressionStatement(q, to);
+        this.statements(after + 1, match[after]);
+        after = match[after] + 1;
+        if (after < to && keywords[after] === K_CATCH && kinds[after] === NAME) {
           after++;
-          if (this.kinds[after] === LPAREN) {
-            this.group(after + 1, this.match[after]);
-            after = this.match[after] + 1;
+          if (kinds[after] === LPAREN) {
+            this.group(after + 1, match[after]);
+            after = match[after] + 1;
           }
-          if (this.kinds[after] !== LBRACE) return this.expressionStatement(after, to);
-          this.statements(after + 1, this.match[after]);
-          after = this.match[after] + 1;
+          if (kinds[after] !== LBRACE) return this.expressionStatement(after, to);
+          this.statements(after + 1, match[after]);
+          after = match[after] + 1;
         }
-        if (after < to && this.keywords[after] === K_FINALLY && this.kinds[after] === NAME) {
+        if (after < to && keywords[after] === K_FINALLY && kinds[after] === NAME) {
           after++;
-          if (this.kinds[after] !== LBRACE) return this.expressionStatement(after, to);
-          this.statements(after + 1, this.match[after]);
-          after = this.match[after] + 1;
+          if (kinds[after] !== LBRACE) return this.expressionStatement(after, to);
+          this.statements(after + 1, match[after]);
+          after = match[after] + 1;
         }
         return after;
       }
       case K_FUNCTION:
         return this.declaration(q, to);
       case K_ASYNC:
-        if (q + 1 < to && this.keywords[q + 1] === K_FUNCTION && this.kinds[q + 1] === NAME && !this.newlines[q + 1]) return this.declaration(q + 1, to);
+        if (q + 1 < to && keywords[q + 1] === K_FUNCTION && kinds[q + 1] === NAME && !newlines[q + 1]) return this.declaration(q + 1, to);
         break;
       case K_CLASS:
         return this.declaration(q, to);
       case K_EXPORT: {
         let after = q + 1;
-        if (after < to && this.keywords[after] === K_DEFAULT && this.kinds[after] === NAME) after++;
-        const v = this.keywords[after];
-        if (this.kinds[after] === NAME && (v === K_FUNCTION || v === K_CLASS || (v === K_ASYNC && this.keywords[after + 1] === K_FUNCTION))) {
+        if (after < to && keywords[after] === K_DEFAULT && kinds[after] === NAME) after++;
+        const v = keywords[after];
+        if (kinds[after] === NAME && (v === K_FUNCTION || v === K_CLASS || (v === K_ASYNC && keywords[after + 1] === K_FUNCTION))) {
           return this.statement(after, to, -1);
         }
         return this.expressionStatement(after, to);
@@ -880,8 +881,8 @@ class LoopWalk {
       default:
     }
     // A label: the statement after it is the labelled one.
-    if (q + 1 < to && this.kinds[q + 1] === COLON && (w === 0 || w === K_ASYNC || w === K_STATIC || w === K_AWAIT)) {
-      return this.statement(q + 2, to, labelStart >= 0 ? labelStart : this.starts[q]);
+    if (q + 1 < to && kinds[q + 1] === COLON && (w === 0 || w === K_ASYNC || w === K_STATIC || w === K_AWAIT)) {
+      return this.statement(q + 2, to, labelStart >= 0 ? labelStart : starts[q]);
     }
     return this.expressionStatement(q, to);
   }
@@ -892,14 +893,15 @@ class LoopWalk {
    * @param {number} to
    */
   cases(from, to) {
+    const { kinds, keywords } = this;
     let q = from;
     while (q < to && !this.failed) {
-      if (this.kinds[q] === NAME && this.keywords[q] === K_CASE) {
+      if (kinds[q] === NAME && keywords[q] === K_CASE) {
         // The test runs up to the `:` that is not a conditional's.
         let open = 0;
         q++;
         while (q < to) {
-          const k = this.kinds[q];
+          const k = kinds[q];
           if (k === QUESTION) open++;
           else if (k === COLON) {
             if (open === 0) break;
@@ -912,7 +914,7 @@ class LoopWalk {
         q++;
         continue;
       }
-      if (this.kinds[q] === NAME && this.keywords[q] === K_DEFAULT && this.kinds[q + 1] === COLON) {
+      if (kinds[q] === NAME && keywords[q] === K_DEFAULT && kinds[q + 1] === COLON) {
         q += 2;
         continue;
       }
@@ -932,12 +934,13 @@ class LoopWalk {
    * @returns {number}
    */
   declaration(q, to) {
+    const { kinds, match } = this;
     let r = q + 1;
     while (r < to) {
-      const k = this.kinds[r];
+      const k = kinds[r];
       if (k === LBRACE) {
         this.brace(r);
-        return this.match[r] + 1;
+        return match[r] + 1;
       }
       if (opensRun(k)) {
         r = this.across(r) + 1;
@@ -957,17 +960,18 @@ class LoopWalk {
    * @returns {number}
    */
   loop(q, to, labelStart) {
-    const w = this.keywords[q];
+    const { text, count, kinds, keywords, starts, ends, match } = this;
+    const w = keywords[q];
     if (this.loops.count === this.loops.start.length) this.loops = loopArrays(this.loops.count * 2, this.loops);
     const n = this.loops.count++;
-    const at = this.starts[q];
+    const at = starts[q];
     // Its line and column; loops are met in the order of their places.
     if (at < this.lineAt) {
       this.line = 0;
       this.lineStartOffset = 0;
       this.lineAt = 0;
     }
-    for (let i = this.text.indexOf('\n', this.lineAt); i !== -1 && i < at; i = this.text.indexOf('\n', i + 1)) {
+    for (let i = text.indexOf('\n', this.lineAt); i !== -1 && i < at; i = text.indexOf('\n', i + 1)) {
       this.line++;
       this.lineStartOffset = i + 1;
     }
@@ -982,33 +986,33 @@ class LoopWalk {
     let after;
     if (w === K_DO) {
       const body = q + 1;
-      this.loops.bodyStart[n] = this.starts[body];
-      this.loops.bodyBlock[n] = this.kinds[body] === LBRACE ? 1 : 0;
+      this.loops.bodyStart[n] = starts[body];
+      this.loops.bodyBlock[n] = kinds[body] === LBRACE ? 1 : 0;
       const bodyAfter = this.statement(body, to, -1);
       this.loopDepth--;
-      if (this.kinds[bodyAfter] !== NAME || this.keywords[bodyAfter] !== K_WHILE || this.kinds[bodyAfter + 1] !== LPAREN) {
+      if (kinds[bodyAfter] !== NAME || keywords[bodyAfter] !== K_WHILE || kinds[bodyAfter + 1] !== LPAREN) {
         this.failed = true;
         return to;
       }
-      this.group(bodyAfter + 2, this.match[bodyAfter + 1]);
-      after = this.match[bodyAfter + 1] + 1;
-      if (after < to && this.kinds[after] === SEMI) after++;
+      this.group(bodyAfter + 2, match[bodyAfter + 1]);
+      after = match[bodyAfter + 1] + 1;
+      if (after < to && kinds[after] === SEMI) after++;
     } else {
       let head = q + 1;
-      if (w === K_FOR && this.kinds[head] === NAME && this.keywords[head] === K_AWAIT) head++;
-      if (this.kinds[head] !== LPAREN) {
+      if (w === K_FOR && kinds[head] === NAME && keywords[head] === K_AWAIT) head++;
+      if (kinds[head] !== LPAREN) {
         this.failed = true;
         return to;
       }
-      const close = this.match[head];
+      const close = match[head];
       // The head: its two `;` tell a counting for from for-in and for-of.
       let semicolons = 0;
       let r = head + 1;
       while (r < close) {
-        const k = this.kinds[r];
+        const k = kinds[r];
         if (k === SEMI) {
           if (++semicolons === 2 && w === K_FOR) {
-            this.loops.update[n] = this.ends[r];
+            this.loops.update[n] = ends[r];
             this.loops.emptyUpdate[n] = r + 1 === close ? 1 : 0;
           }
         } else if (opensRun(k)) {
@@ -1018,15 +1022,15 @@ class LoopWalk {
       }
       if (semicolons !== 0 && semicolons !== 2) this.loops.update[n] = -1;
       const body = close + 1;
-      const block = this.kinds[body] === LBRACE;
-      this.loops.bodyStart[n] = body < this.count ? this.starts[body] : this.text.length;
+      const block = kinds[body] === LBRACE;
+      this.loops.bodyStart[n] = body < count ? starts[body] : text.length;
       this.loops.bodyBlock[n] = block ? 1 : 0;
       this.endedAtLineBreak = false;
       after = this.statement(body, to, -1);
       if (!block && this.endedAtLineBreak) this.guessed = true;
       this.loopDepth--;
     }
-    this.loops.end[n] = this.ends[after - 1];
+    this.loops.end[n] = ends[after - 1];
     return after;
   }
 
@@ -1035,9 +1039,10 @@ class LoopWalk {
   // the token that closes it.
   /** @param {number} q */
   across(q) {
-    if (this.kinds[q] === LBRACE) this.brace(q);
-    else this.group(q + 1, this.match[q]);
-    return this.match[q];
+    const { kinds, match } = this;
+    if (kinds[q] === LBRACE) this.brace(q);
+    else this.group(q + 1, match[q]);
+    return match[q];
   }
 
   // A `{` met inside an expression: a function's body or a class's static
@@ -1045,20 +1050,22 @@ class LoopWalk {
   // body holds expressions.
   /** @param {number} q */
   brace(q) {
-    const before = q > 0 ? this.kinds[q - 1] : 0;
-    if (before === RPAREN || before === ARROW || (before === NAME && this.keywords[q - 1] === K_STATIC)) {
+    const { kinds, keywords, match } = this;
+    const before = q > 0 ? kinds[q - 1] : 0;
+    if (before === RPAREN || before === ARROW || (before === NAME && keywords[q - 1] === K_STATIC)) {
       this.functionBody(q);
     } else {
-      this.group(q + 1, this.match[q]);
+      this.group(q + 1, match[q]);
     }
   }
 
   /** @param {number} q at the body's `{` */
   functionBody(q) {
+    const { match } = this;
     const outer = this.loopDepth;
     this.loopDepth = 0;
     if (++this.nesting > MAX_DEPTH) this.failed = true;
-    else this.statements(q + 1, this.match[q]);
+    else this.statements(q + 1, match[q]);
     this.nesting--;
     this.loopDepth = outer;
   }
@@ -1070,13 +1077,14 @@ class LoopWalk {
    * @param {number} to
    */
   group(from, to) {
+    const { kinds } = this;
     if (++this.nesting > MAX_DEPTH) {
       this.failed = true;
       this.nesting--;
       return;
     }
     for (let q = from; q < to; q++) {
-      if (opensRun(this.kinds[q])) q = this.across(q);
+      if (opensRun(kinds[q])) q = this.across(q);
     }
     this.nesting--;
   }
@@ -1091,6 +1099,7 @@ class LoopWalk {
    * @returns {number}
    */
   expressionStatement(q, to) {
+    const { kinds, keywords, newlines, match } = this;
     let r = q;
     // Whether the last token ends an operand, and whether it was a postfix
     // or an arrow function's body, after which a call or member cannot come.
@@ -1098,8 +1107,8 @@ class LoopWalk {
     let closed = false;
     let restricted = false;
     while (r < to) {
-      const k = this.kinds[r];
-      if (r > q && this.newlines[r]) {
+      const k = kinds[r];
+      if (r > q && newlines[r]) {
         if (restricted || (ended && (closed ? !this.continuesClosed(r) : this.breaksAfterOperand(r)))) {
           this.endedAtLineBreak = true;
           return r;
@@ -1110,21 +1119,21 @@ class LoopWalk {
       restricted = false;
       closed = false;
       if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
-        this.group(r + 1, this.match[r]);
-        r = this.match[r] + 1;
+        this.group(r + 1, match[r]);
+        r = match[r] + 1;
         ended = true;
         continue;
       }
       if (k === LBRACE) {
-        const arrowBody = r > 0 && this.kinds[r - 1] === ARROW;
+        const arrowBody = r > 0 && kinds[r - 1] === ARROW;
         this.brace(r);
-        r = this.match[r] + 1;
+        r = match[r] + 1;
         ended = true;
         closed = arrowBody;
         continue;
       }
       if (k === NAME) {
-        const w = this.keywords[r];
+        const w = keywords[r];
         if (w === K_RETURN || w === K_BREAK || w === K_CONTINUE) {
           restricted = true;
           ended = false;
@@ -1133,7 +1142,7 @@ class LoopWalk {
         }
       } else if (k === INCDEC) {
         // Postfix when it follows an operand on its line.
-        if (ended && !this.newlines[r]) closed = true;
+        if (ended && !newlines[r]) closed = true;
         else ended = false;
       } else {
         ended = k === NUM || k === STR || k === REGEX || k === TPL || k === PRIVATE;
@@ -1149,9 +1158,10 @@ class LoopWalk {
   // template or a `,` `?` `:` goes on with it.
   /** @param {number} r */
   breaksAfterOperand(r) {
-    const k = this.kinds[r];
+    const { kinds, keywords } = this;
+    const k = kinds[r];
     if (k === LPAREN || k === LBRACKET || k === TPL || k === TPL_HEAD || k === DOT || k === OPERATOR || k === COMMA || k === QUESTION || k === COLON || k === ARROW) return false;
-    if (k === NAME && this.keywords[r] === K_IN) return false;
+    if (k === NAME && keywords[r] === K_IN) return false;
     return true;
   }
 
@@ -1159,8 +1169,9 @@ class LoopWalk {
   // `?` or `:` goes on.
   /** @param {number} r */
   continuesClosed(r) {
-    const k = this.kinds[r];
+    const { kinds, keywords } = this;
+    const k = kinds[r];
     if (k === OPERATOR || k === COMMA || k === QUESTION || k === COLON) return true;
-    return k === NAME && this.keywords[r] === K_IN;
+    return k === NAME && keywords[r] === K_IN;
   }
 }
