@@ -262,6 +262,7 @@ function newArrays(size) {
     end: new Int32Array(size),
     newline: new Uint8Array(size),
     match: new Int32Array(size),
+    guessed: false,
   };
 }
 
@@ -296,24 +297,17 @@ export function tokenize(text, htmlComments) {
   // collector busy for longer than the scan took.
   const capacity = Math.max(kept.kind.length, (text.length >> 1) + 16);
   if (capacity > kept.kind.length) kept = newArrays(capacity);
-  const reading = {
-    state: new Int32Array(READING_FIELDS),
-    // Open brackets, by token index; a template's substitutions, by its head.
-    open: new Int32Array(MAX_DEPTH + 1),
-    // For an open parenthesis: whether a `/` after its close starts a
-    // pattern (the head of if, while, for, with). For an open brace: whether
-    // it opened in an operand's place (an object, so `/` after it divides).
-    patternAfter: new Uint8Array(MAX_DEPTH + 1),
-    operandBrace: new Uint8Array(MAX_DEPTH + 1),
-  };
   const { state } = reading;
+  state.fill(0);
   state[AT] = text.charCodeAt(0) === 35 && text.charCodeAt(1) === 33 ? lineEnd(text, 2) : 0;
   state[LINE_START] = 1;
   while (state[AT] < text.length) {
     if (!readTokens(text, htmlComments, Math.min(text.length, state[AT] + READ_AT_ONCE), reading)) return null;
   }
   if (state[DEPTH] !== 0) return null;
-  return { ...kept, count: state[COUNT], guessed: state[GUESSED] === 1 };
+  kept.count = state[COUNT];
+  kept.guessed = state[GUESSED] === 1;
+  return kept;
 }
 
 // The tokens are read a stretch of the text at a time, by a function that
@@ -323,7 +317,22 @@ export function tokenize(text, htmlComments) {
 // loop as it ran, and every scan after it started over in the slow form.
 const READ_AT_ONCE = 1 << 14;
 
-// Where the reading stands between two stretches (readTokens' `state`).
+// Where the reading stands between two stretches, and what it keeps of the
+// brackets open; one for every scan: a private cache, so that the engine's
+// optimized reading, which knows the shape of this object, is not thrown away
+// when a collection finds no object of that shape left.
+const reading = {
+  state: new Int32Array(9),
+  // Open brackets, by token index; a template's substitutions, by its head.
+  open: new Int32Array(MAX_DEPTH + 1),
+  // For an open parenthesis: whether a `/` after its close starts a
+  // pattern (the head of if, while, for, with). For an open brace: whether
+  // it opened in an operand's place (an object, so `/` after it divides).
+  patternAfter: new Uint8Array(MAX_DEPTH + 1),
+  operandBrace: new Uint8Array(MAX_DEPTH + 1),
+};
+
+// readTokens' `state`: where the reading stands.
 const AT = 0;
 const COUNT = 1;
 const DEPTH = 2;
@@ -333,7 +342,6 @@ const LAST_KIND = 5;
 const LAST_KEYWORD = 6;
 const LINE_START = 7;
 const GUESSED = 8;
-const READING_FIELDS = 9;
 
 /**
  * Reads the tokens from where `reading` stands up to the first that starts
@@ -386,7 +394,7 @@ function readTokens(text, htmlComments, stop, reading) {
       ends = grown(ends, capacity);
       newlines = grown(newlines, capacity);
       match = grown(match, capacity);
-      kept = { count: 0, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match };
+      kept = { count: 0, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match, guessed: false };
     }
     const start = at;
     let kind = 0;
@@ -729,9 +737,19 @@ export function scanLoops(text, kind) {
   }
   const firstStatement = p < count ? starts[p] : text.length;
   walk.statements(p, count);
+  lastWalk = walk;
   if (walk.failed) return null;
   return { loops: walk.loops, firstStatement, guessed: walk.guessed, tokens };
 }
+
+// The last scan's walk: a private cache for the engine's sake. The engine's
+// optimized steps of the walk hold on to the walk, its text and its loops,
+// and a collection that found them gone threw those steps away, so that the
+// next scan of a large script ran slowly again until they were made anew.
+// What it keeps beyond the token arrays is one script's text, which the
+// guard's own cache mostly keeps too, and its loops.
+/** @type {LoopWalk | null} */
+let lastWalk = null;
 
 // The walk over one script's tokens. Its steps are methods, made once: as
 // functions made anew inside each scan, every scan after the first met
@@ -1175,3 +1193,4 @@ class LoopWalk {
     return k === NAME && keywords[r] === K_IN;
   }
 }
+
