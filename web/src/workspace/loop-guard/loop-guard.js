@@ -333,6 +333,15 @@ function keysOf(loops, engine, keys, size, first, last) {
   return next;
 }
 
+// The last script's joining, without its pieces: a private cache for the
+// engine's sake. The engine's optimized putIn holds on to it, and a
+// collection that found it gone threw putIn away, so that the next script's
+// insertions were put in slowly until it was made again.
+/** @type {string[]} */
+const NO_PIECES = [];
+/** @type {Joining | null} */
+let lastJoining = null;
+
 /**
  * The guarded text being joined (guardParsed): the script, what goes in
  * in its order, and the pieces so far.
@@ -480,6 +489,8 @@ function guardParsed(text, place, engine) {
   const { pieces, piece, from } = joining;
   pieces[piece] = text.slice(from);
   const tail = pieces.join('');
+  joining.pieces = NO_PIECES;
+  lastJoining = joining;
   if (scanned.guessed && !runs(head + tail, kind)) return null;
   return { head, tail, inserts };
 }

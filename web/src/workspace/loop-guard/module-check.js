@@ -30,9 +30,7 @@ const { NAME, STR, LPAREN, LBRACKET, LBRACE, TPL_HEAD, SEMI, DOT, OPERATOR } = T
 export function moduleAsScript(text, tokens = tokenize(text, false)) {
   if (!tokens) return null;
   const { count, kind: kinds, start: starts, end: ends, match } = tokens;
-  // Whether token `i` is the name `word` (six letters: import, export), not a member's.
-  const isName = (/** @type {number} */ i, /** @type {string} */ word) =>
-    kinds[i] === NAME && ends[i] - starts[i] === word.length && text.startsWith(word, starts[i]) && (i === 0 || kinds[i - 1] !== DOT);
+  const isName = (/** @type {number} */ i, /** @type {string} */ word) => isNameAt(text, tokens, i, word);
   const word = (/** @type {number} */ i) => (kinds[i] === NAME ? text.slice(starts[i], ends[i]) : '');
   // `import.meta` may stand anywhere, imports and exports only at the top
   // level. The top level is walked by stepping over every bracketed run at
@@ -43,7 +41,7 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
   const metas = [];
   for (let at = text.indexOf('import'); at >= 0; at = text.indexOf('import', at + 6)) {
     const i = tokenAt(starts, count, at);
-    if (i >= 0 && i + 1 < count && kinds[i + 1] === DOT && isName(i, 'import')) metas.push(i);
+    if (i >= 0 && i + 1 < count && kinds[i + 1] === DOT && isNameAt(text, tokens, i, 'import')) metas.push(i);
   }
   let nextMeta = 0;
   let out = '';
@@ -78,25 +76,22 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
     if ((word(next) === 'with' || word(next) === 'assert') && kinds[next + 1] === LBRACE) next = match[next + 1] + 1;
     return kinds[next] === SEMI ? next + 1 : next;
   };
-  for (let i = 0; i < count; i++) {
-    const k = kinds[i];
-    if (k === LPAREN || k === LBRACKET || k === LBRACE || k === TPL_HEAD) {
-      i = match[i];
-      continue;
-    }
+  /** @type {number[]} */
+  const words = [];
+  for (let i = 0; i < count; ) i = topLevelWords(tokens, i, Math.min(count, i + WALK_AT_ONCE), words);
+  for (const i of words) {
+    // Tokens already replaced (an import's own) are passed over.
+    if (i < fromToken) continue;
     if (isName(i, 'import')) {
       if (kinds[i + 1] === LPAREN || kinds[i + 1] === DOT) continue;
       let s = i + 1;
       while (s < count && kinds[s] !== STR) s = kinds[s] === LBRACE ? match[s] + 1 : s + 1;
       if (s >= count) return null;
-      const next = afterSpecifier(s);
-      replace(i, next, ' ');
-      i = next - 1;
+      replace(i, afterSpecifier(s), ' ');
     } else if (isName(i, 'export')) {
       const what = word(i + 1);
       if (what === 'default') {
         replace(i, i + 2, 'return ');
-        i += 1;
       } else if (kinds[i + 1] === LBRACE || (kinds[i + 1] === OPERATOR && text.startsWith('*', starts[i + 1]))) {
         let s = kinds[i + 1] === LBRACE ? match[i + 1] + 1 : i + 2;
         if (kinds[i + 1] !== LBRACE) while (s < count && kinds[s] !== STR) s++;
@@ -105,7 +100,6 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
         if (s >= count) return null;
         const next = kinds[s] === STR ? afterSpecifier(s) : kinds[s + 1] === SEMI ? s + 2 : s + 1;
         replace(i, next, ' ');
-        i = next - 1;
       } else {
         replace(i, i + 1, ' ');
       }
@@ -113,6 +107,46 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
   }
   metasBefore(count);
   return out + text.slice(from);
+}
+
+// The top level is walked a stretch of tokens at a time, by a function called
+// again and again: its optimized form then serves the rest of the module and
+// the next one, where one loop over the whole module ran slowly each time
+// until the engine replaced it as it ran.
+const WALK_AT_ONCE = 1 << 14;
+
+/**
+ * Adds to `words` the top-level names six letters long (import, export and
+ * others) from token `from` to the first top-level token at or after
+ * `stop`, stepping over every bracketed run at once; gives where it stopped.
+ * @param {import('./scan.js').Tokens} tokens
+ * @param {number} from
+ * @param {number} stop
+ * @param {number[]} words
+ * @returns {number}
+ */
+function topLevelWords(tokens, from, stop, words) {
+  const { kind: kinds, start: starts, end: ends, match } = tokens;
+  let i = from;
+  for (; i < stop; i++) {
+    const k = kinds[i];
+    if (k === LPAREN || k === LBRACKET || k === LBRACE || k === TPL_HEAD) i = match[i];
+    else if (k === NAME && ends[i] - starts[i] === 6) words.push(i);
+  }
+  return i;
+}
+
+/**
+ * Whether token `i` is the name `word` (six letters: import, export), not a member's.
+ * @param {string} text
+ * @param {import('./scan.js').Tokens} tokens
+ * @param {number} i
+ * @param {string} word
+ * @returns {boolean}
+ */
+function isNameAt(text, tokens, i, word) {
+  const { kind: kinds, start: starts, end: ends } = tokens;
+  return kinds[i] === NAME && ends[i] - starts[i] === word.length && text.startsWith(word, starts[i]) && (i === 0 || kinds[i - 1] !== DOT);
 }
 
 /**
