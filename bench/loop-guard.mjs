@@ -35,8 +35,8 @@
 //     the guard's time per kilobyte grows from the smallest size to the largest.
 // The machine's load is printed at the start and at the end: figures from a busy
 // machine spread, the ratios less than the times. BENCH_BUSY (0) threads that only
-// spin keep other cores busy while the loops run, as a school computer's other
-// programs do.
+// spin keep other cores busy while the modules are guarded and while the loops run,
+// as a school computer's other programs do.
 //   bench/loop-guard            (builds first, for the desktop target)
 //   BENCH_TARGETS=node,chromium node bench/loop-guard.mjs
 import { loadavg } from 'node:os';
@@ -181,8 +181,18 @@ async function benchModules() {
   }
   console.log(
     `modules: median of ${MODULE_RUNS} runs after one left out as a warm-up, each a guard and the engine's own parse ` +
-      'of a text of its own, taken in turns; and the first guard in a fresh engine (a worker of its own)',
+      'of a text of its own, taken in turns; and the first guard in a fresh engine (a worker of its own)' +
+      (BUSY > 0 ? `; ${BUSY} busy threads spin meanwhile` : ''),
   );
+  const busy = startBusy(BUSY);
+  try {
+    await guardModules();
+  } finally {
+    await Promise.all(busy.map((worker) => worker.terminate()));
+  }
+}
+
+async function guardModules() {
   const perKb = [];
   for (const kb of MODULE_KB) {
     const text = pupilModule(kb);
