@@ -333,14 +333,34 @@ function keysOf(loops, engine, keys, size, first, last) {
   return next;
 }
 
-// The last script's joining, without its pieces: a private cache for the
-// engine's sake. The engine's optimized putIn holds on to it, and a
-// collection that found it gone threw putIn away, so that the next script's
-// insertions were put in slowly until it was made again.
+// The joining, one for every script in turn, and without its pieces between
+// two: a private cache for the engine's sake. The engine's optimized putIn
+// holds on to the joining, and when a collection found the last one gone it
+// threw putIn away, so that the next script's insertions were put in slowly
+// until it was made again.
 /** @type {string[]} */
 const NO_PIECES = [];
-/** @type {Joining | null} */
-let lastJoining = null;
+/** @type {Joining} */
+const joining = {
+  text: '',
+  order: new Float64Array(0),
+  loops: /** @type {any} */ (null),
+  nests: new Int32Array(0),
+  inserts: new Int32Array(0),
+  engine: 'v8',
+  firstLine: 1,
+  firstColumn: 1,
+  pieces: NO_PIECES,
+  piece: 0,
+  from: 0,
+  blockStart: '',
+  callTail: '',
+  updateHead: '',
+  blockBodyHead: '',
+  blockBodyTail: '',
+  bareBodyHead: '',
+  bareBodyTail: '',
+};
 
 /**
  * The guarded text being joined (guardParsed): the script, what goes in
@@ -464,33 +484,29 @@ function guardParsed(text, place, engine) {
   // that it keeps its end (and an `else` after it its `if`).
   const bareBodyHead = `if(--${turns}<1&&(${callHead}`;
   const bareBodyTail = `${callTail},0));else `;
-  /** @type {Joining} */
-  const joining = {
-    text,
-    order,
-    loops,
-    nests,
-    inserts,
-    engine,
-    firstLine,
-    firstColumn,
-    pieces: new Array(size * 2 + 1),
-    piece: 0,
-    from: first,
-    blockStart,
-    callTail,
-    updateHead,
-    blockBodyHead,
-    blockBodyTail,
-    bareBodyHead,
-    bareBodyTail,
-  };
+  joining.text = text;
+  joining.order = order;
+  joining.loops = loops;
+  joining.nests = nests;
+  joining.inserts = inserts;
+  joining.engine = engine;
+  joining.firstLine = firstLine;
+  joining.firstColumn = firstColumn;
+  joining.pieces = new Array(size * 2 + 1);
+  joining.piece = 0;
+  joining.from = first;
+  joining.blockStart = blockStart;
+  joining.callTail = callTail;
+  joining.updateHead = updateHead;
+  joining.blockBodyHead = blockBodyHead;
+  joining.blockBodyTail = blockBodyTail;
+  joining.bareBodyHead = bareBodyHead;
+  joining.bareBodyTail = bareBodyTail;
   for (let i = 0; i < size; i += PUT_AT_ONCE) putIn(joining, i, Math.min(size, i + PUT_AT_ONCE));
   const { pieces, piece, from } = joining;
   pieces[piece] = text.slice(from);
   const tail = pieces.join('');
   joining.pieces = NO_PIECES;
-  lastJoining = joining;
   if (scanned.guessed && !runs(head + tail, kind)) return null;
   return { head, tail, inserts };
 }

@@ -318,9 +318,9 @@ export function tokenize(text, htmlComments) {
 const READ_AT_ONCE = 1 << 14;
 
 // Where the reading stands between two stretches, and what it keeps of the
-// brackets open; one for every scan: a private cache, so that the engine's
-// optimized reading, which knows the shape of this object, is not thrown away
-// when a collection finds no object of that shape left.
+// brackets open: a private cache, made once and used by every scan, so that
+// the engine's optimized reading, which knows the shape of this object, is
+// not thrown away when a collection finds no object of that shape left.
 const reading = {
   state: new Int32Array(9),
   // Open brackets, by token index; a template's substitutions, by its head.
@@ -728,7 +728,7 @@ export function scanLoops(text, kind) {
   const tokens = tokenize(text, kind !== 'module');
   if (!tokens) return null;
   const { count, kind: kinds, start: starts, newline: newlines } = tokens;
-  const walk = new LoopWalk(text, tokens);
+  walk.begin(text, tokens);
   let p = 0;
   // The directive prologue: strings that stand alone as statements.
   while (p < count && kinds[p] === STR && (p + 1 >= count || kinds[p + 1] === SEMI || kinds[p + 1] === RBRACE || (newlines[p + 1] && walk.breaksAfterOperand(p + 1)))) {
@@ -737,19 +737,9 @@ export function scanLoops(text, kind) {
   }
   const firstStatement = p < count ? starts[p] : text.length;
   walk.statements(p, count);
-  lastWalk = walk;
   if (walk.failed) return null;
   return { loops: walk.loops, firstStatement, guessed: walk.guessed, tokens };
 }
-
-// The last scan's walk: a private cache for the engine's sake. The engine's
-// optimized steps of the walk hold on to the walk, its text and its loops,
-// and a collection that found them gone threw those steps away, so that the
-// next scan of a large script ran slowly again until they were made anew.
-// What it keeps beyond the token arrays is one script's text, which the
-// guard's own cache mostly keeps too, and its loops.
-/** @type {LoopWalk | null} */
-let lastWalk = null;
 
 // The walk over one script's tokens. Its steps are methods, made once: as
 // functions made anew inside each scan, every scan after the first met
@@ -762,6 +752,15 @@ class LoopWalk {
    * @param {Tokens} tokens
    */
   constructor(text, tokens) {
+    this.begin(text, tokens);
+  }
+
+  /**
+   * Starts the walk over another script.
+   * @param {string} text
+   * @param {Tokens} tokens
+   */
+  begin(text, tokens) {
     this.text = text;
     this.count = tokens.count;
     this.kinds = tokens.kind;
@@ -1194,3 +1193,10 @@ class LoopWalk {
   }
 }
 
+// The walk, one for every scan in turn: a private cache for the engine's sake.
+// The engine's optimized steps of the walk hold on to the walk, its text and
+// its loops, and when a collection found the last scan's gone it threw those
+// steps away, so that the next scan of a large script ran slowly again until
+// they were made anew. What it keeps between two scans is one script's text,
+// which the guard's own cache mostly keeps too, and its loops.
+const walk = new LoopWalk('', kept);
