@@ -11,7 +11,8 @@ import { openBrowserProject, openFileFromList, startEditing, waitForPreview } fr
 const site = useSite();
 
 // Each case: what the page holds, and the entry it gives (the file named,
-// and the place shown, '' for none).
+// and the place shown, '' for none), or none for a file the page never
+// asks for.
 const PAGE_CASES = [
   { name: 'a classic script', markup: '<script src="nope.js"></script>', path: 'nope.js', place: '' },
   { name: 'a module script', markup: '<script type="module" src="nope-module.js" onerror="console.log(\'모듈 실패\')"></script>', path: 'nope-module.js', place: '' },
@@ -21,7 +22,11 @@ const PAGE_CASES = [
   { name: 'an inline module\'s import', markup: '<script type="module">\nimport { n } from "./lib.js";\nconsole.log(n);\n</script>', path: 'lib.js', place: 'index.html · {line}줄 19칸' },
   { name: 'an import in a module file', markup: '<script type="module" src="main.js"></script>', path: 'util.js', place: 'main.js · 2줄 19칸' },
   { name: 'a picture of a page in a frame', markup: '<iframe src="inner.html"></iframe>', path: 'inner-nope.png', place: '' },
+  { name: 'a picture for pages without scripts', markup: '<noscript><img src="nope-noscript.png"></noscript>', path: 'nope-noscript.png', asked: false },
+  { name: 'a script of a type that does not run', markup: '<script type="text/x-template" src="nope-template.js"></script>', path: 'nope-template.js', asked: false },
+  { name: 'a stylesheet that is off', markup: '<link rel="stylesheet" href="nope-off.css" disabled>', path: 'nope-off.css', asked: false },
 ];
+const ASKED = (cases) => cases.filter((item) => item.asked !== false);
 
 // The page of all cases, each on its own lines; the inline module's place
 // is counted from its line. The page says it is done once its load is over.
@@ -30,7 +35,7 @@ function casesPage() {
   const cases = PAGE_CASES.map((item) => {
     const line = text.split('\n').length + 1;
     text += `${item.markup}\n`;
-    return { ...item, place: item.place.replace('{line}', String(line)) };
+    return { ...item, place: item.place?.replace('{line}', String(line)) };
   });
   text += '<script>window.addEventListener("load", () => { document.body.dataset.loaded = "yes"; });</script>\n</body>\n</html>\n';
   return { text, cases };
@@ -81,18 +86,19 @@ test('each file the page names that the project lacks is named once, an import a
     async () => {
       const all = await consoleEntries(page);
       const missing = all.filter((entry) => entry.level === '파일 없음');
-      return missing.length >= cases.length && all.some((entry) => entry.message === '모듈 실패') ? all : null;
+      return missing.length >= ASKED(cases).length && all.some((entry) => entry.message === '모듈 실패') ? all : null;
     },
     async () => `the console holds ${JSON.stringify(await consoleEntries(page))}`,
   );
   const missing = entries.filter((entry) => entry.level === '파일 없음');
-  for (const { name, path, place } of cases) {
+  for (const { name, path, place, asked = true } of cases) {
     const found = missing.filter((entry) => entry.message === `파일을 찾을 수 없습니다: ${path}`);
-    assert.equal(found.length, 1, `${name}: one entry in ${JSON.stringify(missing)}`);
+    assert.equal(found.length, asked ? 1 : 0, `${name}: entries in ${JSON.stringify(missing)}`);
+    if (!asked) continue;
     assert.equal(found[0].place, place, name);
     assert.equal(found[0].opens, place !== '', `${name}: the place opens`);
   }
-  assert.equal(missing.length, cases.length, JSON.stringify(missing));
+  assert.equal(missing.length, ASKED(cases).length, JSON.stringify(missing));
   assert.deepEqual(entries.filter((entry) => ENGINE_WORDS.test(entry.message)), []);
   await page.context().close();
 });

@@ -149,8 +149,11 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
   const modules = new BuiltModules(files);
   /** @type {MissingFile[]} */
   const missing = [];
-  const noteMissing = (/** @type {string} */ path) => {
-    if (path && !Object.hasOwn(files, path) && !missing.some((file) => file.path === path)) missing.push({ path });
+  // What a noscript element holds is parsed here as markup, but is only
+  // text in the frame, where scripts run.
+  const noteMissing = (/** @type {string} */ path, /** @type {Element} */ element) => {
+    if (!path || Object.hasOwn(files, path) || element.closest('noscript')) return;
+    if (!missing.some((file) => file.path === path)) missing.push({ path });
   };
   // Loop guards and the scripts' places go in before the page is taken
   // apart: they name the lines of the page's file, which the built page does not keep.
@@ -161,7 +164,7 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     const css = path ? projectText(files, path) : null;
     if (css === null) {
       // A sheet that is off is not loaded until a script turns it on.
-      if (!link.hasAttribute('disabled')) noteMissing(path);
+      if (!link.hasAttribute('disabled')) noteMissing(path, link);
       continue;
     }
     // A sheet that is off until a script turns it on, or an alternate one,
@@ -207,7 +210,7 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     if (text === null) {
       // A type the browser does not run, or a classic script the browser
       // leaves to those without modules, is never loaded.
-      if (kind === 'module' || (kind === 'script' && !script.hasAttribute('nomodule'))) noteMissing(path);
+      if (kind === 'module' || (kind === 'script' && !script.hasAttribute('nomodule'))) noteMissing(path, script);
       continue;
     }
     if (kind === 'module') script.replaceWith(moduleScriptElement(doc, script, path, moduleStandIn(modules.add(path))));
@@ -230,8 +233,8 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     map.textContent = scriptJson({ imports: modules.importMap(moduleStandIn) });
     doc.head.prepend(map);
   }
-  for (const element of doc.querySelectorAll(LOADED_SOURCES)) noteMissing(resolveProjectPath(element.getAttribute('src'), page));
-  for (const element of doc.querySelectorAll('video[poster]')) noteMissing(resolveProjectPath(element.getAttribute('poster'), page));
+  for (const element of doc.querySelectorAll(LOADED_SOURCES)) noteMissing(resolveProjectPath(element.getAttribute('src'), page), element);
+  for (const element of doc.querySelectorAll('video[poster]')) noteMissing(resolveProjectPath(element.getAttribute('poster'), page), element);
   // An import's place is its own; a file the markup names first is counted once, without one.
   for (const file of modules.missing) {
     if (!missing.some((known) => known.path === file.path)) missing.push(file);
