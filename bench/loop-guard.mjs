@@ -36,12 +36,16 @@
 //  3. guarding a module, as a render guards a module script of the project, beside the
 //     engine's own parse of the same module (a vm.SourceTextModule made of it, which
 //     parses and compiles it without linking or running it), at BENCH_MODULE_KB
-//     (20,200,2048,8192) KB, and how the guard's time per kilobyte grows from the
-//     smallest to the largest.
+//     (20,200,2048,8192) KB: the median of BENCH_MODULE_RUNS (5) runs' ratios, each run
+//     a guard and a parse of a text of its own taken in turns (the guard first in one
+//     run, the parse in the next), after one run left out as a warm-up, whose ratio is
+//     printed too; and the first guard in an engine that has run none (a worker of its
+//     own: nothing of the guard is optimized yet, as at a pupil's first render); and how
+//     the guard's time per kilobyte grows from the smallest size to the largest.
 // The machine's load is printed at the start and at the end: figures from a busy
 // machine spread, the ratios less than the times. BENCH_BUSY (0) threads that only
-// spin keep other cores busy while the loops run, as a school computer's other
-// programs do.
+// spin keep other cores busy while the modules are guarded and while the loops run,
+// as a school computer's other programs do.
 //   bench/loop-guard            (builds first, for the desktop target)
 //   BENCH_TARGETS=node,chromium node bench/loop-guard.mjs
 import { loadavg } from 'node:os';
@@ -58,6 +62,7 @@ const TARGETS = (process.env.BENCH_TARGETS || 'node,chromium,desktop').split(','
 // whole milliseconds, so its runs must be long enough to tell apart.
 const SCALE = Number(process.env.BENCH_SCALE || 4);
 const MODULE_KB = (process.env.BENCH_MODULE_KB || '20,200,2048,8192').split(',').map(Number);
+const MODULE_RUNS = Number(process.env.BENCH_MODULE_RUNS || 5);
 const BUSY = Number(process.env.BENCH_BUSY || 0);
 
 // A pupil's script: functions with loops of every kind, objects, strings, DOM calls and
@@ -153,34 +158,93 @@ function pupilModule(kb) {
   return head + pupilScript(kb).replaceAll('\nfunction average', '\nexport function average');
 }
 
-function benchModules() {
+// Runs in a worker: the first guard of the module `text` in an engine that has guarded
+// nothing yet, and then the engine's own parse of it, also its first.
+const COLD_GUARD = `const { parentPort, workerData } = require('node:worker_threads');
+const vm = require('node:vm');
+import(workerData.guard).then(({ guardScript }) => {
+  const { text, anchor } = workerData;
+  let start = performance.now();
+  const guarded = guardScript(text, { file: 'js/app.mjs', kind: 'module' });
+  const guard = performance.now() - start;
+  start = performance.now();
+  new vm.SourceTextModule(anchor);
+  parentPort.postMessage({ guard, parse: performance.now() - start, guarded: guarded.includes('__ovelinLoopGuard(') });
+});`;
+
+function coldGuard(text) {
+  return new Promise((resolve, reject) => {
+    const guard = new URL('../web/src/workspace/loop-guard/loop-guard.js', import.meta.url).href;
+    const worker = new Worker(COLD_GUARD, { eval: true, workerData: { guard, text, anchor: `${text} ` } });
+    worker.once('message', (figures) => {
+      worker.terminate();
+      resolve(figures);
+    });
+    worker.once('error', reject);
+  });
+}
+
+async function benchModules() {
   if (typeof vm.SourceTextModule !== 'function') {
     console.log('modules: not measured (run node with --experimental-vm-modules)');
     return;
   }
+  console.log(
+    `modules: median of ${MODULE_RUNS} runs after one left out as a warm-up, each a guard and the engine's own parse ` +
+      'of a text of its own, taken in turns; and the first guard in a fresh engine (a worker of its own)' +
+      (BUSY > 0 ? `; ${BUSY} busy threads spin meanwhile` : ''),
+  );
+  const busy = startBusy(BUSY);
+  try {
+    await guardModules();
+  } finally {
+    await Promise.all(busy.map((worker) => worker.terminate()));
+  }
+}
+
+async function guardModules() {
   const perKb = [];
   for (const kb of MODULE_KB) {
     const text = pupilModule(kb);
-    const runs = kb >= 2048 ? 3 : PARSE_RUNS;
     const guard = [];
     const parse = [];
-    for (let run = 0; run <= runs; run++) {
+    const ratios = [];
+    let warmUp = 0;
+    for (let run = 0; run <= MODULE_RUNS; run++) {
       // Texts of their own, flat, as in benchGuarding.
       const own = `${text}\n// run ${run}\n`;
       own.charCodeAt(0);
       const anchor = `${own} `;
       anchor.charCodeAt(0);
-      const g = timed(() => guardScript(own, { file: 'js/app.mjs', kind: 'module' }));
-      const p = timed(() => new vm.SourceTextModule(anchor));
-      if (run > 0) {
+      const guardOne = () => timed(() => guardScript(own, { file: 'js/app.mjs', kind: 'module' }));
+      const parseOne = () => timed(() => new vm.SourceTextModule(anchor));
+      let g;
+      let p;
+      if (run % 2 === 0) {
+        g = guardOne();
+        p = parseOne();
+      } else {
+        p = parseOne();
+        g = guardOne();
+      }
+      if (run === 0) warmUp = g / p;
+      else {
         guard.push(g);
         parse.push(p);
+        ratios.push(g / p);
       }
     }
-    const [g, p] = [median(guard), median(parse)];
     if (!guardScript(text, { file: 'js/app.mjs', kind: 'module' }).includes('__ovelinLoopGuard(')) throw new Error('the module was not guarded');
+    const cold = await coldGuard(text);
+    if (!cold.guarded) throw new Error('the module was not guarded in the fresh engine');
+    const [g, p] = [median(guard), median(parse)];
     perKb.push(g / (text.length / 1024));
-    console.log(`guarding a ${(text.length / 1024).toFixed(0)} KB module: ${g.toFixed(0)} ms, the engine's own module parse ${p.toFixed(0)} ms: ${(g / p).toFixed(2)} x`);
+    console.log(
+      `guarding a ${(text.length / 1024).toFixed(0)} KB module: ${g.toFixed(0)} ms, the engine's own module parse ${p.toFixed(0)} ms: ` +
+        `${median(ratios).toFixed(2)} x (runs ${ratios.map((r) => r.toFixed(2)).join(' ')}; the warm-up ${warmUp.toFixed(2)} x); ` +
+        `the first guard in a fresh engine ${cold.guard.toFixed(0)} ms, its parse ${cold.parse.toFixed(0)} ms: ${(cold.guard / cold.parse).toFixed(2)} x ` +
+        `(load ${load()})`,
+    );
   }
   console.log(`the module guard's time per KB grows ${(perKb.at(-1) / perKb[0]).toFixed(2)} x from ${MODULE_KB[0]} KB to ${MODULE_KB.at(-1)} KB`);
 }
@@ -343,7 +407,7 @@ async function benchDesktop() {
 
 console.log(`loop guard costs (load ${load()}; ${RUNS} runs a loop in each of ${PLACES} places)`);
 benchGuarding();
-benchModules();
+await benchModules();
 const benches = { node: benchNode, chromium: benchChromium, desktop: benchDesktop };
 const busy = startBusy(BUSY);
 if (BUSY > 0) console.log(`${BUSY} busy threads spin while the loops run (load ${load()})`);

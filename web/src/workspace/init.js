@@ -13,7 +13,7 @@ import {
   fillConsoleAiMenu,
   onConsoleListClick,
 } from './console/actions.js';
-import { consoleMessageListener } from './console/intake.js';
+import { consoleMessageListener, takeMissingFile } from './console/intake.js';
 import { updateEncodingNotice } from './editor/encoding-notice.js';
 import { openProjectDatabase } from './storage/database.js';
 import { isDesktopApp } from './desktop.js';
@@ -47,7 +47,7 @@ import { answeredPreviewOrigin, ensureVirtualServer, injectBridges, previewLoade
 import { openPreviewLarge } from './preview/large.js';
 import { setPreviewSwitch } from './preview/switch.js';
 import { applyPreviewPreset, applyPreviewSize, startPreviewResize, watchPreviewScale } from './preview/size.js';
-import { missingFileText, virtualFileListener } from './preview/virtual-files.js';
+import { virtualFileListener } from './preview/virtual-files.js';
 import { recentRecordToOpen, renderRecentProjects } from './home/home.js';
 import { goHome } from './screens.js';
 import { state } from './state.js';
@@ -81,7 +81,7 @@ showStorageReports();
 // moment the page script runs.
 // A file the previewed page asks for that the project lacks is named in
 // the pupil's console: a served page's browser says so in its own.
-const noteMissingFile = (/** @type {string} */ path) => addConsoleEntry('error', missingFileText(path), { errorType: '파일 없음' });
+const noteMissingFile = takeMissingFile;
 if ('serviceWorker' in navigator) {
   navigator.serviceWorker.addEventListener('message', virtualFileListener(() => state.projectFiles, injectBridges, answeredPreviewOrigin, noteMissingFile));
 }

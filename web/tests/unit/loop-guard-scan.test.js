@@ -54,3 +54,27 @@ test('every loop of real libraries is guarded, and the guarded text still parses
     }
   }
 });
+
+// The tokens of a large script are read a stretch at a time: a token, a comment or an
+// open bracket that runs on past the end of a stretch must read as it does in one go.
+test('a loop after tokens and brackets that run on past a stretch of the text is found', () => {
+  const long = 'x'.repeat(40000);
+  const CASES = [
+    // why, script with one loop
+    ['a long string', `const s = "${long}";\nfor (let i = 0; i < 3; i++) s.at(i);`],
+    ['a long comment', `/* ${long} */\nwhile (false) {}`],
+    ['a long line comment', `// ${long}\ndo {} while (false);`],
+    ['a long template with a substitution', `const t = \`${long}\${1 + 2}${long}\`;\nfor (const c of t) break;`],
+    ['a long pattern, then a division', `const r = /${long}/g, h = 4 / 2;\nfor (const k in r) break;`],
+    // Divisions all through a long text: some stretch ends right before one, which must
+    // still divide, or the loop after it would read as part of a pattern.
+    ['divisions at every place', Array.from({ length: 40000 }, (_, n) => `x = a${' '.repeat(n % 3)}/ b; for (;;) break; y = c / d;`).join('\n')],
+    ['a function body open across stretches', `function f() {\n  const a = [${'1, '.repeat(20000)}1];\n  for (let i = 0; i < a.length; i++) a[i]++;\n}`],
+  ];
+  const call = new RegExp(`${LOOP_GUARD_GLOBAL}\\(`, 'g');
+  for (const [why, text] of CASES) {
+    const guarded = guardScript(text, { file: 'long.js', kind: 'script', limitMs: 1000 });
+    assert.equal((guarded.match(call) || []).length, why === 'divisions at every place' ? 40000 : 1, why);
+    assert.doesNotThrow(() => parse(guarded, { ecmaVersion: 'latest', sourceType: 'script' }), why);
+  }
+});

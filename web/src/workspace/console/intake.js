@@ -7,6 +7,7 @@ import { addConsoleEntry, leaveOutConsoleEntries } from './console.js';
 import { detectErrorType, locateError } from './locate.js';
 import { pupilStack } from './stack.js';
 import { builtModuleFile, previewKeepsFileLines } from '../preview/preview.js';
+import { missingFileText } from '../preview/virtual-files.js';
 import { isBuiltScriptName } from '../preview/scripts.js';
 import { endOfText, unparsedColumn } from '../preview/syntax-place.js';
 import { isRenderInProgress, noteLoopStopped, noteRenderLoaded, renderId } from '../loop-guard/limits.js';
@@ -111,6 +112,18 @@ function takeOne(data) {
     default:
       return null;
   }
+}
+
+// A project file the previewed page asked for that the project lacks: the
+// virtual server's words, at the place that names it where the preview knows
+// one (a module's import, in the pupil's own text).
+/**
+ * @param {string} path
+ * @param {{ file?: string, line?: number, column?: number }} [place]
+ */
+export function takeMissingFile(path, place) {
+  const at = place?.file ? locateError(place.file, place.file, place.line, place.column, state.projectFiles, true) : {};
+  return addConsoleEntry('error', missingFileText(path), { errorType: '파일 없음', ...at });
 }
 
 function previewWindow() {

@@ -313,6 +313,140 @@ function shortLoopPlaces(text, ran) {
   return places.length === 0 ? null : { limitMs: LOOP_LIMITS_AFTER_STOP.limitMs, advice: LOOP_LIMITS_AFTER_STOP.advice, places };
 }
 
+// The script's loops and their texts are put in a thousand or so at a time,
+// by functions called again and again (keysOf, putIn): once the engine has
+// optimized one, the rest of a large script and the next script run its
+// optimized form. As one loop over every insertion, each script ran the
+// whole loop slowly until the engine replaced it as it ran, and the next
+// script started over.
+const PUT_AT_ONCE = 1024;
+
+/**
+ * Adds to `keys` from `size` on what goes in for loops `first` up to
+ * `last` (see guardParsed); gives the new size.
+ * @param {import('./scan.js').ScannedLoops} loops
+ * @param {GuardEngine} engine
+ * @param {Float64Array} keys
+ * @param {number} size
+ * @param {number} first
+ * @param {number} last
+ * @returns {number}
+ */
+function keysOf(loops, engine, keys, size, first, last) {
+  let next = size;
+  for (let n = first; n < last; n++) {
+    if (loops.blockStart[n] >= 0) {
+      keys[next++] = (loops.blockStart[n] * 4 + BLOCK_START) * LOOP_INDEX_SPAN + n;
+      keys[next++] = (loops.end[n] * 4 + BLOCK_END) * LOOP_INDEX_SPAN + n;
+    }
+    const at = engine === 'v8' && loops.update[n] >= 0 ? loops.update[n] : loops.bodyStart[n] + loops.bodyBlock[n];
+    keys[next++] = (at * 4 + CHECK) * LOOP_INDEX_SPAN + n;
+  }
+  return next;
+}
+
+// The joining, one for every script in turn, and without its pieces between
+// two: a private cache for the engine's sake. The engine's optimized putIn
+// holds on to the joining, and when a collection found the last one gone it
+// threw putIn away, so that the next script's insertions were put in slowly
+// until it was made again.
+/** @type {string[]} */
+const NO_PIECES = [];
+/** @type {Joining} */
+const joining = {
+  text: '',
+  order: new Float64Array(0),
+  loops: /** @type {any} */ (null),
+  nests: new Int32Array(0),
+  holds: new Uint8Array(0),
+  inserts: new Int32Array(0),
+  engine: 'v8',
+  firstLine: 1,
+  firstColumn: 1,
+  pieces: NO_PIECES,
+  piece: 0,
+  from: 0,
+  blockStart: '',
+  callTail: '',
+  updateHead: '',
+  blockBodyHead: '',
+  blockBodyTail: '',
+  bareBodyHead: '',
+  bareBodyTail: '',
+  nestUpdateHead: '',
+  nestBlockBodyHead: '',
+  nestBareBodyHead: '',
+};
+
+/**
+ * The guarded text being joined (guardParsed): the script, what goes in
+ * in its order, and the pieces so far.
+ * @typedef {object} Joining
+ * @property {string} text
+ * @property {Float64Array} order
+ * @property {import('./scan.js').ScannedLoops} loops
+ * @property {Int32Array} nests
+ * @property {Uint8Array} holds
+ * @property {Int32Array} inserts
+ * @property {GuardEngine} engine
+ * @property {number} firstLine
+ * @property {number} firstColumn
+ * @property {string[]} pieces
+ * @property {number} piece
+ * @property {number} from
+ * @property {string} blockStart
+ * @property {string} callTail
+ * @property {string} updateHead
+ * @property {string} blockBodyHead
+ * @property {string} blockBodyTail
+ * @property {string} bareBodyHead
+ * @property {string} bareBodyTail
+ * @property {string} nestUpdateHead
+ * @property {string} nestBlockBodyHead
+ * @property {string} nestBareBodyHead
+ */
+
+/**
+ * Puts in the insertions `first` up to `last` of `joining.order`: the text
+ * before each and the text that goes in, as pieces of the guarded text.
+ * @param {Joining} joining
+ * @param {number} first
+ * @param {number} last
+ */
+function putIn(joining, first, last) {
+  const { text, order, loops, nests, holds, inserts, engine, firstLine, firstColumn, pieces } = joining;
+  const { blockStart, callTail, updateHead, blockBodyHead, blockBodyTail, bareBodyHead, bareBodyTail } = joining;
+  const { nestUpdateHead, nestBlockBodyHead, nestBareBodyHead } = joining;
+  let { piece, from } = joining;
+  const placeOf = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
+  for (let i = first; i < last; i++) {
+    const key = order[i];
+    const n = key % LOOP_INDEX_SPAN;
+    const slot = (key - n) / LOOP_INDEX_SPAN;
+    const what = slot % 4;
+    const at = (slot - what) / 4;
+    let insertion;
+    if (what === BLOCK_END) insertion = '}';
+    else if (what === BLOCK_START) insertion = blockStart;
+    else {
+      // A nested loop names the loop that times it too. The turns are in
+      // the record the check gives (runtime.js); `|0` lets the engine know
+      // the count is a small integer on every path.
+      const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])}`;
+      if (engine === 'v8' && loops.update[n] >= 0) insertion = `${holds[n] ? nestUpdateHead : updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
+      else if (loops.bodyBlock[n]) insertion = `${holds[n] ? nestBlockBodyHead : blockBodyHead}${where}${blockBodyTail}`;
+      else insertion = `${holds[n] ? nestBareBodyHead : bareBodyHead}${where}${bareBodyTail}`;
+    }
+    pieces[piece++] = text.slice(from, at);
+    pieces[piece++] = insertion;
+    inserts[i * 2] = at;
+    inserts[i * 2 + 1] = insertion.length;
+    from = at;
+  }
+  joining.piece = piece;
+  joining.from = from;
+}
+
 /**
  * @param {string} text
  * @param {GuardPlace} place
@@ -340,14 +474,7 @@ function guardParsed(text, place, engine) {
   // ends there), then a block's start, then a check; with the loop's index.
   const keys = new Float64Array(loops.count * 3);
   let size = 0;
-  for (let n = 0; n < loops.count; n++) {
-    if (loops.blockStart[n] >= 0) {
-      keys[size++] = (loops.blockStart[n] * 4 + BLOCK_START) * LOOP_INDEX_SPAN + n;
-      keys[size++] = (loops.end[n] * 4 + BLOCK_END) * LOOP_INDEX_SPAN + n;
-    }
-    const at = engine === 'v8' && loops.update[n] >= 0 ? loops.update[n] : loops.bodyStart[n] + loops.bodyBlock[n];
-    keys[size++] = (at * 4 + CHECK) * LOOP_INDEX_SPAN + n;
-  }
+  for (let n = 0; n < loops.count; n += PUT_AT_ONCE) size = keysOf(loops, engine, keys, size, n, Math.min(loops.count, n + PUT_AT_ONCE));
   const order = keys.subarray(0, size).sort();
   const { nests, holds } = outermostLoops(loops);
   const inserts = new Int32Array(size * 2);
@@ -362,9 +489,6 @@ function guardParsed(text, place, engine) {
   // was read and was then copied again, for a module of 8 MB a tenth of
   // the time of the guard.
   const head = text.slice(0, first);
-  const pieces = new Array(size * 2 + 1);
-  let piece = 0;
-  let from = first;
   // The texts put in, but for each loop's place, made once. Built afresh at
   // each loop from a template's parts, each was a tree of a dozen joined
   // strings that lived as long as the guarded text, and every collection of
@@ -390,36 +514,33 @@ function guardParsed(text, place, engine) {
   // know whether one of them may have been entered again; the innermost,
   // where most turns go, do not. Undefined before the loop's first check.
   const turned = `${grant}&&(${grant}.${LOOP_GRANT_TURNED}=1)`;
-  const nestUpdateHead = `${turned},${updateHead}`;
-  const nestBlockBodyHead = `${turned};${blockBodyHead}`;
-  const nestBareBodyHead = `if(${turned},${countDown}&&(${callHead}`;
-  const placeOf = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
-  for (let i = 0; i < size; i++) {
-    const key = order[i];
-    const n = key % LOOP_INDEX_SPAN;
-    const slot = (key - n) / LOOP_INDEX_SPAN;
-    const what = slot % 4;
-    const at = (slot - what) / 4;
-    let insertion;
-    if (what === BLOCK_END) insertion = '}';
-    else if (what === BLOCK_START) insertion = blockStart;
-    else {
-      // A nested loop names the loop that times it too. The turns are in
-      // the record the check gives (runtime.js); `|0` lets the engine know
-      // the count is a small integer on every path.
-      const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])}`;
-      if (engine === 'v8' && loops.update[n] >= 0) insertion = `${holds[n] ? nestUpdateHead : updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
-      else if (loops.bodyBlock[n]) insertion = `${holds[n] ? nestBlockBodyHead : blockBodyHead}${where}${blockBodyTail}`;
-      else insertion = `${holds[n] ? nestBareBodyHead : bareBodyHead}${where}${bareBodyTail}`;
-    }
-    pieces[piece++] = text.slice(from, at);
-    pieces[piece++] = insertion;
-    inserts[i * 2] = at;
-    inserts[i * 2 + 1] = insertion.length;
-    from = at;
-  }
-  pieces[piece++] = text.slice(from);
+  joining.text = text;
+  joining.order = order;
+  joining.loops = loops;
+  joining.nests = nests;
+  joining.holds = holds;
+  joining.inserts = inserts;
+  joining.engine = engine;
+  joining.firstLine = firstLine;
+  joining.firstColumn = firstColumn;
+  joining.pieces = new Array(size * 2 + 1);
+  joining.piece = 0;
+  joining.from = first;
+  joining.blockStart = blockStart;
+  joining.callTail = callTail;
+  joining.updateHead = updateHead;
+  joining.blockBodyHead = blockBodyHead;
+  joining.blockBodyTail = blockBodyTail;
+  joining.bareBodyHead = bareBodyHead;
+  joining.bareBodyTail = bareBodyTail;
+  joining.nestUpdateHead = `${turned},${updateHead}`;
+  joining.nestBlockBodyHead = `${turned};${blockBodyHead}`;
+  joining.nestBareBodyHead = `if(${turned},${countDown}&&(${callHead}`;
+  for (let i = 0; i < size; i += PUT_AT_ONCE) putIn(joining, i, Math.min(size, i + PUT_AT_ONCE));
+  const { pieces, piece, from } = joining;
+  pieces[piece] = text.slice(from);
   const tail = pieces.join('');
+  joining.pieces = NO_PIECES;
   if (scanned.guessed && !runs(head + tail, kind)) return null;
   return { head, tail, inserts };
 }

@@ -30,9 +30,34 @@ const { NAME, STR, LPAREN, LBRACKET, LBRACE, TPL_HEAD, SEMI, DOT, OPERATOR } = T
 export function moduleAsScript(text, tokens = tokenize(text, false)) {
   if (!tokens) return null;
   const { count, kind: kinds, start: starts, end: ends, match } = tokens;
+  const isName = (/** @type {number} */ i, /** @type {string} */ word) => isNameAt(text, tokens, i, word);
   const word = (/** @type {number} */ i) => (kinds[i] === NAME ? text.slice(starts[i], ends[i]) : '');
+  // `import.meta` may stand anywhere, imports and exports only at the top
+  // level. The top level is walked by stepping over every bracketed run at
+  // once (most of a module is inside functions' bodies), and import.meta is
+  // looked for where the text holds "import": a walk over every token, for a
+  // module of megabytes, took a fifth of the time of the engine's own parse.
+  /** @type {number[]} */
+  const metas = [];
+  for (let at = text.indexOf('import'); at >= 0; at = text.indexOf('import', at + 6)) {
+    const i = tokenAt(starts, count, at);
+    if (i >= 0 && i + 1 < count && kinds[i + 1] === DOT && isNameAt(text, tokens, i, 'import')) metas.push(i);
+  }
+  let nextMeta = 0;
   let out = '';
   let from = 0;
+  let fromToken = 0;
+  // Every import.meta before token `before` that is not in text already
+  // replaced, in its order.
+  const metasBefore = (/** @type {number} */ before) => {
+    for (; nextMeta < metas.length && metas[nextMeta] < before; nextMeta++) {
+      const i = metas[nextMeta];
+      if (i < fromToken) continue;
+      out += `${text.slice(from, starts[i])}({})`;
+      from = ends[i];
+      fromToken = i + 1;
+    }
+  };
   /**
    * The text of tokens `first` up to (not with) `next` becomes `by`.
    * @param {number} first
@@ -40,8 +65,10 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
    * @param {string} by
    */
   const replace = (first, next, by) => {
+    metasBefore(first);
     out += `${text.slice(from, starts[first])}${by}`;
     from = next < count ? starts[next] : text.length;
+    fromToken = next;
   };
   // After the specifier of an import or a re-export: its attributes and `;`.
   const afterSpecifier = (/** @type {number} */ i) => {
@@ -49,40 +76,22 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
     if ((word(next) === 'with' || word(next) === 'assert') && kinds[next + 1] === LBRACE) next = match[next + 1] + 1;
     return kinds[next] === SEMI ? next + 1 : next;
   };
-  const opens = (/** @type {number} */ i) => kinds[i] === LPAREN || kinds[i] === LBRACKET || kinds[i] === LBRACE || kinds[i] === TPL_HEAD;
-  // The closing tokens of the brackets open at `i`: only the top level holds
-  // imports and exports, import.meta may stand anywhere.
   /** @type {number[]} */
-  const closes = [];
-  for (let i = 0; i < count; i++) {
-    while (closes.length > 0 && closes[closes.length - 1] <= i) closes.pop();
-    if (opens(i)) {
-      closes.push(match[i]);
-      continue;
-    }
-    // Only `import` and `export` matter: a name of another length is not
-    // read out of the text, which for a module of megabytes made a million
-    // short strings for the collector.
-    if (kinds[i] !== NAME || ends[i] - starts[i] !== 6 || (i > 0 && kinds[i - 1] === DOT)) continue;
-    const name = word(i);
-    if (name === 'import' && kinds[i + 1] === DOT) {
-      replace(i, i + 1, '({})');
-      continue;
-    }
-    if (closes.length > 0) continue;
-    if (name === 'import') {
-      if (kinds[i + 1] === LPAREN) continue;
+  const words = [];
+  for (let i = 0; i < count; ) i = topLevelWords(tokens, i, Math.min(count, i + WALK_AT_ONCE), words);
+  for (const i of words) {
+    // Tokens already replaced (an import's own) are passed over.
+    if (i < fromToken) continue;
+    if (isName(i, 'import')) {
+      if (kinds[i + 1] === LPAREN || kinds[i + 1] === DOT) continue;
       let s = i + 1;
       while (s < count && kinds[s] !== STR) s = kinds[s] === LBRACE ? match[s] + 1 : s + 1;
       if (s >= count) return null;
-      const next = afterSpecifier(s);
-      replace(i, next, ' ');
-      i = next - 1;
-    } else if (name === 'export') {
+      replace(i, afterSpecifier(s), ' ');
+    } else if (isName(i, 'export')) {
       const what = word(i + 1);
       if (what === 'default') {
         replace(i, i + 2, 'return ');
-        i += 1;
       } else if (kinds[i + 1] === LBRACE || (kinds[i + 1] === OPERATOR && text.startsWith('*', starts[i + 1]))) {
         let s = kinds[i + 1] === LBRACE ? match[i + 1] + 1 : i + 2;
         if (kinds[i + 1] !== LBRACE) while (s < count && kinds[s] !== STR) s++;
@@ -91,13 +100,72 @@ export function moduleAsScript(text, tokens = tokenize(text, false)) {
         if (s >= count) return null;
         const next = kinds[s] === STR ? afterSpecifier(s) : kinds[s + 1] === SEMI ? s + 2 : s + 1;
         replace(i, next, ' ');
-        i = next - 1;
       } else {
         replace(i, i + 1, ' ');
       }
     }
   }
+  metasBefore(count);
   return out + text.slice(from);
+}
+
+// The top level is walked a stretch of tokens at a time, by a function called
+// again and again: its optimized form then serves the rest of the module and
+// the next one, where one loop over the whole module ran slowly each time
+// until the engine replaced it as it ran.
+const WALK_AT_ONCE = 1 << 14;
+
+/**
+ * Adds to `words` the top-level names six letters long (import, export and
+ * others) from token `from` to the first top-level token at or after
+ * `stop`, stepping over every bracketed run at once; gives where it stopped.
+ * @param {import('./scan.js').Tokens} tokens
+ * @param {number} from
+ * @param {number} stop
+ * @param {number[]} words
+ * @returns {number}
+ */
+function topLevelWords(tokens, from, stop, words) {
+  const { kind: kinds, start: starts, end: ends, match } = tokens;
+  let i = from;
+  for (; i < stop; i++) {
+    const k = kinds[i];
+    if (k === LPAREN || k === LBRACKET || k === LBRACE || k === TPL_HEAD) i = match[i];
+    else if (k === NAME && ends[i] - starts[i] === 6) words.push(i);
+  }
+  return i;
+}
+
+/**
+ * Whether token `i` is the name `word` (six letters: import, export), not a member's.
+ * @param {string} text
+ * @param {import('./scan.js').Tokens} tokens
+ * @param {number} i
+ * @param {string} word
+ * @returns {boolean}
+ */
+function isNameAt(text, tokens, i, word) {
+  const { kind: kinds, start: starts, end: ends } = tokens;
+  return kinds[i] === NAME && ends[i] - starts[i] === word.length && text.startsWith(word, starts[i]) && (i === 0 || kinds[i - 1] !== DOT);
+}
+
+/**
+ * The index of the token that starts at offset `at`, or -1.
+ * @param {Int32Array} starts the tokens' starts, in their order
+ * @param {number} count
+ * @param {number} at
+ * @returns {number}
+ */
+function tokenAt(starts, count, at) {
+  let low = 0;
+  let high = count - 1;
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    if (starts[middle] < at) low = middle + 1;
+    else if (starts[middle] > at) high = middle - 1;
+    else return middle;
+  }
+  return -1;
 }
 
 /**

@@ -144,10 +144,18 @@ for (let c = 0; c < 128; c++) {
  * @typedef {{ count: number, kind: Uint8Array, keyword: Uint8Array, start: Int32Array, end: Int32Array, newline: Uint8Array, match: Int32Array, guessed?: boolean }} Tokens
  */
 
-// The keywords by their first letter, for a lookup that makes no string.
-/** @type {[string, number][][]} */
+// The keywords by their first letter, for a lookup that makes no string:
+// for each letter its keywords and their ids one after the other, and the
+// sizes they come in as bits, so that most names are known to be none at
+// once. Before the engine has optimized the scan, it runs this lookup for
+// every name of the script.
+/** @type {(string | number)[][]} */
 const KEYWORDS_BY_FIRST = Array.from({ length: 26 }, () => []);
-for (const [word, id] of KEYWORDS) KEYWORDS_BY_FIRST[word.charCodeAt(0) - 97].push([word, id]);
+const KEYWORD_SIZES = new Uint16Array(26);
+for (const [word, id] of KEYWORDS) {
+  KEYWORDS_BY_FIRST[word.charCodeAt(0) - 97].push(word, id);
+  KEYWORD_SIZES[word.charCodeAt(0) - 97] |= 1 << word.length;
+}
 
 /**
  * The keyword of the name at `start` (`size` long), or 0.
@@ -158,9 +166,11 @@ for (const [word, id] of KEYWORDS) KEYWORDS_BY_FIRST[word.charCodeAt(0) - 97].pu
  */
 function keywordAt(text, start, size) {
   const first = text.charCodeAt(start) - 97;
-  if (first < 0 || first >= 26) return 0;
-  for (const [word, id] of KEYWORDS_BY_FIRST[first]) {
-    if (word.length === size && text.startsWith(word, start)) return id;
+  if (first < 0 || first >= 26 || (KEYWORD_SIZES[first] & (1 << size)) === 0) return 0;
+  const words = KEYWORDS_BY_FIRST[first];
+  for (let i = 0; i < words.length; i += 2) {
+    const word = /** @type {string} */ (words[i]);
+    if (word.length === size && text.startsWith(word, start)) return /** @type {number} */ (words[i + 1]);
   }
   return 0;
 }
@@ -252,6 +262,7 @@ function newArrays(size) {
     end: new Int32Array(size),
     newline: new Uint8Array(size),
     match: new Int32Array(size),
+    guessed: false,
   };
 }
 
@@ -280,37 +291,89 @@ function grown(old, size) {
  *   does not close
  */
 export function tokenize(text, htmlComments) {
-  const length = text.length;
   // Code has about one token in three or four characters; room for one in
   // two, grown when more come. The arrays are kept for the next script: a
   // library's are megabytes, and made anew for every script they kept the
   // collector busy for longer than the scan took.
-  let capacity = Math.max(kept.kind.length, (length >> 1) + 16);
+  const capacity = Math.max(kept.kind.length, (text.length >> 1) + 16);
   if (capacity > kept.kind.length) kept = newArrays(capacity);
-  let { kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match } = kept;
+  const { state } = reading;
+  state.fill(0);
+  state[AT] = text.charCodeAt(0) === 35 && text.charCodeAt(1) === 33 ? lineEnd(text, 2) : 0;
+  state[LINE_START] = 1;
+  while (state[AT] < text.length) {
+    if (!readTokens(text, htmlComments, Math.min(text.length, state[AT] + READ_AT_ONCE), reading)) return null;
+  }
+  if (state[DEPTH] !== 0) return null;
+  kept.count = state[COUNT];
+  kept.guessed = state[GUESSED] === 1;
+  return kept;
+}
+
+// The tokens are read a stretch of the text at a time, by a function that
+// is called again and again: once the engine has made its optimized form,
+// the next stretch runs it, and so does the next script's scan. Read in one
+// loop, the whole of a large script waited for the engine to replace the
+// loop as it ran, and every scan after it started over in the slow form.
+const READ_AT_ONCE = 1 << 14;
+
+// Where the reading stands between two stretches, and what it keeps of the
+// brackets open: a private cache, made once and used by every scan, so that
+// the engine's optimized reading, which knows the shape of this object, is
+// not thrown away when a collection finds no object of that shape left.
+const reading = {
+  state: new Int32Array(9),
   // Open brackets, by token index; a template's substitutions, by its head.
-  const open = new Int32Array(MAX_DEPTH + 1);
-  // For an open parenthesis: whether a `/` after its close starts a pattern
-  // (the head of if, while, for, with). For an open brace: whether it opened
-  // in an operand's place (an object, so `/` after it divides).
-  const patternAfter = new Uint8Array(MAX_DEPTH + 1);
-  const operandBrace = new Uint8Array(MAX_DEPTH + 1);
-  let depth = 0;
-  let newline = 0;
+  open: new Int32Array(MAX_DEPTH + 1),
+  // For an open parenthesis: whether a `/` after its close starts a
+  // pattern (the head of if, while, for, with). For an open brace: whether
+  // it opened in an operand's place (an object, so `/` after it divides).
+  patternAfter: new Uint8Array(MAX_DEPTH + 1),
+  operandBrace: new Uint8Array(MAX_DEPTH + 1),
+};
+
+// readTokens' `state`: where the reading stands.
+const AT = 0;
+const COUNT = 1;
+const DEPTH = 2;
+const NEWLINE = 3;
+const ENDS_OPERAND = 4;
+const LAST_KIND = 5;
+const LAST_KEYWORD = 6;
+const LINE_START = 7;
+const GUESSED = 8;
+
+/**
+ * Reads the tokens from where `reading` stands up to the first that starts
+ * at or after `stop`, into `kept` (grown when more come).
+ * @param {string} text
+ * @param {boolean} htmlComments
+ * @param {number} stop
+ * @param {{ state: Int32Array, open: Int32Array, patternAfter: Uint8Array, operandBrace: Uint8Array }} reading
+ * @returns {boolean} false where a string, comment, template or bracket
+ *   does not close
+ */
+function readTokens(text, htmlComments, stop, reading) {
+  const length = text.length;
+  let capacity = kept.kind.length;
+  let { kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match } = kept;
+  const { state, open, patternAfter, operandBrace } = reading;
+  let at = state[AT];
+  let count = state[COUNT];
+  let depth = state[DEPTH];
+  let newline = state[NEWLINE];
   // Whether the last token ends an operand: a `/` after it divides.
-  let endsOperand = false;
-  let lastKind = 0;
-  let lastKeyword = 0;
-  let guessed = false;
-  let count = 0;
-  let at = 0;
-  if (text.charCodeAt(0) === 35 && text.charCodeAt(1) === 33) at = lineEnd(text, 2);
-  let lineStart = true;
-  while (at < length) {
+  let endsOperand = state[ENDS_OPERAND] === 1;
+  let lastKind = state[LAST_KIND];
+  let lastKeyword = state[LAST_KEYWORD];
+  let lineStart = state[LINE_START] === 1;
+  while (at < stop) {
     let c = text.charCodeAt(at);
     const type = c < 128 ? CLASSES[c] : C_NAME;
     if (type === C_SPACE) {
+      // Runs of spaces (a line's indent) at once.
       at++;
+      while (at < length && text.charCodeAt(at) === 32) at++;
       continue;
     }
     if (type === C_NEWLINE || c === 0x2028 || c === 0x2029) {
@@ -331,6 +394,7 @@ export function tokenize(text, htmlComments) {
       ends = grown(ends, capacity);
       newlines = grown(newlines, capacity);
       match = grown(match, capacity);
+      kept = { count: 0, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match, guessed: false };
     }
     const start = at;
     let kind = 0;
@@ -366,24 +430,24 @@ export function tokenize(text, htmlComments) {
     } else if (c === 34 || c === 39) {
       at++;
       for (;;) {
-        if (at >= length) return null;
+        if (at >= length) return false;
         const d = text.charCodeAt(at);
         if (d === c) break;
         if (d === 92) {
           // A line continuation may be "\r\n".
           if (text.charCodeAt(at + 1) === 13 && text.charCodeAt(at + 2) === 10) at++;
           at++;
-        } else if (d === 10 || d === 13) return null;
+        } else if (d === 10 || d === 13) return false;
         at++;
       }
       at++;
       kind = STR;
     } else if (c === 96) {
       at = templatePieceEnd(text, at + 1);
-      if (at < 0) return null;
+      if (at < 0) return false;
       if (text.charCodeAt(at - 1) === 96) kind = TPL;
       else {
-        if (depth >= MAX_DEPTH) return null;
+        if (depth >= MAX_DEPTH) return false;
         open[depth++] = count;
         kind = TPL_HEAD;
       }
@@ -395,7 +459,7 @@ export function tokenize(text, htmlComments) {
       }
       if (next === 42) {
         const close = text.indexOf('*/', at + 2);
-        if (close < 0) return null;
+        if (close < 0) return false;
         for (let i = at + 2; i < close; i++) {
           const d = text.charCodeAt(i);
           if (d === 10 || d === 13 || d === 0x2028 || d === 0x2029) {
@@ -407,7 +471,7 @@ export function tokenize(text, htmlComments) {
         at = close + 2;
         continue;
       }
-      if (lastKind === RBRACE || lastKeyword === K_YIELD) guessed = true;
+      if (lastKind === RBRACE || lastKeyword === K_YIELD) state[GUESSED] = 1;
       if (endsOperand) {
         at += next === 61 ? 2 : 1;
         kind = OPERATOR;
@@ -416,9 +480,9 @@ export function tokenize(text, htmlComments) {
         at++;
         let inClass = false;
         for (;;) {
-          if (at >= length) return null;
+          if (at >= length) return false;
           const d = text.charCodeAt(at);
-          if (d === 10 || d === 13) return null;
+          if (d === 10 || d === 13) return false;
           if (d === 92) at++;
           else if (d === 91) inClass = true;
           else if (d === 93) inClass = false;
@@ -443,18 +507,18 @@ export function tokenize(text, htmlComments) {
       at++;
       switch (c) {
         case 40: // (
-          if (depth >= MAX_DEPTH) return null;
+          if (depth >= MAX_DEPTH) return false;
           patternAfter[depth] = lastKeyword === K_IF || lastKeyword === K_WHILE || lastKeyword === K_FOR || lastKeyword === K_WITH ? 1 : 0;
           open[depth++] = count;
           kind = LPAREN;
           break;
         case 91: // [
-          if (depth >= MAX_DEPTH) return null;
+          if (depth >= MAX_DEPTH) return false;
           open[depth++] = count;
           kind = LBRACKET;
           break;
         case 123: // {
-          if (depth >= MAX_DEPTH) return null;
+          if (depth >= MAX_DEPTH) return false;
           operandBrace[depth] = !endsOperand && count > 0 && braceTakesOperand(lastKind, lastKeyword) ? 1 : 0;
           open[depth++] = count;
           kind = LBRACE;
@@ -462,16 +526,16 @@ export function tokenize(text, htmlComments) {
         case 41: // )
         case 93: // ]
         case 125: { // }
-          if (depth === 0) return null;
+          if (depth === 0) return false;
           const opener = open[--depth];
           const openKind = kinds[opener];
           if (openKind === TPL_HEAD) {
-            if (c !== 125) return null;
+            if (c !== 125) return false;
             // The substitution ends and the template goes on. Its head
             // matches its last piece, so that a walk steps over all its
             // substitutions at once.
             at = templatePieceEnd(text, at);
-            if (at < 0) return null;
+            if (at < 0) return false;
             match[opener] = count;
             if (text.charCodeAt(at - 1) === 96) kind = TPL;
             else {
@@ -480,7 +544,7 @@ export function tokenize(text, htmlComments) {
             }
             break;
           }
-          if ((c === 41 && openKind !== LPAREN) || (c === 93 && openKind !== LBRACKET) || (c === 125 && openKind !== LBRACE)) return null;
+          if ((c === 41 && openKind !== LPAREN) || (c === 93 && openKind !== LBRACKET) || (c === 125 && openKind !== LBRACE)) return false;
           match[opener] = count;
           match[count] = opener;
           kind = c === 41 ? RPAREN : c === 93 ? RBRACKET : RBRACE;
@@ -599,9 +663,15 @@ export function tokenize(text, htmlComments) {
     lastKeyword = keyword;
     count++;
   }
-  kept = { count: 0, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match };
-  if (depth !== 0) return null;
-  return { ...kept, count, guessed };
+  state[AT] = at;
+  state[COUNT] = count;
+  state[DEPTH] = depth;
+  state[NEWLINE] = newline;
+  state[ENDS_OPERAND] = endsOperand ? 1 : 0;
+  state[LAST_KIND] = lastKind;
+  state[LAST_KEYWORD] = lastKeyword;
+  state[LINE_START] = lineStart ? 1 : 0;
+  return true;
 }
 
 /**
@@ -657,41 +727,73 @@ function loopArrays(size, old) {
 export function scanLoops(text, kind) {
   const tokens = tokenize(text, kind !== 'module');
   if (!tokens) return null;
-  const { count, kind: kinds, keyword: keywords, start: starts, end: ends, newline: newlines, match } = tokens;
-  let loops = loopArrays(64);
-  // Loops open in the function being walked; a function body starts at 0.
-  let loopDepth = 0;
-  let nesting = 0;
-  let failed = false;
-  let guessed = Boolean(tokens.guessed);
-  // Whether the last expression statement walked ended at a line break.
-  let endedAtLineBreak = false;
-  let lineAt = 0;
-  let line = 0;
-  let lineStartOffset = 0;
-
+  const { count, kind: kinds, start: starts, newline: newlines } = tokens;
+  walk.begin(text, tokens);
   let p = 0;
   // The directive prologue: strings that stand alone as statements.
-  while (p < count && kinds[p] === STR && (p + 1 >= count || kinds[p + 1] === SEMI || kinds[p + 1] === RBRACE || (newlines[p + 1] && breaksAfterOperand(p + 1)))) {
+  while (p < count && kinds[p] === STR && (p + 1 >= count || kinds[p + 1] === SEMI || kinds[p + 1] === RBRACE || (newlines[p + 1] && walk.breaksAfterOperand(p + 1)))) {
     p++;
     if (p < count && kinds[p] === SEMI) p++;
   }
   const firstStatement = p < count ? starts[p] : text.length;
-  statements(p, count);
-  if (failed) return null;
-  return { loops, firstStatement, guessed, tokens };
+  walk.statements(p, count);
+  if (walk.failed) return null;
+  return { loops: walk.loops, firstStatement, guessed: walk.guessed, tokens };
+}
+
+// The walk over one script's tokens. Its steps are methods, made once: as
+// functions made anew inside each scan, every scan after the first met
+// optimized code that expected the last scan's functions, threw it away and
+// ran slowly until it was made again, for a module of megabytes the better
+// part of the scan.
+class LoopWalk {
+  /**
+   * @param {string} text
+   * @param {Tokens} tokens
+   */
+  constructor(text, tokens) {
+    this.begin(text, tokens);
+  }
+
+  /**
+   * Starts the walk over another script.
+   * @param {string} text
+   * @param {Tokens} tokens
+   */
+  begin(text, tokens) {
+    this.text = text;
+    this.count = tokens.count;
+    this.kinds = tokens.kind;
+    this.keywords = tokens.keyword;
+    this.starts = tokens.start;
+    this.ends = tokens.end;
+    this.newlines = tokens.newline;
+    this.match = tokens.match;
+    this.loops = loopArrays(64);
+    // Loops open in the function being walked; a function body starts at 0.
+    this.loopDepth = 0;
+    this.nesting = 0;
+    this.failed = false;
+    this.guessed = Boolean(tokens.guessed);
+    // Whether the last expression statement walked ended at a line break.
+    this.endedAtLineBreak = false;
+    // The line of the last loop met, and where that line starts.
+    this.lineAt = 0;
+    this.line = 0;
+    this.lineStartOffset = 0;
+  }
 
   /**
    * @param {number} from
    * @param {number} to the index of the token that ends the list (a block's
    *   `}`), or count
    */
-  function statements(from, to) {
+  statements(from, to) {
     let q = from;
-    while (q < to && !failed) {
-      const next = statement(q, to, -1);
+    while (q < to && !this.failed) {
+      const next = this.statement(q, to, -1);
       if (next <= q) {
-        failed = true;
+        this.failed = true;
         return;
       }
       q = next;
@@ -705,14 +807,14 @@ export function scanLoops(text, kind) {
    * @param {number} labelStart where this statement's labels start, or -1
    * @returns {number}
    */
-  function statement(q, to, labelStart) {
+  statement(q, to, labelStart) {
     if (q >= to) return to;
-    if (++nesting > MAX_DEPTH) {
-      failed = true;
+    if (++this.nesting > MAX_DEPTH) {
+      this.failed = true;
       return to;
     }
-    const result = statementAt(q, to, labelStart);
-    nesting--;
+    const result = this.statementAt(q, to, labelStart);
+    this.nesting--;
     return result;
   }
 
@@ -722,83 +824,84 @@ export function scanLoops(text, kind) {
    * @param {number} labelStart
    * @returns {number}
    */
-  function statementAt(q, to, labelStart) {
+  statementAt(q, to, labelStart) {
+    const { kinds, keywords, starts, newlines, match } = this;
     const k = kinds[q];
     if (k === LBRACE) {
-      statements(q + 1, match[q]);
+      this.statements(q + 1, match[q]);
       return match[q] + 1;
     }
     if (k === SEMI) return q + 1;
-    if (k !== NAME) return expressionStatement(q, to);
+    if (k !== NAME) return this.expressionStatement(q, to);
     const w = keywords[q];
     switch (w) {
       case K_FOR:
       case K_WHILE:
       case K_DO:
-        return loop(q, to, labelStart);
+        return this.loop(q, to, labelStart);
       case K_IF: {
-        if (kinds[q + 1] !== LPAREN) return expressionStatement(q, to);
-        group(q + 2, match[q + 1]);
-        let after = statement(match[q + 1] + 1, to, -1);
-        if (after < to && kinds[after] === NAME && keywords[after] === K_ELSE) after = statement(after + 1, to, -1);
+        if (kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
+        this.group(q + 2, match[q + 1]);
+        let after = this.statement(match[q + 1] + 1, to, -1);
+        if (after < to && kinds[after] === NAME && keywords[after] === K_ELSE) after = this.statement(after + 1, to, -1);
         return after;
       }
       case K_WITH:
       case K_SWITCH: {
-        if (kinds[q + 1] !== LPAREN) return expressionStatement(q, to);
-        group(q + 2, match[q + 1]);
+        if (kinds[q + 1] !== LPAREN) return this.expressionStatement(q, to);
+        this.group(q + 2, match[q + 1]);
         const body = match[q + 1] + 1;
-        if (w === K_WITH) return statement(body, to, -1);
-        if (kinds[body] !== LBRACE) return expressionStatement(body, to);
-        cases(body + 1, match[body]);
+        if (w === K_WITH) return this.statement(body, to, -1);
+        if (kinds[body] !== LBRACE) return this.expressionStatement(body, to);
+        this.cases(body + 1, match[body]);
         return match[body] + 1;
       }
       case K_TRY: {
         let after = q + 1;
-        if (kinds[after] !== LBRACE) return expressionStatement(q, to);
-        statements(after + 1, match[after]);
+        if (kinds[after] !== LBRACE) return this.expressionStatement(q, to);
+        this.statements(after + 1, match[after]);
         after = match[after] + 1;
         if (after < to && keywords[after] === K_CATCH && kinds[after] === NAME) {
           after++;
           if (kinds[after] === LPAREN) {
-            group(after + 1, match[after]);
+            this.group(after + 1, match[after]);
             after = match[after] + 1;
           }
-          if (kinds[after] !== LBRACE) return expressionStatement(after, to);
-          statements(after + 1, match[after]);
+          if (kinds[after] !== LBRACE) return this.expressionStatement(after, to);
+          this.statements(after + 1, match[after]);
           after = match[after] + 1;
         }
         if (after < to && keywords[after] === K_FINALLY && kinds[after] === NAME) {
           after++;
-          if (kinds[after] !== LBRACE) return expressionStatement(after, to);
-          statements(after + 1, match[after]);
+          if (kinds[after] !== LBRACE) return this.expressionStatement(after, to);
+          this.statements(after + 1, match[after]);
           after = match[after] + 1;
         }
         return after;
       }
       case K_FUNCTION:
-        return declaration(q, to);
+        return this.declaration(q, to);
       case K_ASYNC:
-        if (q + 1 < to && keywords[q + 1] === K_FUNCTION && kinds[q + 1] === NAME && !newlines[q + 1]) return declaration(q + 1, to);
+        if (q + 1 < to && keywords[q + 1] === K_FUNCTION && kinds[q + 1] === NAME && !newlines[q + 1]) return this.declaration(q + 1, to);
         break;
       case K_CLASS:
-        return declaration(q, to);
+        return this.declaration(q, to);
       case K_EXPORT: {
         let after = q + 1;
         if (after < to && keywords[after] === K_DEFAULT && kinds[after] === NAME) after++;
         const v = keywords[after];
         if (kinds[after] === NAME && (v === K_FUNCTION || v === K_CLASS || (v === K_ASYNC && keywords[after + 1] === K_FUNCTION))) {
-          return statement(after, to, -1);
+          return this.statement(after, to, -1);
         }
-        return expressionStatement(after, to);
+        return this.expressionStatement(after, to);
       }
       default:
     }
     // A label: the statement after it is the labelled one.
     if (q + 1 < to && kinds[q + 1] === COLON && (w === 0 || w === K_ASYNC || w === K_STATIC || w === K_AWAIT)) {
-      return statement(q + 2, to, labelStart >= 0 ? labelStart : starts[q]);
+      return this.statement(q + 2, to, labelStart >= 0 ? labelStart : starts[q]);
     }
-    return expressionStatement(q, to);
+    return this.expressionStatement(q, to);
   }
 
   // A switch's body: its case and default clauses, and their statements.
@@ -806,9 +909,10 @@ export function scanLoops(text, kind) {
    * @param {number} from
    * @param {number} to
    */
-  function cases(from, to) {
+  cases(from, to) {
+    const { kinds, keywords } = this;
     let q = from;
-    while (q < to && !failed) {
+    while (q < to && !this.failed) {
       if (kinds[q] === NAME && keywords[q] === K_CASE) {
         // The test runs up to the `:` that is not a conditional's.
         let open = 0;
@@ -820,7 +924,7 @@ export function scanLoops(text, kind) {
             if (open === 0) break;
             open--;
           } else if (opensRun(k)) {
-            q = across(q);
+            q = this.across(q);
           }
           q++;
         }
@@ -831,9 +935,9 @@ export function scanLoops(text, kind) {
         q += 2;
         continue;
       }
-      const next = statement(q, to, -1);
+      const next = this.statement(q, to, -1);
       if (next <= q) {
-        failed = true;
+        this.failed = true;
         return;
       }
       q = next;
@@ -846,16 +950,17 @@ export function scanLoops(text, kind) {
    * @param {number} to
    * @returns {number}
    */
-  function declaration(q, to) {
+  declaration(q, to) {
+    const { kinds, match } = this;
     let r = q + 1;
     while (r < to) {
       const k = kinds[r];
       if (k === LBRACE) {
-        brace(r);
+        this.brace(r);
         return match[r] + 1;
       }
       if (opensRun(k)) {
-        r = across(r) + 1;
+        r = this.across(r) + 1;
         continue;
       }
       if (k === SEMI || k === RBRACE) return r;
@@ -871,48 +976,49 @@ export function scanLoops(text, kind) {
    * @param {number} labelStart
    * @returns {number}
    */
-  function loop(q, to, labelStart) {
+  loop(q, to, labelStart) {
+    const { text, count, kinds, keywords, starts, ends, match } = this;
     const w = keywords[q];
-    if (loops.count === loops.start.length) loops = loopArrays(loops.count * 2, loops);
-    const n = loops.count++;
+    if (this.loops.count === this.loops.start.length) this.loops = loopArrays(this.loops.count * 2, this.loops);
+    const n = this.loops.count++;
     const at = starts[q];
     // Its line and column; loops are met in the order of their places.
-    if (at < lineAt) {
-      line = 0;
-      lineStartOffset = 0;
-      lineAt = 0;
+    if (at < this.lineAt) {
+      this.line = 0;
+      this.lineStartOffset = 0;
+      this.lineAt = 0;
     }
-    for (let i = text.indexOf('\n', lineAt); i !== -1 && i < at; i = text.indexOf('\n', i + 1)) {
-      line++;
-      lineStartOffset = i + 1;
+    for (let i = text.indexOf('\n', this.lineAt); i !== -1 && i < at; i = text.indexOf('\n', i + 1)) {
+      this.line++;
+      this.lineStartOffset = i + 1;
     }
-    lineAt = at;
-    loops.start[n] = at;
-    loops.line[n] = line;
-    loops.column[n] = at - lineStartOffset;
-    loops.update[n] = -1;
-    loops.emptyUpdate[n] = 0;
-    loops.blockStart[n] = loopDepth === 0 ? (labelStart >= 0 ? labelStart : at) : -1;
-    loopDepth++;
+    this.lineAt = at;
+    this.loops.start[n] = at;
+    this.loops.line[n] = this.line;
+    this.loops.column[n] = at - this.lineStartOffset;
+    this.loops.update[n] = -1;
+    this.loops.emptyUpdate[n] = 0;
+    this.loops.blockStart[n] = this.loopDepth === 0 ? (labelStart >= 0 ? labelStart : at) : -1;
+    this.loopDepth++;
     let after;
     if (w === K_DO) {
       const body = q + 1;
-      loops.bodyStart[n] = starts[body];
-      loops.bodyBlock[n] = kinds[body] === LBRACE ? 1 : 0;
-      const bodyAfter = statement(body, to, -1);
-      loopDepth--;
+      this.loops.bodyStart[n] = starts[body];
+      this.loops.bodyBlock[n] = kinds[body] === LBRACE ? 1 : 0;
+      const bodyAfter = this.statement(body, to, -1);
+      this.loopDepth--;
       if (kinds[bodyAfter] !== NAME || keywords[bodyAfter] !== K_WHILE || kinds[bodyAfter + 1] !== LPAREN) {
-        failed = true;
+        this.failed = true;
         return to;
       }
-      group(bodyAfter + 2, match[bodyAfter + 1]);
+      this.group(bodyAfter + 2, match[bodyAfter + 1]);
       after = match[bodyAfter + 1] + 1;
       if (after < to && kinds[after] === SEMI) after++;
     } else {
       let head = q + 1;
       if (w === K_FOR && kinds[head] === NAME && keywords[head] === K_AWAIT) head++;
       if (kinds[head] !== LPAREN) {
-        failed = true;
+        this.failed = true;
         return to;
       }
       const close = match[head];
@@ -923,25 +1029,25 @@ export function scanLoops(text, kind) {
         const k = kinds[r];
         if (k === SEMI) {
           if (++semicolons === 2 && w === K_FOR) {
-            loops.update[n] = ends[r];
-            loops.emptyUpdate[n] = r + 1 === close ? 1 : 0;
+            this.loops.update[n] = ends[r];
+            this.loops.emptyUpdate[n] = r + 1 === close ? 1 : 0;
           }
         } else if (opensRun(k)) {
-          r = across(r);
+          r = this.across(r);
         }
         r++;
       }
-      if (semicolons !== 0 && semicolons !== 2) loops.update[n] = -1;
+      if (semicolons !== 0 && semicolons !== 2) this.loops.update[n] = -1;
       const body = close + 1;
       const block = kinds[body] === LBRACE;
-      loops.bodyStart[n] = body < count ? starts[body] : text.length;
-      loops.bodyBlock[n] = block ? 1 : 0;
-      endedAtLineBreak = false;
-      after = statement(body, to, -1);
-      if (!block && endedAtLineBreak) guessed = true;
-      loopDepth--;
+      this.loops.bodyStart[n] = body < count ? starts[body] : text.length;
+      this.loops.bodyBlock[n] = block ? 1 : 0;
+      this.endedAtLineBreak = false;
+      after = this.statement(body, to, -1);
+      if (!block && this.endedAtLineBreak) this.guessed = true;
+      this.loopDepth--;
     }
-    loops.end[n] = ends[after - 1];
+    this.loops.end[n] = ends[after - 1];
     return after;
   }
 
@@ -949,9 +1055,10 @@ export function scanLoops(text, kind) {
   // template's head), into the function bodies inside it; gives the index of
   // the token that closes it.
   /** @param {number} q */
-  function across(q) {
-    if (kinds[q] === LBRACE) brace(q);
-    else group(q + 1, match[q]);
+  across(q) {
+    const { kinds, match } = this;
+    if (kinds[q] === LBRACE) this.brace(q);
+    else this.group(q + 1, match[q]);
     return match[q];
   }
 
@@ -959,23 +1066,25 @@ export function scanLoops(text, kind) {
   // block holds statements with loops of their own; an object or a class
   // body holds expressions.
   /** @param {number} q */
-  function brace(q) {
+  brace(q) {
+    const { kinds, keywords, match } = this;
     const before = q > 0 ? kinds[q - 1] : 0;
     if (before === RPAREN || before === ARROW || (before === NAME && keywords[q - 1] === K_STATIC)) {
-      functionBody(q);
+      this.functionBody(q);
     } else {
-      group(q + 1, match[q]);
+      this.group(q + 1, match[q]);
     }
   }
 
   /** @param {number} q at the body's `{` */
-  function functionBody(q) {
-    const outer = loopDepth;
-    loopDepth = 0;
-    if (++nesting > MAX_DEPTH) failed = true;
-    else statements(q + 1, match[q]);
-    nesting--;
-    loopDepth = outer;
+  functionBody(q) {
+    const { match } = this;
+    const outer = this.loopDepth;
+    this.loopDepth = 0;
+    if (++this.nesting > MAX_DEPTH) this.failed = true;
+    else this.statements(q + 1, match[q]);
+    this.nesting--;
+    this.loopDepth = outer;
   }
 
   // The tokens of a bracketed expression, from `from` to the closing token
@@ -984,16 +1093,17 @@ export function scanLoops(text, kind) {
    * @param {number} from
    * @param {number} to
    */
-  function group(from, to) {
-    if (++nesting > MAX_DEPTH) {
-      failed = true;
-      nesting--;
+  group(from, to) {
+    const { kinds } = this;
+    if (++this.nesting > MAX_DEPTH) {
+      this.failed = true;
+      this.nesting--;
       return;
     }
     for (let q = from; q < to; q++) {
-      if (opensRun(kinds[q])) q = across(q);
+      if (opensRun(kinds[q])) q = this.across(q);
     }
-    nesting--;
+    this.nesting--;
   }
 
   /**
@@ -1005,7 +1115,8 @@ export function scanLoops(text, kind) {
    * @param {number} to
    * @returns {number}
    */
-  function expressionStatement(q, to) {
+  expressionStatement(q, to) {
+    const { kinds, keywords, newlines, match } = this;
     let r = q;
     // Whether the last token ends an operand, and whether it was a postfix
     // or an arrow function's body, after which a call or member cannot come.
@@ -1015,8 +1126,8 @@ export function scanLoops(text, kind) {
     while (r < to) {
       const k = kinds[r];
       if (r > q && newlines[r]) {
-        if (restricted || (ended && (closed ? !continuesClosed(r) : breaksAfterOperand(r)))) {
-          endedAtLineBreak = true;
+        if (restricted || (ended && (closed ? !this.continuesClosed(r) : this.breaksAfterOperand(r)))) {
+          this.endedAtLineBreak = true;
           return r;
         }
       }
@@ -1025,14 +1136,14 @@ export function scanLoops(text, kind) {
       restricted = false;
       closed = false;
       if (k === LPAREN || k === LBRACKET || k === TPL_HEAD) {
-        group(r + 1, match[r]);
+        this.group(r + 1, match[r]);
         r = match[r] + 1;
         ended = true;
         continue;
       }
       if (k === LBRACE) {
         const arrowBody = r > 0 && kinds[r - 1] === ARROW;
-        brace(r);
+        this.brace(r);
         r = match[r] + 1;
         ended = true;
         closed = arrowBody;
@@ -1055,7 +1166,7 @@ export function scanLoops(text, kind) {
       }
       r++;
     }
-    endedAtLineBreak = true;
+    this.endedAtLineBreak = true;
     return r;
   }
 
@@ -1063,7 +1174,8 @@ export function scanLoops(text, kind) {
   // which ended with an operand: only an operator, a call, a member, a
   // template or a `,` `?` `:` goes on with it.
   /** @param {number} r */
-  function breaksAfterOperand(r) {
+  breaksAfterOperand(r) {
+    const { kinds, keywords } = this;
     const k = kinds[r];
     if (k === LPAREN || k === LBRACKET || k === TPL || k === TPL_HEAD || k === DOT || k === OPERATOR || k === COMMA || k === QUESTION || k === COLON || k === ARROW) return false;
     if (k === NAME && keywords[r] === K_IN) return false;
@@ -1073,9 +1185,18 @@ export function scanLoops(text, kind) {
   // After a postfix `++` or an arrow function's body only an operator, `,`,
   // `?` or `:` goes on.
   /** @param {number} r */
-  function continuesClosed(r) {
+  continuesClosed(r) {
+    const { kinds, keywords } = this;
     const k = kinds[r];
     if (k === OPERATOR || k === COMMA || k === QUESTION || k === COLON) return true;
     return k === NAME && keywords[r] === K_IN;
   }
 }
+
+// The walk, one for every scan in turn: a private cache for the engine's sake.
+// The engine's optimized steps of the walk hold on to the walk, its text and
+// its loops, and when a collection found the last scan's gone it threw those
+// steps away, so that the next scan of a large script ran slowly again until
+// they were made anew. What it keeps between two scans is one script's text,
+// which the guard's own cache mostly keeps too, and its loops.
+const walk = new LoopWalk('', kept);

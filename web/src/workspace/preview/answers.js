@@ -17,7 +17,7 @@ import { takePreviewStorageWrite } from './storage.js';
  * @property {import('../storage/decode.js').ProjectFiles} files
  * @property {(shown: { path: string, hash: string }) => void} openPage
  * @property {boolean} keepsStorage
- * @property {(path: string) => void} [onMissingFile] told of each project file the page asked for that the project lacks
+ * @property {(path: string, place?: import('./build.js').MissingFile) => void} [onMissingFile] told of each project file the page asked for that the project lacks, with the place that names it where one is known
  * @property {() => { local: Record<string, string>, session: Record<string, string> } | null} [storage] the storage areas a page in a frame of the page starts with, once read
  */
 
@@ -55,7 +55,8 @@ export function answerRuntimeMessage(data, port, answerer) {
 
 // A page of the project for a frame of the page (preview/runtime-frames.js),
 // built as a render builds one, with the frame's nonce; the server's "not
-// found" page for one the project lacks.
+// found" page for one the project lacks. The files the page asks for that
+// the project lacks are told as it is handed over, as for the preview's own.
 /**
  * @param {{ path?: unknown, hash?: unknown, frame?: unknown, ancestors?: unknown }} data
  * @param {{ postMessage(answer: unknown): void, close(): void } | undefined} port
@@ -78,4 +79,5 @@ function answerFramePage(data, port, { files, storage, onMissingFile = () => {} 
   const build = made ? made.build : { html: missingPage(shown.path), prefix: '', media: [] };
   port.postMessage({ html: build.html, prefix: build.prefix, media: build.media });
   port.close();
+  for (const file of made?.build.missing ?? []) onMissingFile(file.path, file);
 }

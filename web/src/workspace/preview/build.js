@@ -7,6 +7,14 @@
 // puts addresses of its own in place of the stand-ins, so no service worker
 // needs to serve the page; every reference that does not name a project file
 // is left as written.
+//
+// A served page asks its server for each file its markup names, and the
+// server says which it does not have; a built page has no server to ask. So
+// the build lists the project files the page's scripts, stylesheet links,
+// pictures and sounds name and its module imports need that the project
+// lacks, for the pupil's console (`missing`), with the place of an import's
+// specifier in the pupil's text. Such a reference stays as written, and
+// fails in the frame as it did.
 import { contentTypeFor } from '../content-types.js';
 import { isMediaFile } from '../kinds.js';
 import { loaderAddress, randomWord } from './loader.js';
@@ -103,10 +111,22 @@ function mediaStandIns(paths) {
 }
 
 /**
- * The built page: its text with stand-ins (see mediaStandIns), their prefix,
- * the pictures in the stand-ins' order and the project path of each.
- * @typedef {{ html: string, prefix: string, media: Blob[], paths: string[] }} BuiltPreview
+ * A project file the built page asks for that the project lacks; for one a
+ * module imports, the file, line and column of the specifier that names it.
+ * @typedef {{ path: string, file?: string, line?: number, column?: number }} MissingFile
  */
+
+/**
+ * The built page: its text with stand-ins (see mediaStandIns), their prefix,
+ * the pictures in the stand-ins' order and the project path of each, and
+ * the files it asks for that the project lacks, each once.
+ * @typedef {{ html: string, prefix: string, media: Blob[], paths: string[], missing: MissingFile[] }} BuiltPreview
+ */
+
+// The elements whose `src` a page loads as soon as it is drawn; a picture
+// source in a picture element is one choice among others, and a frame's
+// page is asked for by the frame's own loader.
+const LOADED_SOURCES = 'img[src], audio[src], video[src], audio > source[src], video > source[src], embed[src], input[type="image" i][src]';
 
 /** @typedef {{ nonce: string, path: string, hash: string }} BuiltFrame */
 
@@ -124,9 +144,17 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
   const paths = Object.keys(files).filter((path) => isMediaFile(path));
   const { names, prefix } = mediaStandIns(paths);
   const entry = projectText(files, page);
-  if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [] };
+  if (entry === null) return { html: MISSING_INDEX_PAGE, prefix, media: [], paths: [], missing: [] };
   const media = paths.map((path) => mediaBlob(files[path], contentTypeFor(path)));
   const modules = new BuiltModules(files);
+  /** @type {MissingFile[]} */
+  const missing = [];
+  // What a noscript element holds is parsed here as markup, but is only
+  // text in the frame, where scripts run.
+  const noteMissing = (/** @type {string} */ path, /** @type {Element} */ element) => {
+    if (!path || Object.hasOwn(files, path) || element.closest('noscript')) return;
+    if (!missing.some((file) => file.path === path)) missing.push({ path });
+  };
   // Loop guards and the scripts' places go in before the page is taken
   // apart: they name the lines of the page's file, which the built page does not keep.
   const doc = new DOMParser().parseFromString(builtPageScripts(entry, page, modules), 'text/html');
@@ -134,7 +162,11 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
   const sheetText = (/** @type {string} */ css, /** @type {string} */ base) => rewriteCssUrls(inlineCssImports(css, base, readText, names), base, names);
   for (const { link, path } of stylesheetLinks(doc, page)) {
     const css = path ? projectText(files, path) : null;
-    if (css === null) continue;
+    if (css === null) {
+      // A sheet that is off is not loaded until a script turns it on.
+      if (!link.hasAttribute('disabled')) noteMissing(path, link);
+      continue;
+    }
     // A sheet that is off until a script turns it on, or an alternate one,
     // stays a link: only a link keeps that meaning, with the sheet's text as
     // its own address.
@@ -175,7 +207,12 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     }
     const path = resolveProjectPath(script.getAttribute('src'), page);
     const text = path ? projectText(files, path) : null;
-    if (text === null) continue;
+    if (text === null) {
+      // A type the browser does not run, or a classic script the browser
+      // leaves to those without modules, is never loaded.
+      if (kind === 'module' || (kind === 'script' && !script.hasAttribute('nomodule'))) noteMissing(path, script);
+      continue;
+    }
     if (kind === 'module') script.replaceWith(moduleScriptElement(doc, script, path, moduleStandIn(modules.add(path))));
     else script.replaceWith(fileScriptElement(doc, script, path, text, modules));
   }
@@ -190,11 +227,17 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
     paths.push(page);
     script.replaceWith(moduleScriptElement(doc, script, page, address));
   }
-  if (imported.length > 0) {
+  if (imported.length > 0 || modules.missing.length > 0) {
     const map = doc.createElement('script');
     map.type = 'importmap';
-    map.textContent = scriptJson({ imports: Object.fromEntries(imported.map((file, index) => [file.key, moduleStandIn(index)])) });
+    map.textContent = scriptJson({ imports: modules.importMap(moduleStandIn) });
     doc.head.prepend(map);
+  }
+  for (const element of doc.querySelectorAll(LOADED_SOURCES)) noteMissing(resolveProjectPath(element.getAttribute('src'), page), element);
+  for (const element of doc.querySelectorAll('video[poster]')) noteMissing(resolveProjectPath(element.getAttribute('poster'), page), element);
+  // An import's place is its own; a file the markup names first is counted once, without one.
+  for (const file of modules.missing) {
+    if (!missing.some((known) => known.path === file.path)) missing.push(file);
   }
   const standIn = (/** @type {string} */ reference) => {
     const path = resolveProjectPath(reference, page);
@@ -235,5 +278,5 @@ export function buildBrowserPreview(files, bridges, page = 'index.html', base = 
   }
   const bridgeText = typeof bridges === 'function' ? bridges(names, frames) : bridges;
   const html = injectPreviewBridges(`${doctypeText(doc)}${doc.documentElement.outerHTML}`, bridgeText);
-  return { html, prefix, media, paths };
+  return { html, prefix, media, paths, missing };
 }

@@ -13,6 +13,15 @@
 // is in the file, and a column moves only after such a specifier. Any
 // other specifier (a bare name, an address with a scheme) is left as
 // written, and goes where it went before.
+//
+// A static import of a project file the project lacks (a file not written
+// yet, or just renamed) gets its file's key too, mapped to an address that
+// never loads: the importing script then fails to load as it does served
+// when the file is not found, without the engine's English words on a
+// relative address that a blob: module cannot resolve. The build names such
+// a file in the pupil's console, at the specifier's place
+// (preview/build.js). A dynamic import is left as written: it asks only
+// when it runs, and the page's own code hears how it failed.
 import { parse } from 'acorn';
 import { simple } from 'acorn-walk';
 import { contentTypeFor } from '../content-types.js';
@@ -20,6 +29,17 @@ import { fileExtension } from '../kinds.js';
 import { resolveProjectPath } from './paths.js';
 
 const KEY_ORIGIN = 'https://project.invalid/';
+
+// What the import map gives a file the project lacks: an address the frame
+// refuses as a module, at once and without a request.
+export const MISSING_MODULE_ADDRESS = 'data:text/plain,';
+
+/**
+ * A project file that a module imports and the project lacks, with the
+ * place of the specifier that names it: the file it is written in and the
+ * 1-based line and column there.
+ * @typedef {{ path: string, file: string, line: number, column: number }} MissingImport
+ */
 
 /** @typedef {import('../storage/decode.js').ProjectFiles} ProjectFiles */
 
@@ -57,14 +77,16 @@ function parsed(source, sourceType) {
  * The string literals of a script that name modules: the sources of its
  * imports and re-exports, and of `import()` called with a plain string.
  * @param {any} program
- * @returns {{ start: number, end: number, value: string }[]}
+ * @returns {{ start: number, end: number, value: string, dynamic: boolean }[]}
  */
 function specifierLiterals(program) {
-  /** @type {{ start: number, end: number, value: string }[]} */
+  /** @type {{ start: number, end: number, value: string, dynamic: boolean }[]} */
   const found = [];
   const take = (/** @type {any} */ node) => {
     const source = node.source;
-    if (source?.type === 'Literal' && typeof source.value === 'string') found.push({ start: source.start, end: source.end, value: source.value });
+    if (source?.type === 'Literal' && typeof source.value === 'string') {
+      found.push({ start: source.start, end: source.end, value: source.value, dynamic: node.type === 'ImportExpression' });
+    }
   };
   simple(program, {
     ImportDeclaration: take,
@@ -73,6 +95,21 @@ function specifierLiterals(program) {
     ImportExpression: take,
   });
   return found.sort((a, b) => a.start - b.start);
+}
+
+// The place of `offset` in `source`, a script whose text starts at `at` in
+// its file.
+/**
+ * @param {string} source
+ * @param {number} offset
+ * @param {{ line: number, column: number }} at
+ * @returns {{ line: number, column: number }}
+ */
+function placeFrom(source, offset, at) {
+  const before = source.slice(0, offset);
+  const lineStart = before.lastIndexOf('\n') + 1;
+  const lines = before.split('\n').length - 1;
+  return lines === 0 ? { line: at.line, column: at.column + offset } : { line: at.line + lines, column: offset - lineStart + 1 };
 }
 
 /**
@@ -87,6 +124,8 @@ export class BuiltModules {
     this.files = files;
     /** @type {string[]} imported project files, in the order first named */
     this.imported = [];
+    /** @type {MissingImport[]} files the project lacks, each once, where first named */
+    this.missing = [];
   }
 
   // Keeps the project file at `path` as a module of the build (a module
@@ -103,14 +142,16 @@ export class BuiltModules {
   // `source`, a script of `kind` in the file at `path`, with the
   // specifiers that name project files written as their keys; the files
   // are kept for the import map. A script that does not parse is handed
-  // back as it is: the engine reports its error itself.
+  // back as it is: the engine reports its error itself. `at` is where the
+  // script's text starts in its file (an inline script of a page).
   /**
    * @param {string} source
    * @param {string} path
    * @param {'script' | 'module'} kind
+   * @param {{ line: number, column: number }} [at]
    * @returns {string}
    */
-  rewrite(source, path, kind) {
+  rewrite(source, path, kind, at = { line: 1, column: 1 }) {
     if (!/\bimport\b|\bexport\b/.test(source)) return source;
     const program = parsed(source, kind);
     if (!program) return source;
@@ -119,12 +160,48 @@ export class BuiltModules {
     for (const literal of specifierLiterals(program)) {
       if (!isRelative(literal.value)) continue;
       const target = resolveProjectPath(literal.value, path);
-      if (!target || typeof this.files[target] !== 'string') continue;
-      this.add(target);
+      if (!target) continue;
+      if (!Object.hasOwn(this.files, target)) {
+        if (literal.dynamic) continue;
+        this.noteMissing(target, path, placeFrom(source, literal.start, at));
+      } else if (typeof this.files[target] !== 'string') {
+        continue;
+      } else {
+        this.add(target);
+      }
       text += source.slice(from, literal.start) + JSON.stringify(moduleKey(target));
       from = literal.end;
     }
     return text + source.slice(from);
+  }
+
+  // Keeps `target`, which the file at `file` imports at `place`, as a file
+  // the project lacks; a file named again keeps the first place.
+  /**
+   * @param {string} target
+   * @param {string} file
+   * @param {{ line: number, column: number }} place
+   * @returns {void}
+   */
+  noteMissing(target, file, place) {
+    if (!this.missing.some((missing) => missing.path === target)) this.missing.push({ path: target, file, ...place });
+  }
+
+  // The import map's entries: each imported file's key to its address
+  // (given by its place among the build's modules), and each file the
+  // project lacks to the address that never loads.
+  /**
+   * @param {(index: number) => string} address
+   * @returns {Record<string, string>}
+   */
+  importMap(address) {
+    /** @type {Record<string, string>} */
+    const imports = {};
+    this.imported.forEach((path, index) => {
+      imports[moduleKey(path)] = address(index);
+    });
+    for (const { path } of this.missing) imports[moduleKey(path)] = MISSING_MODULE_ADDRESS;
+    return imports;
   }
 
   // Each imported file as the frame is to load it, with its key: a script

@@ -258,10 +258,12 @@ function renderBuilt(frame, answerMs, shown) {
 // moment, with the nonce of the newest render, is handed that render's
 // page, tells the pictures' addresses it made, and asks for another page of
 // the project, a project file, or a write to its storage; `onMissingFile`
-// is told of each project file the page asked for that the project lacks.
+// is told of each project file the page asked for that the project lacks:
+// those its build found each time the page is handed over, as a served page
+// asks for them as it loads, and those its runtime asks for later.
 /**
  * @param {() => Window | null} [frameWindow]
- * @param {(path: string) => void} [onMissingFile]
+ * @param {(path: string, place?: import('./build.js').MissingFile) => void} [onMissingFile]
  * @returns {(event: MessageEvent) => void}
  */
 export function previewLoaderListener(frameWindow = () => previewFrame()?.contentWindow ?? null, onMissingFile = () => {}) {
@@ -278,6 +280,7 @@ export function previewLoaderListener(frameWindow = () => previewFrame()?.conten
       if (page.handed) rebuildForReload(page);
       page.handed = true;
       frame.postMessage(loaderPageMessage(page.nonce, page.build), '*');
+      for (const file of page.build.missing) onMissingFile(file.path, file);
     } else if (data.type === LOADER_MEDIA_URLS && Array.isArray(data.urls)) {
       /** @type {Map<string, string>} */
       const urls = new Map();

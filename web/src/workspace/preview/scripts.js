@@ -81,7 +81,7 @@ export function isBuiltScriptName(source) {
 export function builtPageScripts(html, file, modules) {
   return changeInlineScripts(html, (source, place) => {
     const padding = '\n'.repeat(place.line - 1) + ' '.repeat(place.column - 1);
-    const text = modules ? modules.rewrite(source, file, place.kind) : source;
+    const text = modules ? modules.rewrite(source, file, place.kind, place) : source;
     return padding + guardScript(text, { file, ...place }) + sourceUrlComment(file);
   });
 }
