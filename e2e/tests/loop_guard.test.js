@@ -7,7 +7,8 @@
 // and it can be fixed and saved. "브라우저로 열기" serves the files as they are written,
 // without a guard, to a real browser. A loop that ends only late finishes with one press
 // of the stop's "제한 없이 한 번 실행", and a different page's ordinary 0.3 s loop runs
-// after it on every edit, and after a script of 0.8 s too; pressed for a loop that never ends, the program's watchdog
+// after it on every edit, and after a script of 0.8 s too; an endless loop inside another
+// is named itself, not the loop round it; pressed for a loop that never ends, the program's watchdog
 // asks whether to open the editor again.
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -233,6 +234,19 @@ test('a 0.3 s loop after a script of 0.8 s runs to its end', async () => {
     await waitUntil(async () => (await previewSays(ctx.driver, "document.getElementById('out')?.textContent")) === shown, 60000, 100, `the page to show ${shown}`);
   }
   assert.deepEqual((await pageSays(ctx.driver, STOPPED)).filter((entry) => entry.id > last), [], 'never stopped');
+});
+
+// The forgotten b++ in the outer loop's first turn: the inner loop on line 5, at column 3.
+const INNER_ENDLESS = '<!doctype html>\n<p id="out">start</p>\n<script>\nfor (let a = 0; a < 3; a++) {\n  for (let b = 0; b < 3; ) {}\n}\n</script>\n';
+
+test('an endless inner loop is named as the loop that was stopped, and its place opens', async () => {
+  const last = await newestEntry();
+  await typeText(INNER_ENDLESS);
+  const stopped = await stopAfter(last, 'the inner loop stopped');
+  assert.equal(stopped.place, 'index.html · 5줄 3칸');
+  assert.match(stopped.message, /^LoopTimeLimitError: index\.html 5줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. /);
+  await click(ctx.driver, `[data-console-open-location="${stopped.id}"]`);
+  await waitForPage(ctx.driver, 'JSON.stringify(monaco.editor.getEditors()[0].getPosition()) === \'{"lineNumber":5,"column":3}\'', 'the caret on the inner loop');
 });
 
 // Last: the page hangs the editor's process, and WebKitWebDriver's session ends with it.

@@ -97,6 +97,18 @@ async function letFinish(p, text, afterId) {
   return first;
 }
 
+// Waits for the editor's caret at `line`, `column` (the plain editor: at `line`).
+const waitForCaret = (p, line, column) =>
+  p.waitForFunction(
+    ([line, column]) => {
+      const editor = window.monaco?.editor.getEditors()[0];
+      if (editor) return editor.getPosition().lineNumber === line && editor.getPosition().column === column;
+      const area = document.querySelector('textarea.basic-code-editor');
+      return area && area.value.slice(0, area.selectionStart).split('\n').length === line;
+    },
+    [line, column],
+  );
+
 test('an endless loop in a browser project is stopped at its own line, says only what is known, and the fix runs', async () => {
   const p = await openWorkspace(site, { noFolderAccess: true });
   await createProject(p, '끝없는 반복');
@@ -109,12 +121,7 @@ test('an endless loop in a browser project is stopped at its own line, says only
   assert.equal((await stoppedLoops(p)).length, 1, 'stopped once');
 
   await p.click(`[data-console-open-location="${stopped.id}"]`);
-  await p.waitForFunction(() => {
-    const editor = window.monaco?.editor.getEditors()[0];
-    if (editor) return editor.getPosition().lineNumber === 6 && editor.getPosition().column === 1;
-    const area = document.querySelector('textarea.basic-code-editor');
-    return area && area.value.slice(0, area.selectionStart).split('\n').length === 6;
-  });
+  await waitForCaret(p, 6, 1);
 
   // Typing while the loop is still there: the render after a stop waits 0.1 s only.
   await typeInEditor(p, ENDLESS.replace('<p id="out">멈춤</p>', '<p id="out">고치는 중</p>'));
@@ -126,6 +133,22 @@ test('an endless loop in a browser project is stopped at its own line, says only
   await waitForPreviewText(p, '센 수: 10');
   assert.deepEqual((await stoppedLoops(p)).filter((entry) => entry.id > last), [], 'the fixed page runs to its end');
   assert.deepEqual(dialogsSince(p), [], 'nothing was asked');
+  await p.context().close();
+});
+
+// The forgotten b++ of a loop in another one's first turn: the inner loop is the one that
+// never ends, and the one named, not the outer loop round it.
+test('an endless inner loop is named as the loop that was stopped', async () => {
+  const p = await openWorkspace(site, { noFolderAccess: true });
+  await createProject(p, '안쪽 반복');
+  await waitForEditor(p);
+  await startEditing(p);
+  await typeInEditor(p, page('for (let a = 0; a < 3; a++) {\n  for (let b = 0; b < 3; ) {}\n}'));
+  const stopped = await stopAfter(p, 0);
+  assert.equal(stopped.place, 'index.html · 6줄 3칸');
+  assert.match(stopped.message, /^LoopTimeLimitError: index\.html 6줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. /);
+  await p.click(`[data-console-open-location="${stopped.id}"]`);
+  await waitForCaret(p, 6, 3);
   await p.context().close();
 });
 

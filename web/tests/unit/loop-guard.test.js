@@ -324,6 +324,10 @@ test('the limit is each loop\'s own, and the page has one of its own', () => {
     ['a 0.8 s script without loops before a 0.3 s loop', ['MOVE 800', loop(300)], null],
     ['a 1.2 s loop after a 0.8 s one', [loop(800), loop(1200)], ['s1.js', 1, /^s1\.js 1줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. /]],
     ['an endless outer loop round a short one', ['let n = 0;\nwhile (n < 1) {\n  for (let j = 0; j < 5; j++) {}\n}'], ['s0.js', 2, /^s0\.js 2줄의 반복문이 1초가 지나도록 끝나지 않아 3줄에서 멈췄습니다\. /]],
+    ['an endless inner loop in the outer loop\'s first turn', ['for (let a = 0; a < 3; a++) {\n  for (let b = 0; b < 3; ) {}\n}'], ['s0.js', 2, /^s0\.js 2줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. /]],
+    ['an endless inner loop without braces', ['let a = 0;\ndo\n  while (a < 3);\nwhile (a++ < 3);'], ['s0.js', 3, /^s0\.js 3줄의 반복문이 1초가 지나도록 끝나지 않아 멈췄습니다\. /]],
+    // The middle loop turns, so the short one may be entered again: the outermost is named.
+    ['an endless loop round a short one, in an outer loop', ['for (let a = 0; a < 3; a++) {\n  while (a < 3) {\n    for (let c = 0; c < 3; c++) {}\n  }\n}'], ['s0.js', 1, /^s0\.js 1줄의 반복문이 1초가 지나도록 끝나지 않아 [23]줄에서 멈췄습니다\. /]],
     ['five loops of 0.45 s', [loop(450), loop(450), loop(450), loop(450), loop(450)], ['s4.js', 1, /^s4\.js 1줄의 반복문에서 멈췄습니다\. 페이지가 쉬지 않고 2초가 지나도록 실행되었습니다\. 여러 반복문이나 스크립트가/]],
   ];
   for (const engine of ENGINES) for (const [why, scripts, stop] of cases) {
@@ -367,6 +371,7 @@ test('a loop that goes on in a later task is timed from that task\'s start', () 
 test('after a stop only that loop, as it stood, gets the short limit, until a render runs clean', () => {
   const endless = 'let i = 0;\nwhile (i < 10) {}';
   const slow = 'let s = 0;\nfor (let i = 0; i < 300; i++) { s++; }';
+  const innerEndless = 'for (let a = 0; a < 3; a++) {\n  for (let b = 0; b < 3; ) {}\n}';
   const steps = [
     // why, file, code, the stop's limit (null for a clean run, 'unlimited' for the button's)
     ['the first render', 'index.html', endless, LOOP_TIME_LIMIT_MS],
@@ -381,6 +386,9 @@ test('after a stop only that loop, as it stood, gets the short limit, until a re
     ['two loops, the stopped one second', 'index.html', `for (let k = 0; k < 3; k++) {}\n${endless.replace('{}', '{ }')}`, LOOP_LIMIT_AFTER_STOP_MS],
     ['the button', 'index.html', endless.replace('{}', '{ }'), 'unlimited', true],
     ['typing after the run without the limit', 'index.html', `// 다시\n${endless.replace('{}', '{ }')}`, LOOP_LIMIT_AFTER_STOP_MS],
+    // The stop names the endless inner loop, and the short limit follows it.
+    ['an endless inner loop', 'index.html', innerEndless, LOOP_TIME_LIMIT_MS],
+    ['typing elsewhere while the inner loop stays', 'index.html', `// 고치는 중\n${innerEndless}`, LOOP_LIMIT_AFTER_STOP_MS],
   ];
   const kept = structuredClone(state.loopGuard);
   try {

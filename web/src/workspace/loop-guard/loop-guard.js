@@ -40,6 +40,7 @@ import { LOOP_LIMITS_AFTER_STOP, renderId, renderLoopLimits, renderShortLoops } 
 import { noteRanScript, stoppedLoopIndexes } from './ran.js';
 import {
   LOOP_GRANT_LOCAL,
+  LOOP_GRANT_TURNED,
   LOOP_GRANT_TURNS,
   LOOP_GUARD_GLOBAL,
   LOOP_MAX_TURNS_PER_READING,
@@ -253,23 +254,34 @@ const NOTHING_PUT_IN = new Int32Array(0);
 
 /**
  * For each loop, the loop whose block of locals holds it (itself for a loop
- * that no other loop of its function holds): the one that times it.
+ * that no other loop of its function holds): the one that times it; and
+ * whether it holds a loop of its block (1), whose turns the check is told.
  * @param {import('./scan.js').ScannedLoops} loops
- * @returns {Int32Array}
+ * @returns {{ nests: Int32Array, holds: Uint8Array }}
  */
 function outermostLoops(loops) {
   const byStart = Array.from({ length: loops.count }, (_, n) => n).sort((a, b) => loops.start[a] - loops.start[b]);
   const nests = new Int32Array(loops.count);
+  const holds = new Uint8Array(loops.count);
   /** @type {number[]} */
   const open = [];
+  /** @type {number[]} */
+  const around = [];
   for (const n of byStart) {
     while (open.length > 0 && loops.end[open[open.length - 1]] <= loops.start[n]) open.pop();
+    while (around.length > 0 && loops.end[around[around.length - 1]] <= loops.start[n]) around.pop();
     if (loops.blockStart[n] >= 0 || open.length === 0) {
       nests[n] = n;
       if (loops.blockStart[n] >= 0) open.push(n);
-    } else nests[n] = open[open.length - 1];
+    } else {
+      nests[n] = open[open.length - 1];
+      // The innermost loop round a nested one is of its function: a loop
+      // in a function that no loop of the function holds has a block.
+      holds[around[around.length - 1]] = 1;
+    }
+    around.push(n);
   }
-  return nests;
+  return { nests, holds };
 }
 
 /**
@@ -346,6 +358,7 @@ const joining = {
   order: new Float64Array(0),
   loops: /** @type {any} */ (null),
   nests: new Int32Array(0),
+  holds: new Uint8Array(0),
   inserts: new Int32Array(0),
   engine: 'v8',
   firstLine: 1,
@@ -360,6 +373,9 @@ const joining = {
   blockBodyTail: '',
   bareBodyHead: '',
   bareBodyTail: '',
+  nestUpdateHead: '',
+  nestBlockBodyHead: '',
+  nestBareBodyHead: '',
 };
 
 /**
@@ -370,6 +386,7 @@ const joining = {
  * @property {Float64Array} order
  * @property {import('./scan.js').ScannedLoops} loops
  * @property {Int32Array} nests
+ * @property {Uint8Array} holds
  * @property {Int32Array} inserts
  * @property {GuardEngine} engine
  * @property {number} firstLine
@@ -384,6 +401,9 @@ const joining = {
  * @property {string} blockBodyTail
  * @property {string} bareBodyHead
  * @property {string} bareBodyTail
+ * @property {string} nestUpdateHead
+ * @property {string} nestBlockBodyHead
+ * @property {string} nestBareBodyHead
  */
 
 /**
@@ -394,8 +414,9 @@ const joining = {
  * @param {number} last
  */
 function putIn(joining, first, last) {
-  const { text, order, loops, nests, inserts, engine, firstLine, firstColumn, pieces } = joining;
+  const { text, order, loops, nests, holds, inserts, engine, firstLine, firstColumn, pieces } = joining;
   const { blockStart, callTail, updateHead, blockBodyHead, blockBodyTail, bareBodyHead, bareBodyTail } = joining;
+  const { nestUpdateHead, nestBlockBodyHead, nestBareBodyHead } = joining;
   let { piece, from } = joining;
   const placeOf = (/** @type {number} */ m) => `${firstLine + loops.line[m]},${loops.line[m] === 0 ? firstColumn + loops.column[m] : loops.column[m] + 1}`;
   for (let i = first; i < last; i++) {
@@ -412,9 +433,9 @@ function putIn(joining, first, last) {
       // the record the check gives (runtime.js); `|0` lets the engine know
       // the count is a small integer on every path.
       const where = nests[n] === n ? placeOf(n) : `${placeOf(n)},${placeOf(nests[n])}`;
-      if (engine === 'v8' && loops.update[n] >= 0) insertion = `${updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
-      else if (loops.bodyBlock[n]) insertion = `${blockBodyHead}${where}${blockBodyTail}`;
-      else insertion = `${bareBodyHead}${where}${bareBodyTail}`;
+      if (engine === 'v8' && loops.update[n] >= 0) insertion = `${holds[n] ? nestUpdateHead : updateHead}${where}${callTail})${loops.emptyUpdate[n] ? '' : ','}`;
+      else if (loops.bodyBlock[n]) insertion = `${holds[n] ? nestBlockBodyHead : blockBodyHead}${where}${blockBodyTail}`;
+      else insertion = `${holds[n] ? nestBareBodyHead : bareBodyHead}${where}${bareBodyTail}`;
     }
     pieces[piece++] = text.slice(from, at);
     pieces[piece++] = insertion;
@@ -455,7 +476,7 @@ function guardParsed(text, place, engine) {
   let size = 0;
   for (let n = 0; n < loops.count; n += PUT_AT_ONCE) size = keysOf(loops, engine, keys, size, n, Math.min(loops.count, n + PUT_AT_ONCE));
   const order = keys.subarray(0, size).sort();
-  const nests = outermostLoops(loops);
+  const { nests, holds } = outermostLoops(loops);
   const inserts = new Int32Array(size * 2);
   // The installer goes after the directive prologue ("use strict" must stay
   // first to count) and before everything that runs, a first loop's block
@@ -489,10 +510,15 @@ function guardParsed(text, place, engine) {
   // that it keeps its end (and an `else` after it its `if`).
   const bareBodyHead = `if(${countDown}&&(${callHead}`;
   const bareBodyTail = `${callTail},0));else `;
+  // A loop that holds others marks the record at each turn, for the check to
+  // know whether one of them may have been entered again; the innermost,
+  // where most turns go, do not. Undefined before the loop's first check.
+  const turned = `${grant}&&(${grant}.${LOOP_GRANT_TURNED}=1)`;
   joining.text = text;
   joining.order = order;
   joining.loops = loops;
   joining.nests = nests;
+  joining.holds = holds;
   joining.inserts = inserts;
   joining.engine = engine;
   joining.firstLine = firstLine;
@@ -507,6 +533,9 @@ function guardParsed(text, place, engine) {
   joining.blockBodyTail = blockBodyTail;
   joining.bareBodyHead = bareBodyHead;
   joining.bareBodyTail = bareBodyTail;
+  joining.nestUpdateHead = `${turned},${updateHead}`;
+  joining.nestBlockBodyHead = `${turned};${blockBodyHead}`;
+  joining.nestBareBodyHead = `if(${turned},${countDown}&&(${callHead}`;
   for (let i = 0; i < size; i += PUT_AT_ONCE) putIn(joining, i, Math.min(size, i + PUT_AT_ONCE));
   const { pieces, piece, from } = joining;
   pieces[piece] = text.slice(from);

@@ -34,8 +34,10 @@ export const LOOP_GUARD_GLOBAL = '__ovelinLoopGuard';
 // what the last check gave, the loop's own record (loopGuardRuntime).
 export const LOOP_TURNS_LOCAL = '__ovelinT';
 export const LOOP_GRANT_LOCAL = '__ovelinG';
-// The record's property that holds the turns it hands out.
+// The record's property that holds the turns it hands out, and the one that
+// a loop holding others sets to 1 at each of its turns.
 export const LOOP_GRANT_TURNS = 'turns';
+export const LOOP_GRANT_TURNED = 'turned';
 
 // The name of the error the check throws; the console bridge knows it by
 // this name and takes its place from it. It says what is known: the loop ran
@@ -55,8 +57,18 @@ export const LOOP_GUARD_ERROR_NAME = 'LoopTimeLimitError';
 // since it was entered, or since its task began, whichever is later (a
 // generator's loop or one with awaits goes on in a later task, after the
 // page had control back). Loops nested in one function share their count
-// and are timed by the outermost one, which is the loop the stop names; the
-// place it stopped at is said too when it is another line. Each loop's
+// and are timed by the outermost one. The stop names the outermost, and the
+// place it stopped at too when it is another line, unless the loop it
+// stopped in has itself turned that long: an endless inner loop in the
+// outer loop's first turn is the one to mend, not the outer loop, which
+// never got to its second. The check tells them apart by the turns of the
+// loops that hold others, each of which marks the record (LOOP_GRANT_TURNED):
+// a nested loop is entered again only after one of them turned, so while
+// no mark comes and the same loop calls from one check to the next, that
+// loop has turned all along. The mark is set in the loops that hold others
+// and not counted in a local of the nest: a local handed to the check from
+// the inner loops kept one more value alive in them, which made V8's nested
+// tight loops a third slower. Each loop's
 // times travel in its own record, which its count's second local
 // (LOOP_GRANT_LOCAL) holds, so that nothing has to be found again at a
 // check. A page may still never give control
@@ -153,13 +165,16 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice) {
     return time;
   };
   /* A loop's record: the turns handed out, and its first and its last
-     reading of the clock (-1 before the first). Every record is made
+     reading of the clock (-1 before the first); and the loop of its nest
+     that called the last check (its line and column), the first reading
+     since which the same loop calls with no turn of a loop that holds
+     others in between, and the mark of such a turn. Every record is made
      here, so that all have one shape and the loops' reads of `turns` find
      it at once. */
-  var record = function (turns, began, last) {
-    return { turns: turns, began: began, last: last };
+  var record = function (turns, began, last, line, column) {
+    return { turns: turns, began: began, last: last, since: last, line: line, column: column, turned: 0 };
   };
-  var starting = record(FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns, -1, -1);
+  var starting = record(FIRST_TURNS < maxTurns ? FIRST_TURNS : maxTurns, -1, -1, 0, 0);
   var check = function (counted, file, line, column, loopLine, loopColumn) {
     if (stoppedBy) throw stoppedBy;
     if (counted === undefined) {
@@ -171,15 +186,34 @@ function loopGuardRuntime(limitMs, maxTurns, errorName, advice, pageAdvice) {
     }
     var time = readTask(file, line, column);
     /* Its first reading: the loop began no later than now. The shared
-       record is never changed. */
-    if (counted === starting) return record(counted.turns, time, time);
+       record is never changed but for its mark, which is never read. */
+    if (counted === starting) return record(counted.turns, time, time, line, column);
     var began = counted.began;
     /* Never before the task began: its time is what the page held. */
     var ran = time - (began > started ? began : started);
-    var atLine = loopLine === undefined ? line : loopLine;
-    var atColumn = loopLine === undefined ? column : loopColumn;
-    var limit = ran >= limitMs ? limitMs : ran >= shortMs && shortAt && shortAt[file + ':' + atLine + ':' + atColumn] === true ? shortMs : 0;
+    if (counted.turned === 1 || line !== counted.line || column !== counted.column) {
+      counted.turned = 0;
+      counted.line = line;
+      counted.column = column;
+      counted.since = time;
+    }
+    var nested = loopLine !== undefined;
+    var since = counted.since;
+    /* How long the calling loop has surely turned, for a nested one. */
+    var alone = nested ? time - (since > started ? since : started) : -1;
+    var limit = 0;
+    var own = false;
+    if (ran >= limitMs) {
+      limit = limitMs;
+      own = alone >= limitMs;
+    } else if (ran >= shortMs && shortAt) {
+      /* The short limit is the loop's that the stop named before. */
+      own = alone >= shortMs && shortAt[file + ':' + line + ':' + column] === true;
+      if (own || shortAt[file + ':' + (nested ? loopLine : line) + ':' + (nested ? loopColumn : column)] === true) limit = shortMs;
+    }
     if (limit) {
+      var atLine = nested && !own ? loopLine : line;
+      var atColumn = nested && !own ? loopColumn : column;
       stop(
         file + ' ' + atLine + '줄의 반복문이 ' + String(limit / 1000) + '초가 지나도록 끝나지 않아 ' + (atLine !== line ? line + '줄에서 ' : '') + '멈췄습니다. ' + (limit === limitMs ? advice : shortAdvice),
         file,
