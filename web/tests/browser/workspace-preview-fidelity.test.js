@@ -193,13 +193,27 @@ test('every stylesheet and picture form of the markup means what it means served
 });
 
 test('an opened project\'s page shows in the preview while the code editor is still loading', async () => {
-  const page = await openBrowserProject(site, '먼저 보기', { 'index.html': '<h1>먼저</h1>' });
+  // The page notes when it ran, on the wall clock that the workspace shares.
+  const page = await openBrowserProject(site, '먼저 보기', { 'index.html': '<h1>먼저</h1><script>window.shownAt = Date.now();</script>' });
   // The editor's main script never arrives: the editor waits for it, the preview need not.
   await page.route('**/monaco/vs/editor/editor.main.js', () => {});
+  // After its wait the editor gives up and shows its plain text area; on a
+  // busy machine that may come before the test looks at the preview, so
+  // the workspace notes when it came, and the page must have shown before.
+  await page.addInitScript(() => {
+    new MutationObserver((changes, observer) => {
+      if (!document.querySelector('#monaco-editor-container .monaco-editor, textarea.basic-code-editor')) return;
+      window.editorShownAt = Date.now();
+      observer.disconnect();
+    }).observe(document, { childList: true, subtree: true });
+  });
   await gotoWorkspace(page, site);
   await page.click('#recent-list .recent-open');
-  await waitForPreview(page, () => document.querySelector('h1')?.textContent === '먼저');
-  assert.equal(await page.$('#monaco-editor-container .monaco-editor, textarea.basic-code-editor'), null, 'the editor had not loaded yet');
+  const frame = await waitForPreview(page, () => document.querySelector('h1')?.textContent === '먼저' && typeof window.shownAt === 'number');
+  const shownAt = await frame.evaluate(() => window.shownAt);
+  const editorShownAt = await page.evaluate(() => window.editorShownAt ?? null);
+  assert.ok(editorShownAt === null || shownAt < editorShownAt, `the page showed before the editor loaded (page ${shownAt}, editor ${editorShownAt})`);
+  assert.equal(await page.$('#monaco-editor-container .monaco-editor'), null, 'the editor never got its script');
   await page.context().close();
 });
 
